@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# ./build.sh test   install what is missing, build, run every test
+# ./build.sh demo   install what is missing, build, run the main job
+# ./build.sh bench  install what is missing, build, run the benchmarks
+# Extra variables: BUILD_DIR (default build), CMAKE_ARGS (passed to the configure step).
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+BUILD_DIR=${BUILD_DIR:-build}
+JOBS=${JOBS:-$(nproc)}
+
+configure_and_build() {
+  local generator=()
+  command -v ninja >/dev/null && generator=(-G Ninja)
+  if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+    # shellcheck disable=SC2086
+    cmake -S . -B "$BUILD_DIR" "${generator[@]}" ${CMAKE_ARGS:-}
+  fi
+  cmake --build "$BUILD_DIR" -j "$JOBS"
+}
+
+case "${1:-}" in
+  test)
+    install_missing
+    configure_and_build
+    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600
+    ;;
+  demo)
+    install_missing
+    configure_and_build
+    echo "The VST3 deliverable and its host tool are not built yet: nothing to run."
+    ;;
+  bench)
+    install_missing
+    CMAKE_ARGS="${CMAKE_ARGS:-} -DCMAKE_BUILD_TYPE=Release" BUILD_DIR=${BUILD_DIR/#build/build-release} configure_and_build
+    for b in "${BUILD_DIR/#build/build-release}"/bench/bench_*; do
+      [ -x "$b" ] && "$b" "${@:2}"
+    done
+    ;;
+  *)
+    echo "usage: $0 test|demo|bench" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,51 @@
+// Hooks of the Win32 stand-in for builds and tests: module identity, embedded resource
+// tables, the clock, fault injection and the message pump.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "windows.h"
+
+#define STANDIN_API __attribute__((visibility("default")))
+
+namespace standin {
+
+// One embedded resource: type and name exactly as stored ("PNG", "\"BACKGROUND@2X.PNG\"").
+struct ResourceEntry {
+  const char* type;
+  const char* name;
+  const unsigned char* data;
+  size_t size;
+};
+
+// The module (shared object or executable) that contains the address: its load base.
+// NULL for an address outside every loaded module.
+STANDIN_API HMODULE ModuleOf(const void* address);
+// Adds the table to the resources of the module; called from the module's static initialiser.
+// The table and its bytes must stay valid until UnregisterResources; registering the same
+// table again replaces it.
+STANDIN_API void RegisterResources(HMODULE module, const ResourceEntry* entries, size_t count);
+// Drops every table of the module; called when the module unloads.
+STANDIN_API void UnregisterResources(HMODULE module);
+
+// Fresh process state (timers, queues, faults, clock offset); only with no plug-in alive.
+// The clock moves back by the offset here and nowhere else.
+STANDIN_API void Reset();
+
+// The clock behind GetTickCount, timers and message times: monotonic ms plus an offset.
+STANDIN_API void AdvanceClock(uint32_t milliseconds);
+
+// The next `count` calls of the named function fail as Windows documents, with `error`
+// as the last error (0: the function's usual error; for SHGetFolderPathW an HRESULT, or a
+// Win32 error that is wrapped). Targets: SetTimer, SHGetFolderPathW, CreateDirectoryW,
+// CreateDirectoryA, CreateThread, CreateMutexA; other names are ignored. A count of 0 disarms.
+STANDIN_API void Fail(const char* function, int count = 1, uint32_t error = 0);
+
+// Runs the calling thread's message loop (PeekMessageA, TranslateMessage, DispatchMessageA),
+// advancing the clock in 1 ms steps up to `milliseconds` so timers come due; 0 only drains.
+// Stops at WM_QUIT, which stays queued for the caller's own loop. Returns the number of
+// messages dispatched.
+STANDIN_API int Pump(unsigned milliseconds);
+
+}  // namespace standin

@@ -1,0 +1,10 @@
+#include "state.h"
+
+namespace standin::detail {
+
+ProcessState& Process() {
+  static ProcessState* const state = new ProcessState;
+  return *state;
+}
+
+}  // namespace standin::detail

@@ -1,0 +1,29 @@
+// The stand-in's process-wide state: one instance, behind one lock, never destroyed, so that
+// static initialisers and unload-time destructors of any module may call in at any time.
+// The lock is never held while the stand-in calls back into its caller.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+
+#include "faults.h"
+#include "kernel_objects.h"
+#include "message_queue.h"
+#include "resource_registry.h"
+
+namespace standin::detail {
+
+struct ProcessState {
+  std::mutex lock;
+  // Notified whenever a kernel object is signalled, a message is posted, a timer changes or the
+  // clock moves, so that waiting threads look again.
+  std::condition_variable changed;
+  HandleTable handles;
+  FaultTable faults;
+  ResourceRegistry resources;
+  MessageQueues queues;
+};
+
+ProcessState& Process();
+
+}  // namespace standin::detail

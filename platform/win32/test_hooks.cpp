@@ -1,0 +1,44 @@
+// Reset and Pump for tests and host tools.
+#include "clock.h"
+#include "standin_test.h"
+#include "state.h"
+
+using namespace standin::detail;
+
+namespace {
+
+// Dispatches what is there; false once WM_QUIT comes, which stays for the caller's own loop.
+bool Drain(int* dispatched) {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return false;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+    ++*dispatched;
+  }
+  return true;
+}
+
+}  // namespace
+
+void standin::Reset() {
+  ProcessState& state = Process();
+  std::lock_guard<std::mutex> hold(state.lock);
+  state.queues.Clear();
+  state.faults.Clear();
+  ResetClockOffset();
+  state.changed.notify_all();
+}
+
+int standin::Pump(unsigned milliseconds) {
+  int dispatched = 0;
+  bool running = Drain(&dispatched);
+  for (unsigned step = 0; running && step < milliseconds; ++step) {
+    AdvanceClockMs(1);
+    running = Drain(&dispatched);
+  }
+  return dispatched;
+}

@@ -1,0 +1,106 @@
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "framework/Folders.h"
+#include "platform/win32/standin_test.h"
+#include "TestSupport.h"
+
+namespace plugfw {
+namespace {
+
+using plugfw_test::ScopedEnv;
+using plugfw_test::TempFolder;
+
+const char kSep = platform::kPathSeparator;
+
+class FoldersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(mData.Path().empty());
+    ASSERT_FALSE(mHome.Path().empty());
+    std::filesystem::create_directory(mHome.Path() + kSep + "Documents");
+    std::filesystem::create_directory(mHome.Path() + kSep + "Desktop");
+  }
+
+  TempFolder mData;
+  TempFolder mHome;
+  ScopedEnv mDataEnv{"XDG_DATA_HOME", mData.Path()};
+  ScopedEnv mHomeEnv{"HOME", mHome.Path()};
+};
+
+TEST_F(FoldersTest, ShellFoldersLieUnderTheTestFolders) {
+  TextBuffer out;
+  GetAppDataPath(out, false);
+  EXPECT_EQ(std::string(out.Get()), mData.Path());
+  GetLocalAppDataPath(out);
+  EXPECT_EQ(std::string(out.Get()), mData.Path());
+  GetLocalAppDataSubfolder(out, "OmbrelV2nogpu");
+  EXPECT_EQ(std::string(out.Get()), mData.Path() + kSep + "OmbrelV2nogpu");
+  GetUserProfilePath(out);
+  EXPECT_EQ(std::string(out.Get()), mHome.Path());
+  GetDesktopPath(out);
+  EXPECT_EQ(std::string(out.Get()), mHome.Path() + kSep + "Desktop");
+  GetVST3PresetsPath(out, "Maker", "Effect", false);
+  EXPECT_EQ(std::string(out.Get()), mHome.Path() + kSep + "Documents" + kSep + "VST3 Presets" +
+                                        kSep + "Maker" + kSep + "Effect");
+}
+
+TEST_F(FoldersTest, FailedFolderQueriesLeaveTheOutputEmpty) {
+  ScopedEnv missing("XDG_DATA_HOME", mData.Path() + kSep + "missing");
+  TextBuffer out("previous");
+  GetAppDataPath(out, false);
+  EXPECT_STREQ(out.Get(), "");
+  out.Set("previous");
+  GetLocalAppDataSubfolder(out, "OmbrelV2nogpu");
+  EXPECT_STREQ(out.Get(), "");
+  out.Set("previous");
+  GetShellFolderPath(out, 0x7777, 0);
+  EXPECT_STREQ(out.Get(), "");
+}
+
+TEST_F(FoldersTest, RefusedQueryLeavesTheOutputEmpty) {
+  standin::Fail("SHGetFolderPathW");
+  TextBuffer out("previous");
+  GetVST3PresetsPath(out, "Maker", "Effect", false);
+  EXPECT_STREQ(out.Get(), "");
+}
+
+TEST(ModuleFolder, IsTheFolderOfTheModuleFile) {
+  char fileName[256] = {};
+  ASSERT_GT(GetModuleFileNameA(nullptr, fileName, sizeof(fileName)), 0u);
+  TextBuffer folder;
+  GetHostFolder(folder);
+  const std::string expected = std::filesystem::path(fileName).parent_path().string() + kSep;
+  EXPECT_EQ(std::string(folder.Get()), expected);
+
+  GetModuleFolder(nullptr, folder);
+  EXPECT_EQ(std::string(folder.Get()), expected);
+
+  GetPluginFolder(folder, nullptr);
+  EXPECT_EQ(std::string(folder.Get()), expected);
+}
+
+TEST(ModuleFolder, FolderOfFileNames) {
+  const std::string sep(1, kSep);
+  struct Case {
+    std::string fileName;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {"plugin.so", ""},  // no separator
+      {sep + "lib" + sep + "plugin.so", sep + "lib" + sep},
+      {sep + "lib" + sep, ""},  // the separator is the last character
+      {sep + "plugin.so", sep},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    TextBuffer out("previous");
+    GetFolderOfFileName(c.fileName.c_str(), out);
+    EXPECT_EQ(std::string(out.Get()), c.folder) << c.fileName;
+  }
+}
+
+}  // namespace
+}  // namespace plugfw

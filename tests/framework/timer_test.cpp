@@ -1,0 +1,175 @@
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "framework/Timer.h"
+#include "platform/win32/standin_test.h"
+
+namespace plugfw {
+namespace {
+
+constexpr uint32_t kInterval = 20;
+
+class TimerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { standin::Reset(); }
+};
+
+// Fire times of one timer, by the stand-in clock.
+struct FireLog {
+  Timer* timer = nullptr;
+  std::vector<DWORD> times;
+  bool wrongTimer = false;
+
+  Timer::Callback Callback() {
+    return [this](Timer& fired) {
+      if (&fired != timer) wrongTimer = true;
+      times.push_back(GetTickCount());
+    };
+  }
+};
+
+void ExpectRegularFiring(const FireLog& log, int minimumCount) {
+  EXPECT_FALSE(log.wrongTimer);
+  ASSERT_GE(static_cast<int>(log.times.size()), minimumCount);
+  for (size_t i = 1; i < log.times.size(); ++i) {
+    const DWORD gap = log.times[i] - log.times[i - 1];
+    EXPECT_GE(gap, kInterval) << "event " << i;
+    EXPECT_LE(gap, 2 * kInterval) << "event " << i;
+  }
+}
+
+TEST_F(TimerTest, TwoTimersEachFireTheirOwnCallbackEvery20Ms) {
+  FireLog first;
+  FireLog second;
+  first.timer = Timer::Create(first.Callback(), kInterval);
+  second.timer = Timer::Create(second.Callback(), kInterval);
+  ASSERT_NE(first.timer, nullptr);
+  ASSERT_NE(second.timer, nullptr);
+
+  standin::Pump(400);
+  ExpectRegularFiring(first, 10);
+  ExpectRegularFiring(second, 10);
+  EXPECT_LE(first.times.size(), 20u);
+  EXPECT_LE(second.times.size(), 20u);
+
+  delete first.timer;
+  delete second.timer;
+}
+
+TEST_F(TimerTest, TimerStoppedInsideItsCallbackFiresOnce) {
+  int fired = 0;
+  Timer* timer = Timer::Create(
+      [&fired](Timer& self) {
+        ++fired;
+        self.Stop();
+      },
+      kInterval);
+  standin::Pump(200);
+  EXPECT_EQ(fired, 1);
+  delete timer;
+}
+
+TEST_F(TimerTest, TimerDeletedInsideItsCallbackFiresOnce) {
+  int fired = 0;
+  FireLog other;
+  other.timer = Timer::Create(other.Callback(), kInterval);
+  Timer::Create(
+      [&fired](Timer& self) {
+        ++fired;
+        delete &self;
+      },
+      kInterval);
+  standin::Pump(200);
+  EXPECT_EQ(fired, 1);
+  ExpectRegularFiring(other, 5);  // the registry stays consistent for the others
+  delete other.timer;
+}
+
+TEST_F(TimerTest, StoppingTwiceIsHarmless) {
+  int fired = 0;
+  Timer* timer = Timer::Create([&fired](Timer&) { ++fired; }, kInterval);
+  timer->Stop();
+  timer->Stop();
+  standin::Pump(100);
+  EXPECT_EQ(fired, 0);
+  delete timer;
+}
+
+TEST_F(TimerTest, TimerRefusedBySystemExistsButNeverFires) {
+  standin::Fail("SetTimer");
+  int fired = 0;
+  Timer* timer = Timer::Create([&fired](Timer&) { ++fired; }, kInterval);
+  ASSERT_NE(timer, nullptr);
+  standin::Pump(100);
+  EXPECT_EQ(fired, 0);
+  timer->Stop();
+  delete timer;
+}
+
+TEST_F(TimerTest, EventsForUnknownIdsDoNothing) {
+  int fired = 0;
+  Timer* timer = Timer::Create([&fired](Timer&) { ++fired; }, kInterval);
+  Timer_impl::TimerProc(nullptr, WM_TIMER, 0x7FFFFFFF, GetTickCount());
+  Timer_impl::TimerProc(nullptr, WM_TIMER, 0, GetTickCount());
+  EXPECT_EQ(fired, 0);
+  delete timer;
+}
+
+TEST_F(TimerTest, NothingFiresWhileTheThreadDoesNotPump) {
+  int fired = 0;
+  Timer* timer = Timer::Create([&fired](Timer&) { ++fired; }, kInterval);
+  standin::AdvanceClock(200);
+  EXPECT_EQ(fired, 0);
+  standin::Pump(40);
+  EXPECT_GE(fired, 1);
+  delete timer;
+}
+
+// A timer fires only through the message loop of the thread that created it.
+TEST_F(TimerTest, TimerBelongsToItsCreatingThread) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int stage = 0;
+  int fired = 0;
+  std::thread::id firedOn;
+  auto waitFor = [&](int wanted) {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return stage >= wanted; });
+  };
+  auto advance = [&](int next) {
+    std::lock_guard<std::mutex> lock(mutex);
+    stage = next;
+    changed.notify_all();
+  };
+
+  std::thread owner([&] {
+    Timer* timer = Timer::Create(
+        [&](Timer&) {
+          ++fired;
+          firedOn = std::this_thread::get_id();
+        },
+        kInterval);
+    advance(1);
+    waitFor(2);
+    standin::Pump(100);
+    delete timer;
+    advance(3);
+  });
+
+  waitFor(1);
+  standin::Pump(100);
+  EXPECT_EQ(fired, 0);
+  const std::thread::id ownerId = owner.get_id();
+  advance(2);
+  waitFor(3);
+  owner.join();
+  EXPECT_GE(fired, 1);
+  EXPECT_EQ(firedOn, ownerId);
+}
+
+}  // namespace
+}  // namespace plugfw

@@ -1,0 +1,326 @@
+// Critical sections, threads, events, mutexes, waits and handles.
+#include <atomic>
+#include <future>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "standin_test_support.h"
+
+namespace {
+
+using standin_test::StandinTest;
+
+// Runs `body` on a fresh std::thread and returns its result.
+template <class Body>
+auto OnOtherThread(Body body) {
+  decltype(body()) result{};
+  std::thread([&] { result = body(); }).join();
+  return result;
+}
+
+TEST(standin_CriticalSection, RecursiveForItsOwnerAndClosedToOthers) {
+  CRITICAL_SECTION section;
+  InitializeCriticalSection(&section);
+  auto otherThreadEnters = [&] {
+    return OnOtherThread([&] {
+      BOOL entered = TryEnterCriticalSection(&section);
+      if (entered) LeaveCriticalSection(&section);
+      return entered;
+    });
+  };
+  EnterCriticalSection(&section);
+  EnterCriticalSection(&section);
+  EXPECT_FALSE(otherThreadEnters());
+  LeaveCriticalSection(&section);
+  EXPECT_FALSE(otherThreadEnters()) << "still held once";
+  LeaveCriticalSection(&section);
+  EXPECT_TRUE(otherThreadEnters());
+  DeleteCriticalSection(&section);
+}
+
+TEST(standin_CriticalSection, ExcludesOtherThreads) {
+  CRITICAL_SECTION section;
+  InitializeCriticalSection(&section);
+  std::atomic<int> inside{0};
+  std::atomic<bool> overlapped{false};
+  long total = 0;
+  auto work = [&] {
+    for (int i = 0; i < 2000; ++i) {
+      EnterCriticalSection(&section);
+      if (inside.fetch_add(1) != 0) overlapped = true;
+      long seen = total;
+      std::this_thread::yield();
+      total = seen + 1;
+      inside.fetch_sub(1);
+      LeaveCriticalSection(&section);
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i) threads.emplace_back(work);
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_FALSE(overlapped);
+  EXPECT_EQ(8000, total);
+  DeleteCriticalSection(&section);
+}
+
+// Leaving a section another thread holds is a bug: debug builds stop, release builds leave
+// the section with its owner.
+TEST(standin_CriticalSectionDeathTest, LeavingWithoutOwnershipIsCaught) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  CRITICAL_SECTION section;
+  InitializeCriticalSection(&section);
+  std::promise<void> entered;
+  std::promise<void> release;
+  std::thread holder([&] {
+    EnterCriticalSection(&section);
+    entered.set_value();
+    release.get_future().wait();
+    LeaveCriticalSection(&section);
+  });
+  entered.get_future().wait();
+  EXPECT_DEBUG_DEATH(LeaveCriticalSection(&section), "does not own");
+  EXPECT_FALSE(TryEnterCriticalSection(&section)) << "the holder keeps the section";
+  release.set_value();
+  holder.join();
+  EXPECT_TRUE(TryEnterCriticalSection(&section));
+  LeaveCriticalSection(&section);
+  DeleteCriticalSection(&section);
+}
+
+struct ThreadProbe {
+  HANDLE go;
+  std::atomic<DWORD> id{0};
+  std::atomic<bool> finished{false};
+};
+
+DWORD WINAPI WaitForGo(LPVOID parameter) {
+  auto* probe = static_cast<ThreadProbe*>(parameter);
+  probe->id = GetCurrentThreadId();
+  WaitForSingleObject(probe->go, INFINITE);
+  probe->finished = true;
+  return 0;
+}
+
+class standin_Threads : public StandinTest {};
+
+TEST_F(standin_Threads, ThreadHandleIsSignalledWhenTheThreadEnds) {
+  ThreadProbe probe{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+  DWORD id = 0;
+  HANDLE thread = CreateThread(nullptr, 0, WaitForGo, &probe, 0, &id);
+  ASSERT_NE(nullptr, thread);
+  EXPECT_NE(0u, id);
+  EXPECT_NE(GetCurrentThreadId(), id);
+  EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(thread, 0));
+  ASSERT_TRUE(SetEvent(probe.go));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, INFINITE));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 0)) << "stays signalled";
+  EXPECT_EQ(id, probe.id.load()) << "the id given back is the thread's own";
+  EXPECT_TRUE(CloseHandle(thread));
+  EXPECT_TRUE(CloseHandle(probe.go));
+}
+
+TEST_F(standin_Threads, ClosingTheHandleLeavesTheThreadRunning) {
+  ThreadProbe probe{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+  HANDLE thread = CreateThread(nullptr, 0, WaitForGo, &probe, 0, nullptr);
+  ASSERT_NE(nullptr, thread);
+  EXPECT_TRUE(CloseHandle(thread));
+  SetEvent(probe.go);
+  while (!probe.finished) std::this_thread::yield();
+  CloseHandle(probe.go);
+}
+
+TEST_F(standin_Threads, IdsAreNonZeroAndUniqueAmongLiveThreads) {
+  constexpr int kThreads = 8;
+  HANDLE go = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  std::vector<ThreadProbe> probes(kThreads);
+  std::vector<HANDLE> threads;
+  for (ThreadProbe& probe : probes) {
+    probe.go = go;
+    threads.push_back(CreateThread(nullptr, 0, WaitForGo, &probe, 0, nullptr));
+  }
+  std::set<DWORD> ids{GetCurrentThreadId(), OnOtherThread([] { return GetCurrentThreadId(); })};
+  for (ThreadProbe& probe : probes) {
+    while (probe.id == 0) std::this_thread::yield();
+    ids.insert(probe.id);
+  }
+  EXPECT_EQ(0u, ids.count(0));
+  EXPECT_EQ(static_cast<size_t>(kThreads + 2), ids.size());
+  SetEvent(go);
+  for (HANDLE thread : threads) {
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, INFINITE));
+    CloseHandle(thread);
+  }
+  CloseHandle(go);
+}
+
+TEST_F(standin_Threads, PriorityIsRecorded) {
+  EXPECT_TRUE(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL));
+  EXPECT_EQ(THREAD_PRIORITY_TIME_CRITICAL, GetThreadPriority(GetCurrentThread()));
+  EXPECT_EQ(THREAD_PRIORITY_NORMAL,
+            OnOtherThread([] { return GetThreadPriority(GetCurrentThread()); }));
+  SetLastError(0);
+  EXPECT_FALSE(SetThreadPriority(GetCurrentThread(), 5));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+  EXPECT_TRUE(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL));
+
+  HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  EXPECT_FALSE(SetThreadPriority(event, THREAD_PRIORITY_HIGHEST)) << "not a thread";
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_HANDLE), GetLastError());
+  CloseHandle(event);
+}
+
+TEST(standin_Events, ManualAndAutoReset) {
+  const struct {
+    const char* label;
+    BOOL manual;
+    BOOL initial;
+    DWORD firstWait;
+    DWORD secondWait;
+  } cases[] = {
+      {"manual, set later", TRUE, FALSE, WAIT_OBJECT_0, WAIT_OBJECT_0},
+      {"auto, set later", FALSE, FALSE, WAIT_OBJECT_0, WAIT_TIMEOUT},
+      {"manual, signalled at creation", TRUE, TRUE, WAIT_OBJECT_0, WAIT_OBJECT_0},
+      {"auto, signalled at creation", FALSE, TRUE, WAIT_OBJECT_0, WAIT_TIMEOUT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    HANDLE event = CreateEventA(nullptr, c.manual, c.initial, nullptr);
+    ASSERT_NE(nullptr, event);
+    if (!c.initial) {
+      EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(event, 0));
+      EXPECT_TRUE(SetEvent(event));
+    }
+    EXPECT_EQ(c.firstWait, WaitForSingleObject(event, 0));
+    EXPECT_EQ(c.secondWait, WaitForSingleObject(event, 0));
+    EXPECT_TRUE(ResetEvent(event));
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(event, 0));
+    EXPECT_TRUE(CloseHandle(event));
+  }
+}
+
+TEST(standin_Events, SetWakesAWaitingThread) {
+  HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  auto waiter =
+      std::async(std::launch::async, [event] { return WaitForSingleObject(event, INFINITE); });
+  EXPECT_TRUE(SetEvent(event));
+  EXPECT_EQ(WAIT_OBJECT_0, waiter.get());
+  CloseHandle(event);
+}
+
+TEST(standin_Mutex, OwnerRecursionAndRelease) {
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, nullptr);
+  ASSERT_NE(nullptr, mutex);
+  auto otherThreadTakes = [mutex] {
+    return OnOtherThread([mutex] {
+      DWORD result = WaitForSingleObject(mutex, 0);
+      if (result == WAIT_OBJECT_0) ReleaseMutex(mutex);
+      return result;
+    });
+  };
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(mutex, INFINITE));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(mutex, 0)) << "the owner takes it again";
+  EXPECT_EQ(WAIT_TIMEOUT, otherThreadTakes());
+  auto otherRelease = OnOtherThread([mutex] {
+    SetLastError(0);
+    BOOL released = ReleaseMutex(mutex);
+    return std::make_pair(released, GetLastError());
+  });
+  EXPECT_FALSE(otherRelease.first);
+  EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_OWNER), otherRelease.second);
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_EQ(WAIT_TIMEOUT, otherThreadTakes()) << "still held once";
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  SetLastError(0);
+  EXPECT_FALSE(ReleaseMutex(mutex));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_OWNER), GetLastError());
+  EXPECT_EQ(WAIT_OBJECT_0, otherThreadTakes());
+  CloseHandle(mutex);
+}
+
+TEST(standin_Mutex, InitialOwnerAndWaitingThread) {
+  HANDLE mutex = CreateMutexA(nullptr, TRUE, nullptr);
+  ASSERT_NE(nullptr, mutex);
+  auto waiter = std::async(std::launch::async, [mutex] {
+    DWORD result = WaitForSingleObject(mutex, INFINITE);
+    ReleaseMutex(mutex);
+    return result;
+  });
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_EQ(WAIT_OBJECT_0, waiter.get());
+  CloseHandle(mutex);
+}
+
+TEST(standin_Mutex, OwnerEndingWithoutReleaseAbandonsIt) {
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, nullptr);
+  EXPECT_EQ(WAIT_OBJECT_0, OnOtherThread([mutex] { return WaitForSingleObject(mutex, 0); }));
+  EXPECT_EQ(WAIT_ABANDONED, WaitForSingleObject(mutex, INFINITE));
+  EXPECT_TRUE(ReleaseMutex(mutex)) << "the abandoned mutex now belongs to this thread";
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(mutex, 0));
+  ReleaseMutex(mutex);
+  CloseHandle(mutex);
+}
+
+TEST(standin_Handles, StaleAndWrongHandlesFail) {
+  HANDLE event = CreateEventA(nullptr, TRUE, TRUE, nullptr);
+  ASSERT_TRUE(CloseHandle(event));
+  HANDLE next = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  EXPECT_NE(event, next) << "handle values are never reused";
+  const struct {
+    const char* label;
+    HANDLE handle;
+  } cases[] = {{"closed", event}, {"null", nullptr}, {"invalid value", INVALID_HANDLE_VALUE}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetLastError(0);
+    EXPECT_EQ(WAIT_FAILED, WaitForSingleObject(c.handle, 0));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_HANDLE), GetLastError());
+    SetLastError(0);
+    EXPECT_FALSE(CloseHandle(c.handle));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_HANDLE), GetLastError());
+    EXPECT_FALSE(SetEvent(c.handle));
+    EXPECT_FALSE(ReleaseMutex(c.handle));
+  }
+  EXPECT_FALSE(ReleaseMutex(next)) << "an event is not a mutex";
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_HANDLE), GetLastError());
+  CloseHandle(next);
+}
+
+struct Creation {
+  HANDLE handle;
+  DWORD error;
+};
+
+Creation Attempt(HANDLE handle) { return {handle, GetLastError()}; }
+
+// What the stand-in cannot honour fails instead of being ignored.
+TEST(standin_Handles, NamedAndSecuredObjectsAreRefused) {
+  char security[16] = {};
+  const struct {
+    const char* label;
+    Creation creation;
+  } cases[] = {
+      {"named event", Attempt(CreateEventA(nullptr, TRUE, FALSE, "name"))},
+      {"named mutex", Attempt(CreateMutexA(nullptr, FALSE, "name"))},
+      {"mutex with security", Attempt(CreateMutexA(security, FALSE, nullptr))},
+      {"suspended thread",
+       Attempt(CreateThread(nullptr, 0, WaitForGo, nullptr, CREATE_SUSPENDED, nullptr))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(nullptr, c.creation.handle);
+    EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_SUPPORTED), c.creation.error);
+  }
+}
+
+TEST_F(standin_Threads, TickCountFollowsTheAdvancedClock) {
+  ULONGLONG before = GetTickCount64();
+  EXPECT_GT(before, 0u);
+  standin::AdvanceClock(5000);
+  ULONGLONG after = GetTickCount64();
+  EXPECT_GE(after, before + 5000);
+  EXPECT_LT(static_cast<DWORD>(GetTickCount() - static_cast<DWORD>(after)), 1000u)
+      << "GetTickCount is the same clock, truncated";
+}
+
+}  // namespace
