@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev)
+PACKAGES=(build-essential cmake ninja-build pkg-config locales libgtest-dev libgmock-dev libbenchmark-dev
+          libtinyxml-dev libfftw3-dev)
 
 install_missing() {
   local missing=()
@@ -19,6 +20,14 @@ install_missing() {
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Tests that check numbers in text under a decimal-comma locale need one installed.
+ensure_test_locale() {
+  locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "Could not make the de_DE.UTF-8 locale; its tests will be skipped."
 }
 
 BUILD_DIR=${BUILD_DIR:-build}
@@ -37,6 +46,7 @@ configure_and_build() {
 case "${1:-}" in
   test)
     install_missing
+    ensure_test_locale
     configure_and_build
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600
     ;;

@@ -1,0 +1,104 @@
+// Base of every plug-in API wrapper: turns the construction record into the plug-in's
+// identity and editor limits, owns the idle timer and the queues between the audio side
+// and the editor side, and declares the hooks through which a wrapper reports the host.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "framework/HeapBuffer.h"
+#include "framework/IPluginBase.h"
+#include "framework/MidiMessages.h"
+#include "framework/PluginConfig.h"
+#include "framework/RingQueue.h"
+#include "framework/TextBuffer.h"
+#include "framework/Timer.h"
+
+namespace plugfw {
+
+class IPluginAPIBase : public IPluginBase {
+ public:
+  static constexpr uint32_t kIdleIntervalMs = 20;
+  static constexpr int kParamQueueCapacity = 512;
+  static constexpr int kMidiQueueCapacity = 32;
+  static constexpr int kSysexQueueCapacity = 4;
+  // Longest plug-in, product and maker name kept, in bytes.
+  static constexpr int kMaxNameLength = 128;
+  // Largest difference (after narrowing to float) at which two states compare equal.
+  static constexpr double kCompareTolerance = 1e-5;
+
+  IPluginAPIBase(const PluginConfig& config, PluginApiKind api);
+  // Stops the idle timer before anything else goes.
+  ~IPluginAPIBase() override;
+
+  // Starts the 20 ms idle timer, replacing any earlier one.
+  void CreateTimer();
+  // The idle callback: drains the queues towards the editor (with a UI), then OnIdle.
+  void OnTimer(Timer& timer);
+  // Stores the host's name and version and identifies it; a null name keeps the stored
+  // name and counts as an unknown host.
+  void SetHost(const char* hostName, int hostVersion);
+  void SetParameterValue(int paramIdx, double normalizedValue, bool notifyPlugin);
+
+  void NotifyHostAllParamsFromEditor() override;
+  void BeginParamGestureFromEditor(int paramIdx) override;
+  void SetParamValueFromEditor(int paramIdx, double normalizedValue, bool notifyPlugin) override;
+  void EndParamGestureFromEditor(int paramIdx) override;
+  bool RequestEditorResize(int width, int height, bool needsPlatformResize) override;
+  void SendMidiFromEditor(const MidiMessage& message) override;
+  void SendSysexFromEditor(const SysexMessage& message) override;
+  bool SendMessageFromEditor(int msgTag, int ctrlTag, int dataSize, const void* data) override;
+  void QueueMidiForProcessing(const MidiMessage& message) override;
+  void QueueSysexForProcessing(const SysexMessage& message) override;
+
+  // Compares the parameters with the native doubles in data[0..dataSize) from element
+  // startIndex on; data too short for every parameter compares unequal.
+  virtual bool CompareState(const uint8_t* data, int dataSize, int startIndex);
+  virtual bool OnHostAboutRequest();
+  virtual bool OnHostHelpRequest();
+  virtual void OnHostIdentified();
+  virtual void OnHostImportantParamsRequest(int count, TypedBuffer<int>& paramIndices);
+  virtual bool OnHostViewSizeQuery(int width, int height);
+  virtual void OnHostViewSizeSelected(int width, int height);
+  virtual bool GetMidiNoteName(int noteNumber, char* name);
+  // The graphics object while the editor window is open, else null.
+  virtual void* GetHostViewInterface();
+  virtual void OnIdle();
+  virtual void PrintBuildInfo();
+  virtual void GetTrackColor(int& red, int& green, int& blue);
+  virtual void GetTrackName(TextBuffer& name);
+  virtual int GetTrackIndex();
+  virtual void GetTrackNamespace(TextBuffer& name);
+  virtual int GetTrackNamespaceIndex();
+  // Queues a plain value (a normalized one is converted first) for the editor; dropped
+  // when the queue is full or the index is outside the parameters.
+  virtual void QueueParamValueForUI(int paramIdx, double value, bool normalized);
+  virtual void HostSpecificSetup();
+  virtual bool ResizeHostView(int width, int height);
+  virtual void BeginHostParamGesture(int paramIdx);
+  virtual void EndHostParamGesture(int paramIdx);
+  virtual void NotifyHostParamValue(int paramIdx, double normalizedValue);
+  virtual void ReservedHookA();
+  virtual void ReservedHookB();
+
+ protected:
+  // The wrappers' audio-side ends of the queues.
+  RingQueue<MidiMessage>& MidiFromEditor() { return mMidiFromEditor; }
+  RingQueue<MidiMessage>& MidiToEditor() { return mMidiToEditor; }
+  RingQueue<SysexBlock>& SysexFromEditor() { return mSysexFromEditor; }
+  RingQueue<SysexBlock>& SysexToEditor() { return mSysexToEditor; }
+  SysexBlock& SysexScratch() { return mSysexScratch; }
+
+ private:
+  void DrainQueuesToEditor();
+
+  std::unique_ptr<Timer> mTimer;
+  RingQueue<ParamValueUpdate> mParamsToEditor{kParamQueueCapacity};
+  RingQueue<MidiMessage> mMidiFromEditor{kMidiQueueCapacity};
+  RingQueue<MidiMessage> mMidiToEditor{kMidiQueueCapacity};
+  RingQueue<SysexBlock> mSysexFromEditor{kSysexQueueCapacity};
+  RingQueue<SysexBlock> mSysexToEditor{kSysexQueueCapacity};
+  SysexBlock mSysexScratch;
+};
+
+}  // namespace plugfw

@@ -1,0 +1,71 @@
+// The editor delegate of the graphics layer: holds the plug-in's two editor functions,
+// the graphics object while the editor is open, and the editor size remembered from one
+// opening to the next. Without a graphics back end no graphics object can be made, so
+// the editor never opens.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+#include "framework/IEditorDelegate.h"
+
+namespace plugfw {
+namespace gfx {
+
+// The editor's drawing and window object.
+class IGfx;
+
+class IGEditorDelegate : public IEditorDelegate {
+ public:
+  // Returns a new graphics object owned by the delegate, or null.
+  using MakeGraphicsFunc = std::function<IGfx*()>;
+  // Attaches the controls to a fresh graphics object.
+  using LayoutFunc = std::function<void(IGfx* graphics)>;
+
+  // Size of the editor-size record: int32 width, int32 height, float32 draw scale.
+  static constexpr int kEditorStateSize = 12;
+
+  explicit IGEditorDelegate(int nParams);
+  ~IGEditorDelegate() override;
+
+  void* OpenWindow(void* parentWindow) override;
+  void CloseWindow() override;
+  bool OnKeyDown(const IKeyPress& key) override;
+  bool OnKeyUp(const IKeyPress& key) override;
+  void PushControlValueToEditor(int ctrlTag, double normalizedValue) override;
+  void PushControlMessageToEditor(int ctrlTag, int msgTag, int dataSize,
+                                  const void* data) override;
+  void PushMidiToEditor(const MidiMessage& message) override;
+  void PushParamValueToEditor(int paramIdx, double value, bool normalized) override;
+  bool SerializeEditorState(StateChunk& chunk) const override;
+  int UnserializeEditorState(const StateChunk& chunk, int startPos) override;
+  void SetScreenScale(float scale) override;
+
+  // Runs the make-graphics function; null when it is empty.
+  virtual IGfx* CreateGraphics();
+  // Runs the layout function with the graphics when it is set.
+  virtual void LayoutUI(IGfx* graphics);
+
+  void SetMakeGraphicsFunc(MakeGraphicsFunc func) { mMakeGraphicsFunc = std::move(func); }
+  void SetLayoutFunc(LayoutFunc func) { mLayoutFunc = std::move(func); }
+
+  // The graphics object while the editor is open, else null.
+  IGfx* GetGraphics() const { return mGraphics; }
+  // Set once an editor window has been opened; never cleared.
+  bool WindowOpened() const { return mWindowOpened; }
+
+ private:
+  MakeGraphicsFunc mMakeGraphicsFunc;
+  LayoutFunc mLayoutFunc;
+  IGfx* mGraphics = nullptr;
+  int32_t mRememberedWidth = 0;
+  int32_t mRememberedHeight = 0;
+  float mRememberedScale = 0.f;
+  bool mSizeRemembered = false;
+  bool mClosing = false;
+  bool mWindowOpened = false;
+};
+
+}  // namespace gfx
+}  // namespace plugfw

@@ -1,0 +1,146 @@
+// The idle timer: values, MIDI and SysEx queued for the editor arrive on the UI thread's
+// idle ticks, and OnIdle runs on every tick.
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "api_base_recording_plugin.h"
+#include "platform/win32/standin_test.h"
+
+namespace plugfw_test {
+namespace {
+
+// One idle interval of the stand-in clock, enough for exactly one tick.
+constexpr unsigned kOneTick = plugfw::IPluginAPIBase::kIdleIntervalMs;
+
+class IdleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { standin::Reset(); }
+
+  static std::unique_ptr<RecordingPlugin> MakePlugin(bool hasUI) {
+    plugfw::PluginConfig config = RecordingConfig(2, 1);
+    config.hasUI = hasUI;
+    auto plugin = std::make_unique<RecordingPlugin>(config);
+    plugin->GetParam(0)->InitDouble("Gain", 0.0, -12.0, 12.0, 0.01);
+    plugin->GetParam(1)->InitDouble("Mix", 0.0, 0.0, 100.0, 0.01);
+    return plugin;
+  }
+
+  // Pumps until the plug-in's next tick has run.
+  static void RunOneTick(RecordingPlugin& plugin) {
+    const int before = plugin.idleCalls;
+    for (int i = 0; i < 10 && plugin.idleCalls == before; ++i) standin::Pump(kOneTick);
+    ASSERT_EQ(plugin.idleCalls, before + 1);
+  }
+};
+
+TEST_F(IdleTest, NoTimerRunsBeforeCreateTimer) {
+  auto plugin = MakePlugin(true);
+  standin::Pump(10 * kOneTick);
+  EXPECT_EQ(plugin->idleCalls, 0);
+}
+
+TEST_F(IdleTest, TimerTicksEveryTwentyMilliseconds) {
+  auto plugin = MakePlugin(true);
+  plugin->CreateTimer();
+  standin::Pump(10 * kOneTick);
+  EXPECT_GE(plugin->idleCalls, 9);
+  EXPECT_LE(plugin->idleCalls, 10);
+}
+
+TEST_F(IdleTest, CreatingTheTimerAgainReplacesIt) {
+  auto plugin = MakePlugin(true);
+  plugin->CreateTimer();
+  plugin->CreateTimer();
+  standin::Pump(10 * kOneTick);
+  EXPECT_LE(plugin->idleCalls, 10);
+  EXPECT_GE(plugin->idleCalls, 9);
+}
+
+TEST_F(IdleTest, QueuedValuesReachTheEditorAsPlainValuesOnTheNextTick) {
+  auto plugin = MakePlugin(true);
+  plugin->CreateTimer();
+  plugin->QueueParamValueForUI(0, 0.25, true);  // normalized: converted to -6 first
+  plugin->QueueParamValueForUI(1, 42.0, false);
+  plugin->QueueParamValueForUI(2, 1.0, false);  // no such parameter
+  EXPECT_TRUE(plugin->pushed.empty());
+
+  RunOneTick(*plugin);
+  ASSERT_EQ(plugin->pushed.size(), 2u);
+  EXPECT_EQ(plugin->pushed[0].paramIdx, 0);
+  EXPECT_DOUBLE_EQ(plugin->pushed[0].value, -6.0);
+  EXPECT_FALSE(plugin->pushed[0].normalized);
+  EXPECT_EQ(plugin->pushed[1].paramIdx, 1);
+  EXPECT_EQ(plugin->pushed[1].value, 42.0);
+  EXPECT_FALSE(plugin->pushed[1].normalized);
+  EXPECT_EQ(plugin->events, (std::vector<std::string>{"editor 0,4", "editor 1,4"}));
+}
+
+TEST_F(IdleTest, AFullQueueKeepsTheFirst512ValuesAndDropsTheRest) {
+  auto plugin = MakePlugin(true);
+  plugin->CreateTimer();
+  for (int i = 0; i < 600; ++i) plugin->QueueParamValueForUI(1, i * 0.1, false);
+
+  RunOneTick(*plugin);
+  ASSERT_EQ(plugin->pushed.size(), 512u);
+  for (int i = 0; i < 512; ++i) EXPECT_DOUBLE_EQ(plugin->pushed[i].value, i * 0.1) << i;
+
+  // The next tick brings only what was queued after the drain.
+  plugin->pushed.clear();
+  plugin->QueueParamValueForUI(1, 99.0, false);
+  RunOneTick(*plugin);
+  ASSERT_EQ(plugin->pushed.size(), 1u);
+  EXPECT_EQ(plugin->pushed[0].value, 99.0);
+}
+
+TEST_F(IdleTest, QueuesDrainInOrderValuesMidiSysexThenIdle) {
+  auto plugin = MakePlugin(true);
+  plugin->CreateTimer();
+  plugin->onIdle = [&plugin] { plugin->events.push_back("idle"); };
+  plugfw::MidiMessage note;
+  note.status = 0x90;
+  note.data1 = 60;
+  note.data2 = 100;
+  plugfw::SysexBlock block;
+  block.offset = 3;
+  block.size = 2;
+  block.data[0] = 0xF0;
+  block.data[1] = 0xF7;
+  // Queued in the opposite order.
+  ASSERT_TRUE(plugin->SysexToEditorQueue().Push(block));
+  ASSERT_TRUE(plugin->MidiToEditorQueue().Push(note));
+  plugin->QueueParamValueForUI(0, 1.0, false);
+
+  RunOneTick(*plugin);
+  EXPECT_EQ(plugin->events,
+            (std::vector<std::string>{"editor 0,4", "midi 144,60,100", "sysex 3,2,240", "idle"}));
+}
+
+TEST_F(IdleTest, WithoutAnEditorNothingIsDrainedButOnIdleStillRuns) {
+  auto plugin = MakePlugin(false);
+  plugin->CreateTimer();
+  plugin->QueueParamValueForUI(0, 1.0, false);
+  plugfw::MidiMessage note;
+  ASSERT_TRUE(plugin->MidiToEditorQueue().Push(note));
+  standin::Pump(5 * kOneTick);
+  EXPECT_GE(plugin->idleCalls, 4);
+  EXPECT_TRUE(plugin->pushed.empty());
+  EXPECT_TRUE(plugin->events.empty());
+  EXPECT_EQ(plugin->MidiToEditorQueue().ElementsAvailable(), 1u);
+}
+
+TEST_F(IdleTest, DestroyingThePluginStopsItsTimer) {
+  auto doomed = MakePlugin(true);
+  auto survivor = MakePlugin(true);
+  doomed->CreateTimer();
+  survivor->CreateTimer();
+  standin::Pump(2 * kOneTick);
+  doomed.reset();
+  const int before = survivor->idleCalls;
+  standin::Pump(5 * kOneTick);
+  EXPECT_GE(survivor->idleCalls, before + 4);
+}
+
+}  // namespace
+}  // namespace plugfw_test
