@@ -1,0 +1,136 @@
+// FFT speed per size and direction: the library's transform, FFTW (planned with
+// FFTW_MEASURE) and a plain radix-2 FFT, registered side by side.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dsp/Fft.h"
+
+#if BENCH_HAVE_FFTW
+#include <fftw3.h>
+#endif
+
+namespace {
+
+constexpr int kSmallestSize = 16;
+constexpr int kLargestSize = 32768;
+// In-place repeated transforms grow the values; the buffer is refreshed this often so
+// they stay finite (the copy is timed alike for every implementation).
+constexpr int kRefreshInterval = 32;
+
+std::vector<FftComplex> Signal(int n) {
+  std::vector<FftComplex> x(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) x[static_cast<size_t>(i)] = FftComplex{std::sin(0.37 * i), std::cos(1.13 * i)};
+  return x;
+}
+
+// Textbook iterative radix-2: bit-reversal pass, then log2 n stages with table twiddles.
+class PlainRadix2 {
+ public:
+  explicit PlainRadix2(int n) : mSize(n), mReversed(static_cast<size_t>(n)), mTwiddle(static_cast<size_t>(n / 2)) {
+    int bits = 0;
+    while ((1 << bits) < n) ++bits;
+    for (int i = 0; i < n; ++i) {
+      int r = 0;
+      for (int b = 0; b < bits; ++b) r |= ((i >> b) & 1) << (bits - 1 - b);
+      mReversed[static_cast<size_t>(i)] = r;
+    }
+    for (int k = 0; k < n / 2; ++k) {
+      const double angle = -2 * M_PI * k / n;
+      mTwiddle[static_cast<size_t>(k)] = FftComplex{std::cos(angle), std::sin(angle)};
+    }
+  }
+
+  void Transform(FftComplex* x, bool inverse) const {
+    for (int i = 0; i < mSize; ++i) {
+      const int j = mReversed[static_cast<size_t>(i)];
+      if (i < j) std::swap(x[i], x[j]);
+    }
+    const double sign = inverse ? -1.0 : 1.0;
+    for (int length = 2; length <= mSize; length <<= 1) {
+      const int half = length / 2;
+      const int step = mSize / length;
+      for (int start = 0; start < mSize; start += length) {
+        for (int k = 0; k < half; ++k) {
+          const FftComplex w = mTwiddle[static_cast<size_t>(k * step)];
+          const double wi = sign * w.im;
+          FftComplex& a = x[start + k];
+          FftComplex& b = x[start + k + half];
+          const double vr = b.re * w.re - b.im * wi;
+          const double vi = b.re * wi + b.im * w.re;
+          b = FftComplex{a.re - vr, a.im - vi};
+          a = FftComplex{a.re + vr, a.im + vi};
+        }
+      }
+    }
+  }
+
+ private:
+  int mSize;
+  std::vector<int> mReversed;
+  std::vector<FftComplex> mTwiddle;
+};
+
+template <typename TransformFn>
+void RunTransforms(benchmark::State& state, FftComplex* buffer, const std::vector<FftComplex>& pristine,
+                   TransformFn transform) {
+  const size_t bytes = pristine.size() * sizeof(FftComplex);
+  int sinceRefresh = 0;
+  for (auto _ : state) {
+    if (++sinceRefresh == kRefreshInterval) {
+      std::memcpy(static_cast<void*>(buffer), pristine.data(), bytes);
+      sinceRefresh = 0;
+    }
+    transform();
+    benchmark::DoNotOptimize(buffer);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pristine.size()));
+}
+
+void BenchLibrary(benchmark::State& state, int n, bool inverse) {
+  FftInit();
+  const std::vector<FftComplex> pristine = Signal(n);
+  std::vector<FftComplex> buffer = pristine;
+  RunTransforms(state, buffer.data(), pristine, [&] { FftTransform(buffer.data(), n, inverse ? 1 : 0); });
+}
+
+void BenchRadix2(benchmark::State& state, int n, bool inverse) {
+  const PlainRadix2 fft(n);
+  const std::vector<FftComplex> pristine = Signal(n);
+  std::vector<FftComplex> buffer = pristine;
+  RunTransforms(state, buffer.data(), pristine, [&] { fft.Transform(buffer.data(), inverse); });
+}
+
+#if BENCH_HAVE_FFTW
+void BenchFftw(benchmark::State& state, int n, bool inverse) {
+  fftw_complex* data = fftw_alloc_complex(static_cast<size_t>(n));
+  const fftw_plan plan = fftw_plan_dft_1d(n, data, data, inverse ? FFTW_BACKWARD : FFTW_FORWARD, FFTW_MEASURE);
+  const std::vector<FftComplex> pristine = Signal(n);
+  FftComplex* buffer = reinterpret_cast<FftComplex*>(data);
+  std::memcpy(static_cast<void*>(buffer), pristine.data(), pristine.size() * sizeof(FftComplex));
+  RunTransforms(state, buffer, pristine, [&] { fftw_execute(plan); });
+  fftw_destroy_plan(plan);
+  fftw_free(data);
+}
+#endif
+
+// Names read "fft/<direction>/<size>/<implementation>", grouped by size.
+const bool kRegistered = [] {
+  for (const bool inverse : {false, true}) {
+    for (int n = kSmallestSize; n <= kLargestSize; n *= 2) {
+      const std::string prefix = std::string("fft/") + (inverse ? "inverse/" : "forward/") + std::to_string(n) + "/";
+      benchmark::RegisterBenchmark((prefix + "library").c_str(), BenchLibrary, n, inverse);
+#if BENCH_HAVE_FFTW
+      benchmark::RegisterBenchmark((prefix + "fftw").c_str(), BenchFftw, n, inverse);
+#endif
+      benchmark::RegisterBenchmark((prefix + "radix2").c_str(), BenchRadix2, n, inverse);
+    }
+  }
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,40 @@
+// In-place split-radix FFT over double-precision complex arrays, for every power-of-two
+// size from 2 to 524288. Spectra stay in the transform's own scrambled bin order
+// (see FftPermuteIndex) and neither direction is scaled: forward then inverse
+// multiplies the buffer by its size.
+#pragma once
+
+#include <cstdint>
+
+struct FftComplex {
+  double re;
+  double im;
+};
+
+constexpr int kFftMinSize = 2;
+constexpr int kFftMaxSize = 524288;
+// Smallest size with a permutation block.
+constexpr int kFftMinPermuteSize = 16;
+
+// Builds the process-wide twiddle and permutation tables on the first call, safely from
+// any number of threads; later calls return at once. Call it where the set-up cost may
+// fall (construction, redesign); the transforms and lookups make sure of it as well.
+void FftInit();
+
+// Transforms `size` values in place; inverse 0 is the forward transform, any other value
+// the inverse. A size that is not a power of two from 2 to 524288 (or a null buffer)
+// leaves the buffer untouched.
+void FftTransform(FftComplex* buffer, int size, int inverse);
+
+// Position of frequency bin `bin` in a forward-transformed buffer of `size` values.
+// A plain lookup: size must be a power of two from 16 to 524288, bin in 0..size-1.
+int FftPermuteIndex(int size, int bin);
+
+// First entry of the permutation block of `size`: entry k equals FftPermuteIndex(size, k).
+const int32_t* FftPermuteTable(int size);
+
+// Point-by-point complex products, two elements per step. A count that is odd or below
+// 2 leaves every array untouched.
+void FftMultiplyInPlace(FftComplex* a, const FftComplex* b, int count);
+void FftMultiplyTo(FftComplex* dest, const FftComplex* a, const FftComplex* b, int count);
+void FftMultiplyAccumulate(FftComplex* dest, const FftComplex* a, const FftComplex* b, int count);

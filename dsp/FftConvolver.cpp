@@ -1,0 +1,664 @@
+#include "dsp/FftConvolver.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "dsp/FftPair.h"
+
+namespace {
+
+constexpr int kSampleBytes = static_cast<int>(sizeof(double));
+// Input blocks whose values all lie within this are silent: no transform, no product.
+constexpr double kSilentInput = 1e-12;
+// Impulse partitions whose samples all lie within this are skipped.
+constexpr double kSilentImpulse = 1e-15;
+// Two channels whose next blocks differ by no more than this share one transform.
+constexpr double kSharedInputTolerance = 1e-12;
+// Biased exponents: below 2^-54, and infinity or NaN.
+constexpr int kTinyExponent = 969;
+constexpr int kNonFiniteExponent = 2047;
+
+// Values below 2^-54 in magnitude, infinities and NaNs enter the engine as 0.
+inline double Clean(double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+  return (exponent < kTinyExponent || exponent == kNonFiniteExponent) ? 0.0 : value;
+}
+
+inline double Magnitude(double value) {
+  const double m = std::fabs(value);
+  return m == m ? m : 0.0;  // NaN counts as silent
+}
+
+int SupportedFftSize(int requested, long long impulseLength) {
+  if (requested > 0) {
+    // The largest supported power of two not above the request.
+    int size = kFftMinSize;
+    while (size <= requested / 2 && size < kFftMaxSize) size *= 2;
+    return size;
+  }
+  // Not requested: the smallest size from 32 holding twice the slice, up to the limit.
+  const long long limit = requested <= -16 ? 2LL * -static_cast<long long>(requested) : kFftMaxSize;
+  long long size = 32;
+  while (size < 2 * impulseLength && size < limit && size < kFftMaxSize) size *= 2;
+  return static_cast<int>(size);
+}
+
+// Where a forward transform of `size` leaves frequency bin `bin`.
+int PositionOfBin(int size, int bin) {
+  static const int kSize4[] = {0, 3, 1, 2};
+  static const int kSize8[] = {0, 6, 3, 5, 1, 7, 2, 4};
+  if (size >= kFftMinPermuteSize) return FftPermuteIndex(size, bin);
+  if (size == 8) return kSize8[bin];
+  if (size == 4) return kSize4[bin];
+  return bin;
+}
+
+bool ChannelsIdentical(const ImpulseResponse& impulse) {
+  const int length = impulse.GetChannelLength(0);
+  for (int c = 1; c < impulse.GetChannelCount(); ++c) {
+    if (impulse.GetChannelLength(c) != length) return false;
+    if (length > 0 &&
+        std::memcmp(impulse.GetChannel(0), impulse.GetChannel(c), static_cast<size_t>(length) * sizeof(double)) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+long long SliceLength(int channelLength, int offset, int maxLength) {
+  long long length = std::max(0LL, static_cast<long long>(channelLength) - offset);
+  if (maxLength > 0) length = std::min<long long>(length, maxLength);
+  return length;
+}
+
+// out[j] = sum over k of taps[k] * past[j + k], each sum taken in order of k. Eight
+// outputs run side by side so that their additions overlap.
+void DirectSums(const double* taps, int length, const double* past, double* out, int n) {
+  using fftpair::Pair;
+  int j = 0;
+  for (; j + 8 <= n; j += 8) {
+    Pair a = {0, 0}, b = {0, 0}, c = {0, 0}, d = {0, 0};
+    for (int k = 0; k < length; ++k) {
+      const Pair t = {taps[k], taps[k]};
+      const double* x = past + j + k;
+      a += t * fftpair::Load(x);
+      b += t * fftpair::Load(x + 2);
+      c += t * fftpair::Load(x + 4);
+      d += t * fftpair::Load(x + 6);
+    }
+    fftpair::Store(out + j, a);
+    fftpair::Store(out + j + 2, b);
+    fftpair::Store(out + j + 4, c);
+    fftpair::Store(out + j + 6, d);
+  }
+  for (; j < n; ++j) {
+    double sum = 0;
+    for (int k = 0; k < length; ++k) sum += taps[k] * past[j + k];
+    out[j] = sum;
+  }
+}
+
+int Bytes(int samples) { return samples > INT_MAX / kSampleBytes ? INT_MAX / kSampleBytes * kSampleBytes : samples * kSampleBytes; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------
+// ImpulseResponse
+
+int ImpulseResponse::SetLength(int n) {
+  if (n < 0) n = 0;
+  for (int c = 0; c < mChannelCount; ++c) {
+    const int old = mChannels[c].GetSize();
+    mChannels[c].Resize(n);
+    if (mChannels[c].GetSize() != n) {
+      FreeChannels();
+      return 0;
+    }
+    if (n > old) std::memset(mChannels[c].Get() + old, 0, static_cast<size_t>(n - old) * sizeof(double));
+  }
+  return GetLength();
+}
+
+void ImpulseResponse::SetChannelCount(int n) {
+  n = std::clamp(n, 1, kMaxChannels);
+  if (n < mChannelCount) {
+    for (int c = n; c < mChannelCount; ++c) mChannels[c].Resize(0, false);
+    mChannelCount = n;
+    return;
+  }
+  if (n == mChannelCount) return;
+  const int length = GetLength();
+  for (int c = 0; c < n; ++c) {
+    const int old = mChannels[c].GetSize();
+    mChannels[c].Resize(length);
+    if (mChannels[c].GetSize() != length) {
+      FreeChannels();
+      return;
+    }
+    if (length > old) std::memset(mChannels[c].Get() + old, 0, static_cast<size_t>(length - old) * sizeof(double));
+  }
+  if (length > 0) {
+    for (int c = mChannelCount; c < n; ++c) {
+      const int source = (c - mChannelCount) % mChannelCount;
+      std::memcpy(mChannels[c].Get(), mChannels[source].Get(), static_cast<size_t>(length) * sizeof(double));
+    }
+  }
+  mChannelCount = n;
+}
+
+int ImpulseResponse::GetChannelLength(int channel) const {
+  if (channel < 0 || channel >= mChannelCount) return 0;
+  return mChannels[channel].GetSize();
+}
+
+double* ImpulseResponse::GetChannel(int channel) {
+  if (channel < 0 || channel >= mChannelCount) return nullptr;
+  return mChannels[channel].Get();
+}
+
+const double* ImpulseResponse::GetChannel(int channel) const {
+  if (channel < 0 || channel >= mChannelCount) return nullptr;
+  return mChannels[channel].Get();
+}
+
+void ImpulseResponse::FreeChannels() {
+  for (plugfw::TypedBuffer<double>& channel : mChannels) channel.Resize(0, true);
+}
+
+// ---------------------------------------------------------------------------------
+// FftConvolver: loading
+
+FftConvolver::FftConvolver() { FftInit(); }
+
+int FftConvolver::GetPartitionCount() const {
+  if (mFftSize <= 0) return 0;
+  const long long size = PartitionSize();
+  return static_cast<int>((mImpulseLength + size - 1) / size);
+}
+
+int FftConvolver::SetImpulse(const ImpulseResponse& impulse, int fftSize, int impulseOffset, int maxLength,
+                             bool direct, bool keepChannelsSeparate, bool resetQueues) {
+  const int offset = std::max(impulseOffset, 0);
+  int channels = std::clamp(impulse.GetChannelCount(), 1, ImpulseResponse::kMaxChannels);
+  if (channels > 1 && !keepChannelsSeparate && ChannelsIdentical(impulse)) channels = 1;
+  long long length = 0;
+  for (int j = 0; j < channels; ++j) {
+    length = std::max(length, SliceLength(impulse.GetChannelLength(j), offset, maxLength));
+  }
+
+  if (resetQueues) ClearQueues();
+  if (direct) {
+    mFftSize = 0;
+    mImpulseLength = static_cast<int>(length);
+    LoadDirect(impulse, offset, channels);
+    mImpulseChannels = channels;
+    return 0;
+  }
+
+  const int size = SupportedFftSize(fftSize, length);
+  const int oldSize = mFftSize;
+  const int oldPartitions = GetPartitionCount();
+  mFftSize = size;
+  mImpulseLength = static_cast<int>(length);
+  if (mProcessingChannels >= 0 && (size != oldSize || GetPartitionCount() != oldPartitions)) {
+    // The history no longer fits the partitions: configure afresh on the next input.
+    InvalidateChannels();
+  }
+  if (!resetQueues) MatchHistoryToImpulseChannels(channels);
+  LoadPartitions(impulse, offset, channels);
+  mImpulseChannels = channels;
+  return PartitionSize();
+}
+
+void FftConvolver::LoadDirect(const ImpulseResponse& impulse, int offset, int impulseChannels) {
+  const int length = mImpulseLength;
+  mImpulseLoaded = true;
+  for (int j = 0; j < impulseChannels; ++j) {
+    mDirectTaps[j].Resize(length);
+    double* taps = mDirectTaps[j].Get();
+    if (mDirectTaps[j].GetSize() != length) {
+      mImpulseLoaded = false;
+      continue;
+    }
+    const double* source = impulse.GetChannel(j);
+    const long long available = SliceLength(impulse.GetChannelLength(j), offset, length);
+    for (int k = 0; k < length; ++k) {
+      const int index = length - 1 - k;
+      taps[k] = index < available ? Clean(source[offset + index]) : 0.0;
+    }
+  }
+}
+
+void FftConvolver::LoadPartitions(const ImpulseResponse& impulse, int offset, int impulseChannels) {
+  const int fftSize = mFftSize;
+  const int partitionSize = PartitionSize();
+  const int partitions = GetPartitionCount();
+  const double scale = 1.0 / fftSize;
+  mImpulseLoaded = true;
+  for (int j = 0; j < impulseChannels; ++j) {
+    const long long values = static_cast<long long>(partitions) * fftSize;
+    if (values > INT_MAX) {
+      mImpulseLoaded = false;
+      mPartitionFlags[j].Resize(0, false);
+      continue;
+    }
+    mImpulse[j].Resize(static_cast<int>(values));
+    mPartitionFlags[j].Resize(partitions);
+    if (mImpulse[j].GetSize() != values || mPartitionFlags[j].GetSize() != partitions) {
+      mImpulseLoaded = false;
+      mPartitionFlags[j].Resize(0, false);
+      continue;
+    }
+    const bool packNext = j + 1 < impulseChannels;
+    const double* own = impulse.GetChannel(j);
+    const double* next = packNext ? impulse.GetChannel(j + 1) : nullptr;
+    const long long ownLength = SliceLength(impulse.GetChannelLength(j), offset, mImpulseLength);
+    const long long nextLength = packNext ? SliceLength(impulse.GetChannelLength(j + 1), offset, mImpulseLength) : 0;
+    for (int k = 0; k < partitions; ++k) {
+      FftComplex* part = mImpulse[j].Get() + static_cast<size_t>(k) * fftSize;
+      const long long start = static_cast<long long>(k) * partitionSize;
+      const long long ownCount = std::clamp(ownLength - start, 0LL, static_cast<long long>(partitionSize));
+      const long long nextCount = std::clamp(nextLength - start, 0LL, static_cast<long long>(partitionSize));
+      double ownPeak = 0;
+      double nextPeak = 0;
+      for (int i = 0; i < partitionSize; ++i) {
+        const double re = i < ownCount ? own[offset + start + i] : 0.0;
+        const double im = i < nextCount ? next[offset + start + i] : 0.0;
+        ownPeak = std::max(ownPeak, Magnitude(re));
+        nextPeak = std::max(nextPeak, Magnitude(im));
+        part[i] = FftComplex{Clean(re * scale), Clean(im * scale)};
+      }
+      std::memset(static_cast<void*>(part + partitionSize), 0, static_cast<size_t>(fftSize - partitionSize) * sizeof(FftComplex));
+      uint8_t flag = kPartitionSilent;
+      if (ownPeak > kSilentImpulse) {
+        flag = kPartitionAudible;
+      } else if (nextPeak > kSilentImpulse) {
+        flag = kPartitionNextOnly;
+      }
+      if (flag != kPartitionSilent) FftTransform(part, fftSize, 0);
+      mPartitionFlags[j].Get()[k] = flag;
+    }
+  }
+}
+
+// A reload keeps the history. When it changes how the two processing channels share the
+// slots (one impulse channel: both channels packed in one slot; two: a slot each), the
+// stored spectra are converted so that the history stays valid.
+void FftConvolver::MatchHistoryToImpulseChannels(int impulseChannels) {
+  if (mProcessingChannels != 2 || !mChannelReady[0] || !mChannelReady[1]) return;
+  if (mImpulseChannels == 1 && impulseChannels == 2) UnpackHistory();
+  if (mImpulseChannels == 2 && impulseChannels == 1) PackHistory();
+}
+
+void FftConvolver::PackHistory() {
+  const int fftSize = mFftSize;
+  const int partitions = GetPartitionCount();
+  uint8_t* flags0 = mSlotFlags[0].Get();
+  const uint8_t* flags1 = mSlotFlags[1].Get();
+  for (int s = 0; s < partitions; ++s) {
+    const bool have0 = flags0[s] != kSlotSilent;
+    const bool have1 = flags1[s] != kSlotSilent;
+    if (!have0 && !have1) continue;
+    FftComplex* a = Slot(0, s);
+    const FftComplex* b = Slot(1, s);
+    for (int i = 0; i < fftSize; ++i) {
+      const FftComplex x = have0 ? a[i] : FftComplex{0, 0};
+      const FftComplex y = have1 ? b[i] : FftComplex{0, 0};
+      a[i] = FftComplex{x.re - y.im, x.im + y.re};
+    }
+    flags0[s] = kSlotPacked;
+  }
+}
+
+// A packed slot Z = X0 + i X1 of two real blocks splits by conjugate symmetry:
+// X0[k] = (Z[k] + conj Z[-k]) / 2, X1[k] = (Z[k] - conj Z[-k]) / 2i.
+void FftConvolver::UnpackHistory() {
+  const int fftSize = mFftSize;
+  const int partitions = GetPartitionCount();
+  uint8_t* flags0 = mSlotFlags[0].Get();
+  uint8_t* flags1 = mSlotFlags[1].Get();
+  for (int s = 0; s < partitions; ++s) {
+    if (flags0[s] != kSlotPacked) continue;
+    FftComplex* z = Slot(0, s);
+    FftComplex* second = Slot(1, s);
+    for (int k = 0; k <= fftSize / 2; ++k) {
+      const int p = PositionOfBin(fftSize, k);
+      const int q = PositionOfBin(fftSize, (fftSize - k) & (fftSize - 1));
+      const FftComplex zp = z[p];
+      const FftComplex zq = z[q];
+      z[p] = FftComplex{0.5 * (zp.re + zq.re), 0.5 * (zp.im - zq.im)};
+      second[p] = FftComplex{0.5 * (zp.im + zq.im), -0.5 * (zp.re - zq.re)};
+      z[q] = FftComplex{0.5 * (zq.re + zp.re), 0.5 * (zq.im - zp.im)};
+      second[q] = FftComplex{0.5 * (zq.im + zp.im), -0.5 * (zq.re - zp.re)};
+    }
+    flags0[s] = kSlotOwn;
+    flags1[s] = kSlotOwn;
+  }
+}
+
+void FftConvolver::ClearQueues() {
+  for (int c = 0; c < kMaxChannels; ++c) {
+    mPending[c].Clear();
+    mOutput[c].Clear();
+    mDirectHistory[c].Clear();
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// FftConvolver: input
+
+void FftConvolver::AddInput(const double* const* channels, int n, int channelCount) {
+  if (n < 0) return;
+  channelCount = std::clamp(channelCount, 0, kMaxChannels);
+  if (IsDirect()) {
+    mProcessingChannels = channelCount;
+    for (int c = 0; c < channelCount; ++c) AddDirect(c, channels ? channels[c] : nullptr, n);
+    return;
+  }
+  if (channelCount != mProcessingChannels) Reconfigure(channelCount);
+  const bool convolve = mImpulseLength > 0 && GetPartitionCount() > 0;
+  const int bytes = Bytes(n);
+  for (int c = 0; c < channelCount; ++c) {
+    if (!mChannelReady[c]) continue;
+    const double* input = channels ? channels[c] : nullptr;
+    if (convolve) {
+      mPending[c].Add(input, bytes);
+    } else {
+      mOutput[c].Add(bytes, input);
+    }
+  }
+}
+
+void FftConvolver::AddDirect(int channel, const double* input, int n) {
+  if (n == 0) return;
+  const int length = mImpulseLength;
+  const int bytes = Bytes(n);
+  if (length == 0) {
+    mOutput[channel].Add(bytes, input);
+    return;
+  }
+  const int impulseChannel = channel < mImpulseChannels ? channel : channel - mImpulseChannels;
+  const double* taps = mDirectTaps[impulseChannel].Get();
+  if (!mImpulseLoaded || mDirectTaps[impulseChannel].GetSize() != length) {
+    mOutput[channel].Add(bytes, nullptr);
+    return;
+  }
+  SampleQueue& history = mDirectHistory[channel];
+  const int held = history.GetAvailable() / kSampleBytes;
+  if (held < length && !history.Add(Bytes(length - held), nullptr)) return;
+  const int start = history.GetAvailable() / kSampleBytes;
+  double* fresh = static_cast<double*>(history.Add(bytes, nullptr));
+  if (!fresh) return;
+  for (int i = 0; i < n; ++i) fresh[i] = input ? Clean(input[i]) : 0.0;
+  double* out = static_cast<double*>(mOutput[channel].Add(bytes, nullptr));
+  if (out) DirectSums(taps, length, static_cast<const double*>(history.GetData()) + (start - length + 1), out, n);
+  history.Advance(bytes);
+}
+
+void FftConvolver::Reconfigure(int channelCount) {
+  mProcessingChannels = channelCount;
+  mHistoryPosition[0] = mHistoryPosition[1] = 0;
+  const bool passThrough = mImpulseLength == 0 || GetPartitionCount() == 0;
+  long long largest = 0;
+  for (int c = 0; c < kMaxChannels; ++c) {
+    const long long held = (static_cast<long long>(mOutput[c].GetAvailable()) + mPending[c].GetAvailable()) / kSampleBytes;
+    largest = std::max(largest, held);
+    if (c < channelCount) {
+      if (passThrough) MovePendingToOutput(c);
+      // A channel joining late starts level with the others.
+      if (held < largest) mOutput[c].Add(Bytes(static_cast<int>(largest - held)), nullptr);
+    } else {
+      mPending[c].Clear();
+      mOutput[c].Clear();
+    }
+    mChannelReady[c] = ConfigureChannel(c, c < channelCount);
+  }
+}
+
+void FftConvolver::MovePendingToOutput(int channel) {
+  const int bytes = mPending[channel].GetAvailable();
+  if (bytes <= 0) return;
+  void* target = mOutput[channel].Add(bytes, nullptr);
+  if (target) mPending[channel].CopyOut(0, target, bytes);
+  mPending[channel].Advance(bytes);
+}
+
+bool FftConvolver::ConfigureChannel(int channel, bool inUse) {
+  const int partitions = GetPartitionCount();
+  const long long values = static_cast<long long>(partitions) * mFftSize;
+  mSlotFlags[channel].Resize(partitions);
+  if (mSlotFlags[channel].GetSize() == partitions && partitions > 0) {
+    std::memset(mSlotFlags[channel].Get(), 0, static_cast<size_t>(partitions));
+  }
+  if (!inUse || values > INT_MAX) {
+    mInputSpectra[channel].Resize(0);
+    mOverlap[channel].Resize(0);
+    return false;
+  }
+  const int partitionSize = PartitionSize();
+  mInputSpectra[channel].Resize(static_cast<int>(values));
+  mOverlap[channel].Resize(partitionSize);
+  const bool sized = mSlotFlags[channel].GetSize() == partitions && mInputSpectra[channel].GetSize() == values &&
+                     mOverlap[channel].GetSize() == partitionSize;
+  if (!sized) return false;
+  if (values > 0) std::memset(static_cast<void*>(mInputSpectra[channel].Get()), 0, static_cast<size_t>(values) * sizeof(FftComplex));
+  if (partitionSize > 0) std::memset(mOverlap[channel].Get(), 0, static_cast<size_t>(partitionSize) * sizeof(double));
+  return true;
+}
+
+// ---------------------------------------------------------------------------------
+// FftConvolver: processing
+
+int FftConvolver::Available(int wanted, bool noSharedInputDetection) {
+  if (IsDirect()) return GetUnread(0);
+  if (mProcessingChannels < 0) return wanted;
+  const int fftSize = mFftSize;
+  const int blockBytes = PartitionSize() * kSampleBytes;
+  const bool convolve = mImpulseLength > 0 && GetPartitionCount() > 0;
+  mWork.Resize(fftSize, false);
+  mScratch.Resize(fftSize, false);
+  const bool workReady = mWork.GetSize() == fftSize && mScratch.GetSize() == fftSize;
+  const long long wantedBytes = static_cast<long long>(wanted) * kSampleBytes;
+  for (int c = 0; convolve && workReady && c < mProcessingChannels; ++c) {
+    if (!mChannelReady[c]) continue;
+    const bool paired = mImpulseChannels == 1 && c + 1 < mProcessingChannels && mChannelReady[c + 1] &&
+                        mPending[c].GetAvailable() == mPending[c + 1].GetAvailable() &&
+                        mOutput[c].GetAvailable() == mOutput[c + 1].GetAvailable();
+    bool detectShared = !noSharedInputDetection && !paired;
+    while (mOutput[c].GetAvailable() < wantedBytes && mPending[c].GetAvailable() >= blockBytes) {
+      ProcessBlock(c, paired, detectShared);
+    }
+    if (paired) ++c;
+  }
+  if (mProcessingChannels == 0) return 0;
+  int smallest = INT_MAX;
+  for (int c = 0; c < mProcessingChannels; ++c) smallest = std::min(smallest, GetUnread(c));
+  return smallest;
+}
+
+void FftConvolver::ProcessBlock(int channel, bool paired, bool& detectShared) {
+  const int fftSize = mFftSize;
+  const int partitionSize = PartitionSize();
+  const int partitions = GetPartitionCount();
+  const int blockBytes = partitionSize * kSampleBytes;
+  const int impulseChannel = std::min(channel, mImpulseChannels - 1);
+  const int next = channel + 1;
+  double* own = mScratch.Get();
+  double* other = own + partitionSize;
+
+  const int position = mHistoryPosition[channel] = (mHistoryPosition[channel] + 1) % partitions;
+  FftComplex* slot = Slot(channel, position);
+  mPending[channel].CopyOut(0, own, blockBytes);
+  mPending[channel].Advance(blockBytes);
+
+  bool shared = false;
+  if (paired) {
+    mHistoryPosition[next] = (mHistoryPosition[next] + 1) % partitions;
+    mPending[next].CopyOut(0, other, blockBytes);
+    mPending[next].Advance(blockBytes);
+    for (int i = 0; i < partitionSize; ++i) slot[i] = FftComplex{Clean(own[i]), Clean(other[i])};
+  } else {
+    for (int i = 0; i < partitionSize; ++i) slot[i] = FftComplex{Clean(own[i]), 0.0};
+    if (detectShared && next < mProcessingChannels && impulseChannel < mImpulseChannels - 1 && mChannelReady[next]) {
+      if (NextBlockMatches(channel, slot, other)) {
+        shared = HistoryAllowsSharing(channel);
+      } else {
+        detectShared = false;
+      }
+    }
+  }
+
+  bool silent = true;
+  for (int i = 0; i < partitionSize && silent; ++i) {
+    silent = std::fabs(slot[i].re) <= kSilentInput && std::fabs(slot[i].im) <= kSilentInput;
+  }
+  uint8_t flag = kSlotSilent;
+  if (!silent) {
+    std::memset(static_cast<void*>(slot + partitionSize), 0, static_cast<size_t>(fftSize - partitionSize) * sizeof(FftComplex));
+    FftTransform(slot, fftSize, 0);
+    flag = shared ? kSlotShared : (paired ? kSlotPacked : kSlotOwn);
+  }
+  mSlotFlags[channel].Get()[position] = flag;
+
+  if (shared) {
+    mPending[next].Advance(blockBytes);
+    mHistoryPosition[next] = position;
+    if (!silent) std::memcpy(static_cast<void*>(Slot(next, position)), slot, static_cast<size_t>(fftSize) * sizeof(FftComplex));
+    mSlotFlags[next].Get()[position] = silent ? kSlotSilent : kSlotOwn;
+  }
+
+  const bool haveResult = Accumulate(channel, impulseChannel, shared ? kPartitionNextOnly : kPartitionAudible);
+  if (haveResult) FftTransform(mWork.Get(), fftSize, 1);
+  OverlapAdd(channel, false, haveResult);
+  if (paired || shared) OverlapAdd(next, true, haveResult);
+}
+
+bool FftConvolver::NextBlockMatches(int channel, const FftComplex* slot, double* scratch) {
+  const int partitionSize = PartitionSize();
+  const int blockBytes = partitionSize * kSampleBytes;
+  if (mPending[channel + 1].GetAvailable() < blockBytes) return false;
+  mPending[channel + 1].CopyOut(0, scratch, blockBytes);
+  for (int i = 0; i < partitionSize; ++i) {
+    if (!(std::fabs(Clean(scratch[i]) - slot[i].re) <= kSharedInputTolerance)) return false;
+  }
+  return true;
+}
+
+// A shared product serves the next channel only when its history holds the same blocks:
+// both channels at the same slot, and every other slot of this channel either shared
+// (so copied to the next channel) or silent in both.
+bool FftConvolver::HistoryAllowsSharing(int channel) const {
+  const int partitions = GetPartitionCount();
+  const int position = mHistoryPosition[channel];
+  if ((mHistoryPosition[channel + 1] + 1) % partitions != position) return false;
+  const uint8_t* own = mSlotFlags[channel].Get();
+  const uint8_t* next = mSlotFlags[channel + 1].Get();
+  for (int s = 0; s < partitions; ++s) {
+    if (s == position || own[s] == kSlotShared) continue;
+    if (own[s] == kSlotSilent && next[s] == kSlotSilent) continue;
+    return false;
+  }
+  return true;
+}
+
+bool FftConvolver::Accumulate(int channel, int impulseChannel, uint8_t minPartitionFlag) {
+  if (!mImpulseLoaded) return false;
+  const int fftSize = mFftSize;
+  const int partitions = std::min(GetPartitionCount(), LoadedPartitions(impulseChannel));
+  const int position = mHistoryPosition[channel];
+  const uint8_t* partitionFlags = mPartitionFlags[impulseChannel].Get();
+  const uint8_t* slotFlags = mSlotFlags[channel].Get();
+  const int slots = GetPartitionCount();
+  FftComplex* sum = mWork.Get();
+  bool any = false;
+  for (int k = 0; k < partitions; ++k) {
+    if (partitionFlags[k] < minPartitionFlag) continue;
+    const int s = (position - k + slots) % slots;
+    if (slotFlags[s] == kSlotSilent) continue;
+    if (any) {
+      FftMultiplyAccumulate(sum, Slot(channel, s), Partition(impulseChannel, k), fftSize);
+    } else {
+      FftMultiplyTo(sum, Slot(channel, s), Partition(impulseChannel, k), fftSize);
+      any = true;
+    }
+  }
+  return any;
+}
+
+void FftConvolver::OverlapAdd(int channel, bool imaginary, bool haveResult) {
+  const int partitionSize = PartitionSize();
+  const FftComplex* result = mWork.Get();
+  double* overlap = mOverlap[channel].Get();
+  double* out = static_cast<double*>(mOutput[channel].Add(partitionSize * kSampleBytes, nullptr));
+  for (int i = 0; i < partitionSize; ++i) {
+    const double head = haveResult ? (imaginary ? result[i].im : result[i].re) : 0.0;
+    if (out) out[i] = head + overlap[i];
+    overlap[i] = haveResult ? (imaginary ? result[partitionSize + i].im : result[partitionSize + i].re) : 0.0;
+  }
+}
+
+FftComplex* FftConvolver::Slot(int channel, int slot) const {
+  return mInputSpectra[channel].Get() + static_cast<size_t>(slot) * mFftSize;
+}
+
+const FftComplex* FftConvolver::Partition(int impulseChannel, int partition) const {
+  return mImpulse[impulseChannel].Get() + static_cast<size_t>(partition) * mFftSize;
+}
+
+int FftConvolver::LoadedPartitions(int impulseChannel) const {
+  if (mFftSize <= 0) return 0;
+  return std::min(mPartitionFlags[impulseChannel].GetSize(), mImpulse[impulseChannel].GetSize() / mFftSize);
+}
+
+// ---------------------------------------------------------------------------------
+// FftConvolver: output and state
+
+void FftConvolver::Consume(int n) {
+  if (n <= 0) return;
+  for (int c = 0; c < mProcessingChannels; ++c) mOutput[c].Advance(Bytes(n));
+}
+
+void FftConvolver::AppendSilence(int n) {
+  if (n <= 0) return;
+  for (int c = 0; c < mProcessingChannels; ++c) mOutput[c].Add(Bytes(n), nullptr);
+}
+
+const double* const* FftConvolver::OutputChannels() {
+  for (int c = 0; c < kMaxChannels; ++c) {
+    mOutputPointers[c] = c < mProcessingChannels ? static_cast<const double*>(mOutput[c].GetData()) : nullptr;
+  }
+  return mOutputPointers;
+}
+
+int FftConvolver::GetUnread(int channel) const {
+  if (channel < 0 || channel >= kMaxChannels) return 0;
+  return mOutput[channel].GetAvailable() / kSampleBytes;
+}
+
+void FftConvolver::Reset() {
+  mHistoryPosition[0] = mHistoryPosition[1] = 0;
+  ClearQueues();
+  for (int c = 0; c < kMaxChannels; ++c) {
+    if (mInputSpectra[c].GetSize() > 0) {
+      std::memset(static_cast<void*>(mInputSpectra[c].Get()), 0, static_cast<size_t>(mInputSpectra[c].GetSize()) * sizeof(FftComplex));
+    }
+    if (mSlotFlags[c].GetSize() > 0) std::memset(mSlotFlags[c].Get(), 0, static_cast<size_t>(mSlotFlags[c].GetSize()));
+    if (mOverlap[c].GetSize() > 0) std::memset(mOverlap[c].Get(), 0, static_cast<size_t>(mOverlap[c].GetSize()) * sizeof(double));
+  }
+}
+
+uint8_t FftConvolver::GetPartitionFlag(int impulseChannel, int partition) const {
+  if (impulseChannel < 0 || impulseChannel >= kMaxChannels) return kPartitionSilent;
+  if (partition < 0 || partition >= mPartitionFlags[impulseChannel].GetSize()) return kPartitionSilent;
+  return mPartitionFlags[impulseChannel].Get()[partition];
+}
+
+uint8_t FftConvolver::GetSlotFlag(int channel, int slot) const {
+  if (channel < 0 || channel >= kMaxChannels) return kSlotSilent;
+  if (slot < 0 || slot >= mSlotFlags[channel].GetSize()) return kSlotSilent;
+  return mSlotFlags[channel].Get()[slot];
+}

@@ -1,0 +1,17 @@
+# FFT and partitioned convolution engine.
+ombrel_add_test(dsp_fft
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FftTest.cpp
+  LIBS dsp)
+
+# Runs alone in its process, so the tables are built while the threads race for them.
+ombrel_add_test(dsp_fft_init_threads
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FftInitThreadsTest.cpp
+  LIBS dsp)
+
+ombrel_add_test(dsp_convolution
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConvolutionEngineTest.cpp
+  LIBS dsp)
+
+ombrel_add_test(dsp_convolution_queues
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConvolutionQueuesTest.cpp
+  LIBS dsp)
