@@ -36,8 +36,10 @@ void ExpectRegularFiring(const FireLog& log, int minimumCount) {
   EXPECT_FALSE(log.wrongTimer);
   ASSERT_GE(static_cast<int>(log.times.size()), minimumCount);
   for (size_t i = 1; i < log.times.size(); ++i) {
+    // The callback reads the clock after the event was taken, so a gap can be one
+    // millisecond short of the interval when the real clock ticks in between.
     const DWORD gap = log.times[i] - log.times[i - 1];
-    EXPECT_GE(gap, kInterval) << "event " << i;
+    EXPECT_GE(gap, kInterval - 1) << "event " << i;
     EXPECT_LE(gap, 2 * kInterval) << "event " << i;
   }
 }
