@@ -1,0 +1,97 @@
+#include "plugin/IMPlugPaths.h"
+
+#include <charconv>
+#include <climits>
+#include <cstring>
+
+#include "framework/Folders.h"
+#include "framework/TextConversion.h"
+#include "platform/win32.h"
+#include "plugin/PluginFileAccess.h"
+
+namespace {
+
+constexpr int kMaxPathAppend = 256;
+
+bool IsScanSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Appends a separator and the name.
+void AppendComponent(plugfw::TextBuffer& path, const char* name) {
+  path.AppendFormatted(kMaxPathAppend, "%c%s", platform::kPathSeparator, name);
+}
+
+}  // namespace
+
+const char* IMPlugPaths::SettingsFolderName(plugfw::PluginApiKind api) {
+  return api == plugfw::kApiAAX ? "AAX" : "VST3";
+}
+
+void IMPlugPaths::Init() {
+  mDataFolder.Set("");
+  mSettingsFolder.Set("");
+  plugfw::TextBuffer appData;
+  plugfw::GetAppDataPath(appData, false);
+  // Without a user folder the paths would name the file system's root.
+  if (appData.GetLength() == 0) return;
+  mDataFolder.Set(appData.Get());
+  AppendComponent(mDataFolder, kDataFolderName);
+  EnsureFolder(&mDataFolder);
+  mSettingsFolder.Set(mDataFolder.Get());
+  const plugfw::PluginApiKind api = mPlugin ? mPlugin->GetApiKind() : plugfw::kApiVST3;
+  AppendComponent(mSettingsFolder, SettingsFolderName(api));
+  EnsureFolder(&mSettingsFolder);
+}
+
+void IMPlugPaths::EnsureFolder(const plugfw::TextBuffer* path) {
+  if (!path || path->GetLength() == 0) return;
+  if (PathExists(path->Get())) return;
+  const int capacity = path->GetLength() * 2 + 1;
+  plugfw::TypedBuffer<wchar_t> wide;
+  wide.Resize(capacity);
+  if (wide.GetSize() != capacity) return;
+  if (plugfw::Utf8ToWide(wide.Get(), path->Get(), capacity) <= 0 || wide.Get()[0] == 0) return;
+  CreateDirectoryW(wide.Get(), nullptr);
+}
+
+bool IMPlugPaths::ScanIniLine(const char* line, const char* key, int* value) {
+  if (!line || !key || !value) return false;
+  const size_t keyLength = std::strlen(key);
+  if (std::strncmp(line, key, keyLength) != 0 || line[keyLength] != '=') return false;
+  const char* p = line + keyLength + 1;
+  while (IsScanSpace(*p)) ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') {
+    negative = *p == '-';
+    ++p;
+  }
+  if (!IsDigit(*p)) return false;
+  const char* end = p;
+  while (IsDigit(*end)) ++end;
+  // A run of digits too long for 64 bits is out of range as well.
+  long long magnitude = 0;
+  const auto result = std::from_chars(p, end, magnitude);
+  if (result.ec != std::errc() || result.ptr != end) return false;
+  const long long number = negative ? -magnitude : magnitude;
+  if (number < INT_MIN || number > INT_MAX) return false;
+  *value = static_cast<int>(number);
+  return true;
+}
+
+int IMPlugPaths::ReadIniInt(const char*, const char* key, int defaultValue) const {
+  if (mDataFolder.GetLength() == 0 || !key) return defaultValue;
+  plugfw::TextBuffer path(mDataFolder.Get());
+  AppendComponent(path, kSettingsFileName);
+  ScopedFile file(path.Get(), "rb");
+  if (!file.Get()) return defaultValue;
+  int result = defaultValue;
+  char line[kIniLineSize];
+  while (std::fgets(line, sizeof(line), file.Get())) {
+    int number = 0;
+    if (ScanIniLine(line, key, &number)) result = number;
+  }
+  return result;
+}

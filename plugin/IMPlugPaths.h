@@ -1,0 +1,44 @@
+// The plug-in's per-user folders and its settings file: the data folder (the user's
+// local application-data folder and the plug-in's folder name), the settings folder
+// below it per plug-in format, and the integers of "plugin.ini".
+#pragma once
+
+#include "framework/IPluginBase.h"
+#include "framework/TextBuffer.h"
+
+class IMPlugPaths {
+ public:
+  static constexpr const char* kDataFolderName = "OmbrelV2nogpu";
+  static constexpr const char* kSettingsFileName = "plugin.ini";
+  // Bytes of one read of the settings file, terminator included.
+  static constexpr int kIniLineSize = 2048;
+
+  // The plug-in this base belongs to; set before Init.
+  void SetPlugin(plugfw::IPluginBase* plugin) { mPlugin = plugin; }
+  plugfw::IPluginBase* GetPlugin() const { return mPlugin; }
+
+  // Fills both paths and creates the folders that are missing. Without a local
+  // application-data folder both paths stay empty and nothing is created.
+  void Init();
+  // Creates the folder (its last component only) when nothing exists at the path; an
+  // empty or null path is left alone.
+  static void EnsureFolder(const plugfw::TextBuffer* path);
+  // The value of the last line of the settings file that reads key=integer, or the
+  // default. The section is not consulted.
+  int ReadIniInt(const char* section, const char* key, int defaultValue) const;
+
+  const plugfw::TextBuffer& GetDataFolder() const { return mDataFolder; }
+  const plugfw::TextBuffer& GetSettingsFolder() const { return mSettingsFolder; }
+
+  // "AAX" for the AAX deliverable, "VST3" for every other.
+  static const char* SettingsFolderName(plugfw::PluginApiKind api);
+  // The number a settings line gives for the key, as "key=%d" scans it; false when the
+  // line does not start with the key and '=', has no number there, or the number does
+  // not fit an int.
+  static bool ScanIniLine(const char* line, const char* key, int* value);
+
+ protected:
+  plugfw::IPluginBase* mPlugin = nullptr;
+  plugfw::TextBuffer mDataFolder;
+  plugfw::TextBuffer mSettingsFolder;
+};

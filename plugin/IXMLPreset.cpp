@@ -1,0 +1,176 @@
+#include "plugin/IXMLPreset.h"
+
+#include <cstring>
+
+#include "framework/IParam.h"
+#include "platform/win32.h"
+#include "plugin/PluginFileAccess.h"
+#include "plugin/PresetDocument.h"
+
+namespace {
+
+constexpr const char* kDefaultPresetTempFileName = "default.tmp";
+constexpr int kMaxPathAppend = 256;
+
+// Reads and parses the file; false when it cannot be read or does not parse.
+bool LoadFileDocument(const plugfw::TextBuffer& path, TiXmlDocument& doc) {
+  ScopedFile file(path.Get(), "rb");
+  if (!file.Get()) return false;
+  plugfw::HeapBuffer bytes;
+  if (!ReadWholeFile(file.Get(), bytes)) return false;
+  file.Close();
+  const char* text = static_cast<const char*>(bytes.Get());
+  return ParsePresetText(doc, text, bytes.GetSize() - 1, TIXML_ENCODING_LEGACY);
+}
+
+void SetSelectedToDefaults(plugfw::IPluginBase& plugin, const PresetParamEntry* table) {
+  for (int i = 0; i < plugin.NParams(); ++i) {
+    plugfw::IParam* param = plugin.GetParam(i);
+    if (param && IsParamSelectedByTable(table, i, *param)) param->SetToDefault();
+  }
+}
+
+void FolderFile(const plugfw::TextBuffer& folder, const char* fileName, plugfw::TextBuffer& path) {
+  path.Set("");
+  if (folder.GetLength() == 0) return;
+  path.Set(folder.Get());
+  path.AppendFormatted(kMaxPathAppend, "%c%s", platform::kPathSeparator, fileName);
+}
+
+}  // namespace
+
+int IXMLPreset::FindParamByName(const plugfw::IPluginBase& plugin, const char* name) {
+  return FindParamIndexByName(plugin, name);
+}
+
+bool IXMLPreset::IsKnownPluginName(const plugfw::IPluginBase& plugin, const char* name) const {
+  if (!name) return false;
+  if (std::strcmp(name, plugin.GetPluginName()) == 0) return true;
+  if (!mAlternativeNamesOn) return false;
+  for (const char* const* other = mAlternativeNames; other && *other; ++other) {
+    if (std::strcmp(name, *other) == 0) return true;
+  }
+  return false;
+}
+
+void IXMLPreset::DefaultPresetPath(const plugfw::TextBuffer& folder, plugfw::TextBuffer& path) {
+  plugfw::TextBuffer fileName;
+  fileName.SetFormatted(kMaxPathAppend, "%s%s", kDefaultPresetFileName, kPresetExtension);
+  FolderFile(folder, fileName.Get(), path);
+}
+
+bool IXMLPreset::SavePresetXML(const plugfw::IPluginBase& plugin, const plugfw::TextBuffer& path,
+                               const plugfw::TextBuffer* presetName, bool useFilter, bool writeData,
+                               const char* data) const {
+  plugfw::TextBuffer ansiName("");
+  if (presetName) ansiName.AssignAnsiFromUtf8(*presetName);
+  plugfw::TextBuffer version;
+  if (mVersionOverride.GetLength() > 0) {
+    version.Set(mVersionOverride.Get());
+  } else {
+    plugin.GetPluginVersionString(version);
+  }
+  PresetDocumentHeader header;
+  header.vendor = plugin.GetMakerName();
+  header.pluginName =
+      mPluginNameOverride.GetLength() > 0 ? mPluginNameOverride.Get() : plugin.GetPluginName();
+  header.version = version.Get();
+  header.presetName = ansiName.Get();
+  header.writeData = writeData;
+  header.data = data ? data : "";
+
+  const int count = plugin.NParams();
+  plugfw::TypedBuffer<bool> include;
+  const bool filtered = useFilter && mPresetTableOn;
+  if (filtered) {
+    include.Resize(count);
+    if (include.GetSize() != count) return false;
+    for (int i = 0; i < count; ++i) include.Get()[i] = IsParamListedInTable(mPresetTable, i);
+  }
+  TiXmlDocument doc;
+  if (!BuildPresetDocument(doc, plugin, header, nullptr, filtered ? include.Get() : nullptr)) {
+    return false;
+  }
+  ScopedFile file(path.Get(), "wb");
+  if (!file.Get()) return false;
+  const bool saved = doc.SaveFile(file.Get());
+  return file.Close() && saved;
+}
+
+bool IXMLPreset::_LoadPresetXML(plugfw::IPluginBase& plugin, const plugfw::TextBuffer& path,
+                                plugfw::TextBuffer& presetName, bool storeOnly, bool checkOnly,
+                                bool useFilter, bool readData, plugfw::TextBuffer* data) const {
+  TiXmlDocument doc;
+  PresetDocumentContent content;
+  if (!LoadFileDocument(path, doc)) return false;
+  const char* const* alternatives = mAlternativeNamesOn ? mAlternativeNames : nullptr;
+  if (!ReadPresetDocument(doc, plugin, alternatives, readData, content)) return false;
+
+  presetName.AssignUtf8FromAnsi(content.presetName);
+  if (readData && data && content.hasData) data->Set(content.data.Get());
+  if (checkOnly) return true;
+
+  if (mPresetTableOn) SetSelectedToDefaults(plugin, mPresetTable);
+  const bool filtered = !storeOnly && useFilter && mPresetTableOn;
+  for (int i = 0; i < plugin.NParams(); ++i) {
+    plugfw::IParam* param = plugin.GetParam(i);
+    if (!param || !content.found.Get()[i]) continue;
+    if (filtered && !IsParamSelectedByTable(mPresetTable, i, *param)) continue;
+    param->Set(content.values.Get()[i]);
+  }
+  plugin.ModifyCurrentPreset(presetName.Get());
+  if (storeOnly) return true;
+  plugin.RestorePreset(plugin.GetCurrentPresetIdx());
+  plugin.ModifyCurrentPreset(presetName.Get());
+  plugin.NotifyHostAllParams();
+  return true;
+}
+
+bool IXMLPreset::LoadPresetXML2ParamArray(const plugfw::IPluginBase& plugin,
+                                          const plugfw::TextBuffer& path, double* values,
+                                          plugfw::TextBuffer& presetName, bool useFilter) const {
+  if (!values) return false;
+  TiXmlDocument doc;
+  PresetDocumentContent content;
+  if (!LoadFileDocument(path, doc)) return false;
+  const char* const* alternatives = mAlternativeNamesOn ? mAlternativeNames : nullptr;
+  if (!ReadPresetDocument(doc, plugin, alternatives, false, content)) return false;
+
+  const bool filtered = useFilter && mPresetTableOn;
+  for (int i = 0; i < plugin.NParams(); ++i) {
+    const plugfw::IParam* param = plugin.GetParam(i);
+    if (!param) continue;
+    const bool selected = IsParamSelectedByTable(mPresetTable, i, *param);
+    if (mPresetTableOn && selected) values[i] = param->GetDefault();
+    if (!content.found.Get()[i] || (filtered && !selected)) continue;
+    values[i] = content.values.Get()[i];
+  }
+  presetName.Set(content.presetName.Get());
+  return true;
+}
+
+bool IXMLPreset::SaveDefaultPreset(const plugfw::IPluginBase& plugin,
+                                   const plugfw::TextBuffer& folder, bool useFilter, bool writeData,
+                                   const char* data) const {
+  plugfw::TextBuffer path;
+  plugfw::TextBuffer tempPath;
+  DefaultPresetPath(folder, path);
+  FolderFile(folder, kDefaultPresetTempFileName, tempPath);
+  if (path.GetLength() == 0 || tempPath.GetLength() == 0) return false;
+  const plugfw::TextBuffer name(kDefaultPresetName);
+  if (!SavePresetXML(plugin, tempPath, &name, useFilter, writeData, data) ||
+      !ReplaceFileWith(tempPath.Get(), path.Get())) {
+    RemoveFileAt(tempPath.Get());
+    return false;
+  }
+  return true;
+}
+
+bool IXMLPreset::LoadDefaultPreset(plugfw::IPluginBase& plugin, const plugfw::TextBuffer& folder,
+                                   bool useFilter, bool readData, plugfw::TextBuffer* data) const {
+  plugfw::TextBuffer path;
+  DefaultPresetPath(folder, path);
+  if (path.GetLength() == 0) return false;
+  plugfw::TextBuffer presetName;
+  return _LoadPresetXML(plugin, path, presetName, true, false, useFilter, readData, data);
+}

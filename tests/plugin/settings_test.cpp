@@ -1,0 +1,175 @@
+// Data folders, the settings folder and the integers of "plugin.ini".
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "plugin/IMPlugPaths.h"
+#include "state_test_plugin.h"
+#include "state_test_support.h"
+
+namespace state_test {
+namespace {
+
+class SettingsFolders : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(mHome.Path().empty()); }
+
+  TempDataHome mHome;
+};
+
+TEST_F(SettingsFolders, InitCreatesTheDataAndSettingsFolders) {
+  StateTestPlugin plugin;
+  EXPECT_EQ(std::string(plugin.GetDataFolder().Get()), mHome.DataFolder());
+  EXPECT_EQ(std::string(plugin.GetSettingsFolder().Get()), mHome.SettingsFolder("VST3"));
+  EXPECT_TRUE(std::filesystem::is_directory(mHome.DataFolder()));
+  EXPECT_TRUE(std::filesystem::is_directory(mHome.SettingsFolder("VST3")));
+  EXPECT_EQ(plugin.GetPlugin(), &plugin);
+}
+
+TEST_F(SettingsFolders, TheAaxDeliverableUsesItsOwnSettingsFolder) {
+  ConstructionOptions options;
+  options.api = plugfw::kApiAAX;
+  StateTestPlugin plugin(options);
+  EXPECT_EQ(std::string(plugin.GetSettingsFolder().Get()), mHome.SettingsFolder("AAX"));
+  EXPECT_TRUE(std::filesystem::is_directory(mHome.SettingsFolder("AAX")));
+  EXPECT_FALSE(Exists(mHome.SettingsFolder("VST3")));
+}
+
+TEST_F(SettingsFolders, ExistingFoldersAreKeptAndOnlyAMissingSettingsFolderIsMade) {
+  std::filesystem::create_directory(mHome.DataFolder());
+  ASSERT_TRUE(WriteFile(mHome.DataFolder() + kSep + "keep.tps", "x"));
+  StateTestPlugin plugin;
+  EXPECT_EQ(ReadFile(mHome.DataFolder() + kSep + "keep.tps"), "x");
+  EXPECT_TRUE(std::filesystem::is_directory(mHome.SettingsFolder()));
+  StateTestPlugin second;
+  EXPECT_EQ(std::string(second.GetSettingsFolder().Get()), mHome.SettingsFolder());
+}
+
+TEST_F(SettingsFolders, EnsureFolderMakesOnlyTheLastComponent) {
+  const plugfw::TextBuffer nested((mHome.Path() + kSep + "a" + kSep + "b").c_str());
+  IMPlugPaths::EnsureFolder(&nested);
+  EXPECT_FALSE(Exists(mHome.Path() + kSep + "a"));
+  IMPlugPaths::EnsureFolder(nullptr);
+  const plugfw::TextBuffer empty("");
+  IMPlugPaths::EnsureFolder(&empty);
+}
+
+// Without a local application-data folder nothing is read or written, not even at the
+// file system's root.
+class SettingsWithoutDataFolder : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SettingsWithoutDataFolder, PathsStayEmptyAndFilesAreNotTouched) {
+  TempDataHome home;
+  const std::string missing = home.Path() + kSep + "missing";
+  const char* xdg = GetParam();
+  ScopedEnvVar data("XDG_DATA_HOME", std::string(xdg) == "missing" ? missing.c_str() : xdg);
+  ScopedEnvVar profile("HOME", "");
+  StateTestPlugin plugin;
+  EXPECT_STREQ(plugin.GetDataFolder().Get(), "");
+  EXPECT_STREQ(plugin.GetSettingsFolder().Get(), "");
+  EXPECT_FALSE(Exists(missing));
+  EXPECT_EQ(plugin.ReadIniInt("GUI", "HasUI", 7), 7);
+  EXPECT_TRUE(plugin.HasUI());
+  EXPECT_FALSE(plugin.SaveDefaultPreset(plugin, plugin.GetSettingsFolder(), false, false, nullptr));
+  EXPECT_FALSE(plugin.LoadDefaultPreset(plugin, plugin.GetSettingsFolder(), false, false, nullptr));
+  EXPECT_FALSE(Exists(std::string(1, kSep) + "OmbrelV2nogpu"));
+}
+
+INSTANTIATE_TEST_SUITE_P(NoFolder, SettingsWithoutDataFolder,
+                         ::testing::Values("", "relative/path", "missing"));
+
+struct IniCase {
+  const char* name;
+  const char* content;  // null: no settings file
+  int expected;
+};
+
+class SettingsIniFile : public ::testing::TestWithParam<IniCase> {
+ protected:
+  TempDataHome mHome;
+};
+
+TEST_P(SettingsIniFile, ReadsTheLastMatchingLine) {
+  const IniCase& c = GetParam();
+  std::filesystem::create_directories(mHome.DataFolder());
+  if (c.content) {
+    ASSERT_TRUE(WriteFile(mHome.DataFolder() + kSep + "plugin.ini", c.content));
+  }
+  StateTestPlugin plugin;
+  EXPECT_EQ(plugin.ReadIniInt("GUI", "HasUI", 1), c.expected);
+  EXPECT_EQ(plugin.HasUI(), c.expected != 0);
+}
+
+const IniCase kIniCases[] = {
+    {"NoFile", nullptr, 1},
+    {"Off", "HasUI=0\n", 0},
+    {"On", "HasUI=1\n", 1},
+    {"OffThenOn", "HasUI=0\nHasUI=1\n", 1},
+    {"OnThenOff", "HasUI=1\r\nHasUI=0\r\n", 0},
+    {"BlankBeforeEquals", "HasUI = 0\n", 1},
+    {"OtherCase", "hasui=0\n", 1},
+    {"LeadingBlank", " HasUI=0\n", 1},
+    {"Negative", "HasUI=-3\n", -3},
+    {"PlusSign", "HasUI=+0\n", 0},
+    {"BlanksAfterEquals", "HasUI=  \t0\n", 0},
+    {"TrailingText", "HasUI=0 (editor off)\n", 0},
+    {"NoNumber", "HasUI=\nHasUI=off\n", 1},
+    {"OtherSection", "[Audio]\nHasUI=0\n", 0},
+    {"OtherKeys", "[GUI]\nHasUIx=0\nScale=0\n", 1},
+    {"NoFinalNewline", "HasUI=0", 0},
+    {"IntMin", "HasUI=-2147483648\n", -2147483647 - 1},
+    {"IntMax", "HasUI=2147483647\n", 2147483647},
+    // Numbers outside an int leave the result as it was.
+    {"AboveInt", "HasUI=0\nHasUI=4294967296\n", 0},
+    {"BelowInt", "HasUI=-2147483649\n", 1},
+    {"ManyDigits", "HasUI=0\nHasUI=99999999999999999999999999\n", 0},
+    {"Garbage", "\x01\xff\xfe=\x00HasUI=0\n\x80\x81", 1},
+    {"Empty", "", 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, SettingsIniFile, ::testing::ValuesIn(kIniCases),
+                         [](const ::testing::TestParamInfo<IniCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(SettingsIniLines, LongLinesAreReadInPieces) {
+  TempDataHome home;
+  std::filesystem::create_directories(home.DataFolder());
+  // The key after 2047 bytes starts a new piece and counts; one split by the piece
+  // boundary does not.
+  const std::string filler(2047, 'x');
+  ASSERT_TRUE(WriteFile(home.DataFolder() + kSep + "plugin.ini", filler + "HasUI=0\n"));
+  StateTestPlugin plugin;
+  EXPECT_EQ(plugin.ReadIniInt("GUI", "HasUI", 1), 0);
+  ASSERT_TRUE(
+      WriteFile(home.DataFolder() + kSep + "plugin.ini", std::string(2045, 'x') + "HasUI=0\n"));
+  EXPECT_EQ(plugin.ReadIniInt("GUI", "HasUI", 1), 1);
+}
+
+TEST(SettingsIniLines, GarbageBytesWithEmbeddedZerosAreIgnored) {
+  TempDataHome home;
+  std::filesystem::create_directories(home.DataFolder());
+  std::string content("HasUI=5\n");
+  content += std::string("\0HasUI=0\n", 9);
+  for (int i = 0; i < 4096; ++i) content += static_cast<char>((i * 131) & 0xFF);
+  ASSERT_TRUE(WriteFile(home.DataFolder() + kSep + "plugin.ini", content));
+  StateTestPlugin plugin;
+  EXPECT_EQ(plugin.ReadIniInt("GUI", "HasUI", 1), 5);
+}
+
+TEST(SettingsIniLines, ScanMatchesTheKeyExactly) {
+  int value = 42;
+  EXPECT_FALSE(IMPlugPaths::ScanIniLine("HasUI=", "HasUI", &value));
+  EXPECT_FALSE(IMPlugPaths::ScanIniLine("HasUI=-", "HasUI", &value));
+  EXPECT_FALSE(IMPlugPaths::ScanIniLine("HasUI=+-1", "HasUI", &value));
+  EXPECT_FALSE(IMPlugPaths::ScanIniLine("Has", "HasUI", &value));
+  EXPECT_FALSE(IMPlugPaths::ScanIniLine(nullptr, "HasUI", &value));
+  EXPECT_EQ(value, 42);
+  EXPECT_TRUE(IMPlugPaths::ScanIniLine("HasUI=0x10", "HasUI", &value));
+  EXPECT_EQ(value, 0);
+  EXPECT_TRUE(IMPlugPaths::ScanIniLine("Scale%d=7", "Scale%d", &value));
+  EXPECT_EQ(value, 7);
+}
+
+}  // namespace
+}  // namespace state_test
