@@ -134,7 +134,7 @@ void IPluginProcessor::GetBusName(ChannelDirection direction, int busIndex, int 
 
 void IPluginProcessor::SetLatency(int samples) {
   if (samples < 0) return;
-  mLatency = samples;
+  mLatency.store(samples, std::memory_order_release);
   if (mLatencyDelayLine) mLatencyDelayLine->SetLength(samples);
 }
 
@@ -425,7 +425,8 @@ void IPluginProcessor::BypassPiece(int nFrames) {
   double** outputs = GetChannelPointers(kOutputDirection);
   const int nOut = NChannels(kOutputDirection);
   int written = 0;
-  if (mLatency != 0 && mLatencyDelayLine) {
+  const int delay = mLatencyDelayLine ? mLatencyDelayLine->ApplyPendingLength() : 0;
+  if (delay != 0) {
     written = mLatencyDelayLine->Process(inputs, outputs, nFrames);
   } else {
     written = std::min(NChannels(kInputDirection), nOut);
@@ -455,13 +456,20 @@ bool IPluginProcessor::CreateLatencyDelayLine(int length) {
   LatencyDelayLine* line =
       new (std::nothrow) LatencyDelayLine(NChannels(kInputDirection), NChannels(kOutputDirection));
   if (!line) return false;
-  if (!line->SetLength(length)) {
+  if (!line->Reserve(mLatencyReserve) || !line->SetLength(length)) {
     delete line;
     return false;
   }
+  line->ApplyPendingLength();
   delete mLatencyDelayLine;
   mLatencyDelayLine = line;
   return true;
+}
+
+bool IPluginProcessor::ReserveLatency(int maxSamples) {
+  if (maxSamples < 0) return false;
+  mLatencyReserve = maxSamples;
+  return !mLatencyDelayLine || mLatencyDelayLine->Reserve(maxSamples);
 }
 
 // ---- Other ----

@@ -4,6 +4,8 @@
 // All processing inside is in doubles.
 #pragma once
 
+#include <atomic>
+
 #include <cstdint>
 
 #include "framework/ChannelIO.h"
@@ -110,6 +112,10 @@ class IPluginProcessor {
   // `length` samples long. False (the old one kept) when it cannot be made.
   bool CreateLatencyDelayLine(int length);
   const LatencyDelayLine* GetLatencyDelayLine() const { return mLatencyDelayLine; }
+  // Makes the bypass delay hold latencies up to maxSamples without moving its storage,
+  // so SetLatency up to that may run while blocks run (the new length starts with the
+  // next block). Kept for delay lines created later. Not while a block runs.
+  bool ReserveLatency(int maxSamples);
 
   // ---- Other ----
   void ZeroScratchBuffers();
@@ -128,7 +134,7 @@ class IPluginProcessor {
   bool DoesMidiIn() const { return mMidiIn; }
   bool DoesMidiOut() const { return mMidiOut; }
   bool DoesMPE() const { return mMPE; }
-  int GetLatency() const { return mLatency; }
+  int GetLatency() const { return mLatency.load(std::memory_order_acquire); }
   double GetSampleRate() const { return mSampleRate; }
   void SetSampleRate(double sampleRate) { mSampleRate = sampleRate; }
   int GetBlockSize() const { return mBlockSize; }
@@ -169,7 +175,8 @@ class IPluginProcessor {
   bool mMidiIn;
   bool mMidiOut;
   bool mMPE;
-  int mLatency;
+  std::atomic<int> mLatency;
+  int mLatencyReserve = 0;
   double mSampleRate = 44100.0;
   int mBlockSize = 0;
   int mTailSize = 0;

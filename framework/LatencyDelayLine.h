@@ -1,6 +1,8 @@
 // The processor's bypass delay: one ring of `length` samples per input channel.
 #pragma once
 
+#include <atomic>
+
 #include "framework/HeapBuffer.h"
 
 namespace plugfw {
@@ -14,11 +16,21 @@ class LatencyDelayLine {
   LatencyDelayLine(const LatencyDelayLine&) = delete;
   LatencyDelayLine& operator=(const LatencyDelayLine&) = delete;
 
-  // Sizes the ring for `length` samples per input channel, clears it and restarts at
-  // position 0. When the ring cannot be sized (or the length is negative) the old length
-  // and ring stay, cleared and restarted too, and the result is false: the length always
-  // matches the ring.
+  // Makes room for `maxLength` samples per input channel (the room never shrinks), so
+  // that later lengths up to it never move the storage the audio thread reads. Not while
+  // a block runs. False when the room cannot be made.
+  bool Reserve(int maxLength);
+
+  // Asks for a new length. Within the reserved room the change is handed to the audio
+  // thread: the next Process starts it (ring cleared, position 0), so it may be called
+  // while blocks run. Beyond the room the ring is resized, cleared and restarted at once
+  // (only while no block runs); when it cannot be sized (or the length is negative) the
+  // old length stays, restarted from silence too, and the result is false.
   bool SetLength(int length);
+
+  // Starts a length handed over by SetLength, if any; audio thread. Returns the length
+  // in force.
+  int ApplyPendingLength();
 
   // Delays input j into output j for every channel below both counts, frame by frame;
   // each input sample is read before the output sample is written, so buffers may be
@@ -26,18 +38,25 @@ class LatencyDelayLine {
   // missing pointer array); outputs from that count on are not touched.
   int Process(double** inputs, double** outputs, int nFrames);
 
-  int GetLength() const { return mLength; }
+  // The length asked for last (in force from the next Process on).
+  int GetLength() const;
   int GetWritePosition() const { return mWritePosition; }
   int NInputs() const { return mNInputs; }
   int NOutputs() const { return mNOutputs; }
   int RingSize() const { return mRing.GetSize(); }
 
  private:
+  static constexpr int kNoPending = -1;
+
+  bool ResizeRing(long long size);
+  void Restart(int length);
+
   TypedBuffer<double> mRing{kRingGranularity};
   int mNInputs;
   int mNOutputs;
   int mWritePosition = 0;
   int mLength = 0;
+  std::atomic<int> mPendingLength{kNoPending};
 };
 
 }  // namespace plugfw

@@ -1,7 +1,9 @@
 // The bypass path: inputs to outputs through the latency delay line, in float and double
 // host buffers, with latency changes and failures.
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -255,6 +257,51 @@ TEST(LatencyDelayLine, EmptyRingOrMissingArraysWriteNothing) {
   EXPECT_EQ(line.Process(nullptr, channels, 2), 0);
   EXPECT_EQ(line.Process(channels, nullptr, 2), 0);
   EXPECT_EQ(samples[1], 2.0);
+}
+
+}  // namespace
+}  // namespace plugfw
+
+namespace plugfw {
+namespace {
+
+TEST(LatencyDelayLine, LengthsWithinTheReservedRoomStartWithTheNextBlockWithoutAllocating) {
+  LatencyDelayLine line(1, 1);
+  ASSERT_TRUE(line.Reserve(64));
+  ASSERT_TRUE(line.SetLength(8));
+  {
+    plugfw_test::FailAllocations fail(1000);
+    EXPECT_TRUE(line.SetLength(64));
+    EXPECT_TRUE(line.SetLength(3));
+  }
+  EXPECT_EQ(line.GetLength(), 3);
+  std::vector<double> samples = {1, 2, 3, 4, 5};
+  double* channels[] = {samples.data()};
+  EXPECT_EQ(line.Process(channels, channels, 5), 1);
+  EXPECT_EQ(samples, (std::vector<double>{0, 0, 0, 1, 2}));
+  EXPECT_FALSE(line.Reserve(-1));
+}
+
+// The UI thread changes the latency while the audio thread runs the bypass path: the
+// storage never moves (AddressSanitizer would report a use after free) and every output
+// block is a delayed copy of the input with silence in front.
+TEST(LatencyDelayLine, LatencyChangesWhileBlocksRun) {
+  LatencyDelayLine line(2, 2);
+  ASSERT_TRUE(line.Reserve(6144));
+  std::atomic<bool> done{false};
+  std::thread ui([&] {
+    for (int i = 0; !done.load(); ++i) line.SetLength((i * 389) % 6145);
+  });
+  std::vector<double> left(512), right(512);
+  double* channels[] = {left.data(), right.data()};
+  for (int block = 0; block < 2000; ++block) {
+    std::fill(left.begin(), left.end(), 1.0);
+    std::fill(right.begin(), right.end(), 1.0);
+    line.Process(channels, channels, 512);
+    for (double v : left) ASSERT_TRUE(v == 0.0 || v == 1.0);
+  }
+  done = true;
+  ui.join();
 }
 
 }  // namespace

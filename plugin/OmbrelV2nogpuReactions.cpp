@@ -1,0 +1,318 @@
+// Reactions to parameter changes and editor commands, and the latency they lead to.
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/DirectoryScanner.h"
+#include "platform/win32.h"
+#include "plugin/OmbrelV2nogpu.h"
+#include "plugin/editor/EditorServices.h"
+
+namespace {
+
+constexpr auto kRelaxed = std::memory_order_relaxed;
+constexpr double kIirGainPerTilt = 2.5;
+constexpr double kIirQ = 0.7;
+constexpr int kPresetNameSize = 260;
+constexpr const char* kPresetFileMarker = ".tps";
+
+int ToInt(double value) { return static_cast<int>(std::trunc(value)); }
+
+}  // namespace
+
+void OmbrelV2nogpu::OnParamChange(int paramIdx, plugfw::ParamChangeSource source, int) {
+  if (source > plugfw::kParamChangeUI) return;
+  const plugfw::IParam* param = GetParam(paramIdx);
+  if (source == plugfw::kParamChangeHost && param && !param->GetCanAutomate()) return;
+  React(paramIdx);
+  LatencyStep();
+}
+
+void OmbrelV2nogpu::React(int paramIdx) {
+  const plugfw::IParam* param = GetParam(paramIdx);
+  if (param) {
+    ReactToHostParam(paramIdx, param->Value());
+  } else {
+    ReactToCommand(paramIdx);
+  }
+}
+
+void OmbrelV2nogpu::ReactToHostParam(int paramIdx, double value) {
+  switch (paramIdx) {
+    case kGuiScale:
+      if (value != mGuiScale.load(kRelaxed)) {
+        mGuiScale.store(value, kRelaxed);
+        mRescaleFlag.store(true, kRelaxed);
+      }
+      break;
+    case kBypass: mBypass.store(ToInt(value), kRelaxed); break;
+    case kTooltips:
+      if (ToInt(value) != mTooltips.load(kRelaxed)) {
+        mTooltips.store(ToInt(value), kRelaxed);
+        if (plugfw::gfx::IGfx* graphics = GetGraphics()) {
+          ombrel_editor::EnableTooltips(*graphics, value > 0);
+        }
+      }
+      break;
+    case kQuality:
+      if (ToInt(value) != mQuality.load(kRelaxed)) {
+        plugfw::MutexLock lock(&mBlockLock);
+        mQuality.store(ToInt(value), kRelaxed);
+        mFir->SetQuality(mSampleRate, ToInt(value), mFilterMode.load(kRelaxed));
+        Redesign();
+      }
+      break;
+    case kSlope:
+      if (value != mSlope.load(kRelaxed)) {
+        plugfw::MutexLock lock(&mBlockLock);
+        mSlope.store(value, kRelaxed);
+        mTilt.store(mTiltLow + (mTiltHigh - mTiltLow) * value / 100.0, kRelaxed);
+        Redesign();
+      }
+      break;
+    case kCenterFrequency:
+      if (value != mCenterFrequency.load(kRelaxed)) {
+        plugfw::MutexLock lock(&mBlockLock);
+        mCenterFrequency.store(value, kRelaxed);
+        Redesign();
+      }
+      break;
+    case kClipProtection: mClipProtection.store(ToInt(value), kRelaxed); break;
+    case kUnitGain: mUnitGain.store(ToInt(value), kRelaxed); break;
+    case kLimitSpectrum:
+      if (ToInt(value) != mLimitSpectrum.load(kRelaxed)) {
+        plugfw::MutexLock lock(&mBlockLock);
+        mLimitSpectrum.store(ToInt(value), kRelaxed);
+        Redesign();
+      }
+      break;
+    case kChannelMode:
+      if (ToInt(value) != mChannelMode.load(kRelaxed)) {
+        plugfw::MutexLock lock(&mBlockLock);
+        mChannelMode.store(ToInt(value), kRelaxed);
+        Redesign();
+      }
+      break;
+    case kMonitorMode: mMonitorMode.store(ToInt(value), kRelaxed); break;
+    case kMix: mMix.store(value, kRelaxed); break;
+    case kGain: mGain.store(value, kRelaxed); break;
+    case kFilterMode:
+      if (ToInt(value) != mFilterMode.load(kRelaxed)) {
+        plugfw::MutexLock lock(&mBlockLock);
+        mFilterMode.store(ToInt(value), kRelaxed);
+        mFir->SetQuality(mSampleRate, mQuality.load(kRelaxed), ToInt(value));
+        // The editor is brought up to date by the idle work on its own thread.
+        mEditorStatePending.store(true, kRelaxed);
+        Redesign();
+      }
+      break;
+    case kUpdateCheck: mUpdateCheck.store(0, kRelaxed); break;
+    default: break;
+  }
+}
+
+void OmbrelV2nogpu::ReactToCommand(int pseudoId) {
+  switch (pseudoId) {
+    case kCmdAbout:
+      if (EditorOpen()) mAboutRequest.store(true, kRelaxed);
+      break;
+    case kCmdUpdateCheck:
+      if (EditorOpen()) mUpdateCheckRequest.store(true, kRelaxed);
+      break;
+    case kCmdLoadPresetFile:
+      if (EditorOpen()) LoadPresetFromMenu();
+      break;
+    case kCmdSavePresetFile:
+      if (EditorOpen()) SavePresetFromMenu();
+      break;
+    case kCmdSaveDefaultPreset:
+      if (EditorOpen()) SaveDefaultPreset(*this, GetSettingsFolder(), false, false, nullptr);
+      break;
+    case kCmdRescanPresets:
+      if (EditorOpen()) RescanPresetFiles();
+      break;
+    case kCmdTakeEditorScale:
+      if (plugfw::gfx::IGfx* graphics = GetGraphics()) {
+        mGuiScale.store(ombrel_editor::GetDrawScale(*graphics), kRelaxed);
+        SetParamValue(kGuiScale, mGuiScale.load(kRelaxed), false);
+      }
+      break;
+    case kCmdResetGuiScale:
+      mGuiScale.store(1.0, kRelaxed);
+      SetParamValue(kGuiScale, 1.0, false);
+      mRescaleFlag.store(true, kRelaxed);
+      break;
+    case kCmdMinimumGuiScale:
+      mGuiScale.store(GetParam(kGuiScale)->GetMin(), kRelaxed);
+      ApplyGuiScale();
+      break;
+    case kFixedGuiScale:
+      if (const plugfw::IParam* fixedScale = GetExtraParam(pseudoId)) {
+        mGuiScale.store(GuiScaleForPreset(ToInt(fixedScale->Value())), kRelaxed);
+        ApplyGuiScale();
+      }
+      break;
+    default: break;
+  }
+}
+
+bool OmbrelV2nogpu::EditorOpen() const { return GetGraphics() != nullptr; }
+
+void OmbrelV2nogpu::ApplyGuiScale() {
+  const double scale = mGuiScale.load(kRelaxed);
+  if (GetParam(kGuiScale)->Value() != scale) SetParamValue(kGuiScale, scale, false);
+  mRescaleFlag.store(true, kRelaxed);
+}
+
+void OmbrelV2nogpu::SetParamValue(int paramIdx, double value, bool normalized) {
+  const plugfw::IParam* param = GetParam(paramIdx);
+  if (!param) return;
+  const double current = normalized ? param->ToNormalized(param->Value()) : param->Value();
+  if (current == value) return;
+  SetParameterValue(paramIdx, normalized ? value : param->ToNormalized(value), false);
+  PushParamValueToEditor(paramIdx, value, normalized);
+}
+
+// ---- Filters and latency ----
+
+void OmbrelV2nogpu::ConfigureIirFilters(bool reset) {
+  const double gainDb = mTilt.load(kRelaxed) * kIirGainPerTilt;
+  for (MultiModeFilter& filter : mIir) {
+    if (reset) {
+      filter.ClearSelection();
+      filter.Reset();
+    }
+    filter.Configure(MultiModeFilter::kTiltType, mCenterFrequency.load(kRelaxed), gainDb, kIirQ, 0,
+                     mSampleRate, false, false);
+  }
+}
+
+void OmbrelV2nogpu::ConfigureFirFilter() {
+  mFir->SetSlope(mTilt.load(kRelaxed));
+  mFir->SetCenterFrequency(mCenterFrequency.load(kRelaxed));
+  mFir->SetLimitSpectrum(mLimitSpectrum.load(kRelaxed) != 0);
+  mFir->SetChannelMap(TiltFirFilter::ChannelMapForMode(mChannelMode.load(kRelaxed)));
+}
+
+// A line whose length changes restarts from silence at position 0, so the position never
+// lies beyond the new length and no sample of an older length comes back.
+void OmbrelV2nogpu::SetDryDelayLengths(int latency) {
+  for (DryDelayLine& line : mDryDelay) {
+    const int length = std::min(line.capacity, std::max(latency, 0));
+    if (length == line.length) continue;
+    line.length = length;
+    line.position = 0;
+    if (line.buffer) std::fill(line.buffer.get(), line.buffer.get() + line.capacity, 0.0);
+  }
+}
+
+void OmbrelV2nogpu::Redesign() {
+  ConfigureIirFilters(false);
+  ConfigureFirFilter();
+  SetDryDelayLengths(CurrentLatency());
+}
+
+int OmbrelV2nogpu::CurrentLatency() const {
+  if (mFilterMode.load(kRelaxed) == kModeZeroDelay || !mFir) return 0;
+  return mFir->Latency();
+}
+
+bool OmbrelV2nogpu::ReportsLatencyAtOnce() const {
+  switch (GetHostId()) {
+    case 7:
+    case 21:
+    case 22:
+    case 26:
+    case 38:
+    case 45:
+      return true;
+    case 9:
+      return mHostVersion == 0;
+    default:
+      return false;
+  }
+}
+
+// The processor's latency, and with it the bypass delay, changes only while no block runs.
+void OmbrelV2nogpu::LatencyStep() {
+  plugfw::MutexLock lock(&mBlockLock);
+  const int latency = CurrentLatency();
+  mPluginDelay.store(latency, std::memory_order_release);
+  if (ReportsLatencyAtOnce() && latency != GetLatency()) SetLatency(latency);
+}
+
+void OmbrelV2nogpu::ReportLatency(int samples) {
+  if (GetHostId() == plugfw::kHostNotIdentified) return;
+  plugfw::MutexLock lock(&mBlockLock);
+  SetLatency(samples);
+}
+
+// ---- Preset files ----
+
+void OmbrelV2nogpu::PresetNameFromPath(const char* path, plugfw::TextBuffer& name) {
+  if (!path) path = "";
+  const char* start = std::strrchr(path, platform::kPathSeparator);
+  start = start ? start + 1 : path;
+  const char* dot = std::strrchr(start, '.');
+  const int length = dot && dot > start ? static_cast<int>(dot - start)
+                                        : static_cast<int>(std::strlen(start));
+  name.SetFormatted(kPresetNameSize - 1, "%.*s", length, start);
+}
+
+void OmbrelV2nogpu::LoadPresetFromMenu() {
+  plugfw::TextBuffer file;
+  if (!ombrel_editor::GetPresetMenuFile(*GetGraphics(), kPresetMenuTag, file)) return;
+  if (file.GetLength() == 0) return;
+  plugfw::TextBuffer presetName;
+  _LoadPresetXML(*this, file, presetName, false, false, false, false, nullptr);
+}
+
+void OmbrelV2nogpu::SavePresetFromMenu() {
+  plugfw::TextBuffer file;
+  if (!ombrel_editor::GetPresetMenuFile(*GetGraphics(), kPresetMenuTag, file)) return;
+  if (file.GetLength() == 0) return;
+  plugfw::TextBuffer presetName;
+  PresetNameFromPath(file.Get(), presetName);
+  SavePresetXML(*this, file, &presetName, false, false, nullptr);
+}
+
+void OmbrelV2nogpu::RescanPresetFiles() {
+  mPresetStore.presetFiles.Empty(true);
+
+  // Every entry of the data folder, name and whether it is a folder.
+  std::vector<std::pair<std::string, bool>> entries;
+  plugfw::DirectoryScanner scanner;
+  if (scanner.First(GetDataFolder().Get(), 0) == 0) {
+    do {
+      const WIN32_FIND_DATAA& entry = scanner.GetEntry();
+      entries.emplace_back(entry.cFileName, (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+    } while (scanner.Next());
+  }
+  if (entries.size() < 2) return;
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    return std::strcoll(a.first.c_str(), b.first.c_str()) < 0;
+  });
+
+  for (const auto& [systemName, isFolder] : entries) {
+    if (isFolder || systemName.find(kPresetFileMarker) == std::string::npos) continue;
+    plugfw::TextBuffer ansiName(systemName.c_str());
+    plugfw::TextBuffer fileName;
+    fileName.AssignUtf8FromAnsi(ansiName);
+    plugfw::TextBuffer path(GetDataFolder().Get());
+    const char separator[] = {platform::kPathSeparator, '\0'};
+    path.Append(separator);
+    path.Append(fileName.Get());
+
+    plugfw::TextBuffer presetName;
+    if (!_LoadPresetXML(*this, path, presetName, false, true, false, false, nullptr)) continue;
+    plugfw::Preset* record = new (std::nothrow) plugfw::Preset();
+    if (!record) continue;
+    LoadPresetRecordFromFile(*this, *this, record, path, mPresetStore.presetFilterOn);
+    if (!mPresetStore.presetFiles.Add(record)) delete record;
+  }
+}
