@@ -466,6 +466,13 @@ bool IPluginProcessor::CreateLatencyDelayLine(int length) {
   return true;
 }
 
+void IPluginProcessor::SetBypassed(bool bypassed) {
+  const bool was = mBypassed.exchange(bypassed, std::memory_order_acq_rel);
+  if (bypassed && !was && mLatencyDelayLine) {
+    mLatencyDelayLine->SetLength(mLatencyDelayLine->GetLength());
+  }
+}
+
 bool IPluginProcessor::ReserveLatency(int maxSamples) {
   if (maxSamples < 0) return false;
   mLatencyReserve = maxSamples;

@@ -139,8 +139,10 @@ class IPluginProcessor {
   void SetSampleRate(double sampleRate) { mSampleRate = sampleRate; }
   int GetBlockSize() const { return mBlockSize; }
   int GetTailSize() const { return mTailSize; }
-  bool GetBypassed() const { return mBypassed; }
-  void SetBypassed(bool bypassed) { mBypassed = bypassed; }
+  bool GetBypassed() const { return mBypassed.load(std::memory_order_acquire); }
+  // Switching bypass on restarts the bypass delay from silence, so a new bypass period
+  // never replays audio from an earlier one.
+  void SetBypassed(bool bypassed);
   bool GetRenderingOffline() const { return mRenderingOffline; }
   void SetRenderingOffline(bool offline) { mRenderingOffline = offline; }
   const TimeInfo& GetTimeInfo() const { return mTimeInfo; }
@@ -180,7 +182,7 @@ class IPluginProcessor {
   double mSampleRate = 44100.0;
   int mBlockSize = 0;
   int mTailSize = 0;
-  bool mBypassed = false;
+  std::atomic<bool> mBypassed{false};
   bool mRenderingOffline = false;
   PointerList<ChannelIOConfig> mIOConfigs;
   TypedBuffer<double*> mInputPointers;

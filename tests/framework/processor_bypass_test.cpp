@@ -117,6 +117,22 @@ TEST(ProcessorBypass, DoubleBypassUsesHostBuffersInPlace) {
   }
 }
 
+TEST(ProcessorBypass, EachBypassPeriodStartsFromSilence) {
+  TestProcessor processor("2-2");
+  ASSERT_TRUE(processor.CreateLatencyDelayLine(0));
+  processor.SetBlockSize(512);
+  processor.SetLatency(64);
+  processor.SetBypassed(true);
+  BypassFloat(processor, StereoRamps(300), 300);
+
+  // Processing in between, then bypass again: no audio of the first period comes back.
+  processor.SetBypassed(false);
+  processor.SetBypassed(true);
+  const auto in = StereoRamps(400);
+  ExpectDelayed(in, BypassFloat(processor, in, 128), 64);
+  EXPECT_TRUE(processor.GetBypassed());
+}
+
 TEST(ProcessorBypass, LatencyChangeRestartsFromSilence) {
   TestProcessor processor("2-2");
   ASSERT_TRUE(processor.CreateLatencyDelayLine(0));
