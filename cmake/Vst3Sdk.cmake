@@ -21,6 +21,7 @@ add_library(vst3sdk STATIC
   ${_sdk}/base/source/fstreamer.cpp
   ${_sdk}/base/source/fstring.cpp
   ${_sdk}/base/source/updatehandler.cpp
+  ${_sdk}/base/thread/source/flock.cpp
   ${_sdk}/public.sdk/source/common/memorystream.cpp
   ${_sdk}/public.sdk/source/common/pluginview.cpp
   ${_sdk}/public.sdk/source/vst/vstbus.cpp

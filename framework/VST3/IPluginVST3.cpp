@@ -1,0 +1,196 @@
+#include "framework/VST3/IPluginVST3.h"
+
+#include <cmath>
+
+#include "framework/VST3/VST3Strings.h"
+#include "pluginterfaces/vst/ivsthostapplication.h"
+
+namespace plugfw {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+constexpr int kHostNameBytes = 127;
+// Longest channel-context text read, in UTF-16 units with the terminator.
+constexpr int kContextTextUnits = 1024;
+
+bool IsFinitePositive(double value) { return std::isfinite(value) && value > 0.0; }
+
+// Reads "<key> length" and then the text of that many units into out; false when the
+// host has neither.
+bool ReadContextText(IAttributeList& list, IAttributeList::AttrID lengthKey,
+                     IAttributeList::AttrID textKey, TextBuffer& out) {
+  int64 length = 0;
+  if (list.getInt(lengthKey, length) != kResultOk) return false;
+  TChar text[kContextTextUnits] = {};
+  const int64 units = length < 0 ? 1 : (length + 1 > kContextTextUnits ? kContextTextUnits
+                                                                        : length + 1);
+  if (list.getString(textKey, text, static_cast<uint32>(units * sizeof(TChar))) != kResultOk) {
+    return false;
+  }
+  text[kContextTextUnits - 1] = 0;
+  Utf16ToUtf8(out, text);
+  return true;
+}
+
+void ReadContextInt(IAttributeList& list, IAttributeList::AttrID key, int32_t& out) {
+  int64 value = 0;
+  if (list.getInt(key, value) == kResultOk) out = static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+IPluginVST3::IPluginVST3(const PluginConfig& config)
+    : IPluginAPIBase(config, kApiVST3), IPluginVST3ProcessorBase(config, this) {
+  SetParameterContainer(&parameters);
+  CreateTimer();
+}
+
+IPluginVST3::~IPluginVST3() = default;
+
+// ---- Life cycle ----
+
+tresult PLUGIN_API IPluginVST3::initialize(FUnknown* context) {
+  if (getHostContext()) return kResultFalse;
+  const tresult result = SingleComponentEffect::initialize(context);
+  if (result != kResultOk) return result;
+  CreateBuses(*this);
+  CreateParametersAndUnits(*this, *this, GetPlugType() == 1, DoesMidiIn());
+  IdentifyHost(context);
+  OnHostIdentified();
+  OnAllParamsReset(kParamChangeReset);
+  return kResultOk;
+}
+
+tresult PLUGIN_API IPluginVST3::terminate() {
+  ForgetBypassParameter();
+  return SingleComponentEffect::terminate();
+}
+
+tresult PLUGIN_API IPluginVST3::setActive(TBool state) {
+  OnActivate(state != 0);
+  return kResultOk;
+}
+
+tresult PLUGIN_API IPluginVST3::canProcessSampleSize(int32 symbolicSampleSize) {
+  return symbolicSampleSize == kSample32 || symbolicSampleSize == kSample64 ? kResultTrue
+                                                                            : kResultFalse;
+}
+
+uint32 PLUGIN_API IPluginVST3::getLatencySamples() {
+  return static_cast<uint32>(GetLatency() > 0 ? GetLatency() : 0);
+}
+
+tresult PLUGIN_API IPluginVST3::setupProcessing(ProcessSetup& setup) {
+  if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue) return kResultFalse;
+  if (!IsFinitePositive(setup.sampleRate) || setup.maxSamplesPerBlock <= 0) return kResultFalse;
+  if (!SetBlockSize(setup.maxSamplesPerBlock)) return kResultFalse;
+  processSetup = setup;
+  SetSampleRate(setup.sampleRate);
+  PrepareMidiOutput(setup.maxSamplesPerBlock);
+  SetRenderingOffline(setup.processMode == kOffline);
+  OnReset();
+  return kResultOk;
+}
+
+tresult PLUGIN_API IPluginVST3::setProcessing(TBool state) {
+  if (!state) OnReset();
+  return kResultOk;
+}
+
+uint32 PLUGIN_API IPluginVST3::getTailSamples() {
+  return static_cast<uint32>(GetTailSize() > 0 ? GetTailSize() : 0);
+}
+
+// This build offers no editor view.
+IPlugView* PLUGIN_API IPluginVST3::createView(FIDString) { return nullptr; }
+
+tresult PLUGIN_API IPluginVST3::setComponentState(IBStream*) { return kResultOk; }
+
+tresult IPluginVST3::setControllerState(IBStream*) { return kResultOk; }
+
+tresult IPluginVST3::getControllerState(IBStream*) { return kResultOk; }
+
+// ---- Host identification ----
+
+void IPluginVST3::IdentifyHost(FUnknown* context) {
+  FUnknownPtr<IHostApplication> host(context);
+  if (!host || GetHostId() != kHostNotIdentified) return;
+  String128 name = {};
+  if (host->getName(name) != kResultOk) name[0] = 0;
+  char bytes[kHostNameBytes + 1] = {};
+  for (int i = 0; i < kHostNameBytes && name[i] != 0; ++i) {
+    bytes[i] = static_cast<char>(static_cast<uint16>(name[i]) & 0xFF);
+  }
+  SetHost(bytes, 0);
+}
+
+// ---- Latency ----
+
+void IPluginVST3::SetLatency(int samples) {
+  if (samples < 0) return;
+  IPluginProcessor::SetLatency(samples);
+  RestartComponent(kLatencyChanged);
+}
+
+void IPluginVST3::RestartComponent(int32 flags) {
+  FUnknownPtr<IComponentHandler> handler(componentHandler);
+  if (handler) handler->restartComponent(flags);
+}
+
+void IPluginVST3::NotifyHostParamInfoChanged() { RestartComponent(kParamTitlesChanged); }
+
+// ---- Editor size ----
+
+bool IPluginVST3::ResizeHostView(int width, int height) {
+  if (!HasUI()) return true;
+  SetEditorSize(width, height);
+  return true;
+}
+
+// ---- Channel context ----
+
+tresult PLUGIN_API IPluginVST3::setChannelContextInfos(IAttributeList* list) {
+  return ReadChannelContext(list) ? kResultOk : kResultFalse;
+}
+
+bool IPluginVST3::ReadChannelContext(IAttributeList* list) {
+  if (!list) return false;
+  using namespace ChannelContext;
+  ReadContextText(*list, kChannelNameLengthKey, kChannelNameKey, mChannelName);
+  ReadContextText(*list, kChannelUIDLengthKey, kChannelUIDKey, mChannelId);
+  ReadContextInt(*list, kChannelIndexKey, mChannelIndex);
+  ReadContextInt(*list, kChannelColorKey, mChannelColor);
+  ReadContextInt(*list, kChannelIndexNamespaceOrderKey, mChannelNamespaceIndex);
+  ReadContextText(*list, kChannelIndexNamespaceLengthKey, kChannelIndexNamespaceKey,
+                  mChannelNamespace);
+  // The plug-in's place on the channel is read but not kept.
+  int64 location = 0;
+  list->getInt(kChannelPluginLocationKey, location);
+  return true;
+}
+
+void IPluginVST3::GetTrackColor(int& red, int& green, int& blue) {
+  const uint32_t color = static_cast<uint32_t>(mChannelColor);
+  red = static_cast<int>((color >> 16) & 0xFF);
+  green = static_cast<int>((color >> 8) & 0xFF);
+  blue = static_cast<int>(color & 0xFF);
+}
+
+void IPluginVST3::GetTrackName(TextBuffer& name) { name.CopyFrom(mChannelName); }
+
+int IPluginVST3::GetTrackIndex() { return mChannelIndex; }
+
+void IPluginVST3::GetTrackNamespace(TextBuffer& name) { name.CopyFrom(mChannelNamespace); }
+
+int IPluginVST3::GetTrackNamespaceIndex() { return mChannelNamespaceIndex; }
+
+// ---- Gain reduction ----
+
+double PLUGIN_API IPluginVST3::getGainReductionValueInDb() {
+  return GetBypassed() ? 0.0 : GetGainReductionDb();
+}
+
+}  // namespace plugfw

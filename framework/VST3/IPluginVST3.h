@@ -1,0 +1,110 @@
+// The VST3 base of a plug-in class: one object that is the host's audio component and
+// edit controller at once, driving the framework plug-in underneath.
+#pragma once
+
+#include "framework/IPluginAPIBase.h"
+#include "framework/PluginConfig.h"
+#include "framework/VST3/IPluginVST3ControllerBase.h"
+#include "framework/VST3/IPluginVST3ProcessorBase.h"
+#include "pluginterfaces/vst/ivstchannelcontextinfo.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "vst3sdk_extras/GainReductionInfo.h"
+#include "vst3sdk_extras/SingleComponentEffect.h"
+
+namespace plugfw {
+
+class IPluginVST3 : public IPluginAPIBase,
+                    public IPluginVST3ProcessorBase,
+                    public IPluginVST3ControllerBase,
+                    public Steinberg::Vst::SingleComponentEffect,
+                    public Steinberg::Vst::IMidiMapping,
+                    public Steinberg::Vst::ChannelContext::IInfoListener,
+                    public Presonus::IGainReductionInfo {
+ public:
+  // Largest state a host stream may hand to setState.
+  static constexpr int kMaxStateSize = 16 * 1024 * 1024;
+
+  explicit IPluginVST3(const PluginConfig& config);
+  ~IPluginVST3() override;
+
+  // ---- IPluginBase ----
+  // Buses, exported parameters and units, host identification, then every parameter's
+  // reactions once; kResultFalse when already initialised.
+  Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
+  Steinberg::tresult PLUGIN_API terminate() override;
+
+  // ---- IComponent ----
+  Steinberg::tresult PLUGIN_API setActive(Steinberg::TBool state) override;
+  // The plug-in's state chunk followed by the int32 bypass flag.
+  Steinberg::tresult getComponentStateForHost(Steinberg::IBStream* stream) override;
+  // kResultFalse, with nothing changed, for a stream that does not hold a whole state.
+  Steinberg::tresult setComponentStateFromHost(Steinberg::IBStream* stream) override;
+
+  // ---- IAudioProcessor ----
+  Steinberg::tresult PLUGIN_API setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs,
+                                                   Steinberg::int32 numIns,
+                                                   Steinberg::Vst::SpeakerArrangement* outputs,
+                                                   Steinberg::int32 numOuts) override;
+  Steinberg::tresult PLUGIN_API canProcessSampleSize(Steinberg::int32 symbolicSampleSize) override;
+  Steinberg::uint32 PLUGIN_API getLatencySamples() override;
+  // Refused (the previous set-up kept) for a sample size other than 32 or 64 bits and
+  // for a sample rate or block size that is not finite and positive.
+  Steinberg::tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup& setup) override;
+  Steinberg::tresult PLUGIN_API setProcessing(Steinberg::TBool state) override;
+  Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) override;
+  Steinberg::uint32 PLUGIN_API getTailSamples() override;
+
+  // ---- IEditController ----
+  Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
+                                                   Steinberg::Vst::ParamValue value) override;
+  Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
+  // The component's state calls carry the whole state: these accept and do nothing.
+  Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream* stream) override;
+  Steinberg::tresult setControllerState(Steinberg::IBStream* stream) override;
+  Steinberg::tresult getControllerState(Steinberg::IBStream* stream) override;
+
+  // ---- Host extensions ----
+  Steinberg::tresult PLUGIN_API getMidiControllerAssignment(
+      Steinberg::int32 busIndex, Steinberg::int16 channel,
+      Steinberg::Vst::CtrlNumber midiControllerNumber, Steinberg::Vst::ParamID& id) override;
+  Steinberg::tresult PLUGIN_API setChannelContextInfos(
+      Steinberg::Vst::IAttributeList* list) override;
+  double PLUGIN_API getGainReductionValueInDb() override;
+
+  // ---- Framework hooks ----
+  void NotifyHostAllParamsFromEditor() override;
+  void SetParamValueFromEditor(int paramIdx, double normalizedValue, bool notifyPlugin) override;
+  void NotifyHostParamInfoChanged() override;
+  void NotifyHostAllParams() override;
+  void GetTrackColor(int& red, int& green, int& blue) override;
+  void GetTrackName(TextBuffer& name) override;
+  int GetTrackIndex() override;
+  void GetTrackNamespace(TextBuffer& name) override;
+  int GetTrackNamespaceIndex() override;
+  bool ResizeHostView(int width, int height) override;
+  void BeginHostParamGesture(int paramIdx) override;
+  void EndHostParamGesture(int paramIdx) override;
+  void NotifyHostParamValue(int paramIdx, double normalizedValue) override;
+  // Stores the latency, restarts the bypass delay and tells the host (latency changed).
+  void SetLatency(int samples) override;
+
+  // Reads the host's name once and identifies the host by it.
+  void IdentifyHost(Steinberg::FUnknown* context);
+  // False for a null list; attributes the host does not have leave the stored values.
+  bool ReadChannelContext(Steinberg::Vst::IAttributeList* list);
+  bool RestoreComponentState(Steinberg::IBStream* stream);
+
+  OBJ_METHODS(IPluginVST3, SingleComponentEffect)
+  DEFINE_INTERFACES
+    DEF_INTERFACE(Steinberg::Vst::IMidiMapping)
+    DEF_INTERFACE(Steinberg::Vst::ChannelContext::IInfoListener)
+    DEF_INTERFACE(Presonus::IGainReductionInfo)
+  END_DEFINE_INTERFACES(SingleComponentEffect)
+  REFCOUNT_METHODS(SingleComponentEffect)
+
+ private:
+  void RestartComponent(Steinberg::int32 flags);
+  void PushRestoredStateToHost(int32_t bypassFlag);
+};
+
+}  // namespace plugfw

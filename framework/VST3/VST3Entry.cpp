@@ -1,0 +1,106 @@
+#include "framework/VST3/VST3Entry.h"
+
+#include <cstdio>
+
+#include "framework/Mutex.h"
+#include "framework/VST3/IPluginVST3.h"
+#include "vst3sdk_extras/PluginFactory.h"
+
+namespace plugfw {
+
+using namespace Steinberg;
+
+namespace {
+
+constexpr char kClassCategory[] = "Audio Module Class";
+constexpr char kSdkVersion[] = "VST 3.6.13";
+constexpr uint32 kSimpleModeSupported = 2;
+constexpr uint8_t kClassIdPrefix[8] = {0x0D, 0xE7, 0xAE, 0xF2, 0xDE, 0x00, 0x4E, 0x4F};
+
+HINSTANCE gModuleAtAttach = nullptr;
+HINSTANCE gModuleForEditor = nullptr;
+
+void PutCode(int32_t code, char* out) {
+  const uint32_t bits = static_cast<uint32_t>(code);
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((bits >> (24 - 8 * i)) & 0xFF);
+}
+
+const PFactoryInfo& FactoryInfo() {
+  static const PFactoryInfo info = [] {
+    const VST3ClassDescription& description = GetVST3ClassDescription();
+    return PFactoryInfo(description.vendor, description.url, description.email,
+                        PFactoryInfo::kUnicode);
+  }();
+  return info;
+}
+
+const PClassInfo2& ClassInfo() {
+  static const PClassInfo2 info = [] {
+    const VST3ClassDescription& description = GetVST3ClassDescription();
+    TUID cid;
+    MakeVST3ClassId(description.makerCode, description.pluginCode, cid);
+    char version[PClassInfo2::kVersionSize];
+    std::snprintf(version, sizeof(version), "%d.%d.%d", VersionMajor(description.version),
+                  VersionMinor(description.version), VersionPatch(description.version));
+    return PClassInfo2(cid, PClassInfo::kManyInstances, kClassCategory, description.pluginName,
+                       kSimpleModeSupported, description.subCategories, "", version,
+                       kSdkVersion);
+  }();
+  return info;
+}
+
+}  // namespace
+
+void MakeVST3ClassId(int32_t makerCode, int32_t pluginCode, TUID cid) {
+  for (int i = 0; i < 8; ++i) cid[i] = static_cast<char>(kClassIdPrefix[i]);
+  PutCode(makerCode, cid + 8);
+  PutCode(pluginCode, cid + 12);
+}
+
+FUnknown* CreateVST3Instance(void*) {
+  static Mutex lock;
+  IPluginVST3* plugin = nullptr;
+  {
+    MutexLock hold(&lock);
+    plugin = MakeVST3PluginObject();
+  }
+  return plugin ? static_cast<Vst::IAudioProcessor*>(plugin) : nullptr;
+}
+
+HINSTANCE GetVST3ModuleHandle() { return gModuleForEditor; }
+
+}  // namespace plugfw
+
+extern "C" {
+
+SMTG_EXPORT_SYMBOL Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory() {
+  using namespace Steinberg;
+  static plugfw::Mutex lock;
+  plugfw::MutexLock hold(&lock);
+  if (gPluginFactory) {
+    gPluginFactory->addRef();
+    return gPluginFactory;
+  }
+  auto* factory = new CPluginFactory(plugfw::FactoryInfo());
+  gPluginFactory = factory;
+  factory->registerClass(&plugfw::ClassInfo(), plugfw::CreateVST3Instance);
+  return factory;
+}
+
+SMTG_EXPORT_SYMBOL bool InitDll() {
+  plugfw::gModuleForEditor = plugfw::gModuleAtAttach;
+  return true;
+}
+
+SMTG_EXPORT_SYMBOL bool ExitDll() { return true; }
+
+SMTG_EXPORT_SYMBOL bool ModuleEntry(void*) { return InitDll(); }
+
+SMTG_EXPORT_SYMBOL bool ModuleExit() { return ExitDll(); }
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) plugfw::gModuleAtAttach = instance;
+  return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,234 @@
+// The built VST3 bundle: its layout, its export table, and the effect loaded through the
+// module entry and the factory as a host loads it.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivsthostapplication.h"
+#include "pluginterfaces/vst/ivstunits.h"
+#include "public.sdk/source/common/memorystream.h"
+
+namespace {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+namespace fs = std::filesystem;
+
+constexpr char kModulePath[] = OMBREL_VST3_MODULE_PATH;
+constexpr uint8_t kClassId[16] = {0x0D, 0xE7, 0xAE, 0xF2, 0xDE, 0x00, 0x4E, 0x4F,
+                                  'Q',  'x',  'D',  'n',  'Q',  'x',  '7',  '2'};
+
+std::string CommandOutput(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return output;
+  char line[512];
+  while (std::fgets(line, sizeof(line), pipe)) output += line;
+  pclose(pipe);
+  return output;
+}
+
+std::string ToAscii(const TChar* text) {
+  std::string out;
+  for (int i = 0; text[i] != 0; ++i) out.push_back(static_cast<char>(text[i] & 0xFF));
+  return out;
+}
+
+class NamedHost : public IHostApplication {
+ public:
+  tresult PLUGIN_API getName(String128 name) override {
+    const char text[] = "Bundle Test Host";
+    for (size_t i = 0; i < sizeof(text); ++i) name[i] = static_cast<TChar>(text[i]);
+    return kResultOk;
+  }
+  tresult PLUGIN_API createInstance(TUID, TUID, void** obj) override {
+    *obj = nullptr;
+    return kNotImplemented;
+  }
+  tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
+    if (FUnknownPrivate::iidEqual(iid, FUnknown::iid) ||
+        FUnknownPrivate::iidEqual(iid, IHostApplication::iid)) {
+      *obj = this;
+      return kResultOk;
+    }
+    *obj = nullptr;
+    return kNoInterface;
+  }
+  uint32 PLUGIN_API addRef() override { return 1; }
+  uint32 PLUGIN_API release() override { return 1; }
+};
+
+// Loads the module as a host does, with the data folders in a temporary place.
+class Vst3BundleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vst3_bundle_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    mDataHome = pattern;
+    setenv("XDG_DATA_HOME", mDataHome.c_str(), 1);
+    mModule = dlopen(kModulePath, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(mModule, nullptr) << dlerror();
+    auto entry = reinterpret_cast<bool (*)(void*)>(dlsym(mModule, "ModuleEntry"));
+    auto getFactory = reinterpret_cast<IPluginFactory* (*)()>(dlsym(mModule, "GetPluginFactory"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(getFactory, nullptr);
+    ASSERT_TRUE(entry(mModule));
+    mFactory = getFactory();
+    ASSERT_NE(mFactory, nullptr);
+  }
+
+  void TearDown() override {
+    if (mFactory) mFactory->release();
+    if (mModule) {
+      auto exit = reinterpret_cast<bool (*)()>(dlsym(mModule, "ModuleExit"));
+      EXPECT_TRUE(exit && exit());
+      dlclose(mModule);
+    }
+    unsetenv("XDG_DATA_HOME");
+    std::error_code ignored;
+    fs::remove_all(mDataHome, ignored);
+  }
+
+  IComponent* CreateComponent() {
+    void* object = nullptr;
+    mFactory->createInstance(reinterpret_cast<const char*>(kClassId), IComponent::iid, &object);
+    return static_cast<IComponent*>(object);
+  }
+
+  std::string mDataHome;
+  void* mModule = nullptr;
+  IPluginFactory* mFactory = nullptr;
+};
+
+TEST(Vst3BundleLayoutTest, ModuleSitsInTheBundleWithTheStandInBesideIt) {
+  const fs::path module(kModulePath);
+  EXPECT_EQ(module.filename(), "OmbrelV2nogpu.so");
+  EXPECT_EQ(module.parent_path().filename(), "x86_64-linux");
+  EXPECT_EQ(module.parent_path().parent_path().filename(), "Contents");
+  EXPECT_EQ(module.parent_path().parent_path().parent_path().filename(), "OmbrelV2nogpu.vst3");
+  EXPECT_TRUE(fs::exists(module.parent_path() / "libwin32standin.so"));
+  const std::string dynamic = CommandOutput("readelf -d '" + std::string(kModulePath) + "'");
+  EXPECT_NE(dynamic.find("[$ORIGIN]"), std::string::npos) << dynamic;
+}
+
+TEST(Vst3BundleLayoutTest, ExportTableHoldsExactlyTheFiveEntryPoints) {
+  const std::string table =
+      CommandOutput("nm -D --defined-only '" + std::string(kModulePath) + "'");
+  std::set<std::string> names;
+  size_t start = 0;
+  while (start < table.size()) {
+    const size_t end = table.find('\n', start);
+    const std::string line = table.substr(start, end == std::string::npos ? end : end - start);
+    const size_t space = line.find_last_of(' ');
+    if (space != std::string::npos) names.insert(line.substr(space + 1));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"ExitDll", "GetPluginFactory", "InitDll",
+                                          "ModuleEntry", "ModuleExit"}))
+      << table;
+}
+
+TEST_F(Vst3BundleTest, FactoryOffersTheTiltEqualiser) {
+  PFactoryInfo factoryInfo;
+  ASSERT_EQ(mFactory->getFactoryInfo(&factoryInfo), kResultOk);
+  EXPECT_STREQ(factoryInfo.vendor, "Drovenic");
+  EXPECT_EQ(factoryInfo.flags, PFactoryInfo::kUnicode);
+  ASSERT_EQ(mFactory->countClasses(), 1);
+  IPluginFactory2* factory2 = nullptr;
+  ASSERT_EQ(mFactory->queryInterface(IPluginFactory2::iid, reinterpret_cast<void**>(&factory2)),
+            kResultOk);
+  PClassInfo2 info;
+  ASSERT_EQ(factory2->getClassInfo2(0, &info), kResultOk);
+  factory2->release();
+  EXPECT_EQ(0, std::memcmp(info.cid, kClassId, sizeof(TUID)));
+  EXPECT_EQ(info.cardinality, PClassInfo::kManyInstances);
+  EXPECT_STREQ(info.category, "Audio Module Class");
+  EXPECT_STREQ(info.name, "OmbrelV2nogpu");
+  EXPECT_EQ(info.classFlags, 2u);
+  EXPECT_STREQ(info.subCategories, "Fx|EQ");
+  EXPECT_STREQ(info.vendor, "");
+  EXPECT_STREQ(info.version, "2.3.9");
+  EXPECT_STREQ(info.sdkVersion, "VST 3.6.13");
+}
+
+TEST_F(Vst3BundleTest, EffectExportsItsParametersAgainAfterTerminate) {
+  IComponent* component = CreateComponent();
+  ASSERT_NE(component, nullptr);
+  IEditController* controller = nullptr;
+  ASSERT_EQ(component->queryInterface(IEditController::iid, reinterpret_cast<void**>(&controller)),
+            kResultOk);
+  IUnitInfo* units = nullptr;
+  ASSERT_EQ(component->queryInterface(IUnitInfo::iid, reinterpret_cast<void**>(&units)),
+            kResultOk);
+  NamedHost host;
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(component->initialize(&host), kResultOk);
+    ASSERT_EQ(controller->getParameterCount(), 16);
+    std::set<UnitID> unitIds;
+    for (int32 u = 0; u < units->getUnitCount(); ++u) {
+      UnitInfo unit = {};
+      ASSERT_EQ(units->getUnitInfo(u, unit), kResultTrue);
+      unitIds.insert(unit.id);
+    }
+    for (int32 i = 0; i < 16; ++i) {
+      ParameterInfo info = {};
+      ASSERT_EQ(controller->getParameterInfo(i, info), kResultTrue);
+      EXPECT_EQ(info.id, i == 0 ? 0x10000u : static_cast<ParamID>(i - 1));
+      EXPECT_TRUE(unitIds.count(info.unitId)) << "round " << round << " " << ToAscii(info.title);
+    }
+    ParameterInfo bypass = {};
+    controller->getParameterInfo(0, bypass);
+    EXPECT_EQ(ToAscii(bypass.title), "Bypass");
+    EXPECT_EQ(component->getBusCount(kAudio, kInput), 1);
+    component->terminate();
+  }
+  units->release();
+  controller->release();
+  EXPECT_EQ(component->release(), 0u);
+}
+
+TEST_F(Vst3BundleTest, EffectStateComesBackBitForBit) {
+  NamedHost host;
+  IComponent* source = CreateComponent();
+  IComponent* target = CreateComponent();
+  ASSERT_NE(source, nullptr);
+  ASSERT_NE(target, nullptr);
+  source->initialize(&host);
+  target->initialize(&host);
+  IEditController* controller = nullptr;
+  source->queryInterface(IEditController::iid, reinterpret_cast<void**>(&controller));
+  for (ParamID id = 0; id < 15; ++id) controller->setParamNormalized(id, 0.1 + 0.05 * id);
+  controller->release();
+
+  MemoryStream saved;
+  ASSERT_EQ(source->getState(&saved), kResultOk);
+  saved.seek(0, IBStream::kIBSeekSet, nullptr);
+  ASSERT_EQ(target->setState(&saved), kResultOk);
+  MemoryStream again;
+  ASSERT_EQ(target->getState(&again), kResultOk);
+  ASSERT_EQ(again.getSize(), saved.getSize());
+  EXPECT_EQ(0, std::memcmp(again.getData(), saved.getData(), static_cast<size_t>(saved.getSize())));
+
+  MemoryStream foreign;
+  const char junk[] = "not a state of this effect";
+  foreign.write(const_cast<char*>(junk), sizeof(junk), nullptr);
+  foreign.seek(0, IBStream::kIBSeekSet, nullptr);
+  EXPECT_EQ(target->setState(&foreign), kResultFalse);
+
+  source->terminate();
+  target->terminate();
+  EXPECT_EQ(source->release(), 0u);
+  EXPECT_EQ(target->release(), 0u);
+}
+
+}  // namespace

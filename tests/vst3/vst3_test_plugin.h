@@ -1,0 +1,71 @@
+// A small plug-in on the VST3 wrapper, built the way the effect is: 15 parameters in
+// groups, the "1-1 2-2" channel layouts and the RIFF-wrapped state chunk. Its block scales
+// the input by "Level" and delays it by the configured latency, so bypass alignment and
+// parameter timing can be measured on audio.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "framework/VST3/IPluginVST3.h"
+
+namespace vst3_test {
+
+struct PluginOptions {
+  int latency = 0;
+  bool midiIn = false;
+  bool midiOut = false;
+  int plugType = 0;
+  const char* ioString = "1-1 2-2";
+};
+
+struct ParamChange {
+  int paramIdx;
+  int source;
+  int sampleOffset;
+};
+
+class Vst3TestPlugin : public plugfw::IPluginVST3 {
+ public:
+  static constexpr int kNumParams = 15;
+  static constexpr int kLevel = 0;  // linear factor 0..2, default 0.5
+  static constexpr int kMaxLatency = 8192;
+
+  explicit Vst3TestPlugin(const PluginOptions& options = PluginOptions());
+
+  void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
+  void OnReset() override;
+  void OnActivate(bool active) override;
+  void OnParamChange(int paramIdx, plugfw::ParamChangeSource source, int sampleOffset) override;
+  using plugfw::IPluginVST3::OnParamChange;
+  void OnParamChangeInEditor(int paramIdx, plugfw::ParamChangeSource source) override;
+  void OnStateRestored() override;
+  void ProcessMidiMsg(const plugfw::MidiMessage& message) override;
+  void ProcessSysEx(const plugfw::SysexMessage& message) override;
+  bool SerializeState(plugfw::StateChunk& chunk) const override;
+  int UnserializeState(const plugfw::StateChunk& chunk, int startPos) override;
+  void OnHostIdentified() override;
+
+  // Recorded without allocating on the audio thread (room reserved up front).
+  std::vector<ParamChange> changes;
+  std::vector<ParamChange> editorChanges;
+  std::vector<plugfw::MidiMessage> midiIn;
+  std::vector<int> sysexSizes;
+  int resets = 0;
+  int activations = 0;
+  int stateRestores = 0;
+  int hostIdentifiedCalls = 0;
+  int processedBlocks = 0;
+  int longestBlock = 0;
+  // Messages ProcessMidiMsg passes on to the output instead of recording.
+  bool echoMidi = false;
+
+ private:
+  std::vector<std::vector<double>> mDelay;
+  int mDelayPosition = 0;
+};
+
+// Values of every parameter, in index order.
+std::vector<double> ParamValues(const plugfw::IPluginBase& plugin);
+
+}  // namespace vst3_test
