@@ -53,7 +53,13 @@ case "${1:-}" in
   demo)
     install_missing
     configure_and_build
-    echo "The VST3 deliverable and its host tool are not built yet: nothing to run."
+    # With no arguments: render the generated demo signal into out/demo; otherwise hand
+    # the arguments to the host tool (e.g. ./build.sh demo info).
+    if [ $# -gt 1 ]; then
+      "$BUILD_DIR/hosts/ombrel-vst3-host" "${@:2}"
+    else
+      "$BUILD_DIR/hosts/ombrel-vst3-host" demo out/demo
+    fi
     ;;
   bench)
     install_missing

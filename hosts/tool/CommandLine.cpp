@@ -1,0 +1,174 @@
+#include "hosts/tool/CommandLine.h"
+
+#include <cmath>
+#include <map>
+
+#include "hosts/vst3/HostContext.h"
+#include "hosts/vst3/ParameterValues.h"
+
+namespace vst3host::tool {
+
+namespace {
+
+constexpr int kLargestBlock = 1 << 20;
+constexpr double kHighestRate = 1536000.0;
+
+struct CommandShape {
+  size_t minFiles;
+  size_t maxFiles;
+};
+
+const std::map<std::string, CommandShape>& Commands() {
+  static const std::map<std::string, CommandShape> commands = {
+      {"info", {0, 0}}, {"render", {2, 2}}, {"save", {1, 1}}, {"load", {1, 1}}, {"latency", {0, 0}}, {"demo", {0, 1}},
+  };
+  return commands;
+}
+
+bool OptionValue(const std::vector<std::string>& args, size_t* i, std::string* value, std::string* error) {
+  const std::string& option = args[*i];
+  if (*i + 1 >= args.size()) {
+    *error = option + " needs a value";
+    return false;
+  }
+  *value = args[++*i];
+  return true;
+}
+
+bool CheckFileCount(const CommandLine& line, std::string* error) {
+  const CommandShape& shape = Commands().at(line.command);
+  if (line.files.size() >= shape.minFiles && line.files.size() <= shape.maxFiles) return true;
+  static const std::map<std::string, std::string> expected = {
+      {"info", "no file"},        {"render", "an input and an output file"},
+      {"save", "one state file"}, {"load", "one state file"},
+      {"latency", "no file"},     {"demo", "at most an output folder"},
+  };
+  *error = line.command + " takes " + expected.at(line.command);
+  return false;
+}
+
+bool ParseOption(const std::vector<std::string>& args, size_t* i, CommandLine* out, std::string* error) {
+  const std::string& option = args[*i];
+  std::string value;
+  if (option == "--double") {
+    out->doublePrecision = true;
+    return true;
+  }
+  if (option == "--help" || option == "-h") {
+    out->help = true;
+    return true;
+  }
+  static const char* const kValued[] = {"--bundle", "--host-name", "--state", "--set", "--auto", "--rate", "--block"};
+  bool known = false;
+  for (const char* name : kValued) known = known || option == name;
+  if (!known) {
+    *error = "unknown option " + option;
+    return false;
+  }
+  if (!OptionValue(args, i, &value, error)) return false;
+  if (option == "--bundle") out->bundle = value;
+  if (option == "--host-name") out->hostName = value;
+  if (option == "--state") out->stateFile = value;
+  if (option == "--set") out->sets.push_back(value);
+  if (option == "--auto") out->points.push_back(value);
+  if (option == "--rate") {
+    double rate = 0.0;
+    if (!ParseNumber(value, &rate) || !(rate >= 1.0) || rate > kHighestRate) {
+      *error = "--rate takes a sample rate in Hz from 1 to 1536000, not " + value;
+      return false;
+    }
+    out->sampleRate = rate;
+  }
+  if (option == "--block") {
+    double block = 0.0;
+    if (!ParseNumber(value, &block) || block != std::floor(block) || block < 1 || block > kLargestBlock) {
+      *error = "--block takes a whole number of frames from 1 to " + std::to_string(kLargestBlock) + ", not " + value;
+      return false;
+    }
+    out->blockSize = static_cast<int>(block);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error) {
+  *out = CommandLine{};
+  out->hostName = kDefaultHostName;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.size() > 1 && arg[0] == '-') {
+      if (!ParseOption(args, &i, out, error)) return false;
+    } else if (out->command.empty()) {
+      if (!Commands().count(arg)) {
+        *error = "unknown command " + arg;
+        return false;
+      }
+      out->command = arg;
+    } else {
+      out->files.push_back(arg);
+    }
+  }
+  if (out->help) return true;
+  if (out->command.empty()) {
+    *error = "no command given";
+    return false;
+  }
+  if (!out->points.empty() && out->command != "render") {
+    *error = "--auto is only for render";
+    return false;
+  }
+  return CheckFileCount(*out, error);
+}
+
+bool SplitSetting(const std::string& text, std::string* name, std::string* value) {
+  size_t equals = text.find('=');
+  if (equals == std::string::npos || equals == 0 || equals + 1 == text.size()) return false;
+  *name = text.substr(0, equals);
+  *value = text.substr(equals + 1);
+  return true;
+}
+
+bool SplitPoint(const std::string& text, std::string* name, double* seconds, std::string* value) {
+  std::string left;
+  if (!SplitSetting(text, &left, value)) return false;
+  size_t at = left.rfind('@');
+  if (at == std::string::npos || at == 0) return false;
+  *name = left.substr(0, at);
+  return ParseNumber(left.substr(at + 1), seconds) && std::isfinite(*seconds) && *seconds >= 0.0;
+}
+
+std::string UsageText() {
+  return R"(usage: ombrel-vst3-host COMMAND [FILES] [OPTIONS]
+
+A VST3 host on the command line: it loads the OmbrelV2nogpu.vst3 bundle as a host does.
+
+commands:
+  info                    factory, class, buses and every parameter with its values
+  render IN.wav OUT.wav   run an audio file (mono or stereo) through the effect
+  save STATE              save the plug-in's state (after --state and --set) to a file
+  load STATE              load a saved state and show the values it holds
+  latency                 the latency the plug-in reports, and the restarts the host saw
+  demo [FOLDER]           render a generated test signal with several settings into
+                          FOLDER (default out/demo) and measure the tilt of each
+
+options:
+  --bundle PATH           the plug-in bundle (default: the one built with this tool)
+  --host-name NAME        the name the host gives itself (default "OmbrelHost")
+  --state FILE            start from a saved state (render, save, latency)
+  --set "NAME=VALUE"      set a parameter before processing, by its title, to a plain
+                          value ("Slope=75") or one of its value texts ("Filter Mode=NP");
+                          parameters a host cannot automate (e.g. "Quality") are set
+                          through the plug-in's state; repeatable
+  --auto "NAME@SECONDS=VALUE"
+                          an automation point at a time in the input (render); repeatable
+  --rate HZ               processing sample rate (default: the input file's, else 48000);
+                          the input is not resampled
+  --block FRAMES          block size (default 512)
+  --double                64-bit processing (default 32-bit)
+
+exit codes: 0 done, 1 the plug-in or a file failed, 2 bad arguments
+)";
+}
+
+}  // namespace vst3host::tool

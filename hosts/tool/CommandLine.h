@@ -1,0 +1,36 @@
+// The tool's command line: a command, its file arguments and options.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vst3host::tool {
+
+enum ExitCode { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
+
+struct CommandLine {
+  std::string command;
+  std::vector<std::string> files;
+  std::string bundle;
+  std::string hostName;
+  std::string stateFile;
+  std::vector<std::string> sets;    // "NAME=VALUE"
+  std::vector<std::string> points;  // "NAME@SECONDS=VALUE"
+  std::optional<double> sampleRate;
+  int blockSize = 512;
+  bool doublePrecision = false;
+  bool help = false;
+};
+
+// False with a message for an unknown option, a missing or malformed value, or a wrong
+// number of file arguments for the command.
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error);
+
+std::string UsageText();
+
+// "NAME=VALUE" and "NAME@SECONDS=VALUE" split into their parts; false when malformed.
+bool SplitSetting(const std::string& text, std::string* name, std::string* value);
+bool SplitPoint(const std::string& text, std::string* name, double* seconds, std::string* value);
+
+}  // namespace vst3host::tool

@@ -1,0 +1,123 @@
+#include "hosts/tool/Session.h"
+
+#include <cmath>
+
+#include "hosts/vst3/FileStream.h"
+#include "hosts/vst3/StateValues.h"
+
+#ifndef OMBREL_VST3_BUNDLE
+#define OMBREL_VST3_BUNDLE "OmbrelV2nogpu.vst3"
+#endif
+
+namespace vst3host::tool {
+
+namespace {
+// Enough for the plug-in's 20 ms idle timer to run a few times.
+constexpr unsigned kSettleMilliseconds = 60;
+constexpr double kValueTolerance = 1e-6;
+}  // namespace
+
+std::string DefaultBundlePath() { return OMBREL_VST3_BUNDLE; }
+
+bool GoesThroughState(const ParameterInfo& parameter) { return !parameter.CanAutomate() && !parameter.IsBypass(); }
+
+std::string DescribeValues(const std::vector<ResolvedValue>& values) {
+  std::string text;
+  for (const ResolvedValue& v : values) {
+    const std::string& units = v.parameter->units;
+    text += "  " + v.parameter->title + " = " + v.text + (units.empty() ? "" : " " + units) + "\n";
+  }
+  return text;
+}
+
+bool Session::Open(const CommandLine& line, std::string* error, std::shared_ptr<PluginModule> module) {
+  module_ =
+      module ? std::move(module) : PluginModule::Load(line.bundle.empty() ? DefaultBundlePath() : line.bundle, error);
+  if (!module_) return false;
+  HostedPlugin::Options options;
+  options.hostName = line.hostName;
+  plugin_ = HostedPlugin::Create(module_, options, error);
+  if (!plugin_) return false;
+  if (!line.stateFile.empty() && !RestoreStateFile(line.stateFile, error)) return false;
+  if (!ResolveSettings(line.sets, error)) {
+    badArgument_ = true;
+    return false;
+  }
+  return ApplyThroughState(error);
+}
+
+bool Session::RestoreStateFile(const std::string& path, std::string* error) {
+  std::unique_ptr<FileStream> stream = FileStream::Open(path, FileStream::Mode::kRead, error);
+  if (!stream) return false;
+  if (!plugin_->LoadState(stream.get(), error)) {
+    *error += " in " + path;
+    return false;
+  }
+  stateRestored_ = true;
+  return true;
+}
+
+bool Session::ResolveSettings(const std::vector<std::string>& sets, std::string* error) {
+  values_.clear();
+  for (const std::string& set : sets) {
+    std::string name, value;
+    if (!SplitSetting(set, &name, &value)) {
+      *error = "--set takes NAME=VALUE, not \"" + set + "\"";
+      return false;
+    }
+    const ParameterInfo* parameter = nullptr;
+    ResolvedValue resolved;
+    if (!ResolveParameter(*plugin_, name, &parameter, error) ||
+        !ResolveValue(*plugin_, *parameter, value, &resolved, error)) {
+      return false;
+    }
+    if (!parameter->IsSettable()) {
+      *error = parameter->title + " cannot be set by a host";
+      return false;
+    }
+    values_.push_back(resolved);
+  }
+  return true;
+}
+
+bool Session::ApplyThroughState(std::string* error) {
+  std::vector<StateValue> stateValues;
+  for (const ResolvedValue& v : values_) {
+    if (GoesThroughState(*v.parameter)) stateValues.push_back(StateValue{v.parameter->title, v.plain});
+  }
+  if (stateValues.empty()) return true;
+  std::vector<char> state;
+  if (!plugin_->SaveState(&state, error) || !SetValuesInState(&state, stateValues, error) ||
+      !plugin_->LoadState(state, error)) {
+    return false;
+  }
+  for (const ResolvedValue& v : values_) {
+    if (!GoesThroughState(*v.parameter)) continue;
+    if (std::fabs(plugin_->CurrentNormalized(v.parameter->id) - v.normalized) > kValueTolerance) {
+      *error = "the plug-in did not take " + v.parameter->title + " = " + v.text + " from its state";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Session::Start(const ProcessSettings& settings, int channels, std::string* error) {
+  if (!plugin_->Start(settings, channels, error)) return false;
+  renderer_ = std::make_unique<Renderer>(*plugin_);
+  std::vector<ParameterChange> changes;
+  const ParameterInfo* bypass = plugin_->BypassParameter();
+  if (stateRestored_ && bypass) changes.push_back(ParameterChange{bypass->id, plugin_->CurrentNormalized(bypass->id)});
+  for (const ResolvedValue& v : values_) {
+    if (!GoesThroughState(*v.parameter)) changes.push_back(ParameterChange{v.parameter->id, v.normalized});
+  }
+  if (!changes.empty() && !renderer_->Flush(changes, error)) return false;
+  IdleClock::Wait(kSettleMilliseconds);
+  return true;
+}
+
+void Session::Stop() {
+  renderer_.reset();
+  if (plugin_) plugin_->Stop();
+}
+
+}  // namespace vst3host::tool

@@ -1,0 +1,76 @@
+#include "hosts/vst3/ComponentHandler.h"
+
+namespace vst3host {
+
+using Steinberg::kResultOk;
+using Steinberg::tresult;
+
+tresult PLUGIN_API ComponentHandler::beginEdit(Steinberg::Vst::ParamID id) {
+  Record(ParameterEdit::kBegin, id, 0.0);
+  return kResultOk;
+}
+
+tresult PLUGIN_API ComponentHandler::performEdit(Steinberg::Vst::ParamID id,
+                                                 Steinberg::Vst::ParamValue valueNormalized) {
+  Record(ParameterEdit::kPerform, id, valueNormalized);
+  return kResultOk;
+}
+
+tresult PLUGIN_API ComponentHandler::endEdit(Steinberg::Vst::ParamID id) {
+  Record(ParameterEdit::kEnd, id, 0.0);
+  return kResultOk;
+}
+
+tresult PLUGIN_API ComponentHandler::restartComponent(Steinberg::int32 flags) {
+  std::lock_guard<std::mutex> hold(lock_);
+  restarts_.push_back(flags);
+  return kResultOk;
+}
+
+tresult PLUGIN_API ComponentHandler::setDirty(Steinberg::TBool) { return kResultOk; }
+
+// This host opens no editor on request.
+tresult PLUGIN_API ComponentHandler::requestOpenEditor(Steinberg::FIDString) { return Steinberg::kResultFalse; }
+
+tresult PLUGIN_API ComponentHandler::startGroupEdit() { return kResultOk; }
+
+tresult PLUGIN_API ComponentHandler::finishGroupEdit() { return kResultOk; }
+
+tresult PLUGIN_API ComponentHandler::queryInterface(const Steinberg::TUID iid, void** obj) {
+  QUERY_INTERFACE(iid, obj, Steinberg::FUnknown::iid, Steinberg::Vst::IComponentHandler)
+  QUERY_INTERFACE(iid, obj, Steinberg::Vst::IComponentHandler::iid, Steinberg::Vst::IComponentHandler)
+  QUERY_INTERFACE(iid, obj, Steinberg::Vst::IComponentHandler2::iid, Steinberg::Vst::IComponentHandler2)
+  *obj = nullptr;
+  return Steinberg::kNoInterface;
+}
+
+std::vector<Steinberg::int32> ComponentHandler::Restarts() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return restarts_;
+}
+
+std::vector<ParameterEdit> ComponentHandler::Edits() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return edits_;
+}
+
+bool ComponentHandler::SawRestart(Steinberg::int32 flags) const {
+  std::lock_guard<std::mutex> hold(lock_);
+  for (Steinberg::int32 seen : restarts_) {
+    if ((seen & flags) == flags) return true;
+  }
+  return false;
+}
+
+void ComponentHandler::Clear() {
+  std::lock_guard<std::mutex> hold(lock_);
+  restarts_.clear();
+  edits_.clear();
+}
+
+void ComponentHandler::Record(ParameterEdit::Kind kind, Steinberg::Vst::ParamID id, double value) {
+  std::lock_guard<std::mutex> hold(lock_);
+  edits_.push_back(ParameterEdit{kind, id, value});
+}
+
+}  // namespace vst3host

@@ -1,0 +1,55 @@
+// The host's component handler: records the restarts and parameter edits a plug-in reports.
+#pragma once
+
+#include <mutex>
+#include <vector>
+
+#include "hosts/vst3/HostReferences.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+
+namespace vst3host {
+
+struct ParameterEdit {
+  enum Kind { kBegin, kPerform, kEnd };
+  Kind kind;
+  Steinberg::Vst::ParamID id;
+  double value;  // normalized; 0 for begin and end
+};
+
+class ComponentHandler : public Steinberg::Vst::IComponentHandler, public Steinberg::Vst::IComponentHandler2 {
+ public:
+  // IComponentHandler
+  Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) override;
+  Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id,
+                                            Steinberg::Vst::ParamValue valueNormalized) override;
+  Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID id) override;
+  Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override;
+
+  // IComponentHandler2
+  Steinberg::tresult PLUGIN_API setDirty(Steinberg::TBool state) override;
+  Steinberg::tresult PLUGIN_API requestOpenEditor(Steinberg::FIDString name) override;
+  Steinberg::tresult PLUGIN_API startGroupEdit() override;
+  Steinberg::tresult PLUGIN_API finishGroupEdit() override;
+
+  // FUnknown
+  Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
+  Steinberg::uint32 PLUGIN_API addRef() override { return references_.Add(); }
+  Steinberg::uint32 PLUGIN_API release() override { return references_.Drop(); }
+
+  // What was reported so far, in order.
+  std::vector<Steinberg::int32> Restarts() const;
+  std::vector<ParameterEdit> Edits() const;
+  // True when any restart carried all of `flags`.
+  bool SawRestart(Steinberg::int32 flags) const;
+  void Clear();
+
+ private:
+  void Record(ParameterEdit::Kind kind, Steinberg::Vst::ParamID id, double value);
+
+  mutable std::mutex lock_;
+  std::vector<Steinberg::int32> restarts_;
+  std::vector<ParameterEdit> edits_;
+  HostReferences references_;
+};
+
+}  // namespace vst3host

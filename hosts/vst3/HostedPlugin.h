@@ -1,0 +1,147 @@
+// One plug-in instance as a host drives it: created from the module's factory,
+// initialised with a named host context, set up for processing, and torn down in order
+// (processing off, inactive, terminate, release) before the module may unload.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hosts/vst3/ComponentHandler.h"
+#include "hosts/vst3/HostContext.h"
+#include "hosts/vst3/PluginModule.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+
+namespace vst3host {
+
+struct ClassInfo {
+  std::string name;
+  std::string category;
+  std::string subCategories;
+  std::string vendor;
+  std::string version;
+  std::string sdkVersion;
+  Steinberg::TUID cid;
+};
+
+struct FactoryInfo {
+  std::string vendor;
+  std::string url;
+  std::string email;
+  Steinberg::int32 flags = 0;
+};
+
+struct ParameterInfo {
+  Steinberg::Vst::ParamID id = 0;
+  std::string title;
+  std::string units;
+  Steinberg::int32 stepCount = 0;
+  double defaultNormalized = 0.0;
+  Steinberg::int32 unitId = 0;
+  Steinberg::int32 flags = 0;
+
+  bool CanAutomate() const;
+  bool IsBypass() const;
+  bool IsList() const;
+  // Read-only and hidden parameters cannot be changed from the host.
+  bool IsSettable() const;
+};
+
+struct ProcessSettings {
+  double sampleRate = 48000.0;
+  Steinberg::int32 maxBlockSize = 512;
+  bool doublePrecision = false;
+  Steinberg::int32 processMode = Steinberg::Vst::kOffline;
+};
+
+class HostedPlugin {
+ public:
+  struct Options {
+    std::string hostName = kDefaultHostName;
+  };
+
+  // Creates and initialises an instance; null with a message on failure.
+  static std::unique_ptr<HostedPlugin> Create(std::shared_ptr<PluginModule> module, const Options& options,
+                                              std::string* error);
+  ~HostedPlugin();
+  HostedPlugin(const HostedPlugin&) = delete;
+  HostedPlugin& operator=(const HostedPlugin&) = delete;
+
+  const FactoryInfo& Factory() const { return factoryInfo_; }
+  const ClassInfo& Class() const { return classInfo_; }
+  const std::string& HostName() const { return hostContext_.Name(); }
+
+  // Parameters as the controller lists them, in its order.
+  const std::vector<ParameterInfo>& Parameters() const { return parameters_; }
+  // By title: the exact title, else the one title that matches ignoring letter case.
+  const ParameterInfo* FindParameter(const std::string& title) const;
+  const ParameterInfo* BypassParameter() const;
+  std::string ValueText(Steinberg::Vst::ParamID id, double normalized) const;
+  double PlainToNormalized(Steinberg::Vst::ParamID id, double plain) const;
+  double NormalizedToPlain(Steinberg::Vst::ParamID id, double normalized) const;
+  double CurrentNormalized(Steinberg::Vst::ParamID id) const;
+
+  // Audio buses as the component announces them.
+  Steinberg::int32 MainInputChannels() const;
+  Steinberg::int32 MainOutputChannels() const;
+
+  // Arranges the main buses for `channels` (1 or 2), sets processing up, activates the main
+  // buses, the component and processing. False with a message, and stopped, on failure.
+  bool Start(const ProcessSettings& settings, Steinberg::int32 channels, std::string* error);
+  // Processing off, then inactive. Does nothing when not started.
+  void Stop();
+  bool Started() const { return started_; }
+  const ProcessSettings& Settings() const { return settings_; }
+  Steinberg::int32 Channels() const { return channels_; }
+
+  Steinberg::tresult Process(Steinberg::Vst::ProcessData& data);
+  Steinberg::uint32 LatencySamples() const;
+  Steinberg::uint32 TailSamples() const;
+
+  // The component's state, as the host stores it in a project.
+  bool SaveState(Steinberg::IBStream* stream, std::string* error);
+  bool LoadState(Steinberg::IBStream* stream, std::string* error);
+  bool SaveState(std::vector<char>* bytes, std::string* error);
+  bool LoadState(const std::vector<char>& bytes, std::string* error);
+
+  ComponentHandler& Handler() { return handler_; }
+  Steinberg::Vst::IComponent* Component() const { return component_; }
+  Steinberg::Vst::IAudioProcessor* Processor() const { return processor_; }
+  Steinberg::Vst::IEditController* Controller() const { return controller_; }
+
+ private:
+  explicit HostedPlugin(std::shared_ptr<PluginModule> module, const std::string& hostName);
+  bool CreateInstance(std::string* error);
+  // Takes the factory's first audio effect class.
+  bool ReadFactory(Steinberg::int32* chosen, std::string* error);
+  bool Initialize(std::string* error);
+  void ReadParameters();
+  bool ArrangeBuses(Steinberg::int32 channels, std::string* error);
+  void ActivateMainBuses(bool state);
+  void Terminate();
+
+  // Declared first so the module outlives everything it created.
+  std::shared_ptr<PluginModule> module_;
+  HostContext hostContext_;
+  ComponentHandler handler_;
+  FactoryInfo factoryInfo_;
+  ClassInfo classInfo_;
+  std::vector<ParameterInfo> parameters_;
+
+  Steinberg::Vst::IComponent* component_ = nullptr;
+  Steinberg::Vst::IAudioProcessor* processor_ = nullptr;
+  Steinberg::Vst::IEditController* controller_ = nullptr;
+  bool separateController_ = false;
+  bool initialized_ = false;
+  bool controllerInitialized_ = false;
+  bool handlerSet_ = false;
+  bool started_ = false;
+  bool active_ = false;
+  bool processing_ = false;
+  ProcessSettings settings_;
+  Steinberg::int32 channels_ = 0;
+};
+
+}  // namespace vst3host

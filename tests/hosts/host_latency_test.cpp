@@ -1,0 +1,90 @@
+// The latency the plug-in reports to the host, against the delay measured in its output.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/hosts/host_plugin_support.h"
+
+namespace {
+
+using host_test::RenderOptions;
+using vst3host::AudioBuffer;
+
+struct LatencyCase {
+  const char* mode;
+  const char* quality;
+  Steinberg::uint32 latency;
+};
+
+void PrintTo(const LatencyCase& c, std::ostream* os) { *os << c.mode << " " << c.quality; }
+
+class HostLatency : public ::testing::TestWithParam<LatencyCase> {};
+
+// With a flat tilt an impulse comes out unchanged, delayed by the true latency.
+TEST_P(HostLatency, ReportedLatencyIsTheMeasuredDelayAndTheHostHearsOfChanges) {
+  const LatencyCase& c = GetParam();
+  RenderOptions options;
+  auto session = host_test::StartSession(
+      {std::string("Filter Mode=") + c.mode, std::string("Quality=") + c.quality, "Slope=50"}, 2, options);
+  ASSERT_TRUE(session);
+  // After the one-second fade-in of the "ZD" filters.
+  const int64_t at = 50000;
+  const AudioBuffer input = host_test::MakeImpulse(2, at + 8192, options.sampleRate, at, 0.5);
+  AudioBuffer output;
+  std::string error;
+  ASSERT_TRUE(session->AudioEngine().Render(input, {}, &output, nullptr, &error)) << error;
+
+  const Steinberg::uint32 reported = session->Plugin().LatencySamples();
+  EXPECT_EQ(reported, c.latency);
+  for (int channel = 0; channel < 2; ++channel) {
+    EXPECT_EQ(host_test::PeakFrame(output.channels[channel]) - at, static_cast<int64_t>(c.latency)) << channel;
+  }
+  EXPECT_LE(host_test::MaxDifference(output, input, c.latency, 0, output.Frames()), 1e-6);
+  // The plug-in starts at its default latency; every other one reaches the host as a restart.
+  if (c.latency != 384u) {
+    EXPECT_TRUE(session->Plugin().Handler().SawRestart(Steinberg::Vst::kLatencyChanged));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ModesAndQualities, HostLatency,
+                         ::testing::Values(LatencyCase{"LP", "Low", 384}, LatencyCase{"LP", "Eco", 768},
+                                           LatencyCase{"LP", "Medium", 1536}, LatencyCase{"LP", "High", 3072},
+                                           LatencyCase{"LP", "Max", 6144}, LatencyCase{"NP", "Low", 256},
+                                           LatencyCase{"NP", "Eco", 512}, LatencyCase{"NP", "Medium", 1024},
+                                           LatencyCase{"NP", "High", 2048}, LatencyCase{"NP", "Max", 4096},
+                                           LatencyCase{"ZD", "Max", 0}),
+                         [](const ::testing::TestParamInfo<LatencyCase>& info) {
+                           return std::string(info.param.mode) + "_" + info.param.quality;
+                         });
+
+// A changed filter mode reaches a host identified by name at its next idle call, with a
+// latency-changed restart; a host the plug-in reports to at once has it without idle time.
+TEST(HostLatencyReport, ArrivesAtTheNextIdleCallOrAtOnceByHostName) {
+  struct Case {
+    const char* hostName;
+    bool atOnce;
+  };
+  for (const Case& c : {Case{"OmbrelHost", false}, Case{"Fruity Host", true}}) {
+    RenderOptions options;
+    options.hostName = c.hostName;
+    auto session = host_test::StartSession({}, 2, options);
+    ASSERT_TRUE(session);
+    vst3host::Renderer& engine = session->AudioEngine();
+    vst3host::HostedPlugin& plugin = session->Plugin();
+    ASSERT_EQ(plugin.LatencySamples(), 384u) << c.hostName;
+    plugin.Handler().Clear();
+
+    const vst3host::ParameterInfo* mode = plugin.FindParameter("Filter Mode");
+    ASSERT_TRUE(mode);
+    std::string error;
+    ASSERT_TRUE(engine.Flush({{mode->id, 1.0}}, &error)) << error;  // "ZD"
+    EXPECT_EQ(plugin.LatencySamples(), c.atOnce ? 0u : 384u) << c.hostName;
+    vst3host::IdleClock::Wait(25);
+    EXPECT_EQ(plugin.LatencySamples(), 0u) << c.hostName;
+    EXPECT_TRUE(plugin.Handler().SawRestart(Steinberg::Vst::kLatencyChanged)) << c.hostName;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include "tests/hosts/host_plugin_support.h"
+
+#include <gtest/gtest.h>
+
+namespace host_test {
+
+namespace {
+
+std::shared_ptr<vst3host::PluginModule>& ModuleSlot() {
+  static std::shared_ptr<vst3host::PluginModule> module;
+  return module;
+}
+
+// Unloads the module after the last test, before the process exits.
+class ModuleEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { ModuleSlot().reset(); }
+};
+
+::testing::Environment* const gModuleEnvironment = ::testing::AddGlobalTestEnvironment(new ModuleEnvironment);
+
+}  // namespace
+
+std::string BundlePath() { return OMBREL_TEST_VST3_BUNDLE; }
+
+std::shared_ptr<vst3host::PluginModule> SharedModule() {
+  std::shared_ptr<vst3host::PluginModule>& module = ModuleSlot();
+  if (!module) {
+    std::string error;
+    module = vst3host::PluginModule::Load(BundlePath(), &error);
+    EXPECT_TRUE(module) << error;
+  }
+  return module;
+}
+
+std::unique_ptr<vst3host::tool::Session> StartSession(const std::vector<std::string>& sets, int channels,
+                                                      const RenderOptions& options, const std::string& stateFile) {
+  vst3host::tool::CommandLine line;
+  line.hostName = options.hostName;
+  line.sets = sets;
+  line.stateFile = stateFile;
+  auto session = std::make_unique<vst3host::tool::Session>();
+  std::string error;
+  std::shared_ptr<vst3host::PluginModule> module = SharedModule();
+  if (!module || !session->Open(line, &error, module)) {
+    ADD_FAILURE() << "cannot open the plug-in: " << error;
+    return nullptr;
+  }
+  vst3host::ProcessSettings settings;
+  settings.sampleRate = options.sampleRate;
+  settings.maxBlockSize = options.blockSize;
+  settings.doublePrecision = options.doublePrecision;
+  if (!session->Start(settings, channels, &error)) {
+    ADD_FAILURE() << "cannot start the plug-in: " << error;
+    return nullptr;
+  }
+  return session;
+}
+
+vst3host::AudioBuffer RenderThrough(const std::vector<std::string>& sets, const vst3host::AudioBuffer& input,
+                                    const RenderOptions& options, Steinberg::uint32* latency,
+                                    std::vector<vst3host::AutomationPoint> points) {
+  vst3host::AudioBuffer output;
+  auto session = StartSession(sets, input.ChannelCount(), options);
+  if (!session) return output;
+  std::string error;
+  EXPECT_TRUE(session->AudioEngine().Render(input, std::move(points), &output, nullptr, &error)) << error;
+  if (latency) *latency = session->Plugin().LatencySamples();
+  return output;
+}
+
+vst3host::AudioBuffer RoundedToFloat(const vst3host::AudioBuffer& audio) {
+  vst3host::AudioBuffer rounded = audio;
+  for (auto& channel : rounded.channels) {
+    for (double& v : channel) v = static_cast<float>(v);
+  }
+  return rounded;
+}
+
+}  // namespace host_test

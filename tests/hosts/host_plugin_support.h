@@ -1,0 +1,40 @@
+// The built VST3 bundle as the host tests load it: one module per test process, and
+// sessions of the tool's host on it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hosts/tool/Session.h"
+#include "hosts/vst3/PluginModule.h"
+#include "tests/hosts/host_test_support.h"
+
+namespace host_test {
+
+std::string BundlePath();
+// Loaded on first use, unloaded when the test process ends its tests.
+std::shared_ptr<vst3host::PluginModule> SharedModule();
+
+struct RenderOptions {
+  double sampleRate = 48000.0;
+  int blockSize = 512;
+  bool doublePrecision = false;
+  std::string hostName = vst3host::kDefaultHostName;
+};
+
+// A session on the shared module with the values ("Slope=75") and started for `channels`;
+// fails the current test when it cannot start.
+std::unique_ptr<vst3host::tool::Session> StartSession(const std::vector<std::string>& sets, int channels,
+                                                      const RenderOptions& options = RenderOptions(),
+                                                      const std::string& stateFile = "");
+
+// Renders through a fresh session; the reported latency after the render goes to `latency`.
+vst3host::AudioBuffer RenderThrough(const std::vector<std::string>& sets, const vst3host::AudioBuffer& input,
+                                    const RenderOptions& options, Steinberg::uint32* latency = nullptr,
+                                    std::vector<vst3host::AutomationPoint> points = {});
+
+// The input as a 32-bit host hands it over: every sample rounded to float.
+vst3host::AudioBuffer RoundedToFloat(const vst3host::AudioBuffer& audio);
+
+}  // namespace host_test

@@ -1,0 +1,169 @@
+// The command-line tool end to end: its commands on the built bundle, its output files and
+// its errors and exit codes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hosts/audio/WavFile.h"
+#include "hosts/tool/Commands.h"
+#include "tests/hosts/host_plugin_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+ToolRun RunTool(std::vector<std::string> args) {
+  args.push_back("--bundle");
+  args.push_back(host_test::BundlePath());
+  std::ostringstream out, err;
+  int code = vst3host::tool::Run(args, out, err);
+  return ToolRun{code, out.str(), err.str()};
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(HostTool, InfoListsTheClassAndEveryParameter) {
+  ToolRun run = RunTool({"info"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(Contains(run.out, "OmbrelV2nogpu")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "Parameters (16)")) << run.out;
+  for (const char* line : {"0x10000  Bypass", "Slope", "Center Frequency", "Low, Eco, Medium, High, Max", "LP, NP, ZD",
+                           "Latency:  384 samples"}) {
+    EXPECT_TRUE(Contains(run.out, line)) << line << "\n" << run.out;
+  }
+}
+
+TEST(HostTool, RendersAFileWithSettingsAndAutomation) {
+  host_test::TempFolder folder;
+  const std::string in = folder.File("in.wav");
+  const std::string out = folder.File("out.wav");
+  std::string error;
+  const vst3host::AudioBuffer input = host_test::MakeNoise(2, 24000, 48000.0, 0.25, 51);
+  ASSERT_TRUE(vst3host::WriteWavFile(in, input, vst3host::SampleFormat::kFloat32, &error)) << error;
+  ToolRun run = RunTool({"render", in, out, "--set", "Filter Mode=NP", "--set", "Slope=50", "--auto", "Gain@0.25=-6",
+                         "--double", "--block", "100"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(Contains(run.out, "Filter Mode = NP")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "Latency:  256 samples")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "1 automation points")) << run.out;
+  vst3host::AudioBuffer output;
+  ASSERT_TRUE(vst3host::ReadAudioFile(out, &output, &error)) << error;
+  ASSERT_EQ(output.Frames(), input.Frames());
+  EXPECT_EQ(output.sampleRate, 48000.0);
+  // Flat: the input delayed by 256. The point at 0.25 s (frame 12000) falls into the block
+  // starting at 12000.
+  EXPECT_NEAR(output.channels[0][11999], input.channels[0][11999 - 256], 1e-6);
+  EXPECT_NEAR(output.channels[1][12000], input.channels[1][12000 - 256] * 0.501187, 1e-6);
+}
+
+TEST(HostTool, SavesAndLoadsStateFiles) {
+  host_test::TempFolder folder;
+  const std::string state = folder.File("settings.state");
+  ToolRun save = RunTool({"save", state, "--set", "Quality=Max", "--set", "Filter Mode=NP", "--set", "Mix=42"});
+  ASSERT_EQ(save.code, 0) << save.err;
+  EXPECT_TRUE(fs::exists(state));
+  EXPECT_FALSE(fs::exists(state + ".part"));
+  ToolRun load = RunTool({"load", state});
+  ASSERT_EQ(load.code, 0) << load.err;
+  for (const char* line : {"Quality = Max", "Filter Mode = NP", "Mix = 42"}) {
+    EXPECT_TRUE(Contains(load.out, line)) << line << "\n" << load.out;
+  }
+  ToolRun latency = RunTool({"latency", "--state", state});
+  ASSERT_EQ(latency.code, 0) << latency.err;
+  EXPECT_TRUE(Contains(latency.out, "Latency:  4096 samples")) << latency.out;
+  EXPECT_TRUE(Contains(latency.out, "latency changed")) << latency.out;
+}
+
+TEST(HostTool, ErrorsGiveAMessageAndAnExitCode) {
+  host_test::TempFolder folder;
+  const std::string in = folder.File("in.wav");
+  std::string error;
+  ASSERT_TRUE(vst3host::WriteWavFile(in, host_test::MakeNoise(2, 4800, 48000.0, 0.1, 52),
+                                     vst3host::SampleFormat::kFloat32, &error));
+  const std::string surround = folder.File("surround.wav");
+  ASSERT_TRUE(vst3host::WriteWavFile(surround, host_test::MakeNoise(6, 4800, 48000.0, 0.1, 53),
+                                     vst3host::SampleFormat::kFloat32, &error));
+  host_test::WriteBytes(folder.File("junk.state"), {'j', 'u', 'n', 'k'});
+  const std::string out = folder.File("out.wav");
+
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"render", in}, 2, "render takes an input and an output file"},
+      {{"render", in, out, "--set", "Volume=3"}, 2, "no parameter \"Volume\""},
+      {{"render", in, out, "--set", "Slope=150"}, 2, "Slope takes values from 0 to 100"},
+      {{"render", in, out, "--set", "Filter Mode=XY"}, 2, "\"LP\", \"NP\", \"ZD\""},
+      {{"render", in, out, "--set", "Quality=2.5"}, 2, "whole steps"},
+      {{"render", in, out, "--set", "bypass=on"}, 2, "could be \"Bypass\", \"ByPass\""},
+      {{"render", in, out, "--auto", "Quality@0.01=Max"}, 2, "Quality cannot be automated"},
+      {{"render", in, out, "--auto", "Mix@5=10"}, 2, "after the end of the input"},
+      {{"render", folder.File("missing.wav"), out}, 1, "missing.wav"},
+      {{"render", surround, out}, 1, "only mono and stereo"},
+      {{"render", in, folder.File("no/folder/out.wav")}, 1, "cannot write"},
+      {{"load", folder.File("junk.state")}, 1, "refused the state"},
+      {{"load", folder.File("missing.state")}, 1, "missing.state"},
+      {{"load", folder.File("junk.state"), "--set", "Mix=3"}, 2, "load takes no --set"},
+      {{"save", folder.File("no/folder/s.state")}, 1, "cannot open"},
+      {{"latency", "--state", folder.File("junk.state")}, 1, "refused the state"},
+  };
+  for (const Case& c : cases) {
+    ToolRun run = RunTool(c.args);
+    EXPECT_EQ(run.code, c.code) << c.message << "\n" << run.err;
+    EXPECT_TRUE(Contains(run.err, c.message)) << c.message << "\n" << run.err;
+  }
+  EXPECT_FALSE(fs::exists(out));
+
+  std::ostringstream o, e;
+  EXPECT_EQ(vst3host::tool::Run({"info", "--bundle", folder.File("none.vst3")}, o, e), 1);
+  EXPECT_TRUE(Contains(e.str(), "no plug-in bundle at")) << e.str();
+}
+
+TEST(HostTool, DemoRendersEverySettingAndMeasuresItsTilt) {
+  host_test::TempFolder folder;
+  ToolRun run = RunTool({"demo", folder.Path().string()});
+  ASSERT_EQ(run.code, 0) << run.err;
+  for (const char* file : {"input.wav", "lp_low_flat.wav", "lp_low_up3.wav", "lp_max_up3.wav", "lp_max_down3.wav",
+                           "np_max_up3.wav", "np_max_down3.wav", "zd_up3.wav", "zd_down3.wav"}) {
+    EXPECT_TRUE(fs::exists(folder.Path() / file)) << file;
+  }
+  // Each row: mode, quality, tilt set, latency, tilt measured; the long filters within
+  // 0.1 dB per octave, the shortest within 0.2.
+  std::istringstream lines(run.out);
+  std::string line;
+  int rows = 0;
+  while (std::getline(lines, line)) {
+    std::istringstream row(line);
+    std::string mode, quality, set, unit, latency, samples, measured;
+    if (!(row >> mode >> quality >> set >> unit >> latency >> samples >> measured) || unit != "dB/oct") continue;
+    ++rows;
+    EXPECT_NEAR(std::stod(measured), std::stod(set), quality == "Low" ? 0.2 : 0.1) << line;
+    const std::map<std::string, std::string> latencies = {
+        {"LP Low", "384"}, {"LP Max", "6144"}, {"NP Max", "4096"}, {"ZD -", "0"}};
+    EXPECT_EQ(latency, latencies.at(mode + " " + quality)) << line;
+  }
+  EXPECT_EQ(rows, 8) << run.out;
+}
+
+TEST(HostTool, TheExecutableExitsWithTheUsageCodeOnBadArguments) {
+  const std::string tool = OMBREL_TEST_VST3_TOOL;
+  EXPECT_EQ(WEXITSTATUS(std::system((tool + " >/dev/null 2>&1").c_str())), 2);
+  EXPECT_EQ(WEXITSTATUS(std::system((tool + " render >/dev/null 2>&1").c_str())), 2);
+  EXPECT_EQ(WEXITSTATUS(std::system((tool + " --help >/dev/null 2>&1").c_str())), 0);
+}
+
+}  // namespace

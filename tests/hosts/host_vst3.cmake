@@ -1,0 +1,36 @@
+# End to end through the built VST3 bundle: renders, latency, automation and bypass,
+# state files and the command-line tool.
+if(NOT TARGET vst3host OR NOT TARGET OmbrelV2nogpu_vst3)
+  message(STATUS "No VST3 bundle target: the host's end-to-end tests are skipped")
+  return()
+endif()
+
+add_library(host_plugin_support STATIC ${CMAKE_CURRENT_LIST_DIR}/host_plugin_support.cpp)
+target_link_libraries(host_plugin_support PUBLIC host_test_support vst3host_tool PRIVATE ombrel_warnings)
+target_compile_definitions(host_plugin_support PRIVATE OMBREL_TEST_VST3_BUNDLE="${OMBREL_VST3_BUNDLE_PATH}")
+add_dependencies(host_plugin_support OmbrelV2nogpu_vst3)
+
+set(_host_e2e_libs host_plugin_support)
+if(TARGET effect_test_plugin)
+  ombrel_add_test(host_vst3_render
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_render_test.cpp
+    LIBS host_plugin_support effect_test_plugin)
+endif()
+
+ombrel_add_test(host_vst3_latency
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_latency_test.cpp
+  LIBS ${_host_e2e_libs})
+
+ombrel_add_test(host_vst3_automation
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_automation_test.cpp
+  LIBS ${_host_e2e_libs})
+
+ombrel_add_test(host_vst3_state
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_state_test.cpp
+  LIBS ${_host_e2e_libs})
+
+ombrel_add_test(host_vst3_tool
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_tool_test.cpp
+  LIBS ${_host_e2e_libs})
+target_compile_definitions(host_vst3_tool PRIVATE OMBREL_TEST_VST3_TOOL="$<TARGET_FILE:ombrel-vst3-host>")
+add_dependencies(host_vst3_tool ombrel-vst3-host)
