@@ -28,13 +28,24 @@ BandEdges ClampEdges(double lower, double upper) {
 // The bilinear image of an analog root with the cutoff at a quarter of the sample rate.
 Complex UnitBilinear(const Complex& root) { return (1.0 + root) / (1.0 - root); }
 
+// An entry whose zeros are two real values rather than a conjugate pair.
+bool HasTwoRealZeros(const SectionRoots& entry) {
+  const RootPair& z = entry.zeros;
+  return z.first.imag() == 0.0 && z.second.imag() == 0.0 && z.first.real() != z.second.real();
+}
+
 template <class RootMap>
 void MapLowOrHigh(const RootMap& map, const RootLayout& analog, RootLayout& digital) {
   digital.Reset();
   const int poles = StoredPoles(analog);
   for (int k = 0; k < poles / 2; ++k) {
     const SectionRoots& entry = analog.entries[k];
-    digital.AddConjugatePairs(map(entry.poles.first), map(entry.zeros.first));
+    const Complex p = map(entry.poles.first);
+    if (HasTwoRealZeros(entry)) {
+      digital.AddPair({p, std::conj(p)}, {map(entry.zeros.first), map(entry.zeros.second)});
+    } else {
+      digital.AddConjugatePairs(p, map(entry.zeros.first));
+    }
   }
   if (poles % 2 == 1) {
     const SectionRoots& entry = analog.entries[poles / 2];

@@ -15,6 +15,11 @@ int OrderFromParam(double value) {
   return static_cast<int>(value);
 }
 
+int LimitOrder(int order, int limit) {
+  if (order > limit) order = limit;
+  return order < 1 ? 1 : order;
+}
+
 std::vector<SectionRoots> DesignCore::PoleZeroPairs() const {
   const int count = digital_.poleCount > 0 ? (digital_.poleCount + 1) / 2 : 0;
   return std::vector<SectionRoots>(digital_.entries, digital_.entries + count);

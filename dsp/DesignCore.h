@@ -22,6 +22,8 @@ struct DesignStorageRefs {
 
 // An order parameter truncated toward zero; NaN gives 0 and huge values stay in int range.
 int OrderFromParam(double value);
+// The order limited to 1 .. limit (1 when the limit itself is below 1).
+int LimitOrder(int order, int limit);
 
 class DesignCore {
  public:

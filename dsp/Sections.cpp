@@ -255,17 +255,17 @@ void DirectFormII::Reset(Delay* delays, int capacity) {
 
 namespace {
 
+inline double RunSection(double x, const Section& s, DirectFormII::Delay& d) {
+  const double w = x - s.A1() * d.d1 - s.A2() * d.d2;
+  const double y = s.B1() * d.d1 + s.B0() * w + s.B2() * d.d2;
+  d.d2 = d.d1;
+  d.d1 = w;
+  return y;
+}
+
 inline double RunSections(double x, const SectionChain& chain, DirectFormII::Delay* delays,
                           int sections) {
-  for (int i = 0; i < sections; ++i) {
-    const Section& s = chain.SectionAt(i);
-    DirectFormII::Delay& d = delays[i];
-    const double w = x - s.A1() * d.d1 - s.A2() * d.d2;
-    const double y = s.B1() * d.d1 + s.B0() * w + s.B2() * d.d2;
-    d.d2 = d.d1;
-    d.d1 = w;
-    x = y;
-  }
+  for (int i = 0; i < sections; ++i) x = RunSection(x, chain.SectionAt(i), delays[i]);
   return x;
 }
 
@@ -289,6 +289,18 @@ void DirectFormII::Process(int count, float* samples, const SectionChain& chain,
   for (int n = 0; n < count; ++n) {
     samples[n] = static_cast<float>(RunSections(static_cast<double>(samples[n]), chain, delays,
                                                 sections));
+  }
+}
+
+void DirectFormII::Process(int count, double* samples, const Section& section, Delay& delay) {
+  if (samples == nullptr) return;
+  for (int n = 0; n < count; ++n) samples[n] = RunSection(samples[n], section, delay);
+}
+
+void DirectFormII::Process(int count, float* samples, const Section& section, Delay& delay) {
+  if (samples == nullptr) return;
+  for (int n = 0; n < count; ++n) {
+    samples[n] = static_cast<float>(RunSection(static_cast<double>(samples[n]), section, delay));
   }
 }
 

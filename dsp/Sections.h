@@ -120,6 +120,9 @@ struct DirectFormII {
                       int capacity);
   static void Process(int count, float* samples, const SectionChain& chain, Delay* delays,
                       int capacity);
+  // Filters in place through one section on its own (a section designed directly).
+  static void Process(int count, double* samples, const Section& section, Delay& delay);
+  static void Process(int count, float* samples, const Section& section, Delay& delay);
 };
 
 // The processing state of one channel, one delay pair per section of the capacity.
