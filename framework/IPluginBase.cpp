@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "framework/Base64.h"
 #include "framework/HeapBuffer.h"
 #include "framework/IParam.h"
 
@@ -35,32 +36,6 @@ double PresetArgumentValue(const IParam& param, double value) {
   const bool integral = type == kTypeBool || type == kTypeInt || type == kTypeEnum;
   if (integral && std::isfinite(value)) return std::trunc(value);
   return value;
-}
-
-int Base64Digit(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
-// Decodes into out[0..byteCount); stops at the first character outside the alphabet.
-void DecodeBase64(const char* text, uint8_t* out, int byteCount) {
-  uint32_t bits = 0;
-  int bitCount = 0;
-  int produced = 0;
-  for (const char* c = text; c && produced < byteCount; ++c) {
-    const int digit = Base64Digit(*c);
-    if (digit < 0) break;
-    bits = (bits << 6) | static_cast<uint32_t>(digit);
-    bitCount += 6;
-    if (bitCount >= 8) {
-      bitCount -= 8;
-      out[produced++] = static_cast<uint8_t>((bits >> bitCount) & 0xFF);
-    }
-  }
 }
 
 }  // namespace
@@ -266,7 +241,7 @@ bool IPluginBase::MakePresetFromBlob(const char* name, const char* base64Text, i
   if (byteCount > 0 && bytes.Resize(byteCount) == nullptr) return false;
   if (byteCount > 0) {
     std::memset(bytes.Get(), 0, static_cast<size_t>(byteCount));
-    DecodeBase64(base64Text, bytes.Get(), byteCount);
+    Base64Decode(base64Text, bytes.Get(), byteCount);
   }
   Preset* preset = TakeFreePreset(name);
   if (!preset) return false;

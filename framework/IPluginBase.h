@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 #include "framework/HostIdentification.h"
+#include "framework/IParam.h"
 #include "framework/PointerList.h"
 #include "framework/StateChunk.h"
 #include "framework/TextBuffer.h"
@@ -141,6 +143,46 @@ class IPluginBase : public gfx::IGEditorDelegate {
   const char* GetAPIString() const;
   const char* GetArchString() const { return "x64"; }
   bool GetBuildInfoString(TextBuffer& out) const;
+
+  // Runs of parameters, by index range (both ends included; indices outside the list are
+  // skipped) or by group (exact, case-sensitive match of the group text).
+  using ParamFunc = std::function<void(int paramIdx, IParam& param)>;
+  void ForParamInRange(int firstIdx, int lastIdx, const ParamFunc& func);
+  void ForParamInGroup(const char* group, const ParamFunc& func);
+  void DefaultParamValues();
+  void DefaultParamValues(int firstIdx, int lastIdx);
+  void DefaultParamValues(const char* group);
+  void RandomiseParamValues();
+  void RandomiseParamValues(int firstIdx, int lastIdx);
+  void RandomiseParamValues(const char* group);
+  void PrintParamValues();
+  // Declares each parameter of the range as a double parameter named by nameFormat filled
+  // with one int (countStart, countStart + 1, ...). False, nothing declared, when the
+  // format takes anything but at most one int conversion (d, i, o, u, x, X).
+  bool InitParamRange(int firstIdx, int lastIdx, int countStart, const char* nameFormat,
+                      double defaultVal, double minVal, double maxVal, double step,
+                      const char* label = "", int flags = 0, const char* group = "",
+                      const IParam::Shape& shape = IParam::ShapeLinear(),
+                      ParamUnit unit = kUnitCustom, IParam::DisplayFunc displayFunc = nullptr);
+  void CloneParamRange(int cloneFirstIdx, int cloneLastIdx, int firstIdx,
+                       const char* searchText = "", const char* replaceText = "",
+                       const char* newGroup = "");
+  void CopyParamValues(int firstIdx, int destFirstIdx, int count);
+  void CopyParamValues(const char* fromGroup, const char* toGroup);
+
+  // VST2 program (.fxp) and bank (.fxb) files. A load that fails changes nothing; a save
+  // that fails leaves no new file behind.
+  bool SaveProgramAsFXP(const char* path) const;
+  bool SaveBankAsFXB(const char* path) const;
+  bool LoadProgramFromFXP(const char* path);
+  bool LoadBankFromFXB(const char* path);
+
+  // Preset source dumps: one line of source that recreates the current preset, appended
+  // to the file (nothing happens when it cannot be opened).
+  void PrintPresetSource(const char* path) const;
+  // paramIdentifiers: one text per parameter, in index order.
+  void PrintNamedPresetSource(const char* path, const char** paramIdentifiers) const;
+  void PrintPresetBlob(const char* path) const;
 
  protected:
   int32_t mCurrentPresetIdx = 0;

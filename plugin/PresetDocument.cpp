@@ -41,10 +41,13 @@ void AppendParams(TiXmlElement& parameter, const plugfw::IEditorDelegate& params
   }
 }
 
-// Element starts ('<' not followed by '/', '?' or '!') bound the depth of the tree.
+// Element starts ('<' not followed by '/', '?' or '!') bound the depth of the tree, and
+// '=' signs the number of attributes.
 bool HasFewElementStarts(const char* text, int64_t length) {
   int starts = 0;
+  int equals = 0;
   for (int64_t i = 0; i < length; ++i) {
+    if (text[i] == '=' && ++equals > kMaxPresetXmlAttributes) return false;
     if (text[i] != '<') continue;
     const char next = i + 1 < length ? text[i + 1] : '\0';
     if (next == '/' || next == '?' || next == '!') continue;

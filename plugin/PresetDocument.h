@@ -13,6 +13,9 @@
 // Longest run of element starts a text may hold before it is parsed; deeper trees would
 // exhaust the stack of the recursive parser.
 constexpr int kMaxPresetXmlElements = 512;
+// Most '=' signs (an upper bound on attributes) a text may hold before it is parsed; the
+// parser's duplicate-attribute check grows with the square of an element's attributes.
+constexpr int kMaxPresetXmlAttributes = 4096;
 
 // What a writer puts into the document besides the values.
 struct PresetDocumentHeader {

@@ -61,6 +61,13 @@ struct BadInput {
   bool accepted = false;
 };
 
+// One "Param" element with `count` attributes: the parser would take seconds over it.
+std::string ManyAttributes(int count) {
+  std::string element = "<Param name=\"Mix\" val=\"25\"";
+  for (int i = 0; i < count; ++i) element += " a" + std::to_string(i) + "=\"\"";
+  return element + "/>";
+}
+
 std::vector<BadInput> BadInputs() {
   const int good = static_cast<int>(GoodBlock().size());
   const int text = Int32At(GoodBlock(), 28);
@@ -136,6 +143,7 @@ std::vector<BadInput> BadInputs() {
       {"ValueEndsInACharacter", WithText("<?xml version=\"1.0\"?><PresetXMLTree a=\"\xF0"), 0, -1},
       {"NameEndsInACharacter", WithText("<?xml version=\"1.0\"?><\xE2"), 0, -1},
       {"DeepNesting", WithText(std::string(kHead) + std::string(100000, '<') + kTail), 0, -1},
+      {"ManyAttributes", WithParams(ManyAttributes(30000)), 0, -1},
       {"DefaultFormat", doubles, 0, 0},
       {"Noise", noise, 0, 0},
   };
