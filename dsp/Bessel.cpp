@@ -214,35 +214,30 @@ bool AnalogLowShelfPrototype::Build(int order, double gainDb, Workspace& workspa
 
 void LowPassBase::Setup(int order, double sampleRate, double cutoff, Workspace& workspace) {
   analog_.Build(ClampOrder(order), workspace);
-  LowPassMapping(cutoff / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(LowPassMapping(cutoff / sampleRate));
 }
 
 void HighPassBase::Setup(int order, double sampleRate, double cutoff, Workspace& workspace) {
   analog_.Build(ClampOrder(order), workspace);
-  HighPassMapping(cutoff / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(HighPassMapping(cutoff / sampleRate));
 }
 
 void BandPassBase::Setup(int order, double sampleRate, double centre, double width,
                          Workspace& workspace) {
   analog_.Build(ClampOrder(order), workspace);
-  BandPassMapping(centre / sampleRate, width / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(BandPassMapping(centre / sampleRate, width / sampleRate));
 }
 
 void BandStopBase::Setup(int order, double sampleRate, double centre, double width,
                          Workspace& workspace) {
   analog_.Build(ClampOrder(order), workspace);
-  BandStopMapping(centre / sampleRate, width / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(BandStopMapping(centre / sampleRate, width / sampleRate));
 }
 
 bool LowShelfBase::Setup(int order, double sampleRate, double cutoff, double gainDb,
                          Workspace& workspace) {
   if (!analog_.Build(ClampOrder(order), gainDb, workspace)) return false;
-  LowPassMapping(cutoff / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(LowPassMapping(cutoff / sampleRate));
   return true;
 }
 
@@ -379,28 +374,24 @@ void AnalogLowPassPrototype::Build(int order, Workspace& workspace) {
 
 void LowPassBase::Setup(int order, double sampleRate, double cutoff, Workspace& workspace) {
   analog_.Build(ClampOrder(order), workspace);
-  LowPassMapping(cutoff / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(LowPassMapping(cutoff / sampleRate));
 }
 
 void HighPassBase::Setup(int order, double sampleRate, double cutoff, Workspace& workspace) {
   analog_.Build(ClampOrder(order), workspace);
-  HighPassMapping(cutoff / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(HighPassMapping(cutoff / sampleRate));
 }
 
 void BandPassBase::Setup(int order, double sampleRate, double centre, double width,
                          Workspace& workspace) {
   analog_.Build(ClampOrder(order), workspace);
-  BandPassMapping(centre / sampleRate, width / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(BandPassMapping(centre / sampleRate, width / sampleRate));
 }
 
 void BandStopBase::Setup(int order, double sampleRate, double centre, double width,
                          Workspace& workspace) {
   analog_.Build(ClampOrder(order), workspace);
-  BandStopMapping(centre / sampleRate, width / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(BandStopMapping(centre / sampleRate, width / sampleRate));
 }
 
 }  // namespace Legendre

@@ -77,8 +77,7 @@ ParamInfo LowPassBase::DescribeParam(int position) { return Describe(kPassSlots,
 
 void LowPassBase::Setup(int order, double sampleRate, double cutoff) {
   analog_.Build(ClampOrder(order));
-  LowPassMapping(cutoff / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(LowPassMapping(cutoff / sampleRate));
 }
 
 void LowPassBase::ApplyParams(const Params& p) { Setup(OrderFromParam(p[1]), p[0], p[2]); }
@@ -90,8 +89,7 @@ ParamInfo HighPassBase::DescribeParam(int position) { return Describe(kPassSlots
 
 void HighPassBase::Setup(int order, double sampleRate, double cutoff) {
   analog_.Build(ClampOrder(order));
-  HighPassMapping(cutoff / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(HighPassMapping(cutoff / sampleRate));
 }
 
 void HighPassBase::ApplyParams(const Params& p) { Setup(OrderFromParam(p[1]), p[0], p[2]); }
@@ -103,8 +101,7 @@ ParamInfo BandPass1Base::DescribeParam(int position) { return Describe(kBandSlot
 
 void BandPass1Base::Setup(int order, double sampleRate, double centre, double bandwidth) {
   analog_.Build(ClampOrder(order));
-  BandPassMappingHz(sampleRate, centre, bandwidth).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(BandPassMappingHz(sampleRate, centre, bandwidth));
 }
 
 void BandPass1Base::ApplyParams(const Params& p) {
@@ -118,8 +115,7 @@ ParamInfo BandStop1Base::DescribeParam(int position) { return Describe(kBandSlot
 
 void BandStop1Base::Setup(int order, double sampleRate, double centre, double bandwidth) {
   analog_.Build(ClampOrder(order));
-  BandStopMappingHz(sampleRate, centre, bandwidth).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(BandStopMappingHz(sampleRate, centre, bandwidth));
 }
 
 void BandStop1Base::ApplyParams(const Params& p) {
@@ -133,8 +129,7 @@ ParamInfo LowShelfBase::DescribeParam(int position) { return Describe(kShelfSlot
 
 void LowShelfBase::Setup(int order, double sampleRate, double cutoff, double gainDb) {
   analog_.Build(ClampOrder(order), gainDb);
-  LowPassMapping(cutoff / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(LowPassMapping(cutoff / sampleRate));
 }
 
 void LowShelfBase::ApplyParams(const Params& p) {
@@ -148,8 +143,7 @@ ParamInfo HighShelfBase::DescribeParam(int position) { return Describe(kShelfSlo
 
 void HighShelfBase::Setup(int order, double sampleRate, double cutoff, double gainDb) {
   analog_.Build(ClampOrder(order), gainDb);
-  HighPassMapping(cutoff / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(HighPassMapping(cutoff / sampleRate));
 }
 
 void HighShelfBase::ApplyParams(const Params& p) {
@@ -177,14 +171,12 @@ void BandShelf1Base::ApplyParams(const Params& p) {
 
 void BandPassSymmetricBase::Setup(int order, double sampleRate, double centre, double width) {
   analog_.Build(ClampOrder(order));
-  BandPassMapping(centre / sampleRate, width / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(BandPassMapping(centre / sampleRate, width / sampleRate));
 }
 
 void BandStopSymmetricBase::Setup(int order, double sampleRate, double centre, double width) {
   analog_.Build(ClampOrder(order));
-  BandStopMapping(centre / sampleRate, width / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(BandStopMapping(centre / sampleRate, width / sampleRate));
 }
 
 void BandShelfSymmetricBase::Setup(int order, double sampleRate, double centre, double width,

@@ -80,42 +80,36 @@ void AnalogLowPassPrototype::Build(int order, double rippleDb) {
 
 void LowPassBase::Setup(int order, double sampleRate, double cutoff, double rippleDb) {
   analog_.Build(ClampOrder(order), rippleDb);
-  LowPassMapping(cutoff / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(LowPassMapping(cutoff / sampleRate));
 }
 
 void HighPassBase::Setup(int order, double sampleRate, double cutoff, double rippleDb) {
   analog_.Build(ClampOrder(order), rippleDb);
-  HighPassMapping(cutoff / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(HighPassMapping(cutoff / sampleRate));
 }
 
 void BandPassBase::Setup(int order, double sampleRate, double centre, double width,
                          double rippleDb) {
   analog_.Build(ClampOrder(order), rippleDb);
-  BandPassMapping(centre / sampleRate, width / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(BandPassMapping(centre / sampleRate, width / sampleRate));
 }
 
 void BandStopBase::Setup(int order, double sampleRate, double centre, double width,
                          double rippleDb) {
   analog_.Build(ClampOrder(order), rippleDb);
-  BandStopMapping(centre / sampleRate, width / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(BandStopMapping(centre / sampleRate, width / sampleRate));
 }
 
 void LowShelfBase::Setup(int order, double sampleRate, double cutoff, double gainDb,
                          double rippleDb) {
   analog_.Build(ClampOrder(order), gainDb, rippleDb);
-  LowPassMapping(cutoff / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(LowPassMapping(cutoff / sampleRate));
 }
 
 void HighShelfBase::Setup(int order, double sampleRate, double cutoff, double gainDb,
                           double rippleDb) {
   analog_.Build(ClampOrder(order), gainDb, rippleDb);
-  HighPassMapping(cutoff / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(HighPassMapping(cutoff / sampleRate));
 }
 
 void BandShelfBase::Setup(int order, double sampleRate, double centre, double width,
@@ -153,42 +147,36 @@ void AnalogLowPassPrototype::Build(int order, double stopBandDb) {
 
 void LowPassBase::Setup(int order, double sampleRate, double cutoff, double stopBandDb) {
   analog_.Build(ClampOrder(order), stopBandDb);
-  LowPassMapping(cutoff / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(LowPassMapping(cutoff / sampleRate));
 }
 
 void HighPassBase::Setup(int order, double sampleRate, double cutoff, double stopBandDb) {
   analog_.Build(ClampOrder(order), stopBandDb);
-  HighPassMapping(cutoff / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(HighPassMapping(cutoff / sampleRate));
 }
 
 void BandPassBase::Setup(int order, double sampleRate, double centre, double width,
                          double stopBandDb) {
   analog_.Build(ClampOrder(order), stopBandDb);
-  BandPassMapping(centre / sampleRate, width / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(BandPassMapping(centre / sampleRate, width / sampleRate));
 }
 
 void BandStopBase::Setup(int order, double sampleRate, double centre, double width,
                          double stopBandDb) {
   analog_.Build(ClampOrder(order), stopBandDb);
-  BandStopMapping(centre / sampleRate, width / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(BandStopMapping(centre / sampleRate, width / sampleRate));
 }
 
 void LowShelfBase::Setup(int order, double sampleRate, double cutoff, double gainDb,
                          double stopBandDb) {
   analog_.Build(ClampOrder(order), gainDb, stopBandDb);
-  LowPassMapping(cutoff / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(LowPassMapping(cutoff / sampleRate));
 }
 
 void HighShelfBase::Setup(int order, double sampleRate, double cutoff, double gainDb,
                           double stopBandDb) {
   analog_.Build(ClampOrder(order), gainDb, stopBandDb);
-  HighPassMapping(cutoff / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(HighPassMapping(cutoff / sampleRate));
 }
 
 void BandShelfBase::Setup(int order, double sampleRate, double centre, double width,

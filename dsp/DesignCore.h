@@ -55,6 +55,12 @@ class PrototypeDesign : public DesignCore {
 
  protected:
   void ConnectStorage(const DesignStorageRefs& storage) { Connect(storage, analog_); }
+  // Maps the built prototype into the digital layout and makes the sections from it.
+  template <class Mapping>
+  void MapPrototype(const Mapping& mapping) {
+    mapping.Map(analog_, digital_);
+    chain_.SetLayout(digital_);
+  }
 
   Prototype analog_;
 };

@@ -228,32 +228,28 @@ bool AnalogLowPassPrototype::Build(int order, double rippleDb, double rolloff) {
 bool LowPassBase::Setup(int order, double sampleRate, double cutoff, double rippleDb,
                         double rolloff) {
   if (!analog_.Build(ClampOrder(order), rippleDb, rolloff)) return false;
-  LowPassMapping(cutoff / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(LowPassMapping(cutoff / sampleRate));
   return true;
 }
 
 bool HighPassBase::Setup(int order, double sampleRate, double cutoff, double rippleDb,
                          double rolloff) {
   if (!analog_.Build(ClampOrder(order), rippleDb, rolloff)) return false;
-  HighPassMapping(cutoff / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(HighPassMapping(cutoff / sampleRate));
   return true;
 }
 
 bool BandPassBase::Setup(int order, double sampleRate, double centre, double width,
                          double rippleDb, double rolloff) {
   if (!analog_.Build(ClampOrder(order), rippleDb, rolloff)) return false;
-  BandPassMapping(centre / sampleRate, width / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(BandPassMapping(centre / sampleRate, width / sampleRate));
   return true;
 }
 
 bool BandStopBase::Setup(int order, double sampleRate, double centre, double width,
                          double rippleDb, double rolloff) {
   if (!analog_.Build(ClampOrder(order), rippleDb, rolloff)) return false;
-  BandStopMapping(centre / sampleRate, width / sampleRate).Map(analog_, digital_);
-  chain_.SetLayout(digital_);
+  MapPrototype(BandStopMapping(centre / sampleRate, width / sampleRate));
   return true;
 }
 
