@@ -210,7 +210,11 @@ void TestCornerResizer::OnMouseDown(float, float, const IMouseModifiers&) {
 // ---- RecordingGfx ----
 
 RecordingGfx::RecordingGfx(TestDelegate& delegate, int width, int height, int fps, float scale)
-    : IGfx(delegate, width, height, fps, scale), log(delegate.log) {}
+    : RecordingGfx(delegate, delegate.log, width, height, fps, scale) {}
+
+RecordingGfx::RecordingGfx(IGEditorDelegate& delegate, Log& platformLog, int width, int height,
+                           int fps, float scale)
+    : IGfx(delegate, width, height, fps, scale), log(platformLog) {}
 
 RecordingGfx::~RecordingGfx() {
   if (destroyed) ++*destroyed;

@@ -163,6 +163,9 @@ class RecordingGfx : public IGfx {
  public:
   RecordingGfx(TestDelegate& delegate, int width = 420, int height = 400, int fps = 60,
                float scale = 1.f);
+  // Any delegate; platform calls are written to the log.
+  RecordingGfx(IGEditorDelegate& delegate, Log& platformLog, int width = 420, int height = 400,
+               int fps = 60, float scale = 1.f);
   ~RecordingGfx() override;
 
   void DrawBitmap(const IBitmap& bitmap, const IRect& dest, int srcX, int srcY,
