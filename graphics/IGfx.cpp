@@ -47,7 +47,8 @@ void IGfx::PrepareBuiltIn(IControl& control) {
 }
 
 IControl* IGfx::AttachControl(IControl* control, int ctrlTag, const char* group) {
-  if (!control) return nullptr;
+  // A control the graphics owns already is not taken a second time.
+  if (!control || mControls.Find(control) >= 0) return nullptr;
   if (ctrlTag >= 0) {
     if (!mCtrlTags.emplace(ctrlTag, control).second) return nullptr;
   }
@@ -323,6 +324,16 @@ void IGfx::EnableTooltips(bool enable) {
   if (enable == mEnableTooltips) return;
   mEnableTooltips = enable;
   UpdateTooltips();
+}
+
+const char* IGfx::FindLastSubstring(const char* text, const char* part) {
+  if (!text || !part) return nullptr;
+  if (!*part) return text;
+  const char* last = nullptr;
+  for (const char* found = std::strstr(text, part); found; found = std::strstr(found + 1, part)) {
+    last = found;
+  }
+  return last;
 }
 
 void IGfx::CallIntegerHook(int value) {
