@@ -63,15 +63,11 @@ IControl* IGfx::AttachControl(IControl* control, int ctrlTag, const char* group)
 }
 
 void IGfx::AttachCornerResizer(ICornerResizerControl* control, int sizeMode, bool layoutOnResize) {
-  if (mCornerResizer) {
-    delete control;
-    return;
+  if (!mCornerResizer && control) {
+    mResizerMode = sizeMode;
+    mLayoutOnResize = layoutOnResize;
   }
-  if (!control) return;
-  mCornerResizer = control;
-  mResizerMode = sizeMode;
-  mLayoutOnResize = layoutOnResize;
-  PrepareBuiltIn(*control);
+  AttachOnce(mCornerResizer, control);
 }
 
 void IGfx::AttachBubbleControl(IBubbleControl* control) {
@@ -83,50 +79,36 @@ void IGfx::AttachBubbleControl(IBubbleControl* control) {
   PrepareBuiltIn(*control);
 }
 
-void IGfx::AttachPopupMenuControl(IPopupMenuControl* control) {
-  if (mPopupControl) {
+template <typename T>
+void IGfx::AttachOnce(T*& slot, T* control) {
+  if (slot) {
     delete control;
     return;
   }
-  mPopupControl = control;
+  slot = control;
   if (control) PrepareBuiltIn(*control);
 }
+
+template <typename T>
+void IGfx::RemoveBuiltIn(T*& slot) {
+  ForgetControl(slot);
+  delete slot;
+  slot = nullptr;
+}
+
+void IGfx::AttachPopupMenuControl(IPopupMenuControl* control) { AttachOnce(mPopupControl, control); }
 
 void IGfx::AttachTextEntryControl(ITextEntryControl* control) {
-  if (mTextEntryControl) {
-    delete control;
-    return;
-  }
-  mTextEntryControl = control;
-  if (control) PrepareBuiltIn(*control);
+  AttachOnce(mTextEntryControl, control);
 }
 
-void IGfx::AttachFPSDisplay(IFPSDisplayControl* control) {
-  if (mPerfDisplay) {
-    delete control;
-    return;
-  }
-  mPerfDisplay = control;
-  if (control) PrepareBuiltIn(*control);
-}
+void IGfx::AttachFPSDisplay(IFPSDisplayControl* control) { AttachOnce(mPerfDisplay, control); }
 
-void IGfx::RemovePopupMenuControl() {
-  ForgetControl(mPopupControl);
-  delete mPopupControl;
-  mPopupControl = nullptr;
-}
+void IGfx::RemovePopupMenuControl() { RemoveBuiltIn(mPopupControl); }
 
-void IGfx::RemoveTextEntryControl() {
-  ForgetControl(mTextEntryControl);
-  delete mTextEntryControl;
-  mTextEntryControl = nullptr;
-}
+void IGfx::RemoveTextEntryControl() { RemoveBuiltIn(mTextEntryControl); }
 
-void IGfx::RemoveFPSDisplay() {
-  ForgetControl(mPerfDisplay);
-  delete mPerfDisplay;
-  mPerfDisplay = nullptr;
-}
+void IGfx::RemoveFPSDisplay() { RemoveBuiltIn(mPerfDisplay); }
 
 IControl* IGfx::GetControlWithTag(int ctrlTag) const {
   auto found = mCtrlTags.find(ctrlTag);

@@ -324,6 +324,13 @@ class IGfx {
   };
 
   void PrepareBuiltIn(IControl& control);
+  // Installs a built-in control in its slot once; a second one is deleted.
+  template <typename T>
+  void AttachOnce(T*& slot, T* control);
+  // Deletes the built-in control of the slot, forgetting every reference to it.
+  template <typename T>
+  void RemoveBuiltIn(T*& slot);
+  IControl* CapturedControl(int64_t touchID) const;
   void OpenPopupMenu(IControl& control, IPopupMenu& menu, const IRect& bounds, int valIdx,
                      bool isContext);
   // Steps common to every removal: captures, mouse-over, prompts, tag, gestures.
