@@ -9,5 +9,6 @@ ombrel_add_test(aax_support_library
     ${CMAKE_CURRENT_LIST_DIR}/aax_results_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/aax_holders_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/aax_string_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/aax_object_model_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/aax_fake_host.cpp
   LIBS aaxlibrary)
