@@ -159,7 +159,7 @@ AAX_Result AAX_CIPluginParameters::DescribeComponent(AAX_IEffectDescriptor& desc
   return AAX_SUCCESS;
 }
 
-void AAX_CIPluginParameters::ProcessProcedure(void* const*, void* const*) {
+void AAX_CIPluginParameters::ProcessProcedure(void* const*, void* const*) noexcept {
   // Rendering comes with the effect-parameters object; until then no context is rendered.
 }
 

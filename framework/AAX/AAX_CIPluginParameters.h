@@ -36,7 +36,7 @@ class AAX_CIPluginParameters {
   static AAX_Result DescribeComponent(AAX_IEffectDescriptor& descriptor,
                                       const AAX_SIPluginComponentSetup& setup);
   // The host's audio call for a batch of instance contexts [first, end).
-  static void ProcessProcedure(void* const* first, void* const* end);
+  static void ProcessProcedure(void* const* first, void* const* end) noexcept;
 };
 
 }  // namespace plugfw

@@ -38,7 +38,7 @@ uint32_t StemFormatForChannels(const ChannelIOConfig& config, ChannelDirection d
                                int busIndex);
 
 // The create procedures registered on the effect (kinds 0 and 1).
-IACFUnknown* CreateEffectParameters();
-IACFUnknown* CreateEffectGUI();
+IACFUnknown* CreateEffectParameters() noexcept;
+IACFUnknown* CreateEffectGUI() noexcept;
 
 }  // namespace plugfw
