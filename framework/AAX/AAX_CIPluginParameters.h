@@ -26,8 +26,12 @@ class AAX_CIPluginParameters {
     kFieldStateNumber = 25,
     kFieldSideChainInput = 26,
   };
-  enum MidiNodeKind : int32_t { kMidiNodeInput = 0, kMidiNodeOutput = 1, kMidiNodeGlobal = 2,
-                                kMidiNodeTransport = 3 };
+  enum MidiNodeKind : int32_t {
+    kMidiNodeInput = 0,
+    kMidiNodeOutput = 1,
+    kMidiNodeGlobal = 2,
+    kMidiNodeTransport = 3
+  };
   // Size of the 4-byte placeholders of fields with nothing to declare.
   static constexpr uint32_t kPlaceholderSize = 4;
 

@@ -60,8 +60,7 @@ class FakeDiagnostics : public Counted<AAX_IACFHostDiagnostics> {
   AAX_Result QueryInterface(const ACFGuid& iid, void** out) override;
   AAX_Result ReservedDiagnosticsSlot3() override { return AAX_SUCCESS; }
   AAX_Result ReservedDiagnosticsSlot4() override { return AAX_SUCCESS; }
-  AAX_Result StackTrace(int32_t priority, int32_t stackTracePriority,
-                        const char* message) override;
+  AAX_Result StackTrace(int32_t priority, int32_t stackTracePriority, const char* message) override;
 
  private:
   FakeHost& mHost;

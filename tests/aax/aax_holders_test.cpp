@@ -85,7 +85,8 @@ TEST(AaxInterfaceRef, ComponentFactoryQueryRaisesForNullObjectsAndFailures) {
   }
   host.factoryAnswer = aax_test::FakeHost::FactoryAnswer::kOffered;
   {
-    const AAX_InterfaceRef<AAX_IACFComponentFactory> factory = AAX_QueryComponentFactory(&host.root);
+    const AAX_InterfaceRef<AAX_IACFComponentFactory> factory =
+        AAX_QueryComponentFactory(&host.root);
     EXPECT_EQ(factory.Get(), &host.factory);
     EXPECT_EQ(host.factory.references, 1);
   }

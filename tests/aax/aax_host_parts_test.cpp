@@ -44,8 +44,9 @@ TEST(AaxHostScript, ParsesRulesAndRefusesNonsense) {
     Script script;
     EXPECT_EQ(script.Add(c.text), c.accepted) << c.text;
     if (!c.accepted) continue;
-    const ScriptRule* rule = script.Match(c.kind, c.position, c.label, c.occurrence ? c.occurrence : 1,
-                                          c.occurrence ? c.occurrence : 1);
+    const ScriptRule* rule =
+        script.Match(c.kind, c.position, c.label, c.occurrence ? c.occurrence : 1,
+                     c.occurrence ? c.occurrence : 1);
     ASSERT_NE(rule, nullptr) << c.text;
     EXPECT_EQ(rule->answer, c.answer) << c.text;
     EXPECT_EQ(rule->value, c.value) << c.text;
@@ -93,9 +94,8 @@ TEST(AaxHostObjects, AnswerCountAndRecord) {
   EXPECT_EQ(root->QueryInterface(ids::IID_Coll, &answer), kNoInterface);
   EXPECT_EQ(answer, nullptr);
   EXPECT_EQ(host.World().transcript.Lines(),
-            (std::vector<std::string>{"R.0(IID_Factory)", "F.3(CLS_PMap,0,IID_PMap3)",
-                                      "M.4(56,7)", "M.3(56)", "M.2()", "F.2()",
-                                      "R.0(IID_Coll)"}));
+            (std::vector<std::string>{"R.0(IID_Factory)", "F.3(CLS_PMap,0,IID_PMap3)", "M.4(56,7)",
+                                      "M.3(56)", "M.2()", "F.2()", "R.0(IID_Coll)"}));
   EXPECT_TRUE(host.FinishAndCheckBalance().empty());
 }
 

@@ -23,8 +23,7 @@ TEST(AaxHostTool, RegisterPrintsTranscriptDescriptionAndBalance) {
   for (const char* expected :
        {"== ACFStartup", "== ACFRegisterPlugin", "F.3(CLS_Coll,0,IID_Coll) -> 0",
         "K.15(7,3,\"Transport\",65535) -> 0", "result 0, plug-in definition received",
-        "effect \"com.Drovenic.aax.OmbrelV2nogpu\"", "host references: balanced",
-        "a.2() -> 0"}) {
+        "effect \"com.Drovenic.aax.OmbrelV2nogpu\"", "host references: balanced", "a.2() -> 0"}) {
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
   }
 }

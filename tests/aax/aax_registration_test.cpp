@@ -31,7 +31,7 @@ std::vector<CallGroup> ExpectedRegistration() {
     const char* first;
     const char* second;
   };
-  const Layout layouts[] = {{"1", "1229276721", "1229275441"},    // 'IEF1', 'IEA1'
+  const Layout layouts[] = {{"1", "1229276721", "1229275441"},       // 'IEF1', 'IEA1'
                             {"65538", "1229276722", "1229275442"}};  // 'IEF2', 'IEA2'
   for (const Layout& layout : layouts) {
     CallGroup component{true,
@@ -41,8 +41,8 @@ std::vector<CallGroup> ExpectedRegistration() {
     for (int field = 8; field <= 22; ++field) {
       component.calls.push_back("K.13(" + std::to_string(field) + ",4,0)");
     }
-    for (const char* call : {"K.5(0)", "K.6(1)", "K.7(2)", "K.9(3)", "K.13(24,4,0)",
-                             "K.13(23,8,0)", "K.11(25,8,1)"}) {
+    for (const char* call :
+         {"K.5(0)", "K.6(1)", "K.7(2)", "K.9(3)", "K.13(24,4,0)", "K.13(23,8,0)", "K.11(25,8,1)"}) {
       component.calls.push_back(call);
     }
     groups.push_back(component);
@@ -50,17 +50,16 @@ std::vector<CallGroup> ExpectedRegistration() {
                       {"R.0(IID_Factory)", "F.3(CLS_PMap,0,IID_PMap)", "M.0(IID_PMap2)",
                        "M.0(IID_PMap3)", "R.0(IID_DescHost)", "F.2()"}});
     const std::string stem = layout.stem;
-    groups.push_back({true,
-                      {"M.4(56,0)", "M.4(51," + stem + ")", "M.4(52," + stem + ")", "M.4(60,1)",
-                       "M.4(300,1)", "M.4(306,1)", "M.4(11,1366836334)", "M.4(12,1366832946)",
-                       "M.4(13," + std::string(layout.first) + ")",
-                       "M.4(14," + std::string(layout.second) + ")", "K.16(proc,M,0,0,0)",
-                       "E.3(K)"}});
+    groups.push_back(
+        {true,
+         {"M.4(56,0)", "M.4(51," + stem + ")", "M.4(52," + stem + ")", "M.4(60,1)", "M.4(300,1)",
+          "M.4(306,1)", "M.4(11,1366836334)", "M.4(12,1366832946)",
+          "M.4(13," + std::string(layout.first) + ")", "M.4(14," + std::string(layout.second) + ")",
+          "K.16(proc,M,0,0,0)", "E.3(K)"}});
   }
   groups.push_back({true,
-                    {"E.7(proc,0)", "E.7(proc,1)",
-                     "C.7(\"com.Drovenic.aax.OmbrelV2nogpu\",E)", "C.8(\"Drovenic\")",
-                     "C.10(131849)", "C.0(IID_PlugDef)"}});
+                    {"E.7(proc,0)", "E.7(proc,1)", "C.7(\"com.Drovenic.aax.OmbrelV2nogpu\",E)",
+                     "C.8(\"Drovenic\")", "C.10(131849)", "C.0(IID_PlugDef)"}});
   CallGroup teardown{false, {}};
   for (int map = 0; map < 2; ++map) {
     teardown.calls.insert(teardown.calls.end(), {"M.2()", "M.2()", "M.2()", "DH.2()"});
@@ -144,17 +143,16 @@ TEST_F(AaxBundleTest, HostKeepsTheDescribedEffect) {
     ASSERT_EQ(component.procedures.size(), 1u);
     EXPECT_NE(component.procedures[0].procedure, nullptr);
     ASSERT_NE(component.procedures[0].properties, nullptr);
-    const std::vector<std::pair<int32_t, int32_t>> expected = {
-        {56, 0},
-        {51, static_cast<int32_t>(stems[c])},
-        {52, static_cast<int32_t>(stems[c])},
-        {60, 1},
-        {300, 1},
-        {306, 1},
-        {11, 0x5178446E},
-        {12, 0x51783732},
-        {13, firstIds[c]},
-        {14, secondIds[c]}};
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{56, 0},
+                                                               {51, static_cast<int32_t>(stems[c])},
+                                                               {52, static_cast<int32_t>(stems[c])},
+                                                               {60, 1},
+                                                               {300, 1},
+                                                               {306, 1},
+                                                               {11, 0x5178446E},
+                                                               {12, 0x51783732},
+                                                               {13, firstIds[c]},
+                                                               {14, secondIds[c]}};
     EXPECT_EQ(component.procedures[0].properties->properties, expected) << "component " << c;
   }
   // The two components register the same process procedure.
@@ -171,8 +169,8 @@ TEST_F(AaxBundleTest, DescriptionTextNamesEverything) {
        {"effect \"com.Drovenic.aax.OmbrelV2nogpu\"", "names: \"OmbrelV2nogpu\"", "category: 1",
         "manufacturer \"Drovenic\", version 0x00020309 (2.3.9)", "kind 0 (effect parameters)",
         "kind 1 (GUI)", "7 (offset 56): transport node \"Transport\" mask 0x0000FFFF",
-        "25 (offset 200): data-in port 8 bytes option 1", "51 = 0x00010002", "13 = 1229276722 'IEF2'",
-        "component 2"}) {
+        "25 (offset 200): data-in port 8 bytes option 1", "51 = 0x00010002",
+        "13 = 1229276722 'IEF2'", "component 2"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   }
   ExpectBalancedAfterShutdown();

@@ -64,7 +64,8 @@ void WriteMessages(const HostWorld& world, std::ostream& out) {
   out << "traces received: " << world.traces.size() << "\n";
   for (const auto& trace : world.traces) {
     char priority[16];
-    std::snprintf(priority, sizeof(priority), "0x%08" PRIX32, static_cast<uint32_t>(trace.priority));
+    std::snprintf(priority, sizeof(priority), "0x%08" PRIX32,
+                  static_cast<uint32_t>(trace.priority));
     out << "  [" << priority << "] " << trace.text << "\n";
   }
   out << "assertions received: " << world.assertions.size() << "\n";
