@@ -14,8 +14,8 @@ class InProcessHost {
  public:
   IACFUnknown* Root() { return reinterpret_cast<IACFUnknown*>(mHost.Root()); }
   IACFUnknown* FactoryObject() {
-    return reinterpret_cast<IACFUnknown*>(mHost.World().ObjectsOf("F").front()->FaceFor(
-        aaxhost::ids::IID_Factory));
+    return reinterpret_cast<IACFUnknown*>(
+        mHost.World().ObjectsOf("F").front()->FaceFor(aaxhost::ids::IID_Factory));
   }
   // The references held on the objects of a kind ("R", "F", "t", ...), or on all of them.
   int ReferencesOf(const std::string& kind) const {

@@ -98,7 +98,8 @@ TEST_F(AaxHostServicesTest, CheckedResultThrowsTracesAndStaysUsable) {
   EXPECT_EQ(result.LastError(), AAX_ERROR_NULL_OBJECT);
   ASSERT_EQ(host.World().traces.size(), 1u);
   EXPECT_EQ(host.World().traces[0].priority, 0x04000000);
-  EXPECT_EQ(host.World().traces[0].text, "AAX_CheckedResult - throwing AAX_ERROR_NULL_OBJECT (-20004)");
+  EXPECT_EQ(host.World().traces[0].text,
+            "AAX_CheckedResult - throwing AAX_ERROR_NULL_OBJECT (-20004)");
   EXPECT_THROW(AAX_CheckedResult(-20009), ResultError);
   result.ResetAcceptedResults();
   EXPECT_NO_THROW(result = AAX_SUCCESS);
