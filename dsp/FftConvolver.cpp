@@ -1,6 +1,7 @@
 #include "dsp/FftConvolver.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -16,16 +17,14 @@ constexpr double kSilentInput = 1e-12;
 constexpr double kSilentImpulse = 1e-15;
 // Two channels whose next blocks differ by no more than this share one transform.
 constexpr double kSharedInputTolerance = 1e-12;
-// Biased exponents: below 2^-54, and infinity or NaN.
-constexpr int kTinyExponent = 969;
-constexpr int kNonFiniteExponent = 2047;
+// Values below 2^-54 in magnitude (biased exponent below 969), infinities and NaNs
+// (exponent 2047) enter the engine as 0.
+constexpr double kSmallestClean = 0x1p-54;
 
-// Values below 2^-54 in magnitude, infinities and NaNs enter the engine as 0.
+// Written with comparisons rather than exponent bits so that the loops vectorise.
 inline double Clean(double value) {
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
-  return (exponent < kTinyExponent || exponent == kNonFiniteExponent) ? 0.0 : value;
+  const double magnitude = std::fabs(value);
+  return (magnitude >= kSmallestClean && magnitude <= DBL_MAX) ? value : 0.0;
 }
 
 inline double Magnitude(double value) {
@@ -55,6 +54,47 @@ int PositionOfBin(int size, int bin) {
   if (size == 8) return kSize8[bin];
   if (size == 4) return kSize4[bin];
   return bin;
+}
+
+// Two real blocks a and b transformed together as z = a + i b split by conjugate symmetry,
+// with p the position of bin k and q that of bin -k:
+//   A[p] = (z[p] + conj z[q]) / 2,   B[p] = (z[p] - conj z[q]) / 2i.
+void SplitPacked(const FftComplex* z, FftComplex* a, FftComplex* b, const int32_t* conjugates, int n) {
+  using fftpair::Pair;
+  const Pair half = {0.5, 0.5};
+  for (int p = 0; p < n; ++p) {
+    const Pair zp = fftpair::Load(z + p);
+    const Pair zq = fftpair::Load(z + conjugates[p]);
+    const Pair sum = zp + zq;        // (re + re', im + im')
+    const Pair difference = zp - zq;  // (re - re', im - im')
+    fftpair::Store(a + p, half * Pair{sum[0], difference[1]});
+    fftpair::Store(b + p, half * Pair{sum[1], -difference[0]});
+  }
+}
+
+// Only the second block's spectrum B of a packed z.
+void SecondOfPacked(const FftComplex* z, FftComplex* b, const int32_t* conjugates, int n) {
+  using fftpair::Pair;
+  const Pair half = {0.5, 0.5};
+  for (int p = 0; p < n; ++p) {
+    const Pair zp = fftpair::Load(z + p);
+    const Pair zq = fftpair::Load(z + conjugates[p]);
+    fftpair::Store(b + p, half * Pair{zp[1] + zq[1], -(zp[0] - zq[0])});
+  }
+}
+
+// The spectrum whose inverse transform carries the real part of the inverse of `first`
+// in its real part and the (real) inverse of `second` in its imaginary part:
+//   v[p] = (first[p] + conj first[q]) / 2 + i second[p], written over `second`.
+void CombineForInverse(const FftComplex* first, FftComplex* second, const int32_t* conjugates, int n) {
+  using fftpair::Pair;
+  const Pair half = {0.5, 0.5};
+  for (int p = 0; p < n; ++p) {
+    const Pair fp = fftpair::Load(first + p);
+    const Pair fq = fftpair::Load(first + conjugates[p]);
+    const Pair sp = fftpair::Load(second + p);
+    fftpair::Store(second + p, half * Pair{fp[0] + fq[0], fp[1] - fq[1]} + fftpair::TimesI(sp));
+  }
 }
 
 bool ChannelsIdentical(const ImpulseResponse& impulse) {
@@ -209,6 +249,7 @@ int FftConvolver::SetImpulse(const ImpulseResponse& impulse, int fftSize, int im
     InvalidateChannels();
   }
   if (!resetQueues) MatchHistoryToImpulseChannels(channels);
+  BuildConjugatePositions();
   LoadPartitions(impulse, offset, channels);
   mImpulseChannels = channels;
   return PartitionSize();
@@ -254,6 +295,10 @@ void FftConvolver::LoadPartitions(const ImpulseResponse& impulse, int offset, in
       continue;
     }
     const bool packNext = j + 1 < impulseChannels;
+    // The last of two channels was packed into the first one's partitions already: its
+    // spectrum is split off there instead of transformed again.
+    const bool splitFromFirst = j == 1 && mImpulse[0].GetSize() == values && mPartitionFlags[0].GetSize() == partitions &&
+                                mConjugates.GetSize() == fftSize;
     const double* own = impulse.GetChannel(j);
     const double* next = packNext ? impulse.GetChannel(j + 1) : nullptr;
     const long long ownLength = SliceLength(impulse.GetChannelLength(j), offset, mImpulseLength);
@@ -261,27 +306,46 @@ void FftConvolver::LoadPartitions(const ImpulseResponse& impulse, int offset, in
     for (int k = 0; k < partitions; ++k) {
       FftComplex* part = mImpulse[j].Get() + static_cast<size_t>(k) * fftSize;
       const long long start = static_cast<long long>(k) * partitionSize;
-      const long long ownCount = std::clamp(ownLength - start, 0LL, static_cast<long long>(partitionSize));
-      const long long nextCount = std::clamp(nextLength - start, 0LL, static_cast<long long>(partitionSize));
+      const int ownCount = static_cast<int>(std::clamp(ownLength - start, 0LL, static_cast<long long>(partitionSize)));
+      const int nextCount = static_cast<int>(std::clamp(nextLength - start, 0LL, static_cast<long long>(partitionSize)));
+      const double* ownSamples = ownCount > 0 ? own + offset + start : nullptr;
+      const double* nextSamples = nextCount > 0 ? next + offset + start : nullptr;
       double ownPeak = 0;
       double nextPeak = 0;
-      for (int i = 0; i < partitionSize; ++i) {
-        const double re = i < ownCount ? own[offset + start + i] : 0.0;
-        const double im = i < nextCount ? next[offset + start + i] : 0.0;
-        ownPeak = std::max(ownPeak, Magnitude(re));
-        nextPeak = std::max(nextPeak, Magnitude(im));
-        part[i] = FftComplex{Clean(re * scale), Clean(im * scale)};
-      }
-      std::memset(static_cast<void*>(part + partitionSize), 0, static_cast<size_t>(fftSize - partitionSize) * sizeof(FftComplex));
+      for (int i = 0; i < ownCount; ++i) ownPeak = std::max(ownPeak, Magnitude(ownSamples[i]));
+      for (int i = 0; i < nextCount; ++i) nextPeak = std::max(nextPeak, Magnitude(nextSamples[i]));
       uint8_t flag = kPartitionSilent;
       if (ownPeak > kSilentImpulse) {
         flag = kPartitionAudible;
       } else if (nextPeak > kSilentImpulse) {
         flag = kPartitionNextOnly;
       }
-      if (flag != kPartitionSilent) FftTransform(part, fftSize, 0);
       mPartitionFlags[j].Get()[k] = flag;
+      if (splitFromFirst && flag != kPartitionSilent && mPartitionFlags[0].Get()[k] != kPartitionSilent) {
+        SecondOfPacked(Partition(0, k), part, mConjugates.Get(), fftSize);
+        continue;
+      }
+      for (int i = 0; i < partitionSize; ++i) {
+        const double re = i < ownCount ? ownSamples[i] : 0.0;
+        const double im = i < nextCount ? nextSamples[i] : 0.0;
+        part[i] = FftComplex{Clean(re * scale), Clean(im * scale)};
+      }
+      std::memset(static_cast<void*>(part + partitionSize), 0, static_cast<size_t>(fftSize - partitionSize) * sizeof(FftComplex));
+      if (flag != kPartitionSilent) FftTransform(part, fftSize, 0);
     }
+  }
+}
+
+void FftConvolver::BuildConjugatePositions() {
+  const int fftSize = mFftSize;
+  if (mConjugates.GetSize() == fftSize) return;
+  int32_t* conjugates = mConjugates.Resize(fftSize);
+  if (!conjugates || mConjugates.GetSize() != fftSize) {
+    mConjugates.Resize(0);
+    return;
+  }
+  for (int k = 0; k < fftSize; ++k) {
+    conjugates[PositionOfBin(fftSize, k)] = PositionOfBin(fftSize, (fftSize - k) & (fftSize - 1));
   }
 }
 
@@ -459,9 +523,9 @@ int FftConvolver::Available(int wanted, bool noSharedInputDetection) {
   const int fftSize = mFftSize;
   const int blockBytes = PartitionSize() * kSampleBytes;
   const bool convolve = mImpulseLength > 0 && GetPartitionCount() > 0;
-  mWork.Resize(fftSize, false);
+  mWork.Resize(2 * fftSize, false);
   mScratch.Resize(fftSize, false);
-  const bool workReady = mWork.GetSize() == fftSize && mScratch.GetSize() == fftSize;
+  const bool workReady = mWork.GetSize() == 2 * fftSize && mScratch.GetSize() == fftSize;
   const long long wantedBytes = static_cast<long long>(wanted) * kSampleBytes;
   for (int c = 0; convolve && workReady && c < mProcessingChannels; ++c) {
     if (!mChannelReady[c]) continue;
@@ -469,6 +533,12 @@ int FftConvolver::Available(int wanted, bool noSharedInputDetection) {
                         mPending[c].GetAvailable() == mPending[c + 1].GetAvailable() &&
                         mOutput[c].GetAvailable() == mOutput[c + 1].GetAvailable();
     bool detectShared = !noSharedInputDetection && !paired;
+    if (CanProcessAsPair(c, detectShared)) {
+      // Both channels run the same blocks: one transform each way serves the two.
+      while (mOutput[c].GetAvailable() < wantedBytes && mPending[c].GetAvailable() >= blockBytes) ProcessBlockPair();
+      ++c;
+      continue;
+    }
     while (mOutput[c].GetAvailable() < wantedBytes && mPending[c].GetAvailable() >= blockBytes) {
       ProcessBlock(c, paired, detectShared);
     }
@@ -531,10 +601,67 @@ void FftConvolver::ProcessBlock(int channel, bool paired, bool& detectShared) {
     mSlotFlags[next].Get()[position] = silent ? kSlotSilent : kSlotOwn;
   }
 
-  const bool haveResult = Accumulate(channel, impulseChannel, shared ? kPartitionNextOnly : kPartitionAudible);
-  if (haveResult) FftTransform(mWork.Get(), fftSize, 1);
-  OverlapAdd(channel, false, haveResult);
-  if (paired || shared) OverlapAdd(next, true, haveResult);
+  FftComplex* result = mWork.Get();
+  const bool haveResult = Accumulate(channel, impulseChannel, shared ? kPartitionNextOnly : kPartitionAudible, result);
+  if (haveResult) FftTransform(result, fftSize, 1);
+  OverlapAdd(channel, result, false, haveResult);
+  if (paired || shared) OverlapAdd(next, result, true, haveResult);
+}
+
+// Two channels, each with its own impulse channel, whose pending input and unread output
+// are level (so the same blocks are due) and that share no input: their blocks go through
+// one forward transform as real and imaginary parts and are split into the two slots,
+// and their two products come back through one inverse transform.
+bool FftConvolver::CanProcessAsPair(int channel, bool detectShared) const {
+  return channel == 0 && !detectShared && mImpulseChannels == 2 && mProcessingChannels == 2 && mChannelReady[0] &&
+         mChannelReady[1] && mConjugates.GetSize() == mFftSize &&
+         mPending[0].GetAvailable() == mPending[1].GetAvailable() &&
+         mOutput[0].GetAvailable() == mOutput[1].GetAvailable();
+}
+
+void FftConvolver::ProcessBlockPair() {
+  const int fftSize = mFftSize;
+  const int partitionSize = PartitionSize();
+  const int partitions = GetPartitionCount();
+  const int blockBytes = partitionSize * kSampleBytes;
+  double* samples[kMaxChannels] = {mScratch.Get(), mScratch.Get() + partitionSize};
+  bool silent[kMaxChannels];
+  int position[kMaxChannels];
+  FftComplex* packed = mWork.Get();
+  for (int c = 0; c < kMaxChannels; ++c) {
+    position[c] = mHistoryPosition[c] = (mHistoryPosition[c] + 1) % partitions;
+    mPending[c].CopyOut(0, samples[c], blockBytes);
+    mPending[c].Advance(blockBytes);
+    double peak = 0;
+    for (int i = 0; i < partitionSize; ++i) {
+      samples[c][i] = Clean(samples[c][i]);
+      peak = std::max(peak, std::fabs(samples[c][i]));
+    }
+    silent[c] = !(peak > kSilentInput);
+  }
+  if (!silent[0] || !silent[1]) {
+    for (int i = 0; i < partitionSize; ++i) packed[i] = FftComplex{samples[0][i], samples[1][i]};
+    std::memset(static_cast<void*>(packed + partitionSize), 0, static_cast<size_t>(fftSize - partitionSize) * sizeof(FftComplex));
+    FftTransform(packed, fftSize, 0);
+    SplitPacked(packed, Slot(0, position[0]), Slot(1, position[1]), mConjugates.Get(), fftSize);
+  }
+  for (int c = 0; c < kMaxChannels; ++c) mSlotFlags[c].Get()[position[c]] = silent[c] ? kSlotSilent : kSlotOwn;
+
+  FftComplex* first = mWork.Get();
+  FftComplex* second = first + fftSize;
+  const bool have0 = Accumulate(0, 0, kPartitionAudible, first);
+  const bool have1 = Accumulate(1, 1, kPartitionAudible, second);
+  if (have0 && have1) {
+    CombineForInverse(first, second, mConjugates.Get(), fftSize);
+    FftTransform(second, fftSize, 1);
+    OverlapAdd(0, second, false, true);
+    OverlapAdd(1, second, true, true);
+    return;
+  }
+  if (have0) FftTransform(first, fftSize, 1);
+  if (have1) FftTransform(second, fftSize, 1);
+  OverlapAdd(0, first, false, have0);
+  OverlapAdd(1, second, false, have1);
 }
 
 bool FftConvolver::NextBlockMatches(int channel, const FftComplex* slot, double* scratch) {
@@ -565,7 +692,7 @@ bool FftConvolver::HistoryAllowsSharing(int channel) const {
   return true;
 }
 
-bool FftConvolver::Accumulate(int channel, int impulseChannel, uint8_t minPartitionFlag) {
+bool FftConvolver::Accumulate(int channel, int impulseChannel, uint8_t minPartitionFlag, FftComplex* sum) {
   if (!mImpulseLoaded) return false;
   const int fftSize = mFftSize;
   const int partitions = std::min(GetPartitionCount(), LoadedPartitions(impulseChannel));
@@ -573,7 +700,6 @@ bool FftConvolver::Accumulate(int channel, int impulseChannel, uint8_t minPartit
   const uint8_t* partitionFlags = mPartitionFlags[impulseChannel].Get();
   const uint8_t* slotFlags = mSlotFlags[channel].Get();
   const int slots = GetPartitionCount();
-  FftComplex* sum = mWork.Get();
   bool any = false;
   for (int k = 0; k < partitions; ++k) {
     if (partitionFlags[k] < minPartitionFlag) continue;
@@ -589,9 +715,8 @@ bool FftConvolver::Accumulate(int channel, int impulseChannel, uint8_t minPartit
   return any;
 }
 
-void FftConvolver::OverlapAdd(int channel, bool imaginary, bool haveResult) {
+void FftConvolver::OverlapAdd(int channel, const FftComplex* result, bool imaginary, bool haveResult) {
   const int partitionSize = PartitionSize();
-  const FftComplex* result = mWork.Get();
   double* overlap = mOverlap[channel].Get();
   double* out = static_cast<double*>(mOutput[channel].Add(partitionSize * kSampleBytes, nullptr));
   for (int i = 0; i < partitionSize; ++i) {

@@ -114,10 +114,13 @@ class FftConvolver {
   bool ConfigureChannel(int channel, bool inUse);
 
   void ProcessBlock(int channel, bool paired, bool& detectShared);
+  void ProcessBlockPair();
+  bool CanProcessAsPair(int channel, bool detectShared) const;
+  void BuildConjugatePositions();
   bool NextBlockMatches(int channel, const FftComplex* slot, double* scratch);
   bool HistoryAllowsSharing(int channel) const;
-  bool Accumulate(int channel, int impulseChannel, uint8_t minPartitionFlag);
-  void OverlapAdd(int channel, bool imaginary, bool haveResult);
+  bool Accumulate(int channel, int impulseChannel, uint8_t minPartitionFlag, FftComplex* sum);
+  void OverlapAdd(int channel, const FftComplex* result, bool imaginary, bool haveResult);
 
   FftComplex* Slot(int channel, int slot) const;
   const FftComplex* Partition(int impulseChannel, int partition) const;
@@ -139,8 +142,12 @@ class FftConvolver {
   plugfw::TypedBuffer<FftComplex> mInputSpectra[kMaxChannels];
   plugfw::TypedBuffer<uint8_t> mSlotFlags[kMaxChannels];
   plugfw::TypedBuffer<double> mOverlap[kMaxChannels];
-  // Products accumulate here (fftSize values); the scratch holds two input blocks.
+  // Products accumulate here (two spectra of fftSize values); the scratch holds two input
+  // blocks.
   plugfw::TypedBuffer<FftComplex> mWork;
+  // For each position of the spectrum, the position of the conjugate bin (bin -k for
+  // bin k): two real channels share one transform and are told apart through it.
+  plugfw::TypedBuffer<int32_t> mConjugates;
   plugfw::TypedBuffer<double> mScratch;
   const double* mOutputPointers[kMaxChannels] = {nullptr, nullptr};
   int mImpulseOffset = 0;

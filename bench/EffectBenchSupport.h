@@ -1,0 +1,91 @@
+// The effect on the tests' stand-in wrapper for the benchmarks: a temporary data home,
+// noise blocks, and an instance set to a filter mode and quality at steady state.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "plugin/OmbrelV2nogpu.h"
+
+namespace effectbench {
+
+constexpr double kFs = 48000.0;
+constexpr int kBlock = 512;
+
+inline std::vector<double> Noise(int n, uint64_t seed) {
+  std::vector<double> v(n);
+  for (double& x : v) {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    x = static_cast<double>(seed >> 11) / 9007199254740992.0 - 0.5;
+  }
+  return v;
+}
+
+// XDG_DATA_HOME points at a fresh folder for the life of the object.
+class TemporaryDataHome {
+ public:
+  TemporaryDataHome() {
+    std::error_code error;
+    mPath = std::filesystem::temp_directory_path(error) /
+            ("bench-effect-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::create_directories(mPath, error);
+    const char* old = std::getenv("XDG_DATA_HOME");
+    if (old) mOld = old;
+    mHadOld = old != nullptr;
+    setenv("XDG_DATA_HOME", mPath.c_str(), 1);
+  }
+  ~TemporaryDataHome() {
+    if (mHadOld) {
+      setenv("XDG_DATA_HOME", mOld.c_str(), 1);
+    } else {
+      unsetenv("XDG_DATA_HOME");
+    }
+    std::error_code error;
+    std::filesystem::remove_all(mPath, error);
+  }
+  TemporaryDataHome(const TemporaryDataHome&) = delete;
+  TemporaryDataHome& operator=(const TemporaryDataHome&) = delete;
+
+ private:
+  std::filesystem::path mPath;
+  std::string mOld;
+  bool mHadOld = false;
+};
+
+struct Block {
+  std::vector<double> left = Noise(kBlock, 1);
+  std::vector<double> right = Noise(kBlock, 2);
+  std::vector<double> outLeft = std::vector<double>(kBlock);
+  std::vector<double> outRight = std::vector<double>(kBlock);
+  double* inputs[2] = {left.data(), right.data()};
+  double* outputs[2] = {outLeft.data(), outRight.data()};
+};
+
+// An effect at 48 kHz with 512-frame blocks in `mode` ("LP" 0, "NP" 1, "ZD" 2) and
+// `quality` (FIR length 256 << quality), tilted and mixed, run to steady state on `block`.
+inline std::unique_ptr<OmbrelV2nogpu> MakeEffect(int mode, int quality, Block& block) {
+  std::unique_ptr<OmbrelV2nogpu> effect(CreatePluginInstance({}));
+  effect->SetupProcessing(kFs, kBlock);
+  auto set = [&](int id, double value) {
+    effect->GetParam(id)->Set(value);
+    effect->OnParamChange(id, plugfw::kParamChangeUI, -1);
+  };
+  set(OmbrelV2nogpu::kFilterMode, static_cast<double>(mode));
+  set(OmbrelV2nogpu::kQuality, static_cast<double>(quality));
+  set(OmbrelV2nogpu::kSlope, 70.0);
+  set(OmbrelV2nogpu::kMix, 80.0);
+  // Connects both channels; then a few FIR blocks to reach steady state.
+  effect->RunBlock(block.inputs, 2, block.outputs, 2, kBlock);
+  for (int i = 0; i < 40; ++i) effect->ProcessBlock(block.inputs, block.outputs, kBlock);
+  return effect;
+}
+
+}  // namespace effectbench

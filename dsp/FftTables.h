@@ -1,0 +1,49 @@
+// The FFT's process-wide tables and the routine table of one instruction set, shared by
+// the transform's front end (Fft.cpp) and the routines of each instruction set.
+#pragma once
+
+#include "dsp/Fft.h"
+
+namespace fftdetail {
+
+// Sizes from 1024 up use the long pass, which reads only an eighth of a period.
+constexpr int kLongPassMinSize = 1024;
+constexpr bool UsesLongPass(int n) { return n >= kLongPassMinSize; }
+
+constexpr int Log2(int n) {
+  int bits = 0;
+  while ((1 << bits) < n) ++bits;
+  return bits;
+}
+constexpr int kMaxLog2 = Log2(kFftMaxSize);
+
+// Twiddle table of size n (8 and up): entry k holds w^k = e^(2 pi i k / n), from k = 0
+// (the exact 1) to N/4 - 1 for the short pass and to N/8 for the long pass.
+constexpr int TwiddleEntries(int n) { return n < 8 ? 0 : (UsesLongPass(n) ? n / 8 + 1 : n / 4); }
+
+constexpr int TwiddleOffset(int n) {
+  int offset = 0;
+  for (int size = 8; size < n; size *= 2) offset += TwiddleEntries(size);
+  return offset;
+}
+constexpr int kTwiddleTotal = TwiddleOffset(2 * kFftMaxSize);
+
+extern FftComplex gTwiddleTable[kTwiddleTotal];
+
+inline const FftComplex* Twiddles(int n) { return gTwiddleTable + TwiddleOffset(n); }
+
+// The transforms and products of one instruction set; routines indexed by log2 of size.
+struct KernelSet {
+  void (*forward[kMaxLog2 + 1])(FftComplex*);
+  void (*inverse[kMaxLog2 + 1])(FftComplex*);
+  void (*multiplyTo)(FftComplex*, const FftComplex*, const FftComplex*, int);
+  void (*multiplyInPlace)(FftComplex*, const FftComplex*, int);
+  void (*multiplyAccumulate)(FftComplex*, const FftComplex*, const FftComplex*, int);
+};
+
+// Each is null when this build has no such code.
+const KernelSet* PortableKernels();
+const KernelSet* Sse2Kernels();
+const KernelSet* Avx2FmaKernels();
+
+}  // namespace fftdetail
