@@ -174,6 +174,13 @@ void FftMultiplyAccumulate(FftComplex* dest, const FftComplex* a, const FftCompl
   gKernels.load(std::memory_order_relaxed)->multiplyAccumulate(dest, a, b, count);
 }
 
+void fftdetail::SumOfProducts(FftComplex* dest, const FftComplex* const* a, const FftComplex* const* b, int terms,
+                              int count, bool accumulate) {
+  if (!IsMultiplyCount(count) || terms < 1 || terms > kMaxProductTerms) return;
+  FftInit();
+  gKernels.load(std::memory_order_relaxed)->sumOfProducts(dest, a, b, terms, count, accumulate);
+}
+
 bool FftPathAvailable(FftPath path) { return Supported(path) && KernelsOf(path) != nullptr; }
 
 FftPath FftActivePath() {

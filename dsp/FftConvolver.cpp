@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dsp/FftPair.h"
+#include "dsp/FftTables.h"
 
 namespace {
 
@@ -27,9 +28,22 @@ inline double Clean(double value) {
   return (magnitude >= kSmallestClean && magnitude <= DBL_MAX) ? value : 0.0;
 }
 
-inline double Magnitude(double value) {
-  const double m = std::fabs(value);
-  return m == m ? m : 0.0;  // NaN counts as silent
+// The largest magnitude of n samples; NaN counts as silent. Four running maxima side by
+// side, so that the comparisons overlap (the largest value is the same in any order).
+double PeakMagnitude(const double* x, int n) {
+  double peak[4] = {0.0, 0.0, 0.0, 0.0};
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    for (int lane = 0; lane < 4; ++lane) {
+      const double m = std::fabs(x[i + lane]);
+      peak[lane] = peak[lane] < m ? m : peak[lane];
+    }
+  }
+  for (; i < n; ++i) {
+    const double m = std::fabs(x[i]);
+    peak[0] = peak[0] < m ? m : peak[0];
+  }
+  return std::max(std::max(peak[0], peak[1]), std::max(peak[2], peak[3]));
 }
 
 int SupportedFftSize(int requested, long long impulseLength) {
@@ -310,10 +324,8 @@ void FftConvolver::LoadPartitions(const ImpulseResponse& impulse, int offset, in
       const int nextCount = static_cast<int>(std::clamp(nextLength - start, 0LL, static_cast<long long>(partitionSize)));
       const double* ownSamples = ownCount > 0 ? own + offset + start : nullptr;
       const double* nextSamples = nextCount > 0 ? next + offset + start : nullptr;
-      double ownPeak = 0;
-      double nextPeak = 0;
-      for (int i = 0; i < ownCount; ++i) ownPeak = std::max(ownPeak, Magnitude(ownSamples[i]));
-      for (int i = 0; i < nextCount; ++i) nextPeak = std::max(nextPeak, Magnitude(nextSamples[i]));
+      const double ownPeak = PeakMagnitude(ownSamples, ownCount);
+      const double nextPeak = PeakMagnitude(nextSamples, nextCount);
       uint8_t flag = kPartitionSilent;
       if (ownPeak > kSilentImpulse) {
         flag = kPartitionAudible;
@@ -325,12 +337,12 @@ void FftConvolver::LoadPartitions(const ImpulseResponse& impulse, int offset, in
         SecondOfPacked(Partition(0, k), part, mConjugates.Get(), fftSize);
         continue;
       }
-      for (int i = 0; i < partitionSize; ++i) {
-        const double re = i < ownCount ? ownSamples[i] : 0.0;
-        const double im = i < nextCount ? nextSamples[i] : 0.0;
-        part[i] = FftComplex{Clean(re * scale), Clean(im * scale)};
-      }
-      std::memset(static_cast<void*>(part + partitionSize), 0, static_cast<size_t>(fftSize - partitionSize) * sizeof(FftComplex));
+      const int both = std::min(ownCount, nextCount);
+      int i = 0;
+      for (; i < both; ++i) part[i] = FftComplex{Clean(ownSamples[i] * scale), Clean(nextSamples[i] * scale)};
+      for (; i < ownCount; ++i) part[i] = FftComplex{Clean(ownSamples[i] * scale), 0.0};
+      for (; i < nextCount; ++i) part[i] = FftComplex{0.0, Clean(nextSamples[i] * scale)};
+      std::memset(static_cast<void*>(part + i), 0, static_cast<size_t>(fftSize - i) * sizeof(FftComplex));
       if (flag != kPartitionSilent) FftTransform(part, fftSize, 0);
     }
   }
@@ -632,12 +644,8 @@ void FftConvolver::ProcessBlockPair() {
     position[c] = mHistoryPosition[c] = (mHistoryPosition[c] + 1) % partitions;
     mPending[c].CopyOut(0, samples[c], blockBytes);
     mPending[c].Advance(blockBytes);
-    double peak = 0;
-    for (int i = 0; i < partitionSize; ++i) {
-      samples[c][i] = Clean(samples[c][i]);
-      peak = std::max(peak, std::fabs(samples[c][i]));
-    }
-    silent[c] = !(peak > kSilentInput);
+    for (int i = 0; i < partitionSize; ++i) samples[c][i] = Clean(samples[c][i]);
+    silent[c] = !(PeakMagnitude(samples[c], partitionSize) > kSilentInput);
   }
   if (!silent[0] || !silent[1]) {
     for (int i = 0; i < partitionSize; ++i) packed[i] = FftComplex{samples[0][i], samples[1][i]};
@@ -700,17 +708,26 @@ bool FftConvolver::Accumulate(int channel, int impulseChannel, uint8_t minPartit
   const uint8_t* partitionFlags = mPartitionFlags[impulseChannel].Get();
   const uint8_t* slotFlags = mSlotFlags[channel].Get();
   const int slots = GetPartitionCount();
+  // The products go through in groups, each group in one pass over the sum.
+  const FftComplex* inputs[fftdetail::kMaxProductTerms];
+  const FftComplex* impulses[fftdetail::kMaxProductTerms];
+  int terms = 0;
   bool any = false;
   for (int k = 0; k < partitions; ++k) {
     if (partitionFlags[k] < minPartitionFlag) continue;
     const int s = (position - k + slots) % slots;
     if (slotFlags[s] == kSlotSilent) continue;
-    if (any) {
-      FftMultiplyAccumulate(sum, Slot(channel, s), Partition(impulseChannel, k), fftSize);
-    } else {
-      FftMultiplyTo(sum, Slot(channel, s), Partition(impulseChannel, k), fftSize);
+    inputs[terms] = Slot(channel, s);
+    impulses[terms] = Partition(impulseChannel, k);
+    if (++terms == fftdetail::kMaxProductTerms) {
+      fftdetail::SumOfProducts(sum, inputs, impulses, terms, fftSize, any);
       any = true;
+      terms = 0;
     }
+  }
+  if (terms > 0) {
+    fftdetail::SumOfProducts(sum, inputs, impulses, terms, fftSize, any);
+    any = true;
   }
   return any;
 }

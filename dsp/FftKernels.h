@@ -217,6 +217,35 @@ void MultiplyAccumulate(FftComplex* dest, const FftComplex* a, const FftComplex*
   }
 }
 
+// Sums of products in one pass: each group of values stays in registers while every
+// product of the terms is added to it, in the order of the terms (so the sums are those
+// of MultiplyTo followed by MultiplyAccumulate per term).
+template <class Ops>
+void SumOfProducts(FftComplex* dest, const FftComplex* const* a, const FftComplex* const* b, int terms, int count,
+                   bool accumulate) {
+  using V = typename Ops::V;
+  constexpr int L = Ops::kLanes;
+  constexpr int kGroup = 4;  // vectors per group
+  int i = 0;
+  for (; i + kGroup * L <= count; i += kGroup * L) {
+    V sum[kGroup];
+    for (int g = 0; g < kGroup; ++g) {
+      const V first = Ops::Product(Ops::Load(a[0] + i + g * L), Ops::Load(b[0] + i + g * L));
+      sum[g] = accumulate ? Ops::Add(Ops::Load(dest + i + g * L), first) : first;
+    }
+    for (int t = 1; t < terms; ++t) {
+      for (int g = 0; g < kGroup; ++g) sum[g] = Ops::Add(sum[g], Ops::Product(Ops::Load(a[t] + i + g * L), Ops::Load(b[t] + i + g * L)));
+    }
+    for (int g = 0; g < kGroup; ++g) Ops::Store(dest + i + g * L, sum[g]);
+  }
+  for (; i < count; i += L) {
+    const V first = Ops::Product(Ops::Load(a[0] + i), Ops::Load(b[0] + i));
+    V sum = accumulate ? Ops::Add(Ops::Load(dest + i), first) : first;
+    for (int t = 1; t < terms; ++t) sum = Ops::Add(sum, Ops::Product(Ops::Load(a[t] + i), Ops::Load(b[t] + i)));
+    Ops::Store(dest + i, sum);
+  }
+}
+
 // ---------------------------------------------------------------------------------
 // The table of one instruction set.
 
@@ -234,6 +263,7 @@ fftdetail::KernelSet MakeKernelSet() {
   set.multiplyTo = &MultiplyTo<Ops>;
   set.multiplyInPlace = &MultiplyInPlace<Ops>;
   set.multiplyAccumulate = &MultiplyAccumulate<Ops>;
+  set.sumOfProducts = &SumOfProducts<Ops>;
   return set;
 }
 

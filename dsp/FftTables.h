@@ -39,7 +39,17 @@ struct KernelSet {
   void (*multiplyTo)(FftComplex*, const FftComplex*, const FftComplex*, int);
   void (*multiplyInPlace)(FftComplex*, const FftComplex*, int);
   void (*multiplyAccumulate)(FftComplex*, const FftComplex*, const FftComplex*, int);
+  void (*sumOfProducts)(FftComplex*, const FftComplex* const*, const FftComplex* const*, int, int, bool);
 };
+
+// At most this many products go through one pass of SumOfProducts.
+constexpr int kMaxProductTerms = 16;
+
+// dest[i] (+)= a[0][i] b[0][i] + a[1][i] b[1][i] + ... over `terms` (1..kMaxProductTerms)
+// pairs of spectra, added in that order, in one pass over memory; with `accumulate` clear
+// dest is overwritten. Count must be even and at least 2; the routines of the active path.
+void SumOfProducts(FftComplex* dest, const FftComplex* const* a, const FftComplex* const* b, int terms, int count,
+                   bool accumulate);
 
 // Each is null when this build has no such code.
 const KernelSet* PortableKernels();

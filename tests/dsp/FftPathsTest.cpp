@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dsp/Fft.h"
+#include "dsp/FftTables.h"
 #include "dsp/MultiStageConvolver.h"
 #include "tests/dsp/ConvolutionTestSupport.h"
 #include "tests/dsp/FftTestSignals.h"
@@ -137,6 +138,41 @@ TEST(FftPaths, EveryPathGivesThePortableProducts) {
       for (size_t k = 0; k < got.size(); ++k) {
         EXPECT_LE(WorstDifference(got[k], reference[k]), kRelativeTolerance * LargestMagnitude(reference[k]))
             << Name(path) << " count " << count << " routine " << k;
+      }
+    }
+  }
+}
+
+// The engine's sums of products in one pass give, on every path, exactly what that
+// path's products give one pass per term (the same additions in the same order).
+TEST(FftPaths, SumsOfProductsInOnePassEqualOnePassPerTerm) {
+  for (FftPath path : kAllPaths) {
+    if (!FftPathAvailable(path)) continue;
+    PathScope scope(path);
+    for (int count : {2, 6, 16, 1024}) {
+      for (int terms : {1, 2, 5, fftdetail::kMaxProductTerms}) {
+        std::vector<std::vector<FftComplex>> a, b;
+        std::vector<const FftComplex*> pa, pb;
+        for (int t = 0; t < terms; ++t) {
+          a.push_back(RandomValues(count, 10 + static_cast<uint64_t>(t)));
+          b.push_back(RandomValues(count, 50 + static_cast<uint64_t>(t)));
+          pa.push_back(a.back().data());
+          pb.push_back(b.back().data());
+        }
+        for (bool accumulate : {false, true}) {
+          const std::vector<FftComplex> start = RandomValues(count, 99);
+          std::vector<FftComplex> expected = start, got = start;
+          for (int t = 0; t < terms; ++t) {
+            if (t == 0 && !accumulate) {
+              FftMultiplyTo(expected.data(), pa[0], pb[0], count);
+            } else {
+              FftMultiplyAccumulate(expected.data(), pa[static_cast<size_t>(t)], pb[static_cast<size_t>(t)], count);
+            }
+          }
+          fftdetail::SumOfProducts(got.data(), pa.data(), pb.data(), terms, count, accumulate);
+          EXPECT_EQ(WorstDifference(got, expected), 0.0)
+              << Name(path) << " count " << count << " terms " << terms << (accumulate ? " accumulating" : "");
+        }
       }
     }
   }
