@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/FftBenchSupport.h"
@@ -77,12 +78,28 @@ void BenchRadix2(benchmark::State& state, int n, bool inverse) {
 }
 
 
-// Names read "fft/<direction>/<size>/<implementation>", grouped by size.
+// The library's transform on one instruction-set path (the process's choice is restored).
+void BenchLibraryPath(benchmark::State& state, int n, bool inverse, FftPath path) {
+  const FftPath active = FftActivePath();
+  FftUsePath(path);
+  BenchLibrary(state, n, inverse);
+  FftUsePath(active);
+}
+
+// Names read "fft/<direction>/<size>/<implementation>", grouped by size; "library" is the
+// path the processor gets, "library-<path>" each path the processor can run.
 const bool kRegistered = [] {
   for (const bool inverse : {false, true}) {
     for (int n = kSmallestSize; n <= kLargestSize; n *= 2) {
       const std::string prefix = std::string("fft/") + (inverse ? "inverse/" : "forward/") + std::to_string(n) + "/";
       benchmark::RegisterBenchmark((prefix + "library").c_str(), BenchLibrary, n, inverse);
+      const std::pair<FftPath, const char*> paths[] = {
+          {FftPath::kPortable, "portable"}, {FftPath::kSse2, "sse2"}, {FftPath::kAvx2Fma, "avx2-fma"}};
+      for (const auto& [path, name] : paths) {
+        if (FftPathAvailable(path)) {
+          benchmark::RegisterBenchmark((prefix + "library-" + name).c_str(), BenchLibraryPath, n, inverse, path);
+        }
+      }
 #if BENCH_HAVE_FFTW
       benchmark::RegisterBenchmark((prefix + "fftw").c_str(), BenchFftw, n, inverse);
 #endif

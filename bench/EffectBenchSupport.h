@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/BenchNoise.h"
 #include "plugin/OmbrelV2nogpu.h"
 
 namespace effectbench {
@@ -18,16 +19,7 @@ namespace effectbench {
 constexpr double kFs = 48000.0;
 constexpr int kBlock = 512;
 
-inline std::vector<double> Noise(int n, uint64_t seed) {
-  std::vector<double> v(n);
-  for (double& x : v) {
-    seed ^= seed << 13;
-    seed ^= seed >> 7;
-    seed ^= seed << 17;
-    x = static_cast<double>(seed >> 11) / 9007199254740992.0 - 0.5;
-  }
-  return v;
-}
+using benchnoise::Noise;
 
 // XDG_DATA_HOME points at a fresh folder for the life of the object.
 class TemporaryDataHome {

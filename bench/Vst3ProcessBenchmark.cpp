@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/BenchNoise.h"
 #include "plugin/OmbrelV2nogpu.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 
@@ -67,16 +68,7 @@ class BenchHost : public IHostApplication {
   uint32 PLUGIN_API release() override { return 1; }
 };
 
-std::vector<double> Noise(int n, uint64_t seed) {
-  std::vector<double> v(static_cast<size_t>(n));
-  for (double& x : v) {
-    seed ^= seed << 13;
-    seed ^= seed >> 7;
-    seed ^= seed << 17;
-    x = static_cast<double>(seed >> 11) / 9007199254740992.0 - 0.5;
-  }
-  return v;
-}
+using benchnoise::Noise;
 
 // One effect object set up as a host sets it up, with stereo noise blocks of both widths.
 class Rig {

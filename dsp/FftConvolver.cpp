@@ -70,44 +70,18 @@ int PositionOfBin(int size, int bin) {
   return bin;
 }
 
-// Two real blocks a and b transformed together as z = a + i b split by conjugate symmetry,
-// with p the position of bin k and q that of bin -k:
-//   A[p] = (z[p] + conj z[q]) / 2,   B[p] = (z[p] - conj z[q]) / 2i.
-void SplitPacked(const FftComplex* z, FftComplex* a, FftComplex* b, const int32_t* conjugates, int n) {
+// The spectrum B of the second of two real blocks a and b transformed together as
+// z = a + i b, split off by conjugate symmetry: B[p] = (z[p] - conj z[q]) / 2i with p the
+// position of bin k and q that of bin -k. `pairs` holds p and q for k = 0 .. n/2 (p = q
+// for bins 0 and n/2), so that each value is loaded once.
+void SecondOfPacked(const FftComplex* z, FftComplex* b, const int32_t* pairs, int pairCount) {
   using fftpair::Pair;
   const Pair half = {0.5, 0.5};
-  for (int p = 0; p < n; ++p) {
-    const Pair zp = fftpair::Load(z + p);
-    const Pair zq = fftpair::Load(z + conjugates[p]);
-    const Pair sum = zp + zq;        // (re + re', im + im')
-    const Pair difference = zp - zq;  // (re - re', im - im')
-    fftpair::Store(a + p, half * Pair{sum[0], difference[1]});
-    fftpair::Store(b + p, half * Pair{sum[1], -difference[0]});
-  }
-}
-
-// Only the second block's spectrum B of a packed z.
-void SecondOfPacked(const FftComplex* z, FftComplex* b, const int32_t* conjugates, int n) {
-  using fftpair::Pair;
-  const Pair half = {0.5, 0.5};
-  for (int p = 0; p < n; ++p) {
-    const Pair zp = fftpair::Load(z + p);
-    const Pair zq = fftpair::Load(z + conjugates[p]);
+  for (int k = 0; k < pairCount; ++k) {
+    const int p = pairs[2 * k], q = pairs[2 * k + 1];
+    const Pair zp = fftpair::Load(z + p), zq = fftpair::Load(z + q);
     fftpair::Store(b + p, half * Pair{zp[1] + zq[1], -(zp[0] - zq[0])});
-  }
-}
-
-// The spectrum whose inverse transform carries the real part of the inverse of `first`
-// in its real part and the (real) inverse of `second` in its imaginary part:
-//   v[p] = (first[p] + conj first[q]) / 2 + i second[p], written over `second`.
-void CombineForInverse(const FftComplex* first, FftComplex* second, const int32_t* conjugates, int n) {
-  using fftpair::Pair;
-  const Pair half = {0.5, 0.5};
-  for (int p = 0; p < n; ++p) {
-    const Pair fp = fftpair::Load(first + p);
-    const Pair fq = fftpair::Load(first + conjugates[p]);
-    const Pair sp = fftpair::Load(second + p);
-    fftpair::Store(second + p, half * Pair{fp[0] + fq[0], fp[1] - fq[1]} + fftpair::TimesI(sp));
+    fftpair::Store(b + q, half * Pair{zq[1] + zp[1], -(zq[0] - zp[0])});
   }
 }
 
@@ -312,7 +286,7 @@ void FftConvolver::LoadPartitions(const ImpulseResponse& impulse, int offset, in
     // The last of two channels was packed into the first one's partitions already: its
     // spectrum is split off there instead of transformed again.
     const bool splitFromFirst = j == 1 && mImpulse[0].GetSize() == values && mPartitionFlags[0].GetSize() == partitions &&
-                                mConjugates.GetSize() == fftSize;
+                                HaveConjugatePairs();
     const double* own = impulse.GetChannel(j);
     const double* next = packNext ? impulse.GetChannel(j + 1) : nullptr;
     const long long ownLength = SliceLength(impulse.GetChannelLength(j), offset, mImpulseLength);
@@ -334,7 +308,7 @@ void FftConvolver::LoadPartitions(const ImpulseResponse& impulse, int offset, in
       }
       mPartitionFlags[j].Get()[k] = flag;
       if (splitFromFirst && flag != kPartitionSilent && mPartitionFlags[0].Get()[k] != kPartitionSilent) {
-        SecondOfPacked(Partition(0, k), part, mConjugates.Get(), fftSize);
+        SecondOfPacked(Partition(0, k), part, mConjugates.Get(), ConjugatePairCount());
         continue;
       }
       const int both = std::min(ownCount, nextCount);
@@ -350,14 +324,16 @@ void FftConvolver::LoadPartitions(const ImpulseResponse& impulse, int offset, in
 
 void FftConvolver::BuildConjugatePositions() {
   const int fftSize = mFftSize;
-  if (mConjugates.GetSize() == fftSize) return;
-  int32_t* conjugates = mConjugates.Resize(fftSize);
-  if (!conjugates || mConjugates.GetSize() != fftSize) {
+  if (fftSize < kFftMinSize || HaveConjugatePairs()) return;
+  const int entries = 2 * ConjugatePairCount();
+  int32_t* pairs = mConjugates.Resize(entries);
+  if (!pairs || mConjugates.GetSize() != entries) {
     mConjugates.Resize(0);
     return;
   }
-  for (int k = 0; k < fftSize; ++k) {
-    conjugates[PositionOfBin(fftSize, k)] = PositionOfBin(fftSize, (fftSize - k) & (fftSize - 1));
+  for (int k = 0; k <= fftSize / 2; ++k) {
+    pairs[2 * k] = PositionOfBin(fftSize, k);
+    pairs[2 * k + 1] = PositionOfBin(fftSize, (fftSize - k) & (fftSize - 1));
   }
 }
 
@@ -535,9 +511,9 @@ int FftConvolver::Available(int wanted, bool noSharedInputDetection) {
   const int fftSize = mFftSize;
   const int blockBytes = PartitionSize() * kSampleBytes;
   const bool convolve = mImpulseLength > 0 && GetPartitionCount() > 0;
-  mWork.Resize(2 * fftSize, false);
+  mWork.Resize(fftSize, false);
   mScratch.Resize(fftSize, false);
-  const bool workReady = mWork.GetSize() == 2 * fftSize && mScratch.GetSize() == fftSize;
+  const bool workReady = mWork.GetSize() == fftSize && mScratch.GetSize() == fftSize;
   const long long wantedBytes = static_cast<long long>(wanted) * kSampleBytes;
   for (int c = 0; convolve && workReady && c < mProcessingChannels; ++c) {
     if (!mChannelReady[c]) continue;
@@ -545,12 +521,6 @@ int FftConvolver::Available(int wanted, bool noSharedInputDetection) {
                         mPending[c].GetAvailable() == mPending[c + 1].GetAvailable() &&
                         mOutput[c].GetAvailable() == mOutput[c + 1].GetAvailable();
     bool detectShared = !noSharedInputDetection && !paired;
-    if (CanProcessAsPair(c, detectShared)) {
-      // Both channels run the same blocks: one transform each way serves the two.
-      while (mOutput[c].GetAvailable() < wantedBytes && mPending[c].GetAvailable() >= blockBytes) ProcessBlockPair();
-      ++c;
-      continue;
-    }
     while (mOutput[c].GetAvailable() < wantedBytes && mPending[c].GetAvailable() >= blockBytes) {
       ProcessBlock(c, paired, detectShared);
     }
@@ -618,58 +588,6 @@ void FftConvolver::ProcessBlock(int channel, bool paired, bool& detectShared) {
   if (haveResult) FftTransform(result, fftSize, 1);
   OverlapAdd(channel, result, false, haveResult);
   if (paired || shared) OverlapAdd(next, result, true, haveResult);
-}
-
-// Two channels, each with its own impulse channel, whose pending input and unread output
-// are level (so the same blocks are due) and that share no input: their blocks go through
-// one forward transform as real and imaginary parts and are split into the two slots,
-// and their two products come back through one inverse transform.
-bool FftConvolver::CanProcessAsPair(int channel, bool detectShared) const {
-  return channel == 0 && !detectShared && mImpulseChannels == 2 && mProcessingChannels == 2 && mChannelReady[0] &&
-         mChannelReady[1] && mConjugates.GetSize() == mFftSize &&
-         mPending[0].GetAvailable() == mPending[1].GetAvailable() &&
-         mOutput[0].GetAvailable() == mOutput[1].GetAvailable();
-}
-
-void FftConvolver::ProcessBlockPair() {
-  const int fftSize = mFftSize;
-  const int partitionSize = PartitionSize();
-  const int partitions = GetPartitionCount();
-  const int blockBytes = partitionSize * kSampleBytes;
-  double* samples[kMaxChannels] = {mScratch.Get(), mScratch.Get() + partitionSize};
-  bool silent[kMaxChannels];
-  int position[kMaxChannels];
-  FftComplex* packed = mWork.Get();
-  for (int c = 0; c < kMaxChannels; ++c) {
-    position[c] = mHistoryPosition[c] = (mHistoryPosition[c] + 1) % partitions;
-    mPending[c].CopyOut(0, samples[c], blockBytes);
-    mPending[c].Advance(blockBytes);
-    for (int i = 0; i < partitionSize; ++i) samples[c][i] = Clean(samples[c][i]);
-    silent[c] = !(PeakMagnitude(samples[c], partitionSize) > kSilentInput);
-  }
-  if (!silent[0] || !silent[1]) {
-    for (int i = 0; i < partitionSize; ++i) packed[i] = FftComplex{samples[0][i], samples[1][i]};
-    std::memset(static_cast<void*>(packed + partitionSize), 0, static_cast<size_t>(fftSize - partitionSize) * sizeof(FftComplex));
-    FftTransform(packed, fftSize, 0);
-    SplitPacked(packed, Slot(0, position[0]), Slot(1, position[1]), mConjugates.Get(), fftSize);
-  }
-  for (int c = 0; c < kMaxChannels; ++c) mSlotFlags[c].Get()[position[c]] = silent[c] ? kSlotSilent : kSlotOwn;
-
-  FftComplex* first = mWork.Get();
-  FftComplex* second = first + fftSize;
-  const bool have0 = Accumulate(0, 0, kPartitionAudible, first);
-  const bool have1 = Accumulate(1, 1, kPartitionAudible, second);
-  if (have0 && have1) {
-    CombineForInverse(first, second, mConjugates.Get(), fftSize);
-    FftTransform(second, fftSize, 1);
-    OverlapAdd(0, second, false, true);
-    OverlapAdd(1, second, true, true);
-    return;
-  }
-  if (have0) FftTransform(first, fftSize, 1);
-  if (have1) FftTransform(second, fftSize, 1);
-  OverlapAdd(0, first, false, have0);
-  OverlapAdd(1, second, false, have1);
 }
 
 bool FftConvolver::NextBlockMatches(int channel, const FftComplex* slot, double* scratch) {

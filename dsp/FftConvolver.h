@@ -114,9 +114,9 @@ class FftConvolver {
   bool ConfigureChannel(int channel, bool inUse);
 
   void ProcessBlock(int channel, bool paired, bool& detectShared);
-  void ProcessBlockPair();
-  bool CanProcessAsPair(int channel, bool detectShared) const;
   void BuildConjugatePositions();
+  int ConjugatePairCount() const { return mFftSize / 2 + 1; }
+  bool HaveConjugatePairs() const { return mFftSize >= kFftMinSize && mConjugates.GetSize() == 2 * ConjugatePairCount(); }
   bool NextBlockMatches(int channel, const FftComplex* slot, double* scratch);
   bool HistoryAllowsSharing(int channel) const;
   bool Accumulate(int channel, int impulseChannel, uint8_t minPartitionFlag, FftComplex* sum);
@@ -142,11 +142,10 @@ class FftConvolver {
   plugfw::TypedBuffer<FftComplex> mInputSpectra[kMaxChannels];
   plugfw::TypedBuffer<uint8_t> mSlotFlags[kMaxChannels];
   plugfw::TypedBuffer<double> mOverlap[kMaxChannels];
-  // Products accumulate here (two spectra of fftSize values); the scratch holds two input
-  // blocks.
+  // Products accumulate here (fftSize values); the scratch holds two input blocks.
   plugfw::TypedBuffer<FftComplex> mWork;
-  // For each position of the spectrum, the position of the conjugate bin (bin -k for
-  // bin k): two real channels share one transform and are told apart through it.
+  // For bins k = 0 .. fftSize/2, the positions of bin k and of its conjugate bin -k: the
+  // second impulse channel's spectrum is split off the first one's packed spectrum.
   plugfw::TypedBuffer<int32_t> mConjugates;
   plugfw::TypedBuffer<double> mScratch;
   const double* mOutputPointers[kMaxChannels] = {nullptr, nullptr};

@@ -31,8 +31,9 @@ constexpr double kSqrtHalf = 0.70710678118654752440;
 // ---------------------------------------------------------------------------------
 // Butterflies over the four quarters A, S, Q, R (q apart) of one sub-transform.
 
-// Forward: A += Q, S += R, Q = (t1 + i t2) w^k, R = (t1 - i t2) w^-k.
-template <class Ops>
+// Forward: A += Q, S += R, Q = (t1 + i t2) w^k, R = (t1 - i t2) w^-k. With kUnit (k = 0,
+// w^0 = 1) w is not read and there is no multiplication.
+template <class Ops, bool kUnit = false>
 FFT_INLINE void ForwardButterfly(FftComplex* a, int q, typename Ops::W w) {
   using V = typename Ops::V;
   const V A = Ops::Load(a), S = Ops::Load(a + q), Q = Ops::Load(a + 2 * q), R = Ops::Load(a + 3 * q);
@@ -40,42 +41,25 @@ FFT_INLINE void ForwardButterfly(FftComplex* a, int q, typename Ops::W w) {
   const V it2 = Ops::TimesI(Ops::Sub(S, R));
   Ops::Store(a, Ops::Add(A, Q));
   Ops::Store(a + q, Ops::Add(S, R));
-  Ops::Store(a + 2 * q, Ops::Rotate(Ops::Add(t1, it2), w));
-  Ops::Store(a + 3 * q, Ops::RotateBack(Ops::Sub(t1, it2), w));
+  if constexpr (kUnit) {
+    Ops::Store(a + 2 * q, Ops::Add(t1, it2));
+    Ops::Store(a + 3 * q, Ops::Sub(t1, it2));
+  } else {
+    Ops::Store(a + 2 * q, Ops::Rotate(Ops::Add(t1, it2), w));
+    Ops::Store(a + 3 * q, Ops::RotateBack(Ops::Sub(t1, it2), w));
+  }
 }
 
 // Inverse: U = w^-k Q, V = w^k R; A, Q = A +- (U + V); S, R = S -+ i (U - V).
-template <class Ops>
+template <class Ops, bool kUnit = false>
 FFT_INLINE void InverseButterfly(FftComplex* a, int q, typename Ops::W w) {
   using V = typename Ops::V;
   const V A = Ops::Load(a), S = Ops::Load(a + q);
-  const V U = Ops::RotateBack(Ops::Load(a + 2 * q), w);
-  const V W = Ops::Rotate(Ops::Load(a + 3 * q), w);
-  const V sum = Ops::Add(U, W);
-  const V idif = Ops::TimesI(Ops::Sub(U, W));
-  Ops::Store(a, Ops::Add(A, sum));
-  Ops::Store(a + 2 * q, Ops::Sub(A, sum));
-  Ops::Store(a + q, Ops::Sub(S, idif));
-  Ops::Store(a + 3 * q, Ops::Add(S, idif));
-}
-
-// The butterflies of k = 0 (w^0 = 1, no multiplication).
-template <class Ops>
-FFT_INLINE void ForwardButterflyUnit(FftComplex* a, int q) {
-  using V = typename Ops::V;
-  const V A = Ops::Load(a), S = Ops::Load(a + q), Q = Ops::Load(a + 2 * q), R = Ops::Load(a + 3 * q);
-  const V t1 = Ops::Sub(A, Q);
-  const V it2 = Ops::TimesI(Ops::Sub(S, R));
-  Ops::Store(a, Ops::Add(A, Q));
-  Ops::Store(a + q, Ops::Add(S, R));
-  Ops::Store(a + 2 * q, Ops::Add(t1, it2));
-  Ops::Store(a + 3 * q, Ops::Sub(t1, it2));
-}
-
-template <class Ops>
-FFT_INLINE void InverseButterflyUnit(FftComplex* a, int q) {
-  using V = typename Ops::V;
-  const V A = Ops::Load(a), S = Ops::Load(a + q), U = Ops::Load(a + 2 * q), W = Ops::Load(a + 3 * q);
+  V U = Ops::Load(a + 2 * q), W = Ops::Load(a + 3 * q);
+  if constexpr (!kUnit) {
+    U = Ops::RotateBack(U, w);
+    W = Ops::Rotate(W, w);
+  }
   const V sum = Ops::Add(U, W);
   const V idif = Ops::TimesI(Ops::Sub(U, W));
   Ops::Store(a, Ops::Add(A, sum));
@@ -90,21 +74,12 @@ FFT_INLINE void InverseButterflyUnit(FftComplex* a, int q) {
 // w^(N/4 - j) = i conj(w^j), walking the table backwards. k = 0 is handled without a
 // multiplication in one-lane code; wider vectors multiply it by the exact w^0 = 1.
 
-template <class Ops, int N, bool kInverse>
+template <class Ops, int N, bool kInverse, bool kUnit = false>
 FFT_INLINE void PassButterfly(FftComplex* a, typename Ops::W w) {
   if constexpr (kInverse) {
-    InverseButterfly<Ops>(a, N / 4, w);
+    InverseButterfly<Ops, kUnit>(a, N / 4, w);
   } else {
-    ForwardButterfly<Ops>(a, N / 4, w);
-  }
-}
-
-template <class Ops, int N, bool kInverse>
-FFT_INLINE void PassButterflyUnit(FftComplex* a) {
-  if constexpr (kInverse) {
-    InverseButterflyUnit<Ops>(a, N / 4);
-  } else {
-    ForwardButterflyUnit<Ops>(a, N / 4);
+    ForwardButterfly<Ops, kUnit>(a, N / 4, w);
   }
 }
 
@@ -116,7 +91,7 @@ void Pass(FftComplex* x) {
   if constexpr (!fftdetail::UsesLongPass(N)) {
     int k = 0;
     if constexpr (L == 1) {
-      PassButterflyUnit<Ops, N, kInverse>(x);
+      PassButterfly<Ops, N, kInverse, true>(x, Ops::Constant(1.0, 0.0));
       k = 1;
     }
     for (; k < q; k += L) PassButterfly<Ops, N, kInverse>(x + k, Ops::Twiddles(t + k));
@@ -127,7 +102,7 @@ void Pass(FftComplex* x) {
     constexpr int back = L == 1 ? 0 : 1;
     int j = 0;
     if constexpr (L == 1) {
-      PassButterflyUnit<Ops, N, kInverse>(x);
+      PassButterfly<Ops, N, kInverse, true>(x, Ops::Constant(1.0, 0.0));
       j = 1;
     }
     for (; j < e; j += L) {
@@ -153,12 +128,12 @@ struct NarrowLeaves {
     Ops::Store(x + 1, Ops::Sub(a, b));
   }
   static FFT_INLINE void Forward4(FftComplex* x) {
-    ForwardButterflyUnit<Ops>(x, 1);
+    ForwardButterfly<Ops, true>(x, 1, Ops::Constant(1.0, 0.0));
     Butterfly2(x);
   }
   static FFT_INLINE void Inverse4(FftComplex* x) {
     Butterfly2(x);
-    InverseButterflyUnit<Ops>(x, 1);
+    InverseButterfly<Ops, true>(x, 1, Ops::Constant(1.0, 0.0));
   }
 };
 
