@@ -70,21 +70,6 @@ int PositionOfBin(int size, int bin) {
   return bin;
 }
 
-// The spectrum B of the second of two real blocks a and b transformed together as
-// z = a + i b, split off by conjugate symmetry: B[p] = (z[p] - conj z[q]) / 2i with p the
-// position of bin k and q that of bin -k. `pairs` holds p and q for k = 0 .. n/2 (p = q
-// for bins 0 and n/2), so that each value is loaded once.
-void SecondOfPacked(const FftComplex* z, FftComplex* b, const int32_t* pairs, int pairCount) {
-  using fftpair::Pair;
-  const Pair half = {0.5, 0.5};
-  for (int k = 0; k < pairCount; ++k) {
-    const int p = pairs[2 * k], q = pairs[2 * k + 1];
-    const Pair zp = fftpair::Load(z + p), zq = fftpair::Load(z + q);
-    fftpair::Store(b + p, half * Pair{zp[1] + zq[1], -(zp[0] - zq[0])});
-    fftpair::Store(b + q, half * Pair{zq[1] + zp[1], -(zq[0] - zp[0])});
-  }
-}
-
 bool ChannelsIdentical(const ImpulseResponse& impulse) {
   const int length = impulse.GetChannelLength(0);
   for (int c = 1; c < impulse.GetChannelCount(); ++c) {
@@ -237,7 +222,6 @@ int FftConvolver::SetImpulse(const ImpulseResponse& impulse, int fftSize, int im
     InvalidateChannels();
   }
   if (!resetQueues) MatchHistoryToImpulseChannels(channels);
-  BuildConjugatePositions();
   LoadPartitions(impulse, offset, channels);
   mImpulseChannels = channels;
   return PartitionSize();
@@ -283,10 +267,6 @@ void FftConvolver::LoadPartitions(const ImpulseResponse& impulse, int offset, in
       continue;
     }
     const bool packNext = j + 1 < impulseChannels;
-    // The last of two channels was packed into the first one's partitions already: its
-    // spectrum is split off there instead of transformed again.
-    const bool splitFromFirst = j == 1 && mImpulse[0].GetSize() == values && mPartitionFlags[0].GetSize() == partitions &&
-                                HaveConjugatePairs();
     const double* own = impulse.GetChannel(j);
     const double* next = packNext ? impulse.GetChannel(j + 1) : nullptr;
     const long long ownLength = SliceLength(impulse.GetChannelLength(j), offset, mImpulseLength);
@@ -307,10 +287,6 @@ void FftConvolver::LoadPartitions(const ImpulseResponse& impulse, int offset, in
         flag = kPartitionNextOnly;
       }
       mPartitionFlags[j].Get()[k] = flag;
-      if (splitFromFirst && flag != kPartitionSilent && mPartitionFlags[0].Get()[k] != kPartitionSilent) {
-        SecondOfPacked(Partition(0, k), part, mConjugates.Get(), ConjugatePairCount());
-        continue;
-      }
       const int both = std::min(ownCount, nextCount);
       int i = 0;
       for (; i < both; ++i) part[i] = FftComplex{Clean(ownSamples[i] * scale), Clean(nextSamples[i] * scale)};
@@ -319,21 +295,6 @@ void FftConvolver::LoadPartitions(const ImpulseResponse& impulse, int offset, in
       std::memset(static_cast<void*>(part + i), 0, static_cast<size_t>(fftSize - i) * sizeof(FftComplex));
       if (flag != kPartitionSilent) FftTransform(part, fftSize, 0);
     }
-  }
-}
-
-void FftConvolver::BuildConjugatePositions() {
-  const int fftSize = mFftSize;
-  if (fftSize < kFftMinSize || HaveConjugatePairs()) return;
-  const int entries = 2 * ConjugatePairCount();
-  int32_t* pairs = mConjugates.Resize(entries);
-  if (!pairs || mConjugates.GetSize() != entries) {
-    mConjugates.Resize(0);
-    return;
-  }
-  for (int k = 0; k <= fftSize / 2; ++k) {
-    pairs[2 * k] = PositionOfBin(fftSize, k);
-    pairs[2 * k + 1] = PositionOfBin(fftSize, (fftSize - k) & (fftSize - 1));
   }
 }
 

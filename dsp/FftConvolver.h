@@ -114,9 +114,6 @@ class FftConvolver {
   bool ConfigureChannel(int channel, bool inUse);
 
   void ProcessBlock(int channel, bool paired, bool& detectShared);
-  void BuildConjugatePositions();
-  int ConjugatePairCount() const { return mFftSize / 2 + 1; }
-  bool HaveConjugatePairs() const { return mFftSize >= kFftMinSize && mConjugates.GetSize() == 2 * ConjugatePairCount(); }
   bool NextBlockMatches(int channel, const FftComplex* slot, double* scratch);
   bool HistoryAllowsSharing(int channel) const;
   bool Accumulate(int channel, int impulseChannel, uint8_t minPartitionFlag, FftComplex* sum);
@@ -144,9 +141,6 @@ class FftConvolver {
   plugfw::TypedBuffer<double> mOverlap[kMaxChannels];
   // Products accumulate here (fftSize values); the scratch holds two input blocks.
   plugfw::TypedBuffer<FftComplex> mWork;
-  // For bins k = 0 .. fftSize/2, the positions of bin k and of its conjugate bin -k: the
-  // second impulse channel's spectrum is split off the first one's packed spectrum.
-  plugfw::TypedBuffer<int32_t> mConjugates;
   plugfw::TypedBuffer<double> mScratch;
   const double* mOutputPointers[kMaxChannels] = {nullptr, nullptr};
   int mImpulseOffset = 0;
