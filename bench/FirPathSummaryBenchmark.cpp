@@ -7,7 +7,8 @@
 // - the effect in "LP" and "NP" at "Max" quality, per stereo sample, against the same
 //   per-block FIR work done with FFTW (spectrum design, the design's transforms, the
 //   minimum-phase cepstrum in "NP", and the overlap-save convolution of the new impulse).
-// Every case runs a few repetitions; the table takes each side's fastest.
+// Every case runs a few repetitions in random order; the table takes each side's fastest
+// (in processor time).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -205,7 +206,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& reports) override {
     for (const Run& run : reports) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0) continue;
-      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+      // Processor time, not wall time: on a shared machine the wall clock also counts the
+      // time other processes hold the core.
+      const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
       const std::string name = run.run_name.function_name;
       auto found = mFastest.find(name);
       if (found == mFastest.end() || seconds < found->second) mFastest[name] = seconds;
@@ -214,7 +217,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintTable() const {
-    std::printf("\nFIR path summary: ours / FFTW in the same run (fastest of %d repetitions)\n", kRepetitions);
+    std::printf("\nFIR path summary: ours / FFTW in the same run (fastest of %d repetitions, processor time)\n",
+                kRepetitions);
     std::printf("%-42s %14s %14s %8s\n", "case", "ours (ns)", "FFTW (ns)", "ratio");
     for (const Row& row : Rows()) {
       const auto ours = mFastest.find(row.ours);
