@@ -174,6 +174,12 @@ void FftMultiplyAccumulate(FftComplex* dest, const FftComplex* a, const FftCompl
   gKernels.load(std::memory_order_relaxed)->multiplyAccumulate(dest, a, b, count);
 }
 
+void fftdetail::ForwardPadded(FftComplex* buffer, int size) {
+  if (!buffer || size < kFftMinSize || size > kFftMaxSize || (size & (size - 1)) != 0) return;
+  FftInit();
+  gKernels.load(std::memory_order_relaxed)->forwardPadded[fftdetail::Log2(size)](buffer);
+}
+
 void fftdetail::SumOfProducts(FftComplex* dest, const FftComplex* const* a, const FftComplex* const* b, int terms,
                               int count, bool accumulate) {
   if (!IsMultiplyCount(count) || terms < 1 || terms > kMaxProductTerms) return;

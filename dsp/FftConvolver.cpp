@@ -292,8 +292,13 @@ void FftConvolver::LoadPartitions(const ImpulseResponse& impulse, int offset, in
       for (; i < both; ++i) part[i] = FftComplex{Clean(ownSamples[i] * scale), Clean(nextSamples[i] * scale)};
       for (; i < ownCount; ++i) part[i] = FftComplex{Clean(ownSamples[i] * scale), 0.0};
       for (; i < nextCount; ++i) part[i] = FftComplex{0.0, Clean(nextSamples[i] * scale)};
-      std::memset(static_cast<void*>(part + i), 0, static_cast<size_t>(fftSize - i) * sizeof(FftComplex));
-      if (flag != kPartitionSilent) FftTransform(part, fftSize, 0);
+      if (flag == kPartitionSilent) {
+        std::memset(static_cast<void*>(part + i), 0, static_cast<size_t>(fftSize - i) * sizeof(FftComplex));
+        continue;
+      }
+      // The second half is zero: the transform neither needs it cleared nor reads it.
+      std::memset(static_cast<void*>(part + i), 0, static_cast<size_t>(partitionSize - i) * sizeof(FftComplex));
+      fftdetail::ForwardPadded(part, fftSize);
     }
   }
 }
@@ -531,8 +536,8 @@ void FftConvolver::ProcessBlock(int channel, bool paired, bool& detectShared) {
   }
   uint8_t flag = kSlotSilent;
   if (!silent) {
-    std::memset(static_cast<void*>(slot + partitionSize), 0, static_cast<size_t>(fftSize - partitionSize) * sizeof(FftComplex));
-    FftTransform(slot, fftSize, 0);
+    // Slot values P..F-1 are zero for the transform, which does not read them.
+    fftdetail::ForwardPadded(slot, fftSize);
     flag = shared ? kSlotShared : (paired ? kSlotPacked : kSlotOwn);
   }
   mSlotFlags[channel].Get()[position] = flag;
@@ -614,7 +619,7 @@ bool FftConvolver::Accumulate(int channel, int impulseChannel, uint8_t minPartit
 void FftConvolver::OverlapAdd(int channel, const FftComplex* result, bool imaginary, bool haveResult) {
   const int partitionSize = PartitionSize();
   double* overlap = mOverlap[channel].Get();
-  double* out = static_cast<double*>(mOutput[channel].Add(partitionSize * kSampleBytes, nullptr));
+  double* out = static_cast<double*>(mOutput[channel].AddForWriting(partitionSize * kSampleBytes));
   for (int i = 0; i < partitionSize; ++i) {
     const double head = haveResult ? (imaginary ? result[i].im : result[i].re) : 0.0;
     if (out) out[i] = head + overlap[i];

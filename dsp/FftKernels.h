@@ -50,6 +50,18 @@ FFT_INLINE void ForwardButterfly(FftComplex* a, int q, typename Ops::W w) {
   }
 }
 
+// Forward with Q = R = 0 (the second half of the block is zero and is not read): A and
+// S stay, Q = (A + i S) w^k, R = (A - i S) w^-k.
+template <class Ops>
+FFT_INLINE void ForwardButterflyPadded(FftComplex* a, int q, typename Ops::W w, bool unit) {
+  using V = typename Ops::V;
+  const V A = Ops::Load(a), S = Ops::Load(a + q);
+  const V iS = Ops::TimesI(S);
+  const V sum = Ops::Add(A, iS), difference = Ops::Sub(A, iS);
+  Ops::Store(a + 2 * q, unit ? sum : Ops::Rotate(sum, w));
+  Ops::Store(a + 3 * q, unit ? difference : Ops::RotateBack(difference, w));
+}
+
 // Inverse: U = w^-k Q, V = w^k R; A, Q = A +- (U + V); S, R = S -+ i (U - V).
 template <class Ops, bool kUnit = false>
 FFT_INLINE void InverseButterfly(FftComplex* a, int q, typename Ops::W w) {
@@ -74,16 +86,23 @@ FFT_INLINE void InverseButterfly(FftComplex* a, int q, typename Ops::W w) {
 // w^(N/4 - j) = i conj(w^j), walking the table backwards. k = 0 is handled without a
 // multiplication in one-lane code; wider vectors multiply it by the exact w^0 = 1.
 
-template <class Ops, int N, bool kInverse, bool kUnit = false>
+// The kinds of pass.
+constexpr int kForwardPass = 0;
+constexpr int kInversePass = 1;
+constexpr int kPaddedForwardPass = 2;  // forward, the second half of the block zero
+
+template <class Ops, int N, int kKind, bool kUnit = false>
 FFT_INLINE void PassButterfly(FftComplex* a, typename Ops::W w) {
-  if constexpr (kInverse) {
+  if constexpr (kKind == kPaddedForwardPass) {
+    ForwardButterflyPadded<Ops>(a, N / 4, w, kUnit);
+  } else if constexpr (kKind == kInversePass) {
     InverseButterfly<Ops, kUnit>(a, N / 4, w);
   } else {
     ForwardButterfly<Ops, kUnit>(a, N / 4, w);
   }
 }
 
-template <class Ops, int N, bool kInverse>
+template <class Ops, int N, int kKind>
 void Pass(FftComplex* x) {
   constexpr int q = N / 4;
   constexpr int L = Ops::kLanes;
@@ -91,10 +110,10 @@ void Pass(FftComplex* x) {
   if constexpr (!fftdetail::UsesLongPass(N)) {
     int k = 0;
     if constexpr (L == 1) {
-      PassButterfly<Ops, N, kInverse, true>(x, Ops::Constant(1.0, 0.0));
+      PassButterfly<Ops, N, kKind, true>(x, Ops::Constant(1.0, 0.0));
       k = 1;
     }
-    for (; k < q; k += L) PassButterfly<Ops, N, kInverse>(x + k, Ops::Twiddles(t + k));
+    for (; k < q; k += L) PassButterfly<Ops, N, kKind>(x + k, Ops::Twiddles(t + k));
   } else {
     constexpr int e = N / 8;
     // One-lane code walks j = 1 .. e - 1 both ways and takes k = 0 and k = e apart;
@@ -102,14 +121,14 @@ void Pass(FftComplex* x) {
     constexpr int back = L == 1 ? 0 : 1;
     int j = 0;
     if constexpr (L == 1) {
-      PassButterfly<Ops, N, kInverse, true>(x, Ops::Constant(1.0, 0.0));
+      PassButterfly<Ops, N, kKind, true>(x, Ops::Constant(1.0, 0.0));
       j = 1;
     }
     for (; j < e; j += L) {
-      PassButterfly<Ops, N, kInverse>(x + j, Ops::Twiddles(t + j));
-      PassButterfly<Ops, N, kInverse>(x + q - (j + back) - (L - 1), Ops::TwiddlesBack(t + j + back));
+      PassButterfly<Ops, N, kKind>(x + j, Ops::Twiddles(t + j));
+      PassButterfly<Ops, N, kKind>(x + q - (j + back) - (L - 1), Ops::TwiddlesBack(t + j + back));
     }
-    if constexpr (L == 1) PassButterfly<Ops, N, kInverse>(x + e, Ops::Constant(kSqrtHalf, kSqrtHalf));
+    if constexpr (L == 1) PassButterfly<Ops, N, kKind>(x + e, Ops::Constant(kSqrtHalf, kSqrtHalf));
   }
 }
 
@@ -145,7 +164,20 @@ struct Routine {
     } else if constexpr (N == 4) {
       Ops::Forward4(x);
     } else {
-      Pass<Ops, N, false>(x);
+      Pass<Ops, N, kForwardPass>(x);
+      Routine<Ops, N / 2>::Forward(x);
+      Routine<Ops, N / 4>::Forward(x + N / 2);
+      Routine<Ops, N / 4>::Forward(x + 3 * N / 4);
+    }
+  }
+
+  // The forward transform of a block whose second half is zero (not read).
+  static void ForwardPadded(FftComplex* x) {
+    if constexpr (N <= 4) {
+      for (int i = N / 2; i < N; ++i) x[i] = FftComplex{0.0, 0.0};
+      Forward(x);
+    } else {
+      Pass<Ops, N, kPaddedForwardPass>(x);
       Routine<Ops, N / 2>::Forward(x);
       Routine<Ops, N / 4>::Forward(x + N / 2);
       Routine<Ops, N / 4>::Forward(x + 3 * N / 4);
@@ -161,7 +193,7 @@ struct Routine {
       Routine<Ops, N / 2>::Inverse(x);
       Routine<Ops, N / 4>::Inverse(x + N / 2);
       Routine<Ops, N / 4>::Inverse(x + 3 * N / 4);
-      Pass<Ops, N, true>(x);
+      Pass<Ops, N, kInversePass>(x);
     }
   }
 };
@@ -228,6 +260,7 @@ template <class Ops, int N>
 void FillRoutines(fftdetail::KernelSet& set) {
   set.forward[fftdetail::Log2(N)] = &Routine<Ops, N>::Forward;
   set.inverse[fftdetail::Log2(N)] = &Routine<Ops, N>::Inverse;
+  set.forwardPadded[fftdetail::Log2(N)] = &Routine<Ops, N>::ForwardPadded;
   if constexpr (N < kFftMaxSize) FillRoutines<Ops, 2 * N>(set);
 }
 

@@ -36,11 +36,16 @@ inline const FftComplex* Twiddles(int n) { return gTwiddleTable + TwiddleOffset(
 struct KernelSet {
   void (*forward[kMaxLog2 + 1])(FftComplex*);
   void (*inverse[kMaxLog2 + 1])(FftComplex*);
+  void (*forwardPadded[kMaxLog2 + 1])(FftComplex*);
   void (*multiplyTo)(FftComplex*, const FftComplex*, const FftComplex*, int);
   void (*multiplyInPlace)(FftComplex*, const FftComplex*, int);
   void (*multiplyAccumulate)(FftComplex*, const FftComplex*, const FftComplex*, int);
   void (*sumOfProducts)(FftComplex*, const FftComplex* const*, const FftComplex* const*, int, int, bool);
 };
+
+// The forward transform (FftTransform) of a block whose second half is zero: that half is
+// not read, only written. A size that FftTransform refuses leaves the buffer untouched.
+void ForwardPadded(FftComplex* buffer, int size);
 
 // At most this many products go through one pass of SumOfProducts.
 constexpr int kMaxProductTerms = 16;

@@ -62,9 +62,13 @@ double LargestMagnitude(const std::vector<FftComplex>& x) {
   return largest;
 }
 
+// NaN counts as the worst difference.
 double WorstDifference(const std::vector<FftComplex>& a, const std::vector<FftComplex>& b) {
   double worst = 0;
-  for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::hypot(a[i].re - b[i].re, a[i].im - b[i].im));
+  for (size_t i = 0; i < a.size(); ++i) {
+    const double d = std::hypot(a[i].re - b[i].re, a[i].im - b[i].im);
+    if (!(d <= worst)) worst = d;
+  }
   return worst;
 }
 
@@ -116,6 +120,24 @@ TEST(FftPaths, EveryPathGivesThePortableTransformsAtEverySize) {
         EXPECT_LE(WorstDifference(TransformOn(path, input, inverse), reference), limit)
             << Name(path) << " size " << n << (inverse ? " inverse" : " forward");
       }
+    }
+  }
+}
+
+// The engine's transform of zero-padded blocks equals the full transform of the block with
+// its second half zero, and never reads that half.
+TEST(FftPaths, PaddedForwardEqualsTheTransformOfTheZeroPaddedBlock) {
+  for (FftPath path : kAllPaths) {
+    if (!FftPathAvailable(path)) continue;
+    PathScope scope(path);
+    for (int n = kFftMinSize; n <= kFftMaxSize; n *= 2) {
+      std::vector<FftComplex> expected = RandomValues(n, 500 + static_cast<uint64_t>(n));
+      for (int i = n / 2; i < n; ++i) expected[static_cast<size_t>(i)] = FftComplex{0.0, 0.0};
+      std::vector<FftComplex> got = expected;
+      for (int i = n / 2; i < n; ++i) got[static_cast<size_t>(i)] = FftComplex{NAN, NAN};
+      FftTransform(expected.data(), n, 0);
+      fftdetail::ForwardPadded(got.data(), n);
+      EXPECT_EQ(WorstDifference(got, expected), 0.0) << Name(path) << " size " << n;
     }
   }
 }
