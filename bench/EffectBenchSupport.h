@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/BenchNoise.h"
+#include "bench/TemporaryDataHome.h"
 #include "plugin/OmbrelV2nogpu.h"
 
 namespace effectbench {
@@ -21,36 +22,8 @@ constexpr int kBlock = 512;
 
 using benchnoise::Noise;
 
-// XDG_DATA_HOME points at a fresh folder for the life of the object.
-class TemporaryDataHome {
- public:
-  TemporaryDataHome() {
-    std::error_code error;
-    mPath = std::filesystem::temp_directory_path(error) /
-            ("bench-effect-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::filesystem::create_directories(mPath, error);
-    const char* old = std::getenv("XDG_DATA_HOME");
-    if (old) mOld = old;
-    mHadOld = old != nullptr;
-    setenv("XDG_DATA_HOME", mPath.c_str(), 1);
-  }
-  ~TemporaryDataHome() {
-    if (mHadOld) {
-      setenv("XDG_DATA_HOME", mOld.c_str(), 1);
-    } else {
-      unsetenv("XDG_DATA_HOME");
-    }
-    std::error_code error;
-    std::filesystem::remove_all(mPath, error);
-  }
-  TemporaryDataHome(const TemporaryDataHome&) = delete;
-  TemporaryDataHome& operator=(const TemporaryDataHome&) = delete;
+using benchhome::TemporaryDataHome;
 
- private:
-  std::filesystem::path mPath;
-  std::string mOld;
-  bool mHadOld = false;
-};
 
 struct Block {
   std::vector<double> left = Noise(kBlock, 1);

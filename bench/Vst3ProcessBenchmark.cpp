@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/BenchNoise.h"
+#include "bench/TemporaryDataHome.h"
 #include "plugin/OmbrelV2nogpu.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 
@@ -27,26 +28,9 @@ constexpr int kBlock = 512;
 constexpr int kChannels = 2;
 
 // XDG_DATA_HOME points at a fresh folder for the life of the object.
-class TemporaryDataHome {
+class TemporaryDataHome : public benchhome::TemporaryDataHome {
  public:
-  TemporaryDataHome() {
-    std::error_code error;
-    mPath = std::filesystem::temp_directory_path(error) /
-            ("bench-vst3-" +
-             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::filesystem::create_directories(mPath, error);
-    setenv("XDG_DATA_HOME", mPath.c_str(), 1);
-  }
-  ~TemporaryDataHome() {
-    unsetenv("XDG_DATA_HOME");
-    std::error_code error;
-    std::filesystem::remove_all(mPath, error);
-  }
-  TemporaryDataHome(const TemporaryDataHome&) = delete;
-  TemporaryDataHome& operator=(const TemporaryDataHome&) = delete;
-
- private:
-  std::filesystem::path mPath;
+  TemporaryDataHome() : benchhome::TemporaryDataHome("bench-vst3-") {}
 };
 
 class BenchHost : public IHostApplication {
