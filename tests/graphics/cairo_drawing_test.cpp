@@ -299,3 +299,31 @@ TEST(CairoBackend, BitmapFormatsAndPixelReads) {
 
 }  // namespace
 }  // namespace gfxtest
+
+#include "test_scene.h"
+
+namespace gfxtest {
+namespace {
+
+TEST(CairoScene, TheEditorSizedSceneDrawsAtBothScales) {
+  for (float scale : {1.f, 2.f}) {
+    SCOPED_TRACE(scale);
+    TestDelegate delegate;
+    CairoTestGfx gfx(delegate, 420, 400, scale);
+    BuildScene(gfx);
+    gfx.Tick();
+    gfx.WritePng(scale == 1.f ? "scene_1x.png" : "scene_2x.png");
+    const int s = int(scale);
+    // The header band of the background, the lit lamp, and the shadow below the panel.
+    const Pixel header = gfx.At(200 * s, 5 * s);
+    EXPECT_LT(header.r, 40);
+    const Pixel lamp = gfx.At(50 * s, 153 * s);
+    EXPECT_GT(lamp.g, lamp.r + 60);
+    const Pixel underPanel = gfx.At(210 * s, 325 * s);
+    const Pixel besidePanel = gfx.At(140 * s, 325 * s);
+    EXPECT_LT(underPanel.r + underPanel.g + underPanel.b, besidePanel.r + besidePanel.g + besidePanel.b);
+  }
+}
+
+}  // namespace
+}  // namespace gfxtest
