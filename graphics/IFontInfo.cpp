@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "framework/Utf8.h"
+
 namespace plugfw {
 namespace gfx {
 namespace {
@@ -12,24 +14,6 @@ constexpr uint32_t kHeadBytesRead = 46;  // units per em at 18, macStyle at 44
 constexpr uint32_t kHheaBytesRead = 10;  // ascender, descender, line gap at 4, 6, 8
 constexpr uint32_t kNameHeaderBytes = 6;
 constexpr uint32_t kNameRecordBytes = 12;
-
-void AppendUtf8(std::string& out, uint32_t code) {
-  if (code < 0x80) {
-    out += char(code);
-  } else if (code < 0x800) {
-    out += char(0xC0 | (code >> 6));
-    out += char(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += char(0xE0 | (code >> 12));
-    out += char(0x80 | ((code >> 6) & 0x3F));
-    out += char(0x80 | (code & 0x3F));
-  } else {
-    out += char(0xF0 | (code >> 18));
-    out += char(0x80 | ((code >> 12) & 0x3F));
-    out += char(0x80 | ((code >> 6) & 0x3F));
-    out += char(0x80 | (code & 0x3F));
-  }
-}
 
 }  // namespace
 
@@ -145,7 +129,7 @@ TextBuffer IFontInfo::ReadNameRecord(uint16_t nameId, bool microsoft) const {
             k += 2;
           }
         }
-        AppendUtf8(utf8, unit >= 0xD800 && unit < 0xE000 ? 0xFFFD : unit);
+        plugfw::AppendUtf8(utf8, unit);  // a lone surrogate becomes U+FFFD
       }
     } else {
       utf8.assign(reinterpret_cast<const char*>(string), length);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "framework/Utf8.h"
+
 namespace plugsvg {
 namespace {
 
@@ -14,23 +16,6 @@ bool IsNameChar(char c) {
          c == '-' || c == '.' || (static_cast<unsigned char>(c) >= 0x80);
 }
 
-void AppendUtf8(std::string& out, uint32_t code) {
-  if (code < 0x80) {
-    out += char(code);
-  } else if (code < 0x800) {
-    out += char(0xC0 | (code >> 6));
-    out += char(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += char(0xE0 | (code >> 12));
-    out += char(0x80 | ((code >> 6) & 0x3F));
-    out += char(0x80 | (code & 0x3F));
-  } else {
-    out += char(0xF0 | (code >> 18));
-    out += char(0x80 | ((code >> 12) & 0x3F));
-    out += char(0x80 | ((code >> 6) & 0x3F));
-    out += char(0x80 | (code & 0x3F));
-  }
-}
 
 bool DecodeCharacterReference(std::string_view entity, std::string& out) {
   const bool hex = entity.size() > 1 && (entity[1] == 'x' || entity[1] == 'X');
@@ -53,7 +38,7 @@ bool DecodeCharacterReference(std::string_view entity, std::string& out) {
     if (code > 0x10FFFF) return false;
   }
   if (code == 0 || (code >= 0xD800 && code <= 0xDFFF)) return false;
-  AppendUtf8(out, code);
+  plugfw::AppendUtf8(out, code);
   return true;
 }
 

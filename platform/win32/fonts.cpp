@@ -11,6 +11,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include "gdi_objects.h"
+#include "utf8.h"
 
 using namespace standin::detail;
 
@@ -32,18 +33,6 @@ namespace {
 constexpr int kMaxFacesPerFile = 64;
 constexpr DWORD kCollectionTag = 0x66637474;  // "ttcf" as Windows passes table tags
 
-void AppendUtf8(std::string& out, uint32_t code) {
-  if (code < 0x80) {
-    out += char(code);
-  } else if (code < 0x800) {
-    out += char(0xC0 | (code >> 6));
-    out += char(0x80 | (code & 0x3F));
-  } else {
-    out += char(0xE0 | (code >> 12));
-    out += char(0x80 | ((code >> 6) & 0x3F));
-    out += char(0x80 | (code & 0x3F));
-  }
-}
 
 // Name id 1 of the Windows records (US English first), as GDI names the family.
 std::string WindowsFamilyName(FT_Face face) {
@@ -54,7 +43,11 @@ std::string WindowsFamilyName(FT_Face face) {
     if (FT_Get_Sfnt_Name(face, i, &name) != 0 || name.name_id != TT_NAME_ID_FONT_FAMILY) continue;
     if (name.platform_id != TT_PLATFORM_MICROSOFT || name.encoding_id != TT_MS_ID_UNICODE_CS) continue;
     std::string text;
-    for (FT_UInt k = 0; k + 1 < name.string_len; k += 2) AppendUtf8(text, (name.string[k] << 8) | name.string[k + 1]);
+    for (FT_UInt k = 0; k + 1 < name.string_len; k += 2) {
+      char bytes[4];
+      const char32_t unit = char32_t((name.string[k] << 8) | name.string[k + 1]);
+      text.append(bytes, EncodeUtf8(IsScalarValue(unit) ? unit : kReplacementCharacter, bytes));
+    }
     if (name.language_id == TT_MS_LANGID_ENGLISH_UNITED_STATES) return text;
     if (fallback.empty()) fallback = text;
   }
