@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cairo_test_gfx.h"
+#include "platform/win32/standin_test.h"
 
 namespace gfxtest {
 namespace {
@@ -295,6 +296,20 @@ TEST(CairoBackend, BitmapFormatsAndPixelReads) {
   DrawNow(gfx, [&] { gfx.FillRect(kRed, IRect(0.f, 0.f, 20.f, 20.f)); });
   const IColor c = gfx.GetPixelColor(5, 5);
   EXPECT_EQ(c, IColor(255, 255, 0, 0));
+}
+
+TEST(CairoBackend, AFrameCopiesTheWholeWindowSurface) {
+  TestDelegate delegate;
+  CairoTestGfx gfx(delegate, 420, 400, 1.5f, 2.f);
+  gfx.AttachControl(new DrawingControl(IRect(10.f, 10.f, 20.f, 20.f), nullptr));
+  gfx.Tick();
+  EXPECT_EQ(gfx.frames, 1);
+  EXPECT_EQ(gfx.presentedWidth, 1260);
+  EXPECT_EQ(gfx.presentedHeight, 1200);
+  standin::BitmapPixels pixels{};
+  ASSERT_TRUE(standin::ContextBitmap(static_cast<HDC>(gfx.presentedContext), &pixels));
+  EXPECT_EQ(pixels.width, 1260);
+  EXPECT_EQ(pixels.pixels[0], 0xFFFFFFFFu);  // the surface starts opaque white
 }
 
 }  // namespace

@@ -48,7 +48,17 @@ class CairoTestGfx : public IGfxWin {
   IPopupMenu* CreatePlatformPopupMenu(IPopupMenu&, const IRect&, bool&) override { return nullptr; }
 
  protected:
-  void PresentFrame(void*, int, int) override { ++frames; }
+  void PresentFrame(void* context, int width, int height) override {
+    ++frames;
+    presentedContext = context;
+    presentedWidth = width;
+    presentedHeight = height;
+  }
+
+ public:
+  void* presentedContext = nullptr;
+  int presentedWidth = 0;
+  int presentedHeight = 0;
 
  private:
   HDC mMemoryDC = nullptr;
