@@ -90,20 +90,16 @@ void IGEditorDelegate::CloseGraphics() {
   delete graphics;
 }
 
-bool IGEditorDelegate::OnKeyDown(const IKeyPress& key) {
-  if (!mWindowOpened || !mGraphics) return false;
-  float x = 0.f;
-  float y = 0.f;
-  mGraphics->GetMouseLocation(x, y);
-  return mGraphics->OnKeyDown(x, y, key);
-}
+bool IGEditorDelegate::OnKeyDown(const IKeyPress& key) { return ForwardKey(key, false); }
 
-bool IGEditorDelegate::OnKeyUp(const IKeyPress& key) {
+bool IGEditorDelegate::OnKeyUp(const IKeyPress& key) { return ForwardKey(key, true); }
+
+bool IGEditorDelegate::ForwardKey(const IKeyPress& key, bool isRelease) {
   if (!mWindowOpened || !mGraphics) return false;
   float x = 0.f;
   float y = 0.f;
   mGraphics->GetMouseLocation(x, y);
-  return mGraphics->OnKeyUp(x, y, key);
+  return isRelease ? mGraphics->OnKeyUp(x, y, key) : mGraphics->OnKeyDown(x, y, key);
 }
 
 void IGEditorDelegate::PushControlValueToEditor(int ctrlTag, double normalizedValue) {

@@ -67,6 +67,8 @@ class IGEditorDelegate : public IEditorDelegate {
  private:
   // Closes the editor, remembering its size; the graphics is deleted.
   void CloseGraphics();
+  // A key with the current mouse position to the open editor.
+  bool ForwardKey(const IKeyPress& key, bool isRelease);
 
   MakeGraphicsFunc mMakeGraphicsFunc;
   LayoutFunc mLayoutFunc;

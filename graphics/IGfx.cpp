@@ -51,7 +51,8 @@ void IGfx::PrepareBuiltIn(IControl& control) {
 }
 
 IControl* IGfx::AttachControl(IControl* control, int ctrlTag, const char* group) {
-  if (!control) return nullptr;
+  // A control the graphics owns already is not taken a second time.
+  if (!control || mControls.Find(control) >= 0) return nullptr;
   if (ctrlTag >= 0) {
     if (!mCtrlTags.emplace(ctrlTag, control).second) return nullptr;
   }
@@ -66,15 +67,11 @@ IControl* IGfx::AttachControl(IControl* control, int ctrlTag, const char* group)
 }
 
 void IGfx::AttachCornerResizer(ICornerResizerControl* control, int sizeMode, bool layoutOnResize) {
-  if (mCornerResizer) {
-    delete control;
-    return;
+  if (!mCornerResizer && control) {
+    mResizerMode = sizeMode;
+    mLayoutOnResize = layoutOnResize;
   }
-  if (!control) return;
-  mCornerResizer = control;
-  mResizerMode = sizeMode;
-  mLayoutOnResize = layoutOnResize;
-  PrepareBuiltIn(*control);
+  AttachOnce(mCornerResizer, control);
 }
 
 void IGfx::AttachBubbleControl(IBubbleControl* control) {
@@ -86,50 +83,36 @@ void IGfx::AttachBubbleControl(IBubbleControl* control) {
   PrepareBuiltIn(*control);
 }
 
-void IGfx::AttachPopupMenuControl(IPopupMenuControl* control) {
-  if (mPopupControl) {
+template <typename T>
+void IGfx::AttachOnce(T*& slot, T* control) {
+  if (slot) {
     delete control;
     return;
   }
-  mPopupControl = control;
+  slot = control;
   if (control) PrepareBuiltIn(*control);
 }
+
+template <typename T>
+void IGfx::RemoveBuiltIn(T*& slot) {
+  ForgetControl(slot);
+  delete slot;
+  slot = nullptr;
+}
+
+void IGfx::AttachPopupMenuControl(IPopupMenuControl* control) { AttachOnce(mPopupControl, control); }
 
 void IGfx::AttachTextEntryControl(ITextEntryControl* control) {
-  if (mTextEntryControl) {
-    delete control;
-    return;
-  }
-  mTextEntryControl = control;
-  if (control) PrepareBuiltIn(*control);
+  AttachOnce(mTextEntryControl, control);
 }
 
-void IGfx::AttachFPSDisplay(IFPSDisplayControl* control) {
-  if (mPerfDisplay) {
-    delete control;
-    return;
-  }
-  mPerfDisplay = control;
-  if (control) PrepareBuiltIn(*control);
-}
+void IGfx::AttachFPSDisplay(IFPSDisplayControl* control) { AttachOnce(mPerfDisplay, control); }
 
-void IGfx::RemovePopupMenuControl() {
-  ForgetControl(mPopupControl);
-  delete mPopupControl;
-  mPopupControl = nullptr;
-}
+void IGfx::RemovePopupMenuControl() { RemoveBuiltIn(mPopupControl); }
 
-void IGfx::RemoveTextEntryControl() {
-  ForgetControl(mTextEntryControl);
-  delete mTextEntryControl;
-  mTextEntryControl = nullptr;
-}
+void IGfx::RemoveTextEntryControl() { RemoveBuiltIn(mTextEntryControl); }
 
-void IGfx::RemoveFPSDisplay() {
-  ForgetControl(mPerfDisplay);
-  delete mPerfDisplay;
-  mPerfDisplay = nullptr;
-}
+void IGfx::RemoveFPSDisplay() { RemoveBuiltIn(mPerfDisplay); }
 
 IControl* IGfx::GetControlWithTag(int ctrlTag) const {
   auto found = mCtrlTags.find(ctrlTag);
@@ -327,6 +310,16 @@ void IGfx::EnableTooltips(bool enable) {
   if (enable == mEnableTooltips) return;
   mEnableTooltips = enable;
   UpdateTooltips();
+}
+
+const char* IGfx::FindLastSubstring(const char* text, const char* part) {
+  if (!text || !part) return nullptr;
+  if (!*part) return text;
+  const char* last = nullptr;
+  for (const char* found = std::strstr(text, part); found; found = std::strstr(found + 1, part)) {
+    last = found;
+  }
+  return last;
 }
 
 void IGfx::CallIntegerHook(int value) {

@@ -416,6 +416,8 @@ class IGfx {
   using IntegerHook = std::function<void(int value)>;
   void SetIntegerHook(IntegerHook hook) { mIntegerHook = std::move(hook); }
   void CallIntegerHook(int value);
+  // The last occurrence of part in text; text itself for an empty part; null when absent.
+  static const char* FindLastSubstring(const char* text, const char* part);
   void SetKeyHandlerFunc(IKeyHandler handler) { mKeyHandler = std::move(handler); }
   // Installs the on-screen MIDI keyboard as the key handler; its messages go to the
   // delegate and then to the function.
@@ -494,7 +496,9 @@ class IGfx {
 
  protected:
   // Host modifier keys during a press; a deliverable whose host reports them overrides
-  // this. Bit 2 (value 4) is the alt key.
+  // this. Bit 2 (value 4) is the alt key. (The AAX deliverable's graphics object, made by
+  // its own make-graphics function, also carries the host's view interface and forwards
+  // its parameter highlights to SetHostParameterHighlight.)
   virtual bool QueryHostModifiers(uint32_t& modifiers) {
     static_cast<void>(modifiers);
     return false;
@@ -509,6 +513,13 @@ class IGfx {
   };
 
   void PrepareBuiltIn(IControl& control);
+  // Installs a built-in control in its slot once; a second one is deleted.
+  template <typename T>
+  void AttachOnce(T*& slot, T* control);
+  // Deletes the built-in control of the slot, forgetting every reference to it.
+  template <typename T>
+  void RemoveBuiltIn(T*& slot);
+  IControl* CapturedControl(int64_t touchID) const;
   void OpenPopupMenu(IControl& control, IPopupMenu& menu, const IRect& bounds, int valIdx,
                      bool isContext);
   // Steps common to every removal: captures, mouse-over, prompts, tag, gestures.

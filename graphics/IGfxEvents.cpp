@@ -37,9 +37,13 @@ IControl* IGfx::HitTest(float x, float y, bool mouseOver, int* idxOut) {
   return nullptr;
 }
 
-IControl* IGfx::GetMouseControl(float x, float y, bool capture, bool mouseOver, int64_t touchID) {
+IControl* IGfx::CapturedControl(int64_t touchID) const {
   auto captured = mCapturedMap.find(touchID);
-  if (captured != mCapturedMap.end()) return captured->second;
+  return captured == mCapturedMap.end() ? nullptr : captured->second;
+}
+
+IControl* IGfx::GetMouseControl(float x, float y, bool capture, bool mouseOver, int64_t touchID) {
+  if (IControl* captured = CapturedControl(touchID)) return captured;
 
   IControl* control = nullptr;
   int idx = -1;
@@ -184,9 +188,8 @@ void IGfx::OnMouseDown(const IMouseInfoList& points) {
 
 void IGfx::OnMouseUp(const IMouseInfoList& points) {
   for (const IMouseInfo& point : points) {
-    auto captured = mCapturedMap.find(point.ms.touchID);
-    if (captured == mCapturedMap.end()) continue;
-    IControl* control = captured->second;
+    IControl* control = CapturedControl(point.ms.touchID);
+    if (!control) continue;
     control->OnMouseUp(point.x, point.y, point.ms);
     mDelegate.OnUIMouseUp();
     EndGestures(*control);
@@ -206,9 +209,8 @@ void IGfx::OnMouseDrag(const IMouseInfoList& points) {
   }
   if (mCapturedMap.empty()) return;
   for (const IMouseInfo& point : points) {
-    auto captured = mCapturedMap.find(point.ms.touchID);
-    if (captured == mCapturedMap.end()) continue;
-    IControl* control = captured->second;
+    IControl* control = CapturedControl(point.ms.touchID);
+    if (!control) continue;
     // While a text entry is open, only the editor's own entry control takes drags.
     if (mInTextEntry && control != mTextEntryControl) continue;
     if (point.dX != 0.f || point.dY != 0.f) {
@@ -258,9 +260,8 @@ void IGfx::OnMouseWheel(float x, float y, const IMouseModifiers& mod, float delt
 
 void IGfx::OnTouchCancelled(const IMouseInfoList& points) {
   for (const IMouseInfo& point : points) {
-    auto captured = mCapturedMap.find(point.ms.touchID);
-    if (captured == mCapturedMap.end()) continue;
-    IControl* control = captured->second;
+    IControl* control = CapturedControl(point.ms.touchID);
+    if (!control) continue;
     control->OnTouchCancelled(point.x, point.y, point.ms);
     // The press began host gestures; a cancelled touch ends them as a release does.
     EndGestures(*control);

@@ -10,6 +10,8 @@ namespace gfx {
 
 namespace {
 
+constexpr float kMaxDragPosition = 1.0e6f;
+
 int ClampInt(int value, int low, int high) { return std::min(high, std::max(value, low)); }
 
 }  // namespace
@@ -64,6 +66,10 @@ void IGfx::SetScreenScale(float scale) {
 }
 
 void IGfx::OnDragResize(float x, float y) {
+  // Positions come from the platform; keep them where whole numbers exist.
+  if (!std::isfinite(x) || !std::isfinite(y)) return;
+  x = std::min(std::max(x, -kMaxDragPosition), kMaxDragPosition);
+  y = std::min(std::max(y, -kMaxDragPosition), kMaxDragPosition);
   if (mResizerMode == kResizerModeScale) {
     // The press position is where the drag began; a press at the window's edge gives no
     // ratio, and the scale then stays.

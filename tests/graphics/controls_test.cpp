@@ -375,3 +375,27 @@ TEST(ControlStateTest, DelegatePushesMidiAndMessagesByTag) {
 
 }  // namespace
 }  // namespace gfxtest
+
+namespace gfxtest {
+namespace {
+
+TEST(ControlManagementTest, AControlIsNeverOwnedTwice) {
+  TestEditor editor;
+  RecordingGfx& g = editor.Gfx();
+  EXPECT_EQ(g.AttachControl(editor["A"], 40), nullptr);
+  EXPECT_EQ(g.GetControlWithTag(40), nullptr);
+  EXPECT_EQ(g.NControls(), 10);
+}
+
+TEST(ControlManagementTest, FindLastSubstring) {
+  const char* text = "a/b/c";
+  EXPECT_EQ(IGfx::FindLastSubstring(text, "/"), text + 3);
+  EXPECT_EQ(IGfx::FindLastSubstring(text, ""), text);
+  EXPECT_EQ(IGfx::FindLastSubstring(text, "x"), nullptr);
+  const char* repeated = "aaa";
+  EXPECT_EQ(IGfx::FindLastSubstring(repeated, "aa"), repeated + 1);
+  EXPECT_EQ(IGfx::FindLastSubstring(nullptr, "a"), nullptr);
+}
+
+}  // namespace
+}  // namespace gfxtest

@@ -6,9 +6,7 @@ ombrel_add_test(graphics_values
   SOURCES ${_gfx_dir}/value_types_test.cpp ${_gfx_dir}/popup_menu_test.cpp
   LIBS graphics)
 
-add_library(graphics_test_support STATIC ${_gfx_dir}/recording_gfx.cpp ${_gfx_dir}/test_editor.cpp)
-target_include_directories(graphics_test_support PUBLIC ${_gfx_dir})
-target_link_libraries(graphics_test_support PUBLIC graphics PRIVATE ombrel_warnings)
+include(${_gfx_dir}/support.cmake)
 
 ombrel_add_test(graphics_controls
   SOURCES ${_gfx_dir}/controls_test.cpp ${_gfx_dir}/control_removal_test.cpp

@@ -295,3 +295,107 @@ TEST(EventDispatchTest, OnScreenKeyboardOctaves) {
 
 }  // namespace
 }  // namespace gfxtest
+
+namespace gfxtest {
+namespace {
+
+class LoggingTextEntry : public TestTextEntryControl {
+ public:
+  void OnMouseDrag(float x, float y, float, float, const IMouseModifiers&) override {
+    drags.push_back(Fmt("%g,%g", x, y));
+  }
+  Log drags;
+};
+
+TEST(EventDispatchTest, BuiltInControlsTakeEventsBeforeTheControls) {
+  TestEditor editor;
+  RecordingGfx& g = editor.Gfx();
+  auto* popup = new TestPopupMenuControl();
+  auto* entry = new TestTextEntryControl();
+  auto* resizer = new TestCornerResizer(IRect(0, 0, 30, 30));
+  auto* fps = new TestFPSDisplay(IRect(0, 0, 60, 60));
+  g.AttachPopupMenuControl(popup);
+  g.AttachTextEntryControl(entry);
+  g.AttachCornerResizer(resizer);
+  g.AttachFPSDisplay(fps);
+
+  struct Precedence {
+    int popupState;
+    bool editing;
+    float x, y;
+    IControl* expected;
+  };
+  const Precedence cases[] = {
+      {2, true, 20, 20, popup},   {1, false, 300, 300, popup}, {0, true, 20, 20, entry},
+      {0, false, 20, 20, resizer}, {0, false, 45, 45, fps},    {0, false, 75, 75, editor["B"]},
+      {0, false, 500, 500, nullptr},
+  };
+  for (const Precedence& c : cases) {
+    popup->state = c.popupState;
+    entry->editing = c.editing;
+    EXPECT_EQ(g.GetMouseControl(c.x, c.y, false), c.expected) << c.x << "," << c.y;
+    // Built-ins are never the mouse-over index.
+    g.GetMouseControl(c.x, c.y, false, true);
+    if (c.expected != editor["B"]) {
+      EXPECT_EQ(g.GetMouseOverIdx(), -1);
+    }
+  }
+}
+
+TEST(EventDispatchTest, WhileTextIsEnteredOnlyTheEditorsEntryTakesDrags) {
+  TestEditor editor;
+  RecordingGfx& g = editor.Gfx();
+  TestControl* a = editor["A"];
+  // A platform entry is open for A: drags of a held control are dropped.
+  g.CreateTextEntry(*a, a->GetText(), a->GetRECT(), "1", 0);
+  editor.delegate.log.clear();
+  g.OnMouseDown(Point(20, 20));
+  g.OnMouseDrag(Point(25, 25, IMouseModifiers(true), 5, 5));
+  EXPECT_EQ(editor.delegate.log, (Log{"begin 1", "ui.down", "A.down 20,20 L"}));
+  g.OnMouseUp(Point(25, 25));
+  g.SetControlValueAfterTextEdit("30");
+  EXPECT_DOUBLE_EQ(a->GetValue(), 0.3);
+
+  // With the editor's own entry control, it takes the drags while editing.
+  auto* entry = new LoggingTextEntry();
+  g.AttachTextEntryControl(entry);
+  g.CreateTextEntry(*a, a->GetText(), a->GetRECT(), "1", 0);
+  EXPECT_TRUE(entry->editing);
+  EXPECT_EQ(entry->lastParam, 1);
+  EXPECT_EQ(entry->lastLength, 7);
+  g.OnMouseDown(Point(20, 20));
+  g.OnMouseDrag(Point(26, 26, IMouseModifiers(true), 6, 6));
+  EXPECT_EQ(entry->drags, (Log{"26,26"}));
+  g.OnMouseUp(Point(26, 26));
+  g.SetControlValueAfterTextEdit("not a number at all");
+  EXPECT_TRUE(editor.delegate.AllGesturesClosed());
+  EXPECT_FALSE(editor.delegate.valueOutsideGesture);
+}
+
+TEST(EventDispatchTest, TextEntryWithLabelAndUnboundCompletion) {
+  TestEditor editor;
+  RecordingGfx& g = editor.Gfx();
+  TestControl* a = editor["A"];
+  a->SetLabelInTextEntry(true);
+  editor.delegate.log.clear();
+  g.PromptUserInput(*a, IRect(0, 0, 10, 10), 0);
+  EXPECT_EQ(editor.delegate.log, (Log{"platform entry 1 0,0,10,10 len 7 \"50.0 dB\""}));
+  g.SetControlValueAfterTextEdit(nullptr);
+
+  // A value that is not bound completes in the control itself.
+  TestControl* j = editor["J"];
+  g.CreateTextEntry(*j, j->GetText(), j->GetRECT(), "x", 0);
+  editor.delegate.log.clear();
+  g.SetControlValueAfterTextEdit("hello");
+  EXPECT_EQ(editor.delegate.log, (Log{"J.text hello val 0"}));
+
+  // A boolean parameter with display texts is prompted with a menu of its two texts.
+  auto* toggle = new TestControl("toggle", IRect(0, 300, 20, 320), TestDelegate::kBoolParam);
+  g.AttachControl(toggle);
+  editor.delegate.log.clear();
+  g.PromptUserInput(*toggle, toggle->GetRECT(), 0);
+  EXPECT_EQ(editor.delegate.log, (Log{"platform menu \"Switch\" [Off*|On] at 0,300,20,320"}));
+}
+
+}  // namespace
+}  // namespace gfxtest

@@ -118,6 +118,8 @@ TEST(ResizeTest, DraggingTheCornerResizer) {
        1.0f},
       {"size mode clamps to the limits", IGfx::kResizerModeSize, 410, 390, 5000, 1, 840, 200, 1.0f},
       {"another mode does nothing", 2, 410, 390, 600, 570, 420, 400, 1.0f},
+      {"size mode takes positions beyond any screen", IGfx::kResizerModeSize, 410, 390, 1e30f,
+       -1e30f, 840, 200, 1.0f},
   };
   for (const DragCase& c : cases) {
     SCOPED_TRACE(c.what);
