@@ -1,10 +1,6 @@
 # Drawing speed of the cairo back end on an editor-sized scene, and bitmap loading.
 set(_gfx_test_dir ${PROJECT_SOURCE_DIR}/tests/graphics)
-if(NOT TARGET graphics_test_support)
-  add_library(graphics_test_support STATIC ${_gfx_test_dir}/recording_gfx.cpp ${_gfx_test_dir}/test_editor.cpp)
-  target_include_directories(graphics_test_support PUBLIC ${_gfx_test_dir})
-  target_link_libraries(graphics_test_support PUBLIC graphics PRIVATE ombrel_warnings)
-endif()
+include(${_gfx_test_dir}/support.cmake)
 add_executable(bench_graphics_drawing ${CMAKE_CURRENT_LIST_DIR}/GraphicsDrawingBenchmark.cpp
                ${_gfx_test_dir}/cairo_test_gfx.cpp)
 target_compile_definitions(bench_graphics_drawing PRIVATE TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
