@@ -3,4 +3,17 @@ set(_aax_dir ${CMAKE_CURRENT_LIST_DIR})
 
 ombrel_add_test(aax_threading
   SOURCES ${_aax_dir}/mutex_test.cpp ${_aax_dir}/atomic_queue_test.cpp
-  LIBS aax_sdk)
+  LIBS aaxlibrary)
+
+ombrel_add_test(aax_delegates
+  SOURCES ${_aax_dir}/delegates_test.cpp
+  LIBS aaxlibrary framework)
+
+ombrel_add_test(aax_chunk_codec
+  SOURCES ${_aax_dir}/chunk_codec_test.cpp
+  LIBS aaxlibrary)
+target_compile_definitions(aax_chunk_codec PRIVATE OMBREL_AAX_FIXTURES="${_aax_dir}/fixtures")
+
+ombrel_add_test(aax_parameters
+  SOURCES ${_aax_dir}/parameter_test.cpp
+  LIBS aaxlibrary framework)
