@@ -10,10 +10,10 @@ ombrel_add_test(aax_delegates
   LIBS aaxlibrary framework)
 
 ombrel_add_test(aax_chunk_codec
-  SOURCES ${_aax_dir}/chunk_codec_test.cpp
+  SOURCES ${_aax_dir}/chunk_codec_test.cpp ${_aax_dir}/aax_fake_host.cpp
   LIBS aaxlibrary)
 target_compile_definitions(aax_chunk_codec PRIVATE OMBREL_AAX_FIXTURES="${_aax_dir}/fixtures")
 
 ombrel_add_test(aax_parameters
-  SOURCES ${_aax_dir}/parameter_test.cpp
+  SOURCES ${_aax_dir}/parameter_test.cpp ${_aax_dir}/aax_fake_host.cpp
   LIBS aaxlibrary framework)
