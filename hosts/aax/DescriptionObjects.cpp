@@ -1,0 +1,473 @@
+#include "hosts/aax/DescriptionObjects.h"
+
+#include <cstdio>
+
+namespace aaxhost {
+
+namespace {
+
+std::string Hex(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "0x%08X", value);
+  return text;
+}
+
+template <class Object>
+void MakeClass(HostWorld& world, const Guid& classId) {
+  world.RegisterClass(classId,
+                      [](HostWorld& w, const Guid&) -> HostObject* { return &w.Make<Object>(); });
+}
+
+}  // namespace
+
+// ---- Root and factory ----
+
+HostRoot::HostRoot(HostWorld& world) : HostFace(world, "R") {
+  AnswerWith(ids::IID_Unknown, Face());
+}
+
+HostFactory::HostFactory(HostWorld& world) : HostFace(world, "F") {
+  AnswerWith(ids::IID_Unknown, Face());
+  AnswerWith(ids::IID_Factory, Face());
+}
+
+Result HostFactory::CreateInstance(const Guid& classId, Unknown* outer, const Guid& iid,
+                                   void** out) {
+  const std::string classLabel = GuidLabel(classId);
+  ArgumentText arguments(World());
+  arguments << classId << static_cast<const void*>(outer) << iid;
+  if (out) *out = nullptr;
+  Answer answer = Answer::kResult;
+  const Result scripted = Call(3, arguments.Text(), classLabel, &answer);
+  if (answer == Answer::kNull) return 0;
+  if (scripted != 0) return scripted;
+  HostObject* made = World().MakeOfClass(classId, iid);
+  void* face = made ? made->FaceFor(iid) : nullptr;
+  if (!face) return kNoInterface;
+  made->TakeReference();
+  if (out) *out = face;
+  return 0;
+}
+
+// ---- Host services ----
+
+HostTrace::HostTrace(HostWorld& world) : HostFace(world, "t") {
+  AnswerWith(ids::IID_Unknown, Face());
+  AnswerWith(ids::IID_Trace, Face());
+}
+
+Result HostTrace::Slot3() { return Call(3, ""); }
+
+Result HostTrace::Trace(int32_t priority, const char* message) {
+  ArgumentText arguments(World());
+  arguments << priority << message;
+  World().traces.push_back({priority, message ? message : ""});
+  return Call(4, arguments.Text());
+}
+
+HostDiagnostics::HostDiagnostics(HostWorld& world) : HostFace(world, "d") {
+  AnswerWith(ids::IID_Unknown, Face());
+  AnswerWith(ids::IID_Diag, Face());
+}
+
+Result HostDiagnostics::Slot3() { return Call(3, ""); }
+Result HostDiagnostics::Slot4() { return Call(4, ""); }
+
+Result HostDiagnostics::StackTrace(int32_t priority, int32_t stackPriority, const char* message) {
+  ArgumentText arguments(World());
+  arguments << priority << stackPriority << message;
+  World().stackTraces.push_back({priority, message ? message : ""});
+  return Call(5, arguments.Text());
+}
+
+HostAssert::HostAssert(HostWorld& world) : HostFace(world, "a") {
+  AnswerWith(ids::IID_Unknown, Face());
+  AnswerWith(ids::IID_Assert, Face());
+}
+
+Result HostAssert::Slot3() { return Call(3, ""); }
+Result HostAssert::Slot4() { return Call(4, ""); }
+Result HostAssert::Slot5() { return Call(5, ""); }
+
+Result HostAssert::ReportAssert(const char* file, int32_t line, const char* expression,
+                                int32_t options) {
+  ArgumentText arguments(World());
+  arguments << file << line << expression << options;
+  World().assertions.push_back(std::string(file ? file : "") + ":" + std::to_string(line) + ": " +
+                               (expression ? expression : "") + " (options " +
+                               std::to_string(options) + ")");
+  return Call(6, arguments.Text());
+}
+
+// ---- Description host and host definition ----
+
+HostDescriptionHost::HostDescriptionHost(HostWorld& world) : HostFace(world, "DH") {
+  AnswerWith(ids::IID_Unknown, Face());
+  AnswerWith(ids::IID_DescHost, Face());
+}
+
+Result HostDescriptionHost::AcquireFeature(const Guid& featureId, Unknown** out) {
+  ArgumentText arguments(World());
+  arguments << featureId;
+  if (out) *out = nullptr;
+  return Call(3, arguments.Text());
+}
+
+HostDefinitionObject::HostDefinitionObject(HostWorld& world) : HostFace(world, "HD") {
+  AnswerWith(ids::IID_Unknown, Face());
+  AnswerWith(ids::IID_HostDef, Face());
+}
+
+// ---- Property map ----
+
+HostPropertyMap::HostPropertyMap(HostWorld& world) : HostFace(world, "M") {
+  AnswerWith(ids::IID_Unknown, Face());
+  AnswerWith(ids::IID_PMap, Face());
+  AnswerWith(ids::IID_PMap2, Face());
+  AnswerWith(ids::IID_PMap3, Face());
+}
+
+bool HostPropertyMap::GetProperty(int32_t id, int32_t* out) {
+  ArgumentText arguments(World());
+  arguments << id;
+  Call(3, arguments.Text());
+  for (const auto& property : properties) {
+    if (property.first != id) continue;
+    if (out) *out = property.second;
+    return true;
+  }
+  return false;
+}
+
+Result HostPropertyMap::AddProperty(int32_t id, int32_t value) {
+  ArgumentText arguments(World());
+  arguments << id << value;
+  const Result result = Call(4, arguments.Text());
+  if (result == 0) properties.emplace_back(id, value);
+  return result;
+}
+
+Result HostPropertyMap::RemoveProperty(int32_t id) {
+  ArgumentText arguments(World());
+  arguments << id;
+  return Call(5, arguments.Text());
+}
+
+Result HostPropertyMap::Slot6(const void* argument) {
+  ArgumentText arguments(World());
+  arguments << argument;
+  return Call(6, arguments.Text());
+}
+
+bool HostPropertyMap::Slot7(const void* argument) {
+  ArgumentText arguments(World());
+  arguments << argument;
+  return CallBool(7, arguments.Text());
+}
+
+bool HostPropertyMap::GetPointerProperty(int32_t id, const void** out) {
+  ArgumentText arguments(World());
+  arguments << id;
+  if (out) *out = nullptr;
+  return CallBool(8, arguments.Text());
+}
+
+Result HostPropertyMap::AddPointerProperty(int32_t id, const void* value) {
+  ArgumentText arguments(World());
+  arguments << id << value;
+  return Call(9, arguments.Text());
+}
+
+// ---- Component descriptor ----
+
+HostComponentDescriptor::HostComponentDescriptor(HostWorld& world) : HostFace(world, "K") {
+  AnswerWith(ids::IID_Unknown, Face());
+  AnswerWith(ids::IID_CDesc, Face());
+  AnswerWith(ids::IID_CDesc2, Face());
+  AnswerWith(ids::IID_CDesc3, Face());
+}
+
+Result HostComponentDescriptor::Declare(int position, const ArgumentText& arguments,
+                                        uint32_t field, std::string declaration) {
+  const Result result = Call(position, arguments.Text());
+  if (result == 0) fields.push_back({field, std::move(declaration)});
+  return result;
+}
+
+Result HostComponentDescriptor::Slot3(const void* argument) {
+  ArgumentText arguments(World());
+  arguments << argument;
+  return Call(3, arguments.Text());
+}
+
+Result HostComponentDescriptor::Slot4(const void* argument) {
+  ArgumentText arguments(World());
+  arguments << argument;
+  return Call(4, arguments.Text());
+}
+
+Result HostComponentDescriptor::DeclareAudioInputField(uint32_t field) {
+  ArgumentText arguments(World());
+  arguments << field;
+  return Declare(5, arguments, field, "audio input");
+}
+
+Result HostComponentDescriptor::DeclareAudioOutputField(uint32_t field) {
+  ArgumentText arguments(World());
+  arguments << field;
+  return Declare(6, arguments, field, "audio output");
+}
+
+Result HostComponentDescriptor::DeclareBufferLengthField(uint32_t field) {
+  ArgumentText arguments(World());
+  arguments << field;
+  return Declare(7, arguments, field, "buffer length");
+}
+
+Result HostComponentDescriptor::Slot8(const void* argument) {
+  ArgumentText arguments(World());
+  arguments << argument;
+  return Call(8, arguments.Text());
+}
+
+Result HostComponentDescriptor::DeclareSampleRateField(uint32_t field) {
+  ArgumentText arguments(World());
+  arguments << field;
+  return Declare(9, arguments, field, "sample rate");
+}
+
+Result HostComponentDescriptor::DeclareSideChainInputField(uint32_t field) {
+  ArgumentText arguments(World());
+  arguments << field;
+  return Declare(10, arguments, field, "side-chain input");
+}
+
+Result HostComponentDescriptor::DeclareDataInPortField(uint32_t field, uint32_t size,
+                                                       int32_t option) {
+  ArgumentText arguments(World());
+  arguments << field << size << option;
+  return Declare(11, arguments, field,
+                 "data-in port " + std::to_string(size) + " bytes option " + std::to_string(option));
+}
+
+Result HostComponentDescriptor::DeclareAuxOutputStem(uint32_t field, uint32_t format,
+                                                     const char* name) {
+  ArgumentText arguments(World());
+  arguments << field << format << name;
+  return Call(12, arguments.Text());
+}
+
+Result HostComponentDescriptor::DeclarePrivateDataField(uint32_t field, uint32_t size,
+                                                        uint32_t options) {
+  ArgumentText arguments(World());
+  arguments << field << size << options;
+  return Declare(13, arguments, field,
+                 "private data " + std::to_string(size) + " bytes options " + std::to_string(options));
+}
+
+Result HostComponentDescriptor::Slot14(const void* argument) {
+  ArgumentText arguments(World());
+  arguments << argument;
+  return Call(14, arguments.Text());
+}
+
+Result HostComponentDescriptor::DeclareMidiNodeField(uint32_t field, int32_t kind, const char* name,
+                                                     uint32_t mask) {
+  ArgumentText arguments(World());
+  arguments << field << kind << name << mask;
+  static const char* const kKinds[] = {"MIDI input node", "MIDI output node", "global MIDI node",
+                                       "transport node"};
+  const std::string what = kind >= 0 && kind < 4 ? kKinds[kind] : "node kind " + std::to_string(kind);
+  return Declare(15, arguments, field,
+                 what + " \"" + (name ? name : "") + "\" mask " + Hex(mask));
+}
+
+Result HostComponentDescriptor::RegisterNativeProcessProc(void* procedure, Unknown* propertyMap,
+                                                          void* first, void* second,
+                                                          uint32_t* outId) {
+  ArgumentText arguments(World());
+  arguments.Procedure(procedure);
+  arguments << static_cast<const void*>(propertyMap) << static_cast<const void*>(first)
+            << static_cast<const void*>(second) << static_cast<const void*>(outId);
+  const Result result = Call(16, arguments.Text());
+  if (result != 0) return result;
+  HostObject* map = World().ObjectOfFace(propertyMap);
+  Keep(map);
+  procedures.push_back({procedure, dynamic_cast<HostPropertyMap*>(map)});
+  if (outId) *outId = static_cast<uint32_t>(procedures.size());
+  return result;
+}
+
+Result HostComponentDescriptor::RegisterTIProcessProc(void* first, void* second,
+                                                      Unknown* propertyMap, void* third,
+                                                      void* fourth, uint32_t* outId) {
+  ArgumentText arguments(World());
+  arguments << static_cast<const void*>(first) << static_cast<const void*>(second)
+            << static_cast<const void*>(propertyMap) << static_cast<const void*>(third)
+            << static_cast<const void*>(fourth) << static_cast<const void*>(outId);
+  return Call(17, arguments.Text());
+}
+
+Result HostComponentDescriptor::DeclareMetersField(uint32_t field, const uint32_t* meterIds,
+                                                   uint32_t count) {
+  ArgumentText arguments(World());
+  arguments << field << static_cast<const void*>(meterIds) << count;
+  return Declare(18, arguments, field, "meters " + std::to_string(count));
+}
+
+Result HostComponentDescriptor::Slot19(const void* argument) {
+  ArgumentText arguments(World());
+  arguments << argument;
+  return Call(19, arguments.Text());
+}
+
+Result HostComponentDescriptor::RegisterProcessProcsFromProperties(Unknown* propertyMap,
+                                                                   uint32_t* outIds,
+                                                                   uint32_t capacity) {
+  ArgumentText arguments(World());
+  arguments << static_cast<const void*>(propertyMap) << static_cast<const void*>(outIds)
+            << capacity;
+  return Call(20, arguments.Text());
+}
+
+// ---- Effect descriptor ----
+
+HostEffectDescriptor::HostEffectDescriptor(HostWorld& world) : HostFace(world, "E") {
+  AnswerWith(ids::IID_Unknown, Face());
+  AnswerWith(ids::IID_EDesc, Face());
+  AnswerWith(ids::IID_EDesc2, Face());
+}
+
+Result HostEffectDescriptor::AddComponent(Unknown* componentDescriptor) {
+  ArgumentText arguments(World());
+  arguments << static_cast<const void*>(componentDescriptor);
+  const Result result = Call(3, arguments.Text());
+  if (result != 0) return result;
+  HostObject* component = World().ObjectOfFace(componentDescriptor);
+  Keep(component);
+  if (auto* known = dynamic_cast<HostComponentDescriptor*>(component)) components.push_back(known);
+  return result;
+}
+
+Result HostEffectDescriptor::AddName(const char* name) {
+  ArgumentText arguments(World());
+  arguments << name;
+  const Result result = Call(4, arguments.Text());
+  if (result == 0) names.push_back(name ? name : "");
+  return result;
+}
+
+Result HostEffectDescriptor::AddCategory(uint32_t category) {
+  ArgumentText arguments(World());
+  arguments << category;
+  const Result result = Call(5, arguments.Text());
+  if (result == 0) categories.push_back(category);
+  return result;
+}
+
+Result HostEffectDescriptor::Slot6(const void* argument) {
+  ArgumentText arguments(World());
+  arguments << argument;
+  return Call(6, arguments.Text());
+}
+
+Result HostEffectDescriptor::AddProcedure(void* procedure, int32_t kind) {
+  ArgumentText arguments(World());
+  arguments.Procedure(procedure) << kind;
+  const Result result = Call(7, arguments.Text());
+  if (result == 0) procedures.push_back({procedure, kind});
+  return result;
+}
+
+Result HostEffectDescriptor::SetProperties(Unknown* propertyMap) {
+  ArgumentText arguments(World());
+  arguments << static_cast<const void*>(propertyMap);
+  return Call(8, arguments.Text());
+}
+
+Result HostEffectDescriptor::Slot9(const void* argument) {
+  ArgumentText arguments(World());
+  arguments << argument;
+  return Call(9, arguments.Text());
+}
+
+Result HostEffectDescriptor::Slot10(uint32_t selector, const void* value, Unknown* propertyMap) {
+  ArgumentText arguments(World());
+  arguments << selector << value << static_cast<const void*>(propertyMap);
+  return Call(10, arguments.Text());
+}
+
+Result HostEffectDescriptor::Slot11(const void* argument) {
+  ArgumentText arguments(World());
+  arguments << argument;
+  return Call(11, arguments.Text());
+}
+
+// ---- Collection ----
+
+HostCollection::HostCollection(HostWorld& world) : HostFace(world, "C") {
+  AnswerWith(ids::IID_Unknown, Face());
+  AnswerWith(ids::IID_Coll, Face());
+  AnswerWith(ids::IID_PlugDef, Face());
+}
+
+Result HostCollection::Slot3() { return Call(3, ""); }
+Result HostCollection::Slot4() { return Call(4, ""); }
+Result HostCollection::Slot5() { return Call(5, ""); }
+Result HostCollection::Slot6() { return Call(6, ""); }
+
+Result HostCollection::AddEffect(const char* effectId, Unknown* effectDescriptor) {
+  ArgumentText arguments(World());
+  arguments << effectId << static_cast<const void*>(effectDescriptor);
+  const Result result = Call(7, arguments.Text());
+  if (result != 0) return result;
+  HostObject* descriptor = World().ObjectOfFace(effectDescriptor);
+  Keep(descriptor);
+  effects.push_back({effectId ? effectId : "", dynamic_cast<HostEffectDescriptor*>(descriptor)});
+  return result;
+}
+
+Result HostCollection::SetManufacturerName(const char* name) {
+  ArgumentText arguments(World());
+  arguments << name;
+  const Result result = Call(8, arguments.Text());
+  if (result == 0) manufacturer = name ? name : "";
+  return result;
+}
+
+Result HostCollection::AddPackageName(const char* name) {
+  ArgumentText arguments(World());
+  arguments << name;
+  const Result result = Call(9, arguments.Text());
+  if (result == 0) packageNames.push_back(name ? name : "");
+  return result;
+}
+
+Result HostCollection::SetPackageVersion(uint32_t version) {
+  ArgumentText arguments(World());
+  arguments << version;
+  const Result result = Call(10, arguments.Text());
+  if (result == 0) packageVersion = version;
+  return result;
+}
+
+Result HostCollection::SetProperties(Unknown* propertyMap) {
+  ArgumentText arguments(World());
+  arguments << static_cast<const void*>(propertyMap);
+  return Call(11, arguments.Text());
+}
+
+void RegisterDescriptionClasses(HostWorld& world) {
+  world.RegisterClass(ids::CLS_HostSvc, [](HostWorld& w, const Guid& iid) -> HostObject* {
+    if (iid == ids::IID_Trace) return &w.Make<HostTrace>();
+    if (iid == ids::IID_Diag) return &w.Make<HostDiagnostics>();
+    if (iid == ids::IID_Assert) return &w.Make<HostAssert>();
+    return nullptr;
+  });
+  MakeClass<HostCollection>(world, ids::CLS_Coll);
+  MakeClass<HostEffectDescriptor>(world, ids::CLS_EDesc);
+  MakeClass<HostComponentDescriptor>(world, ids::CLS_CDesc);
+  MakeClass<HostPropertyMap>(world, ids::CLS_PMap);
+}
+
+}  // namespace aaxhost
