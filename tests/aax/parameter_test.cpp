@@ -1,6 +1,8 @@
 // AAX parameters of bool, int and double type: values through the automation delegate,
 // normalized and step conversions, texts, names, delegates replaced at run time.
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -87,8 +89,8 @@ TEST(Parameter, ConstructionAppliesTheDefaultDirectly) {
 }
 
 TEST(Parameter, PluginSideChangesTravelThroughTheHost) {
-  auto mode = MakeMode();
   RecordingDelegate host;
+  auto mode = MakeMode();
   mode->SetAutomationDelegate(&host);
   mode->SetValueFromInt32(2);
   EXPECT_EQ(host.calls, (Calls{"add 14", "touch 14", "request 14 1.000000", "release 14"}));
@@ -323,8 +325,8 @@ TEST(Parameter, DefaultsAreConstrainedByTheTaper) {
 }
 
 TEST(Parameter, ReplacedDelegatesTakeEffectAndReportTheValue) {
+  RecordingDelegate host;  // outlives the parameter, which unregisters from it
   auto mode = MakeMode();
-  RecordingDelegate host;
   mode->SetAutomationDelegate(&host);
   host.calls.clear();
 
@@ -360,6 +362,25 @@ TEST(Parameter, ReplacedDelegatesTakeEffectAndReportTheValue) {
   EXPECT_EQ(host.calls, Calls{});
   EXPECT_TRUE(mode->GetValueText(text));
   EXPECT_STREQ(text.Get(), "Two");
+}
+
+// The render reads the bypass value on the audio thread while a host thread applies new
+// values: every read sees one of the applied values.
+TEST(Parameter, ValueReadsOnAnotherThreadSeeAppliedValues) {
+  auto bypass = MakeBypass();
+  std::atomic<bool> done{false};
+  std::atomic<int> reads{0};
+  std::thread audio([&] {
+    while (!done.load()) {
+      bool on = false;
+      if (bypass->GetValueAsBool(&on)) reads.fetch_add(1);
+    }
+  });
+  while (reads.load() == 0) std::this_thread::yield();
+  for (int i = 0; i < 20000; ++i) bypass->ApplyHostValue(i % 2 ? 0.0 : 1.0);
+  done.store(true);
+  audio.join();
+  EXPECT_FALSE(bypass->GetValue());
 }
 
 }  // namespace

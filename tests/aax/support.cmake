@@ -17,3 +17,7 @@ target_compile_definitions(aax_chunk_codec PRIVATE OMBREL_AAX_FIXTURES="${_aax_d
 ombrel_add_test(aax_parameters
   SOURCES ${_aax_dir}/parameter_test.cpp ${_aax_dir}/aax_fake_host.cpp
   LIBS aaxlibrary framework)
+
+ombrel_add_test(aax_runtime_proxies
+  SOURCES ${_aax_dir}/runtime_proxies_test.cpp
+  LIBS aaxlibrary aaxhost)
