@@ -21,3 +21,7 @@ ombrel_add_test(aax_parameters
 ombrel_add_test(aax_runtime_proxies
   SOURCES ${_aax_dir}/runtime_proxies_test.cpp
   LIBS aaxlibrary aaxhost)
+
+ombrel_add_test(aax_packet_poster
+  SOURCES ${_aax_dir}/packet_poster_test.cpp
+  LIBS aaxlibrary aaxhost)
