@@ -86,6 +86,8 @@ class AAX_CChunkDataParser {
 
  private:
   const AAX_ChunkEntry* FindTyped(const char* name, int32_t type);
+  template <typename Value>
+  bool FindValue(const char* name, int32_t type, Value* value);
   void Add(const char* name, const AAX_ChunkEntry& entry);
 
   int32_t mLastFoundIndex = -1;

@@ -19,51 +19,11 @@ namespace aaxhost {
 // Which versions of its interfaces a host object offers.
 enum class Offer { kEvery, kFirst, kNone };
 
+// A host face whose slots record one pointer argument: the host object it is, "0" or "ptr".
 template <class Interface>
-class ControllerSlots1 : public HostFace<Interface> {
+class RecordingFace : public HostFace<Interface> {
  public:
-  ControllerSlots1(HostWorld& world, std::string kind) : HostFace<Interface>(world, std::move(kind)) {}
-  Result Slot3(void* argument) override { return Pointer(3, argument); }
-  Result GetSampleRate(float* rate) override {
-    if (rate) *rate = sampleRate;
-    return Pointer(4, rate);
-  }
-  Result GetInputStemFormat(uint32_t* format) override {
-    if (format) *format = inputStemFormat;
-    return Pointer(5, format);
-  }
-  Result GetOutputStemFormat(uint32_t* format) override {
-    if (format) *format = outputStemFormat;
-    return Pointer(6, format);
-  }
-  Result Slot7(void* argument) override { return Pointer(7, argument); }
-  Result Slot8(void* argument) override { return Pointer(8, argument); }
-  Result Slot9(void* argument) override { return Pointer(9, argument); }
-  Result ReportLatency(int32_t samples) override {
-    ArgumentText arguments(this->World());
-    arguments << samples;
-    return this->Call(10, arguments.Text());
-  }
-  Result Slot11(void* argument) override { return Pointer(11, argument); }
-  Result SendDataPacket(uint32_t field, const void* data, uint32_t size) override {
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    packets.emplace_back(bytes, bytes + (data ? size : 0));
-    ArgumentText arguments(this->World());
-    arguments << field << data << size;
-    return this->Call(12, arguments.Text());
-  }
-  Result Slot13(void* argument) override { return Pointer(13, argument); }
-  Result Slot14(void* argument) override { return Pointer(14, argument); }
-  Result Slot15(void* argument) override { return Pointer(15, argument); }
-  Result Slot16(void* argument) override { return Pointer(16, argument); }
-  Result Slot17(void* argument) override { return Pointer(17, argument); }
-  Result Slot18(void* argument) override { return Pointer(18, argument); }
-  Result Slot19(void* argument) override { return Pointer(19, argument); }
-
-  float sampleRate = 48000.0f;
-  uint32_t inputStemFormat = 0x00010002;
-  uint32_t outputStemFormat = 0x00010002;
-  std::vector<std::vector<uint8_t>> packets;  // the data of every packet sent
+  RecordingFace(HostWorld& world, std::string kind) : HostFace<Interface>(world, std::move(kind)) {}
 
  protected:
   Result Pointer(int position, const void* argument) {
@@ -71,6 +31,53 @@ class ControllerSlots1 : public HostFace<Interface> {
     arguments << argument;
     return this->Call(position, arguments.Text());
   }
+};
+
+template <class Interface>
+class ControllerSlots1 : public RecordingFace<Interface> {
+ public:
+  ControllerSlots1(HostWorld& world, std::string kind) : RecordingFace<Interface>(world, std::move(kind)) {}
+  Result Slot3(void* argument) override { return this->Pointer(3, argument); }
+  Result GetSampleRate(float* rate) override {
+    if (rate) *rate = sampleRate;
+    return this->Pointer(4, rate);
+  }
+  Result GetInputStemFormat(uint32_t* format) override {
+    if (format) *format = inputStemFormat;
+    return this->Pointer(5, format);
+  }
+  Result GetOutputStemFormat(uint32_t* format) override {
+    if (format) *format = outputStemFormat;
+    return this->Pointer(6, format);
+  }
+  Result Slot7(void* argument) override { return this->Pointer(7, argument); }
+  Result Slot8(void* argument) override { return this->Pointer(8, argument); }
+  Result Slot9(void* argument) override { return this->Pointer(9, argument); }
+  Result ReportLatency(int32_t samples) override {
+    ArgumentText arguments(this->World());
+    arguments << samples;
+    return this->Call(10, arguments.Text());
+  }
+  Result Slot11(void* argument) override { return this->Pointer(11, argument); }
+  Result SendDataPacket(uint32_t field, const void* data, uint32_t size) override {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    packets.emplace_back(bytes, bytes + (data ? size : 0));
+    ArgumentText arguments(this->World());
+    arguments << field << data << size;
+    return this->Call(12, arguments.Text());
+  }
+  Result Slot13(void* argument) override { return this->Pointer(13, argument); }
+  Result Slot14(void* argument) override { return this->Pointer(14, argument); }
+  Result Slot15(void* argument) override { return this->Pointer(15, argument); }
+  Result Slot16(void* argument) override { return this->Pointer(16, argument); }
+  Result Slot17(void* argument) override { return this->Pointer(17, argument); }
+  Result Slot18(void* argument) override { return this->Pointer(18, argument); }
+  Result Slot19(void* argument) override { return this->Pointer(19, argument); }
+
+  float sampleRate = 48000.0f;
+  uint32_t inputStemFormat = 0x00010002;
+  uint32_t outputStemFormat = 0x00010002;
+  std::vector<std::vector<uint8_t>> packets;  // the data of every packet sent
 };
 
 template <class Interface>
@@ -132,12 +139,12 @@ class HostControllerV5 : public PageTableMakerSlots<ControllerV5> {
 };
 
 template <class Interface>
-class TransportSlots1 : public HostFace<Interface> {
+class TransportSlots1 : public RecordingFace<Interface> {
  public:
-  TransportSlots1(HostWorld& world, std::string kind) : HostFace<Interface>(world, std::move(kind)) {}
+  TransportSlots1(HostWorld& world, std::string kind) : RecordingFace<Interface>(world, std::move(kind)) {}
   Result GetTempo(double* bpm) override {
     if (bpm) *bpm = tempo;
-    return Pointer(3, bpm);
+    return this->Pointer(3, bpm);
   }
   Result GetMeter(int32_t* numerator, int32_t* denominator) override {
     if (numerator) *numerator = meterNumerator;
@@ -148,11 +155,11 @@ class TransportSlots1 : public HostFace<Interface> {
   }
   Result IsPlaying(bool* isPlaying) override {
     if (isPlaying) *isPlaying = playing;
-    return Pointer(5, isPlaying);
+    return this->Pointer(5, isPlaying);
   }
   Result GetTickPosition(int64_t* ticks) override {
     if (ticks) *ticks = tickPosition;
-    return Pointer(6, ticks);
+    return this->Pointer(6, ticks);
   }
   Result GetLoop(bool* looping, int64_t* start, int64_t* end) override {
     if (looping) *looping = loopOn;
@@ -165,12 +172,12 @@ class TransportSlots1 : public HostFace<Interface> {
   }
   Result GetSamplePosition(int64_t* samples) override {
     if (samples) *samples = samplePosition;
-    return Pointer(8, samples);
+    return this->Pointer(8, samples);
   }
-  Result Slot9(void* argument) override { return Pointer(9, argument); }
-  Result Slot10(void* argument) override { return Pointer(10, argument); }
-  Result Slot11(void* argument) override { return Pointer(11, argument); }
-  Result Slot12(void* argument) override { return Pointer(12, argument); }
+  Result Slot9(void* argument) override { return this->Pointer(9, argument); }
+  Result Slot10(void* argument) override { return this->Pointer(10, argument); }
+  Result Slot11(void* argument) override { return this->Pointer(11, argument); }
+  Result Slot12(void* argument) override { return this->Pointer(12, argument); }
 
   double tempo = 120.0;
   int32_t meterNumerator = 4;
@@ -181,13 +188,6 @@ class TransportSlots1 : public HostFace<Interface> {
   int64_t loopStart = 0;
   int64_t loopEnd = 0;
   int64_t samplePosition = 0;
-
- protected:
-  Result Pointer(int position, const void* argument) {
-    ArgumentText arguments(this->World());
-    arguments << argument;
-    return this->Call(position, arguments.Text());
-  }
 };
 
 using HostTransportV1 = TransportSlots1<TransportV1>;
@@ -195,10 +195,10 @@ using HostTransportV1 = TransportSlots1<TransportV1>;
 class HostTransportV2 : public TransportSlots1<TransportV2> {
  public:
   explicit HostTransportV2(HostWorld& world) : TransportSlots1(world, "Tr2") {}
-  Result Slot13(void* argument) override { return Pointer(13, argument); }
-  Result Slot14(void* argument) override { return Pointer(14, argument); }
-  Result Slot15(void* argument) override { return Pointer(15, argument); }
-  Result Slot16(void* argument) override { return Pointer(16, argument); }
+  Result Slot13(void* argument) override { return this->Pointer(13, argument); }
+  Result Slot14(void* argument) override { return this->Pointer(14, argument); }
+  Result Slot15(void* argument) override { return this->Pointer(15, argument); }
+  Result Slot16(void* argument) override { return this->Pointer(16, argument); }
 };
 
 class HostAutomationDelegate : public HostFace<AutomationDelegate> {
@@ -216,25 +216,18 @@ class HostAutomationDelegate : public HostFace<AutomationDelegate> {
 };
 
 template <class Interface>
-class PageTableSlots1 : public HostFace<Interface> {
+class PageTableSlots1 : public RecordingFace<Interface> {
  public:
-  PageTableSlots1(HostWorld& world, std::string kind) : HostFace<Interface>(world, std::move(kind)) {}
-  Result Slot3(void* argument) override { return Pointer(3, argument); }
-  Result Slot4(void* argument) override { return Pointer(4, argument); }
-  Result Slot5(void* argument) override { return Pointer(5, argument); }
-  Result Slot6(void* argument) override { return Pointer(6, argument); }
-  Result Slot7(void* argument) override { return Pointer(7, argument); }
-  Result Slot8(void* argument) override { return Pointer(8, argument); }
-  Result Slot9(void* argument) override { return Pointer(9, argument); }
-  Result Slot10(void* argument) override { return Pointer(10, argument); }
-  Result Slot11(void* argument) override { return Pointer(11, argument); }
-
- protected:
-  Result Pointer(int position, const void* argument) {
-    ArgumentText arguments(this->World());
-    arguments << argument;
-    return this->Call(position, arguments.Text());
-  }
+  PageTableSlots1(HostWorld& world, std::string kind) : RecordingFace<Interface>(world, std::move(kind)) {}
+  Result Slot3(void* argument) override { return this->Pointer(3, argument); }
+  Result Slot4(void* argument) override { return this->Pointer(4, argument); }
+  Result Slot5(void* argument) override { return this->Pointer(5, argument); }
+  Result Slot6(void* argument) override { return this->Pointer(6, argument); }
+  Result Slot7(void* argument) override { return this->Pointer(7, argument); }
+  Result Slot8(void* argument) override { return this->Pointer(8, argument); }
+  Result Slot9(void* argument) override { return this->Pointer(9, argument); }
+  Result Slot10(void* argument) override { return this->Pointer(10, argument); }
+  Result Slot11(void* argument) override { return this->Pointer(11, argument); }
 };
 
 using HostPageTableV1 = PageTableSlots1<PageTableV1>;
@@ -242,14 +235,14 @@ using HostPageTableV1 = PageTableSlots1<PageTableV1>;
 class HostPageTableV2 : public PageTableSlots1<PageTableV2> {
  public:
   explicit HostPageTableV2(HostWorld& world) : PageTableSlots1(world, "PT2") {}
-  Result Slot12(void* argument) override { return Pointer(12, argument); }
-  Result Slot13(void* argument) override { return Pointer(13, argument); }
-  Result Slot14(void* argument) override { return Pointer(14, argument); }
-  Result Slot15(void* argument) override { return Pointer(15, argument); }
-  Result Slot16(void* argument) override { return Pointer(16, argument); }
-  Result Slot17(void* argument) override { return Pointer(17, argument); }
-  Result Slot18(void* argument) override { return Pointer(18, argument); }
-  Result Slot19(void* argument) override { return Pointer(19, argument); }
+  Result Slot12(void* argument) override { return this->Pointer(12, argument); }
+  Result Slot13(void* argument) override { return this->Pointer(13, argument); }
+  Result Slot14(void* argument) override { return this->Pointer(14, argument); }
+  Result Slot15(void* argument) override { return this->Pointer(15, argument); }
+  Result Slot16(void* argument) override { return this->Pointer(16, argument); }
+  Result Slot17(void* argument) override { return this->Pointer(17, argument); }
+  Result Slot18(void* argument) override { return this->Pointer(18, argument); }
+  Result Slot19(void* argument) override { return this->Pointer(19, argument); }
 };
 
 // A host page table "PT": it and its version objects answer every identifier it offers.
@@ -261,9 +254,9 @@ class HostPageTable : public HostFace<Unknown> {
 };
 
 template <class Interface>
-class ViewContainerSlots1 : public HostFace<Interface> {
+class ViewContainerSlots1 : public RecordingFace<Interface> {
  public:
-  ViewContainerSlots1(HostWorld& world, std::string kind) : HostFace<Interface>(world, std::move(kind)) {}
+  ViewContainerSlots1(HostWorld& world, std::string kind) : RecordingFace<Interface>(world, std::move(kind)) {}
   int32_t QueryType() override { return this->Call(3, ""); }
   void* QueryNativeView() override {
     this->Call(4, "");
@@ -271,7 +264,7 @@ class ViewContainerSlots1 : public HostFace<Interface> {
   }
   Result QueryModifiers(int32_t* out) override {
     if (out) *out = modifiers;
-    return Pointer(5, out);
+    return this->Pointer(5, out);
   }
   Result RequestViewSize(const Point* size) override {
     ArgumentText arguments(this->World());
@@ -282,19 +275,12 @@ class ViewContainerSlots1 : public HostFace<Interface> {
     }
     return this->Call(6, arguments.Text());
   }
-  Result Slot7(void* argument) override { return Pointer(7, argument); }
-  Result Slot8(void* argument) override { return Pointer(8, argument); }
-  Result Slot9(void* argument) override { return Pointer(9, argument); }
+  Result Slot7(void* argument) override { return this->Pointer(7, argument); }
+  Result Slot8(void* argument) override { return this->Pointer(8, argument); }
+  Result Slot9(void* argument) override { return this->Pointer(9, argument); }
 
   void* nativeView = nullptr;
   int32_t modifiers = 4;
-
- protected:
-  Result Pointer(int position, const void* argument) {
-    ArgumentText arguments(this->World());
-    arguments << argument;
-    return this->Call(position, arguments.Text());
-  }
 };
 
 using HostViewContainerV1 = ViewContainerSlots1<ViewContainerV1>;
@@ -302,9 +288,9 @@ using HostViewContainerV1 = ViewContainerSlots1<ViewContainerV1>;
 class HostViewContainerV2 : public ViewContainerSlots1<ViewContainerV2> {
  public:
   explicit HostViewContainerV2(HostWorld& world) : ViewContainerSlots1(world, "View2") {}
-  Result Slot10(void* argument) override { return Pointer(10, argument); }
-  Result Slot11(void* argument) override { return Pointer(11, argument); }
-  Result Slot12(void* argument) override { return Pointer(12, argument); }
+  Result Slot10(void* argument) override { return this->Pointer(10, argument); }
+  Result Slot11(void* argument) override { return this->Pointer(11, argument); }
+  Result Slot12(void* argument) override { return this->Pointer(12, argument); }
 };
 
 // A host view container "V": the window the editor opens in.

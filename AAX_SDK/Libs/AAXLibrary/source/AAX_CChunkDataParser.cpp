@@ -242,32 +242,26 @@ const AAX_ChunkEntry* AAX_CChunkDataParser::FindTyped(const char* name, int32_t 
   return &mEntries[index];
 }
 
+// Each value sits in the low bytes of the entry's value field.
+template <typename Value>
+bool AAX_CChunkDataParser::FindValue(const char* name, int32_t type, Value* value) {
+  const AAX_ChunkEntry* entry = FindTyped(name, type);
+  if (!entry || !value) return false;
+  std::memcpy(value, entry->mValue.mBytes, sizeof(Value));
+  return true;
+}
+
 bool AAX_CChunkDataParser::FindFloat(const char* name, float* value) {
-  const AAX_ChunkEntry* entry = FindTyped(name, AAX_ChunkEntry::eType_Float);
-  if (!entry || !value) return false;
-  *value = entry->mValue.mFloat;
-  return true;
+  return FindValue(name, AAX_ChunkEntry::eType_Float, value);
 }
-
 bool AAX_CChunkDataParser::FindInt32(const char* name, int32_t* value) {
-  const AAX_ChunkEntry* entry = FindTyped(name, AAX_ChunkEntry::eType_Int32);
-  if (!entry || !value) return false;
-  *value = entry->mValue.mInt32;
-  return true;
+  return FindValue(name, AAX_ChunkEntry::eType_Int32, value);
 }
-
 bool AAX_CChunkDataParser::FindDouble(const char* name, double* value) {
-  const AAX_ChunkEntry* entry = FindTyped(name, AAX_ChunkEntry::eType_Double);
-  if (!entry || !value) return false;
-  *value = entry->mValue.mDouble;
-  return true;
+  return FindValue(name, AAX_ChunkEntry::eType_Double, value);
 }
-
 bool AAX_CChunkDataParser::FindInt16(const char* name, int16_t* value) {
-  const AAX_ChunkEntry* entry = FindTyped(name, AAX_ChunkEntry::eType_Int16);
-  if (!entry || !value) return false;
-  *value = entry->mValue.mInt16;
-  return true;
+  return FindValue(name, AAX_ChunkEntry::eType_Int16, value);
 }
 
 bool AAX_CChunkDataParser::FindString(const char* name, AAX_IString* value) {
