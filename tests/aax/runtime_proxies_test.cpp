@@ -295,7 +295,7 @@ TEST_F(RuntimeProxies, PageTableForwardsBothVersionsOrFallsBack) {
     AAX_VPageTable proxy(AsUnknown(table));
     EXPECT_EQ(proxy.HasFirstVersion(), offer != Offer::kNone);
     using Call = AAX_Result (AAX_VPageTable::*)(void*);
-    const Call calls[] = {&AAX_VPageTable::ForwardV1Slot3,  &AAX_VPageTable::ForwardV1Slot4,
+    const std::vector<Call> calls = {&AAX_VPageTable::ForwardV1Slot3,  &AAX_VPageTable::ForwardV1Slot4,
                           &AAX_VPageTable::ForwardV1Slot5,  &AAX_VPageTable::ForwardV1Slot6,
                           &AAX_VPageTable::ForwardV1Slot7,  &AAX_VPageTable::ForwardV1Slot8,
                           &AAX_VPageTable::ForwardV1Slot9,  &AAX_VPageTable::ForwardV1Slot10,
@@ -311,7 +311,8 @@ TEST_F(RuntimeProxies, PageTableForwardsBothVersionsOrFallsBack) {
       ASSERT_TRUE(world.script.Add(std::string(secondVersion ? "PT2." : "PT1.") + std::to_string(position) + "=" +
                                    std::to_string(100 + position)));
       const size_t before = CallCount();
-      const AAX_Result result = (proxy.*calls[position - 3])(Marker());
+      const Call call = calls.at(static_cast<size_t>(position - 3));
+      const AAX_Result result = (proxy.*call)(Marker());
       if (offered) {
         EXPECT_EQ(result, 100 + position) << position;
         EXPECT_EQ(LastCall(), std::string(secondVersion ? "PT2." : "PT1.") + std::to_string(position) + "(H)");
@@ -488,11 +489,12 @@ TEST_F(RuntimeProxies, ViewContainerForwardsBothVersionsOrFallsBack) {
     EXPECT_EQ(container.ForwardV1Slot9(Marker()), 109);
     EXPECT_EQ(LastCall(), "View1.9(H)");
     using Call = AAX_Result (AAX_VViewContainer::*)(void*);
-    const Call secondVersion[] = {&AAX_VViewContainer::ForwardV2Slot10, &AAX_VViewContainer::ForwardV2Slot11,
+    const std::vector<Call> secondVersion = {&AAX_VViewContainer::ForwardV2Slot10, &AAX_VViewContainer::ForwardV2Slot11,
                                   &AAX_VViewContainer::ForwardV2Slot12};
     for (int position = 10; position <= 12; ++position) {
       const size_t before = CallCount();
-      const AAX_Result result = (container.*secondVersion[position - 10])(Marker());
+      const Call call = secondVersion.at(static_cast<size_t>(position - 10));
+      const AAX_Result result = (container.*call)(Marker());
       if (offer == Offer::kEvery) {
         EXPECT_EQ(result, 100 + position);
         EXPECT_EQ(LastCall(), "View2." + std::to_string(position) + "(H)");

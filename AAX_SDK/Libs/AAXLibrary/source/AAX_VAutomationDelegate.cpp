@@ -6,6 +6,9 @@ AAX_VAutomationDelegate::AAX_VAutomationDelegate(IACFUnknown* hostObject) {
   if (hostObject) mDelegate.QueryFrom(hostObject, IID_AAX_AutomationDelegate);
 }
 
+// Releases every held host interface; defined here so that only the library calls the host.
+AAX_VAutomationDelegate::~AAX_VAutomationDelegate() = default;
+
 AAX_Result AAX_VAutomationDelegate::AddAutomatedParameter(const char* identifier) {
   AAX_FORWARD(mDelegate, AAX_ERROR_NULL_OBJECT, RegisterParameter(identifier));
 }

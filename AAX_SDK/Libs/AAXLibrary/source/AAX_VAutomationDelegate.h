@@ -10,7 +10,7 @@ class AAX_VAutomationDelegate : public AAX_IAutomationDelegate {
  public:
   // A null host object leaves the interface absent.
   explicit AAX_VAutomationDelegate(IACFUnknown* hostObject);
-  ~AAX_VAutomationDelegate() override = default;
+  ~AAX_VAutomationDelegate() override;
   AAX_VAutomationDelegate(const AAX_VAutomationDelegate&) = delete;
   AAX_VAutomationDelegate& operator=(const AAX_VAutomationDelegate&) = delete;
 

@@ -14,6 +14,9 @@ AAX_VController::AAX_VController(IACFUnknown* hostObject) {
   mComponentFactory = AAX_QueryComponentFactory(hostObject);
 }
 
+// Releases every held host interface; defined here so that only the library calls the host.
+AAX_VController::~AAX_VController() = default;
+
 AAX_Result AAX_VController::ForwardV1Slot3(void* argument) {
   AAX_FORWARD(mController, AAX_ERROR_NULL_OBJECT, Slot3(argument));
 }

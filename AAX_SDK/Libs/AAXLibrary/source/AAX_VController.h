@@ -16,7 +16,7 @@ class AAX_VController : public AAX_IController {
  public:
   // A null host object leaves every interface absent.
   explicit AAX_VController(IACFUnknown* hostObject);
-  ~AAX_VController() override = default;
+  ~AAX_VController() override;
   AAX_VController(const AAX_VController&) = delete;
   AAX_VController& operator=(const AAX_VController&) = delete;
 

@@ -8,6 +8,9 @@ AAX_VPageTable::AAX_VPageTable(IACFUnknown* hostObject) {
   mPageTableV2.QueryFrom(hostObject, IID_AAX_PageTable_V2);
 }
 
+// Releases every held host interface; defined here so that only the library calls the host.
+AAX_VPageTable::~AAX_VPageTable() = default;
+
 // Every operation answers -20009 when its version is missing.
 AAX_Result AAX_VPageTable::ForwardV1Slot3(void* argument) {
   AAX_FORWARD(mPageTable, AAX_ERROR_UNIMPLEMENTED, Slot3(argument));

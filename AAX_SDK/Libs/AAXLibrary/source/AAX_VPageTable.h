@@ -10,7 +10,7 @@ class AAX_VPageTable : public AAX_IPageTable {
  public:
   // A null host object leaves both interfaces absent.
   explicit AAX_VPageTable(IACFUnknown* hostObject);
-  ~AAX_VPageTable() override = default;
+  ~AAX_VPageTable() override;
   AAX_VPageTable(const AAX_VPageTable&) = delete;
   AAX_VPageTable& operator=(const AAX_VPageTable&) = delete;
 

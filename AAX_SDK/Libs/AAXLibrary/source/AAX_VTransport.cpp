@@ -8,6 +8,9 @@ AAX_VTransport::AAX_VTransport(IACFUnknown* hostObject) {
   mTransportV2.QueryFrom(hostObject, IID_AAX_Transport_V2);
 }
 
+// Releases every held host interface; defined here so that only the library calls the host.
+AAX_VTransport::~AAX_VTransport() = default;
+
 // Version 1: -20004 when missing.
 AAX_Result AAX_VTransport::ReadTempo(double* beatsPerMinute) const {
   AAX_FORWARD(mTransport, AAX_ERROR_NULL_OBJECT, GetTempo(beatsPerMinute));

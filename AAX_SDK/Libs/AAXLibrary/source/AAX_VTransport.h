@@ -10,7 +10,7 @@ class AAX_VTransport : public AAX_ITransport {
  public:
   // A null host object leaves both interfaces absent.
   explicit AAX_VTransport(IACFUnknown* hostObject);
-  ~AAX_VTransport() override = default;
+  ~AAX_VTransport() override;
   AAX_VTransport(const AAX_VTransport&) = delete;
   AAX_VTransport& operator=(const AAX_VTransport&) = delete;
 

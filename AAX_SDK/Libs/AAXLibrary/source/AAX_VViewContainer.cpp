@@ -8,6 +8,9 @@ AAX_VViewContainer::AAX_VViewContainer(IACFUnknown* hostObject) {
   mContainerV2.QueryFrom(hostObject, IID_AAX_ViewContainer_V2);
 }
 
+// Releases every held host interface; defined here so that only the library calls the host.
+AAX_VViewContainer::~AAX_VViewContainer() = default;
+
 int32_t AAX_VViewContainer::QueryType() { AAX_FORWARD(mContainer, 0, GetType()); }
 void* AAX_VViewContainer::QueryNativeView() const { AAX_FORWARD(mContainer, nullptr, GetPtr()); }
 AAX_Result AAX_VViewContainer::QueryModifiers(int32_t* modifiers) {

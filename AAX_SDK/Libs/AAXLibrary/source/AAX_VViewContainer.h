@@ -10,7 +10,7 @@ class AAX_VViewContainer : public AAX_IViewContainer {
  public:
   // A null host object leaves both interfaces absent.
   explicit AAX_VViewContainer(IACFUnknown* hostObject);
-  ~AAX_VViewContainer() override = default;
+  ~AAX_VViewContainer() override;
   AAX_VViewContainer(const AAX_VViewContainer&) = delete;
   AAX_VViewContainer& operator=(const AAX_VViewContainer&) = delete;
 
