@@ -10,13 +10,13 @@ ombrel_add_test(aax_delegates
   LIBS aaxlibrary framework)
 
 ombrel_add_test(aax_chunk_codec
-  SOURCES ${_aax_dir}/chunk_codec_test.cpp ${_aax_dir}/aax_fake_host.cpp
-  LIBS aaxlibrary)
+  SOURCES ${_aax_dir}/chunk_codec_test.cpp
+  LIBS aaxlibrary aaxhost)
 target_compile_definitions(aax_chunk_codec PRIVATE OMBREL_AAX_FIXTURES="${_aax_dir}/fixtures")
 
 ombrel_add_test(aax_parameters
-  SOURCES ${_aax_dir}/parameter_test.cpp ${_aax_dir}/aax_fake_host.cpp
-  LIBS aaxlibrary framework)
+  SOURCES ${_aax_dir}/parameter_test.cpp
+  LIBS aaxlibrary aaxhost framework)
 
 ombrel_add_test(aax_runtime_proxies
   SOURCES ${_aax_dir}/runtime_proxies_test.cpp
