@@ -22,6 +22,7 @@ thread_local int tServicing = 0;
 thread_local int tInIdle = 0;
 thread_local int tHostCalls = 0;
 thread_local bool tOnIdleThread = false;
+thread_local bool tAudioThread = false;
 
 // Bounds one pass, so a message that posts itself again cannot keep the host waiting.
 constexpr int kMessagesPerPass = 256;
@@ -125,6 +126,7 @@ class IdleThread {
     tServicing = 0;
     tInIdle = 0;
     tHostCalls = 0;
+    tAudioThread = false;
     {
       std::lock_guard<std::mutex> hold(mLock);
       mThreadId = GetCurrentThreadId();
@@ -362,8 +364,11 @@ void VST3HostLoop::LeaveIdleThread() {
   mIdleEntry.reset();
 }
 
-VST3HostLoop::HostCall::HostCall(IPluginVST3& plugin) : mLoop(plugin.mHostLoop) {
-  mLoop.mGuard.Enter();
+void VST3HostLoop::MarkAudioThread() { tAudioThread = true; }
+
+VST3HostLoop::HostCall::HostCall(IPluginVST3& plugin)
+    : mLoop(plugin.mHostLoop), mLocked(!tAudioThread || mLoop.IsHomeThread()) {
+  if (mLocked) mLoop.mGuard.Enter();
   if (tHostCalls++ == 0 && tServicing == 0 && tInIdle == 0 && mLoop.IsHomeThread()) {
     mLoop.ServiceHomeThread();
   }
@@ -371,7 +376,7 @@ VST3HostLoop::HostCall::HostCall(IPluginVST3& plugin) : mLoop(plugin.mHostLoop) 
 
 VST3HostLoop::HostCall::~HostCall() {
   --tHostCalls;
-  mLoop.mGuard.Leave();
+  if (mLocked) mLoop.mGuard.Leave();
 }
 
 }  // namespace plugfw

@@ -57,13 +57,12 @@ class VST3HostLoop {
   // On the idle thread the restart is kept for after the idle work; true when kept.
   bool DeferRestart(Steinberg::int32 flags);
 
-  // True while a host run loop serves this object.
-  bool UsesRunLoop() const { return mRegisteredLoop != nullptr; }
-  // True while the process's idle thread watches this object.
-  bool UsesIdleThread() const { return mIdleEntry != nullptr; }
+  // Called at each process call: the calling thread is one of the host's audio threads.
+  static void MarkAudioThread();
 
-  // Held for a host call on the UI thread: keeps the idle work out, and on the home thread
-  // first services what is due.
+  // Held for a host call: keeps the idle work out, and on the home thread first services
+  // what is due. An audio thread of the host (one that calls process) takes no lock here,
+  // whatever it calls.
   class HostCall {
    public:
     explicit HostCall(IPluginVST3& plugin);
@@ -73,6 +72,7 @@ class VST3HostLoop {
 
    private:
     VST3HostLoop& mLoop;
+    bool mLocked;
   };
 
   struct IdleEntry;
