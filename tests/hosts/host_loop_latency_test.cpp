@@ -95,6 +95,14 @@ std::vector<char> StateWith(const std::vector<std::string>& sets, const RenderOp
   return bytes;
 }
 
+// An automation point inside some audio, as a host plays automation back.
+void RenderWithPoint(vst3host::Renderer& engine, Steinberg::Vst::ParamID id, double normalized) {
+  const AudioBuffer silence(2, 4096, 48000.0);
+  AudioBuffer output;
+  std::string error;
+  ASSERT_TRUE(engine.Render(silence, {{id, 1000, normalized}}, &output, nullptr, &error)) << error;
+}
+
 void ApplyChange(Session& session, Change change, const std::vector<char>& state) {
   vst3host::HostedPlugin& plugin = session.Plugin();
   vst3host::Renderer& engine = session.AudioEngine();
@@ -103,25 +111,18 @@ void ApplyChange(Session& session, Change change, const std::vector<char>& state
   ASSERT_TRUE(mode && quality);
   std::string error;
   switch (change) {
-    case Change::kModeByAutomation: {
-      // "ZD" from a point inside the audio, as a host plays automation back.
-      const AudioBuffer silence(2, 4096, 48000.0);
-      AudioBuffer output;
-      ASSERT_TRUE(engine.Render(silence, {{mode->id, 1000, 1.0}}, &output, nullptr, &error)) << error;
+    case Change::kModeByAutomation:
+      RenderWithPoint(engine, mode->id, 1.0);  // "ZD"
       break;
-    }
     case Change::kModeBySetParamNormalized:
       // A host's generic editor: the controller first, then the processor with the next block.
       ASSERT_EQ(plugin.Controller()->setParamNormalized(mode->id, 0.5), Steinberg::kResultOk);  // "NP"
       ASSERT_TRUE(engine.Flush({{mode->id, 0.5}}, &error)) << error;
       break;
-    case Change::kQualityByAutomation: {
+    case Change::kQualityByAutomation:
       // Quality cannot be automated: the plug-in keeps its quality and its latency.
-      const AudioBuffer silence(2, 4096, 48000.0);
-      AudioBuffer output;
-      ASSERT_TRUE(engine.Render(silence, {{quality->id, 1000, 1.0}}, &output, nullptr, &error)) << error;
+      RenderWithPoint(engine, quality->id, 1.0);
       break;
-    }
     case Change::kStateRestored:
       ASSERT_TRUE(plugin.LoadState(state, &error)) << error;
       break;

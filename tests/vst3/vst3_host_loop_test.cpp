@@ -14,6 +14,7 @@
 #include "platform/win32/standin_test.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
+#include "vst3_test_host.h"
 #include "vst3_test_plugin.h"
 
 namespace {
@@ -108,27 +109,16 @@ class TestRunLoop : public Linux::IRunLoop {
 };
 
 // The host context, with or without a run loop.
-class Context : public IHostApplication {
+class Context : public vst3_test::TestHostApplication {
  public:
-  explicit Context(TestRunLoop* loop = nullptr) : runLoop(loop) {}
-  tresult PLUGIN_API getName(String128 name) override {
-    const char text[] = "Ardour";
-    for (size_t i = 0; i < sizeof(text); ++i) name[i] = static_cast<TChar>(text[i]);
-    return kResultOk;
-  }
-  tresult PLUGIN_API createInstance(TUID, TUID, void** obj) override {
-    *obj = nullptr;
-    return kNotImplemented;
-  }
+  explicit Context(TestRunLoop* loop = nullptr) : TestHostApplication("Ardour"), runLoop(loop) {}
   tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
     if (runLoop && FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid)) {
       *obj = static_cast<Linux::IRunLoop*>(runLoop);
       return kResultOk;
     }
-    return Answer<IHostApplication>(this, iid, obj);
+    return TestHostApplication::queryInterface(iid, obj);
   }
-  uint32 PLUGIN_API addRef() override { return 1; }
-  uint32 PLUGIN_API release() override { return 1; }
 
   TestRunLoop* runLoop;
 };
