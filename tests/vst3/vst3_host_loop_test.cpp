@@ -36,6 +36,11 @@ class IdlePlugin : public Vst3TestPlugin {
       idleThreads.push_back(std::this_thread::get_id());
     }
     if (wanted.load() != GetLatency()) SetLatency(wanted.load());
+    // Held up on request, to see who waits for the idle work.
+    if (holdIdle.load()) {
+      idleHeld = true;
+      while (holdIdle.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
 
   int IdleRunsOn(std::thread::id thread) {
@@ -48,6 +53,8 @@ class IdlePlugin : public Vst3TestPlugin {
   }
 
   std::atomic<int> wanted{0};
+  std::atomic<bool> holdIdle{false};
+  std::atomic<bool> idleHeld{false};
 
  private:
   int IdleRunsOnLocked(std::thread::id thread) {
@@ -307,6 +314,38 @@ TEST(Vst3HostLoopTest, ReleasingUnterminatedObjectsWhileTheIdleThreadRunsIsSafe)
     EXPECT_GE(plugins[0]->IdleRunsElsewhere(kUiThread), 1);
     for (IdlePlugin* plugin : plugins) EXPECT_EQ(plugin->release(), 0u);
   }
+}
+
+// A host's audio thread never waits for the idle work, whatever it calls; any other thread
+// does, so that the idle work and the host's calls never run at once.
+TEST(Vst3HostLoopTest, TheAudioThreadNeverWaitsForTheIdleWork) {
+  Context context;
+  Hosted hosted(context);
+  hosted.plugin->holdIdle = true;
+  standin::AdvanceClock(100);
+  ASSERT_TRUE(hosted.WaitFor([&] { return hosted.plugin->idleHeld.load(); }));
+
+  std::atomic<bool> audioDone{false};
+  std::thread audio([&] {
+    ProcessData data;
+    data.numSamples = 0;
+    hosted.plugin->process(data);
+    hosted.plugin->setParamNormalized(0, 0.25);
+    audioDone = true;
+  });
+  EXPECT_TRUE(hosted.WaitFor([&] { return audioDone.load(); }));
+
+  std::atomic<bool> uiDone{false};
+  std::thread ui([&] {
+    hosted.plugin->setParamNormalized(0, 0.75);
+    uiDone = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(uiDone.load());
+  hosted.plugin->holdIdle = false;
+  audio.join();
+  ui.join();
+  EXPECT_TRUE(uiDone.load());
 }
 
 }  // namespace
