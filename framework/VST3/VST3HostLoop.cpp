@@ -60,15 +60,25 @@ struct VST3HostLoop::IdleEntry {
 
 namespace {
 
+// Set once the idle thread's record is gone (the module unloads or the process ends); an
+// object released after that finds no thread to leave.
+std::atomic<bool> gIdleThreadGone{false};
+
 // The process's idle thread: a message loop of its own whose timer ticks every idle period
 // and runs the overdue idle work of the objects whose hosts never serve it. It runs while
 // at least one object needs it, and the module joins it before it unloads.
 class IdleThread {
  public:
-  // Never destroyed: an object released after the module's statics still finds it.
-  static IdleThread& Get() {
-    static IdleThread* const sInstance = new IdleThread();
-    return *sInstance;
+  // Null once the module's statics are gone.
+  static IdleThread* Get() {
+    if (gIdleThreadGone.load()) return nullptr;
+    static IdleThread sInstance;
+    return &sInstance;
+  }
+
+  ~IdleThread() {
+    StopForUnload();
+    gIdleThreadGone.store(true);
   }
 
   void Add(const std::shared_ptr<VST3HostLoop::IdleEntry>& entry) {
@@ -176,12 +186,6 @@ class IdleThread {
   bool mRunning = false;
   bool mStopping = false;
 };
-
-// Joins the idle thread when the module unloads (or the process ends).
-struct IdleThreadUnload {
-  ~IdleThreadUnload() { IdleThread::Get().StopForUnload(); }
-};
-const IdleThreadUnload gIdleThreadUnload;
 
 }  // namespace
 
@@ -350,7 +354,7 @@ void VST3HostLoop::JoinIdleThread() {
   mLastIdle.store(GetTickCount64());
   mIdleEntry = std::make_shared<IdleEntry>();
   mIdleEntry->owner = this;
-  IdleThread::Get().Add(mIdleEntry);
+  if (IdleThread* thread = IdleThread::Get()) thread->Add(mIdleEntry);
 }
 
 void VST3HostLoop::LeaveIdleThread() {
@@ -360,7 +364,7 @@ void VST3HostLoop::LeaveIdleThread() {
     std::lock_guard<std::mutex> hold(mIdleEntry->lock);
     mIdleEntry->owner = nullptr;
   }
-  IdleThread::Get().Remove(mIdleEntry);
+  if (IdleThread* thread = IdleThread::Get()) thread->Remove(mIdleEntry);
   mIdleEntry.reset();
 }
 
