@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "framework/IParam.h"
 
@@ -31,7 +32,11 @@ IPluginAPIBase::~IPluginAPIBase() {
 }
 
 void IPluginAPIBase::CreateTimer() {
-  mTimer.reset(Timer::Create([this](Timer& timer) { OnTimer(timer); }, kIdleIntervalMs));
+  CreateTimer([this](Timer& timer) { OnTimer(timer); });
+}
+
+void IPluginAPIBase::CreateTimer(Timer::Callback callback) {
+  mTimer.reset(Timer::Create(std::move(callback), kIdleIntervalMs));
 }
 
 void IPluginAPIBase::OnTimer(Timer&) {

@@ -33,6 +33,8 @@ class IPluginAPIBase : public IPluginBase {
 
   // Starts the 20 ms idle timer, replacing any earlier one.
   void CreateTimer();
+  // The same with a callback of the wrapper's, which must lead to OnTimer.
+  void CreateTimer(Timer::Callback callback);
   // The idle callback: drains the queues towards the editor (with a UI), then OnIdle.
   void OnTimer(Timer& timer);
   // Stores the host's name and version and identifies it; a null name keeps the stored
@@ -88,6 +90,8 @@ class IPluginAPIBase : public IPluginBase {
   RingQueue<SysexBlock>& SysexFromEditor() { return mSysexFromEditor; }
   RingQueue<SysexBlock>& SysexToEditor() { return mSysexToEditor; }
   SysexBlock& SysexScratch() { return mSysexScratch; }
+  // The running idle timer; null when it could not be made.
+  Timer* IdleTimer() const { return mTimer.get(); }
 
  private:
   void DrainQueuesToEditor();

@@ -14,6 +14,8 @@ class Mutex {
 
   void Enter() { EnterCriticalSection(&mSection); }
   void Leave() { LeaveCriticalSection(&mSection); }
+  // Enters only when no other thread holds the mutex; true when entered.
+  bool TryEnter() { return TryEnterCriticalSection(&mSection) != FALSE; }
 
  private:
   CRITICAL_SECTION mSection;

@@ -45,14 +45,35 @@ void ReadContextInt(IAttributeList& list, IAttributeList::AttrID key, int32_t& o
 IPluginVST3::IPluginVST3(const PluginConfig& config)
     : IPluginAPIBase(config, kApiVST3), IPluginVST3ProcessorBase(config, this) {
   SetParameterContainer(&parameters);
+#if defined(__linux__)
+  CreateTimer([this](Timer& timer) { mHostLoop.OnIdleTimer(timer); });
+#else
   CreateTimer();
+#endif
 }
 
 IPluginVST3::~IPluginVST3() = default;
 
+#if defined(__linux__)
+uint32 PLUGIN_API IPluginVST3::release() {
+  // The last reference: no idle work may start while the plug-in's members go.
+  if (refCount == 1) {
+    mHostLoop.Detach();
+    mHostLoop.SetFrame(nullptr);
+  }
+  return SingleComponentEffect::release();
+}
+
+void IPluginVST3::SetViewFrame(FUnknown* frame) {
+  VST3HostCall call(*this);
+  mHostLoop.SetFrame(frame);
+}
+#endif
+
 // ---- Life cycle ----
 
 tresult PLUGIN_API IPluginVST3::initialize(FUnknown* context) {
+  VST3HostCall call(*this);
   if (getHostContext()) return kResultFalse;
   const tresult result = SingleComponentEffect::initialize(context);
   if (result != kResultOk) return result;
@@ -61,15 +82,28 @@ tresult PLUGIN_API IPluginVST3::initialize(FUnknown* context) {
   IdentifyHost(context);
   OnHostIdentified();
   OnAllParamsReset(kParamChangeReset);
+#if defined(__linux__)
+  mHostLoop.Attach(context);
+#endif
   return kResultOk;
 }
 
 tresult PLUGIN_API IPluginVST3::terminate() {
+  VST3HostCall call(*this);
+#if defined(__linux__)
+  mHostLoop.Detach();
+#endif
   ForgetBypassParameter();
   return SingleComponentEffect::terminate();
 }
 
+tresult PLUGIN_API IPluginVST3::setComponentHandler(IComponentHandler* handler) {
+  VST3HostCall call(*this);
+  return SingleComponentEffect::setComponentHandler(handler);
+}
+
 tresult PLUGIN_API IPluginVST3::setActive(TBool state) {
+  VST3HostCall call(*this);
   OnActivate(state != 0);
   return kResultOk;
 }
@@ -84,6 +118,7 @@ uint32 PLUGIN_API IPluginVST3::getLatencySamples() {
 }
 
 tresult PLUGIN_API IPluginVST3::setupProcessing(ProcessSetup& setup) {
+  VST3HostCall call(*this);
   if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue) return kResultFalse;
   if (!IsFinitePositive(setup.sampleRate) || setup.maxSamplesPerBlock <= 0) return kResultFalse;
   if (!SetBlockSize(setup.maxSamplesPerBlock)) return kResultFalse;
@@ -105,7 +140,10 @@ uint32 PLUGIN_API IPluginVST3::getTailSamples() {
 }
 
 // This build offers no editor view.
-IPlugView* PLUGIN_API IPluginVST3::createView(FIDString) { return nullptr; }
+IPlugView* PLUGIN_API IPluginVST3::createView(FIDString) {
+  VST3HostCall call(*this);
+  return nullptr;
+}
 
 tresult PLUGIN_API IPluginVST3::setComponentState(IBStream*) { return kResultOk; }
 
@@ -136,6 +174,9 @@ void IPluginVST3::SetLatency(int samples) {
 }
 
 void IPluginVST3::RestartComponent(int32 flags) {
+#if defined(__linux__)
+  if (mHostLoop.DeferRestart(flags)) return;
+#endif
   FUnknownPtr<IComponentHandler> handler(componentHandler);
   if (handler) handler->restartComponent(flags);
 }
@@ -153,6 +194,7 @@ bool IPluginVST3::ResizeHostView(int width, int height) {
 // ---- Channel context ----
 
 tresult PLUGIN_API IPluginVST3::setChannelContextInfos(IAttributeList* list) {
+  VST3HostCall call(*this);
   return ReadChannelContext(list) ? kResultOk : kResultFalse;
 }
 

@@ -6,6 +6,7 @@
 #include "framework/PluginConfig.h"
 #include "framework/VST3/IPluginVST3ControllerBase.h"
 #include "framework/VST3/IPluginVST3ProcessorBase.h"
+#include "framework/VST3/VST3HostLoop.h"
 #include "pluginterfaces/vst/ivstchannelcontextinfo.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "vst3sdk_extras/GainReductionInfo.h"
@@ -32,6 +33,8 @@ class IPluginVST3 : public IPluginAPIBase,
   // reactions once; kResultFalse when already initialised.
   Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
   Steinberg::tresult PLUGIN_API terminate() override;
+  Steinberg::tresult PLUGIN_API setComponentHandler(
+      Steinberg::Vst::IComponentHandler* handler) override;
 
   // ---- IComponent ----
   Steinberg::tresult PLUGIN_API setActive(Steinberg::TBool state) override;
@@ -100,11 +103,26 @@ class IPluginVST3 : public IPluginAPIBase,
     DEF_INTERFACE(Steinberg::Vst::ChannelContext::IInfoListener)
     DEF_INTERFACE(Presonus::IGainReductionInfo)
   END_DEFINE_INTERFACES(SingleComponentEffect)
+#if defined(__linux__)
+  Steinberg::uint32 PLUGIN_API addRef() override { return SingleComponentEffect::addRef(); }
+  // Leaves the host's run loop and the idle thread before the last reference destroys
+  // the object.
+  Steinberg::uint32 PLUGIN_API release() override;
+  // A view attached to a plug frame (null when removed): the frame's run loop then serves
+  // the idle work.
+  void SetViewFrame(Steinberg::FUnknown* frame);
+#else
   REFCOUNT_METHODS(SingleComponentEffect)
+#endif
 
  private:
+  friend class VST3HostLoop;
   void RestartComponent(Steinberg::int32 flags);
   void PushRestoredStateToHost(int32_t bypassFlag);
+
+#if defined(__linux__)
+  VST3HostLoop mHostLoop{*this};
+#endif
 };
 
 }  // namespace plugfw

@@ -151,6 +151,7 @@ void IPluginVST3ProcessorBase::AddAudioBuses(SingleComponentEffect& effect,
 
 tresult PLUGIN_API IPluginVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                                    SpeakerArrangement* outputs, int32 numOuts) {
+  VST3HostCall call(*this);
   return ApplyBusArrangements(*this, GetHostId(), inputs, numIns, outputs, numOuts)
              ? kResultTrue
              : kResultFalse;

@@ -151,6 +151,7 @@ bool IPluginVST3ControllerBase::SetExportedParamValue(ParamID id, double normali
 // ---- Host to plug-in ----
 
 tresult PLUGIN_API IPluginVST3::setParamNormalized(ParamID id, ParamValue value) {
+  VST3HostCall call(*this);
   if (!SetExportedParamValue(id, value)) return kResultFalse;
   if (id < kBypassParamId) {
     if (IParam* param = GetParam(static_cast<int>(id))) {

@@ -207,6 +207,9 @@ void IPluginVST3ProcessorBase::SilenceMissingInputs(int first, const AudioBusBuf
 // ---- The block ----
 
 tresult PLUGIN_API IPluginVST3::process(ProcessData& data) {
+#if defined(__linux__)
+  VST3HostLoop::MarkAudioThread();
+#endif
   ReadProcessContext(data.processContext);
   SetRenderingOffline(processSetup.processMode == kOffline);
   ApplyParamChanges(data, MidiToEditor());

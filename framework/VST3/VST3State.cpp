@@ -60,6 +60,7 @@ bool ReadBypassFlag(const StateChunk& chunk, int position, int32_t& flag) {
 }  // namespace
 
 tresult IPluginVST3::getComponentStateForHost(IBStream* stream) {
+  VST3HostCall call(*this);
   if (!stream) return kResultFalse;
   StateChunk chunk;
   if (!SerializeState(chunk)) return kResultFalse;
@@ -70,6 +71,7 @@ tresult IPluginVST3::getComponentStateForHost(IBStream* stream) {
 }
 
 tresult IPluginVST3::setComponentStateFromHost(IBStream* stream) {
+  VST3HostCall call(*this);
   return RestoreComponentState(stream) ? kResultOk : kResultFalse;
 }
 

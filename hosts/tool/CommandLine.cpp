@@ -58,7 +58,7 @@ bool ParseOption(const std::vector<std::string>& args, size_t* i, CommandLine* o
     out->help = true;
     return true;
   }
-  static const char* const kValued[] = {"--bundle", "--host-name", "--state", "--set", "--auto", "--rate", "--block"};
+  static const char* const kValued[] = {"--bundle", "--host-name", "--state", "--set", "--auto", "--rate", "--block", "--host-loop"};
   bool known = false;
   for (const char* name : kValued) known = known || option == name;
   if (!known) {
@@ -71,6 +71,10 @@ bool ParseOption(const std::vector<std::string>& args, size_t* i, CommandLine* o
   if (option == "--state") out->stateFile = value;
   if (option == "--set") out->sets.push_back(value);
   if (option == "--auto") out->points.push_back(value);
+  if (option == "--host-loop" && !ParseHostLoopMode(value, &out->hostLoop)) {
+    *error = "--host-loop takes none, runloop or pump, not " + value;
+    return false;
+  }
   if (option == "--rate") {
     double rate = 0.0;
     if (!ParseNumber(value, &rate) || !(rate >= 1.0) || rate > kHighestRate) {
@@ -154,7 +158,8 @@ commands:
 
 options:
   --bundle PATH           the plug-in bundle (default: the one built with this tool)
-  --host-name NAME        the name the host gives itself (default "OmbrelHost")
+  --host-name NAME        the name the host gives itself (default "OmbrelHost"); with ""
+                          the host does not answer as a host application
   --state FILE            start from a saved state (render, save, latency)
   --set "NAME=VALUE"      set a parameter before processing, by its title, to a plain
                           value ("Slope=75") or one of its value texts ("Filter Mode=NP");
@@ -166,6 +171,10 @@ options:
                           the input is not resampled
   --block FRAMES          block size (default 512)
   --double                64-bit processing (default 32-bit)
+  --host-loop MODE        what the host's UI thread runs between its calls: "pump" the
+                          Win32 message loop, as Windows hosts do (default); "runloop" a
+                          Linux run loop offered to the plug-in; "none", as Linux hosts
+                          without an open editor
 
 exit codes: 0 done, 1 the plug-in or a file failed, 2 bad arguments
 )";

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/vst3/HostLoop.h"
+
 namespace vst3host::tool {
 
 enum ExitCode { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
@@ -21,6 +23,7 @@ struct CommandLine {
   int blockSize = 512;
   bool doublePrecision = false;
   bool help = false;
+  HostLoopMode hostLoop = HostLoopMode::kPump;
 };
 
 // False with a message for an unknown option, a missing or malformed value, or a wrong

@@ -161,7 +161,7 @@ int RunInfo(const CommandLine& line, std::ostream& out, std::ostream& err) {
   out << "Buses:    " << plugin.MainInputChannels() << " input channels, " << plugin.MainOutputChannels()
       << " output channels\n";
   // The plug-in reports its latency from its idle work.
-  IdleClock::Wait(kIdleMilliseconds);
+  plugin.Loop().Wait(kIdleMilliseconds);
   out << "Latency:  " << plugin.LatencySamples() << " samples; tail " << plugin.TailSamples() << " samples\n";
   PrintParameters(plugin, out);
   return kExitOk;
@@ -236,7 +236,7 @@ int RunLatency(const CommandLine& line, std::ostream& out, std::ostream& err) {
   Session session;
   std::string error;
   if (!session.Open(line, &error)) return FailOpen(session, err, error);
-  IdleClock::Wait(kIdleMilliseconds);
+  session.Plugin().Loop().Wait(kIdleMilliseconds);
   const Steinberg::uint32 before = session.Plugin().LatencySamples();
   const ProcessSettings settings = SettingsFrom(line, line.sampleRate.value_or(kDefaultSampleRate));
   if (!session.Start(settings, 2, &error)) return Fail(err, error);

@@ -36,6 +36,8 @@ bool Session::Open(const CommandLine& line, std::string* error, std::shared_ptr<
   if (!module_) return false;
   HostedPlugin::Options options;
   options.hostName = line.hostName;
+  options.loop = line.hostLoop;
+  options.anonymous = line.hostName.empty();
   plugin_ = HostedPlugin::Create(module_, options, error);
   if (!plugin_) return false;
   if (!line.stateFile.empty() && !RestoreStateFile(line.stateFile, error)) return false;
@@ -111,7 +113,7 @@ bool Session::Start(const ProcessSettings& settings, int channels, std::string* 
     if (!GoesThroughState(*v.parameter)) changes.push_back(ParameterChange{v.parameter->id, v.normalized});
   }
   if (!changes.empty() && !renderer_->Flush(changes, error)) return false;
-  IdleClock::Wait(kSettleMilliseconds);
+  plugin_->Loop().Wait(kSettleMilliseconds);
   return true;
 }
 

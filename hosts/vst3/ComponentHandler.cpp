@@ -22,9 +22,19 @@ tresult PLUGIN_API ComponentHandler::endEdit(Steinberg::Vst::ParamID id) {
 }
 
 tresult PLUGIN_API ComponentHandler::restartComponent(Steinberg::int32 flags) {
-  std::lock_guard<std::mutex> hold(lock_);
-  restarts_.push_back(flags);
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    const std::thread::id self = std::this_thread::get_id();
+    restarts_.push_back(RestartRecord{flags, self, inProcess_ && self == processThread_});
+  }
+  if (reaction_) reaction_(flags);
   return kResultOk;
+}
+
+void ComponentHandler::SetProcessThread(std::thread::id thread, bool inside) {
+  std::lock_guard<std::mutex> hold(lock_);
+  processThread_ = thread;
+  inProcess_ = inside;
 }
 
 tresult PLUGIN_API ComponentHandler::setDirty(Steinberg::TBool) { return kResultOk; }
@@ -46,6 +56,13 @@ tresult PLUGIN_API ComponentHandler::queryInterface(const Steinberg::TUID iid, v
 
 std::vector<Steinberg::int32> ComponentHandler::Restarts() const {
   std::lock_guard<std::mutex> hold(lock_);
+  std::vector<Steinberg::int32> flags;
+  for (const RestartRecord& r : restarts_) flags.push_back(r.flags);
+  return flags;
+}
+
+std::vector<RestartRecord> ComponentHandler::RestartRecords() const {
+  std::lock_guard<std::mutex> hold(lock_);
   return restarts_;
 }
 
@@ -56,8 +73,8 @@ std::vector<ParameterEdit> ComponentHandler::Edits() const {
 
 bool ComponentHandler::SawRestart(Steinberg::int32 flags) const {
   std::lock_guard<std::mutex> hold(lock_);
-  for (Steinberg::int32 seen : restarts_) {
-    if ((seen & flags) == flags) return true;
+  for (const RestartRecord& seen : restarts_) {
+    if ((seen.flags & flags) == flags) return true;
   }
   return false;
 }

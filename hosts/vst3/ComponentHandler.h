@@ -1,7 +1,9 @@
 // The host's component handler: records the restarts and parameter edits a plug-in reports.
 #pragma once
 
+#include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "hosts/vst3/HostReferences.h"
@@ -14,6 +16,14 @@ struct ParameterEdit {
   Kind kind;
   Steinberg::Vst::ParamID id;
   double value;  // normalized; 0 for begin and end
+};
+
+// One restart as the host received it: on which thread, and whether that thread was then
+// inside the plug-in's process call.
+struct RestartRecord {
+  Steinberg::int32 flags;
+  std::thread::id thread;
+  bool duringProcess;
 };
 
 class ComponentHandler : public Steinberg::Vst::IComponentHandler, public Steinberg::Vst::IComponentHandler2 {
@@ -36,8 +46,14 @@ class ComponentHandler : public Steinberg::Vst::IComponentHandler, public Steinb
   Steinberg::uint32 PLUGIN_API addRef() override { return references_.Add(); }
   Steinberg::uint32 PLUGIN_API release() override { return references_.Drop(); }
 
+  // Called with each restart's flags on the thread that reports it, after it is recorded.
+  void OnRestart(std::function<void(Steinberg::int32)> reaction) { reaction_ = std::move(reaction); }
+  // Whether the calling thread is now inside a process call; set by the host around it.
+  void SetProcessThread(std::thread::id thread, bool inside);
+
   // What was reported so far, in order.
   std::vector<Steinberg::int32> Restarts() const;
+  std::vector<RestartRecord> RestartRecords() const;
   std::vector<ParameterEdit> Edits() const;
   // True when any restart carried all of `flags`.
   bool SawRestart(Steinberg::int32 flags) const;
@@ -47,7 +63,10 @@ class ComponentHandler : public Steinberg::Vst::IComponentHandler, public Steinb
   void Record(ParameterEdit::Kind kind, Steinberg::Vst::ParamID id, double value);
 
   mutable std::mutex lock_;
-  std::vector<Steinberg::int32> restarts_;
+  std::vector<RestartRecord> restarts_;
+  std::function<void(Steinberg::int32)> reaction_;
+  std::thread::id processThread_;
+  bool inProcess_ = false;
   std::vector<ParameterEdit> edits_;
   HostReferences references_;
 };

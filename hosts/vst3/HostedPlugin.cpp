@@ -53,8 +53,20 @@ bool ParameterInfo::IsSettable() const {
   return (flags & (Vst::ParameterInfo::kIsReadOnly | Vst::ParameterInfo::kIsHidden)) == 0;
 }
 
-HostedPlugin::HostedPlugin(std::shared_ptr<PluginModule> module, const std::string& hostName)
-    : module_(std::move(module)), hostContext_(hostName) {}
+HostedPlugin::HostedPlugin(std::shared_ptr<PluginModule> module, const Options& options)
+    : module_(std::move(module)),
+      loop_(options.loop),
+      hostContext_(options.hostName, loop_.OfferedRunLoop(), options.anonymous),
+      uiThread_(std::this_thread::get_id()) {
+  handler_.OnRestart([this](int32 flags) {
+    if ((flags & kLatencyChanged) && processor_) heldLatency_.store(processor_->getLatencySamples());
+  });
+}
+
+bool HostedPlugin::IsExpectedRestart(const RestartRecord& restart) const {
+  if (restart.duringProcess) return false;
+  return loop_.Mode() == HostLoopMode::kNone || restart.thread == uiThread_;
+}
 
 std::unique_ptr<HostedPlugin> HostedPlugin::Create(std::shared_ptr<PluginModule> module, const Options& options,
                                                    std::string* error) {
@@ -62,7 +74,7 @@ std::unique_ptr<HostedPlugin> HostedPlugin::Create(std::shared_ptr<PluginModule>
     *error = "no plug-in module";
     return nullptr;
   }
-  std::unique_ptr<HostedPlugin> plugin(new HostedPlugin(std::move(module), options.hostName));
+  std::unique_ptr<HostedPlugin> plugin(new HostedPlugin(std::move(module), options));
   if (!plugin->CreateInstance(error) || !plugin->Initialize(error)) return nullptr;
   plugin->ReadParameters();
   return plugin;
@@ -270,6 +282,7 @@ bool HostedPlugin::Start(const ProcessSettings& settings, int32 channels, std::s
   }
   active_ = true;
   started_ = true;
+  heldLatency_.store(processor_->getLatencySamples());
   if (!Accepted(processor_->setProcessing(true))) {
     Stop();
     *error = classInfo_.name + " refused to start processing";
@@ -292,7 +305,10 @@ void HostedPlugin::Stop() {
 
 tresult HostedPlugin::Process(ProcessData& data) {
   if (!processing_) return kNotInitialized;
-  return processor_->process(data);
+  handler_.SetProcessThread(std::this_thread::get_id(), true);
+  const tresult result = processor_->process(data);
+  handler_.SetProcessThread(std::this_thread::get_id(), false);
+  return result;
 }
 
 uint32 HostedPlugin::LatencySamples() const { return processor_->getLatencySamples(); }

@@ -3,12 +3,15 @@
 // (processing off, inactive, terminate, release) before the module may unload.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hosts/vst3/ComponentHandler.h"
 #include "hosts/vst3/HostContext.h"
+#include "hosts/vst3/HostLoop.h"
 #include "hosts/vst3/PluginModule.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
@@ -60,6 +63,9 @@ class HostedPlugin {
  public:
   struct Options {
     std::string hostName = kDefaultHostName;
+    // An anonymous host does not answer as a host application: the plug-in cannot know it.
+    bool anonymous = false;
+    HostLoopMode loop = HostLoopMode::kPump;
   };
 
   // Creates and initialises an instance; null with a message on failure.
@@ -98,6 +104,18 @@ class HostedPlugin {
 
   Steinberg::tresult Process(Steinberg::Vst::ProcessData& data);
   Steinberg::uint32 LatencySamples() const;
+  // The latency the host works with: read when processing starts and again at every
+  // latency-changed restart, as a host does.
+  Steinberg::uint32 HeldLatency() const { return heldLatency_.load(); }
+  // The host's UI thread, on which it made the plug-in and makes its calls.
+  std::thread::id UiThread() const { return uiThread_; }
+  // Whether the restart came where this host takes it: never from inside a process call;
+  // on the UI thread for a host that runs a loop plug-ins can use, on any other thread for
+  // a host that runs none.
+  bool IsExpectedRestart(const RestartRecord& restart) const;
+  // The host's idle time between its calls.
+  HostLoop& Loop() { return loop_; }
+  RunLoop* OfferedRunLoop() { return loop_.OfferedRunLoop(); }
   Steinberg::uint32 TailSamples() const;
 
   // The component's state, as the host stores it in a project.
@@ -112,7 +130,7 @@ class HostedPlugin {
   Steinberg::Vst::IEditController* Controller() const { return controller_; }
 
  private:
-  explicit HostedPlugin(std::shared_ptr<PluginModule> module, const std::string& hostName);
+  HostedPlugin(std::shared_ptr<PluginModule> module, const Options& options);
   bool CreateInstance(std::string* error);
   // Takes the factory's first audio effect class.
   bool ReadFactory(Steinberg::int32* chosen, std::string* error);
@@ -124,7 +142,10 @@ class HostedPlugin {
 
   // Declared first so the module outlives everything it created.
   std::shared_ptr<PluginModule> module_;
+  HostLoop loop_;
   HostContext hostContext_;
+  const std::thread::id uiThread_;
+  std::atomic<Steinberg::uint32> heldLatency_{0};
   ComponentHandler handler_;
   FactoryInfo factoryInfo_;
   ClassInfo classInfo_;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/win32/standin_test.h"
-
 namespace vst3host {
 
 using namespace Steinberg;
@@ -32,15 +30,12 @@ size_t ScheduleAutomation(const std::vector<AutomationPoint>& points, size_t nex
 void IdleClock::Advance(int64_t frames) {
   frames_ += frames;
   const uint64_t target = static_cast<uint64_t>(static_cast<double>(frames_) * 1000.0 / sampleRate_);
-  if (target > millisecondsPassed_) standin::AdvanceClock(static_cast<uint32_t>(target - millisecondsPassed_));
+  loop_.Advance(target > millisecondsPassed_ ? target - millisecondsPassed_ : 0);
   millisecondsPassed_ = std::max(millisecondsPassed_, target);
-  standin::Pump(0);
 }
 
-void IdleClock::Wait(unsigned milliseconds) { standin::Pump(milliseconds); }
-
 Renderer::Renderer(HostedPlugin& plugin)
-    : plugin_(plugin), settings_(plugin.Settings()), channels_(plugin.Channels()), clock_(settings_.sampleRate) {
+    : plugin_(plugin), settings_(plugin.Settings()), channels_(plugin.Channels()), clock_(settings_.sampleRate, plugin.Loop()) {
   const size_t n = static_cast<size_t>(std::max<int32>(settings_.maxBlockSize, 1));
   const size_t c = static_cast<size_t>(std::max<int32>(channels_, 0));
   if (settings_.doublePrecision) {

@@ -40,16 +40,16 @@ void SortAutomation(std::vector<AutomationPoint>* points);
 size_t ScheduleAutomation(const std::vector<AutomationPoint>& points, size_t next, int64_t start, int32_t frames,
                           ParameterChanges* changes);
 
-// Moves the stand-in clock on with the audio rendered and runs the due idle work.
+// Moves the stand-in clock on with the audio rendered and lets the host's UI thread do its
+// idle work.
 class IdleClock {
  public:
-  explicit IdleClock(double sampleRate) : sampleRate_(sampleRate) {}
+  IdleClock(double sampleRate, HostLoop& loop) : sampleRate_(sampleRate), loop_(loop) {}
   void Advance(int64_t frames);
-  // Idle time without audio, in 1 ms steps so every timer period comes due.
-  static void Wait(unsigned milliseconds);
 
  private:
   double sampleRate_;
+  HostLoop& loop_;
   int64_t frames_ = 0;
   uint64_t millisecondsPassed_ = 0;
 };

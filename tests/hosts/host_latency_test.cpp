@@ -81,7 +81,7 @@ TEST(HostLatencyReport, ArrivesAtTheNextIdleCallOrAtOnceByHostName) {
     std::string error;
     ASSERT_TRUE(engine.Flush({{mode->id, 1.0}}, &error)) << error;  // "ZD"
     EXPECT_EQ(plugin.LatencySamples(), c.atOnce ? 0u : 384u) << c.hostName;
-    vst3host::IdleClock::Wait(25);
+    plugin.Loop().Wait(25);
     EXPECT_EQ(plugin.LatencySamples(), 0u) << c.hostName;
     EXPECT_TRUE(plugin.Handler().SawRestart(Steinberg::Vst::kLatencyChanged)) << c.hostName;
   }

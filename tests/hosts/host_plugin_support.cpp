@@ -37,6 +37,7 @@ std::unique_ptr<vst3host::tool::Session> StartSession(const std::vector<std::str
                                                       const RenderOptions& options, const std::string& stateFile) {
   vst3host::tool::CommandLine line;
   line.hostName = options.hostName;
+  line.hostLoop = options.hostLoop;
   line.sets = sets;
   line.stateFile = stateFile;
   auto session = std::make_unique<vst3host::tool::Session>();

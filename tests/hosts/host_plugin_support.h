@@ -20,7 +20,8 @@ struct RenderOptions {
   double sampleRate = 48000.0;
   int blockSize = 512;
   bool doublePrecision = false;
-  std::string hostName = vst3host::kDefaultHostName;
+  std::string hostName = vst3host::kDefaultHostName;  // empty: an anonymous host
+  vst3host::HostLoopMode hostLoop = vst3host::HostLoopMode::kPump;
 };
 
 // A session on the shared module with the values ("Slope=75") and started for `channels`;

@@ -34,3 +34,7 @@ ombrel_add_test(host_vst3_tool
   LIBS ${_host_e2e_libs})
 target_compile_definitions(host_vst3_tool PRIVATE OMBREL_TEST_VST3_TOOL="$<TARGET_FILE:ombrel-vst3-host>")
 add_dependencies(host_vst3_tool ombrel-vst3-host)
+
+ombrel_add_test(host_vst3_host_loop
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_loop_latency_test.cpp
+  LIBS ${_host_e2e_libs})

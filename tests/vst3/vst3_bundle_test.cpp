@@ -120,6 +120,57 @@ TEST(Vst3BundleLayoutTest, ModuleSitsInTheBundleWithTheStandInBesideIt) {
   EXPECT_NE(dynamic.find("[$ORIGIN]"), std::string::npos) << dynamic;
 }
 
+// The name of a shared library without its version: "libstdc++.so.6" gives "libstdc++".
+std::string LibraryBaseName(const std::string& file) {
+  const size_t so = file.find(".so");
+  return so == std::string::npos ? file : file.substr(0, so);
+}
+
+// What a desktop Linux system has: the C and C++ run-time, the dynamic loader, the
+// sanitizer run-times of instrumented builds, and cairo with the libraries under it.
+bool IsSystemLibrary(const std::string& file) {
+  static const std::set<std::string> kSystem = {
+      "linux-vdso", "ld-linux-x86-64", "libc", "libm", "libdl", "libpthread", "librt",
+      "libstdc++", "libgcc_s", "libasan", "libubsan",
+      "libcairo", "libpixman-1", "libpng16", "libz", "libfreetype", "libfontconfig",
+      "libexpat", "libbrotlidec", "libbrotlicommon", "libbz2", "libX11", "libXext",
+      "libXrender", "libxcb", "libxcb-render", "libxcb-shm", "libXau", "libXdmcp", "libbsd",
+      "libmd", "libuuid"};
+  return kSystem.count(LibraryBaseName(file)) > 0;
+}
+
+// Every library the module needs, as the loader resolves it on this machine, is either in
+// the bundle beside the module or one a desktop system has; nothing is missing.
+TEST(Vst3BundleLayoutTest, EveryNeededLibraryIsInTheBundleOrPartOfTheSystem) {
+  const fs::path folder = fs::path(kModulePath).parent_path();
+  const std::string listing =
+      CommandOutput("env -u LD_LIBRARY_PATH -u LD_PRELOAD ldd '" + std::string(kModulePath) + "' 2>&1");
+  ASSERT_NE(listing.find("libwin32standin.so"), std::string::npos) << listing;
+  ASSERT_NE(listing.find("libtinyxml"), std::string::npos) << listing;
+  size_t start = 0;
+  while (start < listing.size()) {
+    size_t end = listing.find('\n', start);
+    if (end == std::string::npos) end = listing.size();
+    const std::string line = listing.substr(start, end - start);
+    start = end + 1;
+    EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+    const size_t arrow = line.find("=> ");
+    std::string path = arrow == std::string::npos ? line : line.substr(arrow + 3);
+    const size_t first = path.find_first_not_of(" \t");
+    path = first == std::string::npos ? std::string() : path.substr(first);
+    path = path.substr(0, path.find(" ("));
+    if (path.empty()) continue;
+    const fs::path resolved(path);
+    const std::string name = resolved.filename().string();
+    const bool inBundle = resolved.parent_path() == folder;
+    EXPECT_TRUE(inBundle || IsSystemLibrary(name)) << line;
+    // What the bundle carries is taken from the bundle, never from the system.
+    if (name.rfind("libtinyxml", 0) == 0 || name == "libwin32standin.so") {
+      EXPECT_TRUE(inBundle) << line;
+    }
+  }
+}
+
 TEST(Vst3BundleLayoutTest, ExportTableHoldsExactlyTheFiveEntryPoints) {
   const std::string table =
       CommandOutput("nm -D --defined-only '" + std::string(kModulePath) + "'");

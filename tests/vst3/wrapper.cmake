@@ -26,3 +26,7 @@ ombrel_add_test(vst3_process
 ombrel_add_test(vst3_state
   SOURCES ${_vst3_dir}/vst3_state_test.cpp
   LIBS vst3_test_support)
+
+ombrel_add_test(vst3_host_loop
+  SOURCES ${_vst3_dir}/vst3_host_loop_test.cpp
+  LIBS vst3_test_support)

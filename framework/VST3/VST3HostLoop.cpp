@@ -1,0 +1,388 @@
+#include "framework/VST3/VST3HostLoop.h"
+
+#if defined(__linux__)
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "framework/VST3/IPluginVST3.h"
+
+namespace plugfw {
+
+using namespace Steinberg;
+
+namespace {
+
+// Per thread: inside our own retrieval of the home thread's messages, inside idle work,
+// the depth of host calls, and whether this is the idle thread.
+thread_local int tServicing = 0;
+thread_local int tInIdle = 0;
+thread_local int tHostCalls = 0;
+thread_local bool tOnIdleThread = false;
+thread_local bool tAudioThread = false;
+
+// Bounds one pass, so a message that posts itself again cannot keep the host waiting.
+constexpr int kMessagesPerPass = 256;
+
+// Dispatches the due timers and posted messages of the calling thread. A WM_QUIT is left
+// queued for the host's own loop.
+void DispatchDueMessages() {
+  MSG msg;
+  for (int i = 0; i < kMessagesPerPass && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+}  // namespace
+
+// A restart asked for by idle work on the idle thread, called once no lock is held.
+struct VST3HostLoop::PendingRestart {
+  IPtr<Vst::IComponentHandler> handler;
+  int32 flags = 0;
+
+  void Deliver() {
+    if (handler && flags != 0) handler->restartComponent(flags);
+  }
+};
+
+struct VST3HostLoop::IdleEntry {
+  std::mutex lock;
+  VST3HostLoop* owner = nullptr;  // null once the object has left
+};
+
+namespace {
+
+// Set once the idle thread's record is gone (the module unloads or the process ends); an
+// object released after that finds no thread to leave.
+std::atomic<bool> gIdleThreadGone{false};
+
+// The process's idle thread: a message loop of its own whose timer ticks every idle period
+// and runs the overdue idle work of the objects whose hosts never serve it. It runs while
+// at least one object needs it, and the module joins it before it unloads.
+class IdleThread {
+ public:
+  // Null once the module's statics are gone.
+  static IdleThread* Get() {
+    if (gIdleThreadGone.load()) return nullptr;
+    static IdleThread sInstance;
+    return &sInstance;
+  }
+
+  ~IdleThread() {
+    StopForUnload();
+    gIdleThreadGone.store(true);
+  }
+
+  void Add(const std::shared_ptr<VST3HostLoop::IdleEntry>& entry) {
+    std::lock_guard<std::mutex> starting(mStartLock);
+    std::thread finished;
+    {
+      std::lock_guard<std::mutex> hold(mLock);
+      if (mStopping) return;
+      mEntries.push_back(entry);
+      if (mRunning) return;
+      mRunning = true;
+      mThreadReady = false;
+      finished = std::move(mThread);
+    }
+    if (finished.joinable()) finished.join();
+    std::thread started(&IdleThread::Run, this);
+    std::unique_lock<std::mutex> hold(mLock);
+    mThread = std::move(started);
+    // Until the thread has set up its thread-local state, which takes the loader's lock: a
+    // module unloading then must not wait for it.
+    mReady.wait(hold, [this] { return mThreadReady; });
+  }
+
+  // The thread ends by itself at its next tick once no object is left.
+  void Remove(const std::shared_ptr<VST3HostLoop::IdleEntry>& entry) {
+    std::lock_guard<std::mutex> hold(mLock);
+    for (auto it = mEntries.begin(); it != mEntries.end(); ++it) {
+      if (*it == entry) {
+        mEntries.erase(it);
+        return;
+      }
+    }
+  }
+
+  void StopForUnload() {
+    std::lock_guard<std::mutex> starting(mStartLock);
+    std::thread running;
+    {
+      std::lock_guard<std::mutex> hold(mLock);
+      mStopping = true;
+      if (mThreadId != 0) PostThreadMessageA(mThreadId, WM_QUIT, 0, 0);
+      running = std::move(mThread);
+    }
+    if (running.joinable() && running.get_id() != std::this_thread::get_id()) running.join();
+    if (running.joinable()) running.detach();
+  }
+
+ private:
+  IdleThread() = default;
+
+  void Run() {
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // makes this thread's queue
+    tOnIdleThread = true;
+    tServicing = 0;
+    tInIdle = 0;
+    tHostCalls = 0;
+    tAudioThread = false;
+    {
+      std::lock_guard<std::mutex> hold(mLock);
+      mThreadId = GetCurrentThreadId();
+      mThreadReady = true;
+      mReady.notify_all();
+      if (mStopping) return;
+    }
+    const UINT_PTR timer = SetTimer(nullptr, 0, IPluginAPIBase::kIdleIntervalMs, nullptr);
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+      if (msg.message == WM_TIMER && msg.wParam == timer && !Tick()) break;
+    }
+    if (timer != 0) KillTimer(nullptr, timer);
+    std::lock_guard<std::mutex> hold(mLock);
+    mThreadId = 0;
+  }
+
+  // False once no object is left: the thread then ends.
+  bool Tick() {
+    std::vector<std::shared_ptr<VST3HostLoop::IdleEntry>> entries;
+    {
+      std::lock_guard<std::mutex> hold(mLock);
+      if (mEntries.empty() || mStopping) {
+        mRunning = false;
+        return false;
+      }
+      entries = mEntries;
+    }
+    const uint64_t now = GetTickCount64();
+    for (const auto& entry : entries) {
+      VST3HostLoop::PendingRestart restart;
+      {
+        std::lock_guard<std::mutex> hold(entry->lock);
+        if (entry->owner) entry->owner->RunOverdueIdle(now, restart);
+      }
+      restart.Deliver();
+    }
+    return true;
+  }
+
+  std::mutex mStartLock;
+  std::mutex mLock;
+  std::vector<std::shared_ptr<VST3HostLoop::IdleEntry>> mEntries;
+  std::thread mThread;
+  std::condition_variable mReady;
+  DWORD mThreadId = 0;
+  bool mThreadReady = false;
+  bool mRunning = false;
+  bool mStopping = false;
+};
+
+}  // namespace
+
+// The handler the host's run loop calls; it outlives the loop object when the host keeps a
+// reference after unregistering.
+class VST3HostLoop::RunLoopTimer : public Linux::ITimerHandler {
+ public:
+  explicit RunLoopTimer(VST3HostLoop* owner) : mOwner(owner) {}
+
+  void Disconnect() { mOwner.store(nullptr); }
+
+  void PLUGIN_API onTimer() override {
+    if (VST3HostLoop* owner = mOwner.load()) owner->OnRunLoopTimer();
+  }
+
+  tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
+    QUERY_INTERFACE(iid, obj, FUnknown::iid, Linux::ITimerHandler)
+    QUERY_INTERFACE(iid, obj, Linux::ITimerHandler::iid, Linux::ITimerHandler)
+    *obj = nullptr;
+    return kNoInterface;
+  }
+  uint32 PLUGIN_API addRef() override { return ++mReferences; }
+  uint32 PLUGIN_API release() override {
+    const uint32 left = --mReferences;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ private:
+  virtual ~RunLoopTimer() = default;
+
+  std::atomic<VST3HostLoop*> mOwner;
+  std::atomic<uint32> mReferences{1};
+};
+
+VST3HostLoop::VST3HostLoop(IPluginVST3& plugin)
+    : mPlugin(plugin), mHomeThread(GetCurrentThreadId()), mLastIdle(GetTickCount64()) {}
+
+VST3HostLoop::~VST3HostLoop() {
+  mAttached = false;
+  if (mFrameLoop) mFrameLoop->release();
+  if (mContextLoop) mContextLoop->release();
+  mFrameLoop = nullptr;
+  mContextLoop = nullptr;
+  UpdateService();
+  LeaveIdleThread();
+  if (mRunLoopTimer) {
+    mRunLoopTimer->Disconnect();
+    mRunLoopTimer->release();
+  }
+}
+
+bool VST3HostLoop::IsHomeThread() const { return GetCurrentThreadId() == mHomeThread; }
+
+void VST3HostLoop::OnIdleTimer(Timer& timer) {
+  MutexLock lock(&mGuard);
+  // Fired by the home thread's own loop rather than by us: that thread pumps.
+  if (tServicing == 0 && IsHomeThread()) mHomePumps.store(true);
+  mLastIdle.store(GetTickCount64());
+  ++tInIdle;
+  mPlugin.OnTimer(timer);
+  --tInIdle;
+}
+
+void VST3HostLoop::ServiceHomeThread() {
+  ++tServicing;
+  DispatchDueMessages();
+  --tServicing;
+}
+
+void VST3HostLoop::OnRunLoopTimer() {
+  // A host's run loop calls on its UI thread; only there are our timers.
+  if (!IsHomeThread() || tInIdle > 0 || tServicing > 0) return;
+  ServiceHomeThread();
+}
+
+void VST3HostLoop::RunOverdueIdle(uint64_t now, PendingRestart& delivery) {
+  if (mHomePumps.load() || now < mLastIdle.load() + kOverdueMs) return;
+  // A host call on the UI thread holds the guard: the work waits for the next tick.
+  if (!mGuard.TryEnter()) return;
+  if (!mHomePumps.load()) {
+    if (Timer* timer = mPlugin.IdleTimer()) {
+      ++tInIdle;
+      mPlugin.OnTimer(*timer);
+      --tInIdle;
+    }
+    mLastIdle.store(now);
+  }
+  delivery.flags = mPendingRestart.exchange(0);
+  if (delivery.flags != 0 && mPlugin.componentHandler) {
+    Vst::IComponentHandler* handler = nullptr;
+    if (mPlugin.componentHandler->queryInterface(Vst::IComponentHandler::iid,
+                                                 reinterpret_cast<void**>(&handler)) == kResultOk) {
+      delivery.handler = owned(handler);
+    }
+  }
+  mGuard.Leave();
+}
+
+bool VST3HostLoop::DeferRestart(int32 flags) {
+  if (!tOnIdleThread) return false;
+  mPendingRestart.fetch_or(flags);
+  return true;
+}
+
+void VST3HostLoop::Attach(FUnknown* hostContext) {
+  mAttached = true;
+  if (mContextLoop) mContextLoop->release();
+  mContextLoop = nullptr;
+  Linux::IRunLoop* loop = nullptr;
+  if (hostContext && hostContext->queryInterface(Linux::IRunLoop::iid,
+                                                 reinterpret_cast<void**>(&loop)) == kResultOk) {
+    mContextLoop = loop;
+  }
+  UpdateService();
+}
+
+void VST3HostLoop::Detach() {
+  mAttached = false;
+  if (mContextLoop) mContextLoop->release();
+  mContextLoop = nullptr;
+  UpdateService();
+}
+
+void VST3HostLoop::SetFrame(FUnknown* frame) {
+  if (mFrameLoop) mFrameLoop->release();
+  mFrameLoop = nullptr;
+  Linux::IRunLoop* loop = nullptr;
+  if (frame && frame->queryInterface(Linux::IRunLoop::iid, reinterpret_cast<void**>(&loop)) ==
+                   kResultOk) {
+    mFrameLoop = loop;
+  }
+  UpdateService();
+}
+
+void VST3HostLoop::UpdateService() {
+  Linux::IRunLoop* wanted = mFrameLoop ? mFrameLoop : (mAttached ? mContextLoop : nullptr);
+  if (wanted != mRegisteredLoop) {
+    UnregisterLoop();
+    if (wanted) RegisterLoop(wanted);
+  }
+  if (mAttached && !mRegisteredLoop) {
+    JoinIdleThread();
+  } else {
+    LeaveIdleThread();
+  }
+}
+
+void VST3HostLoop::RegisterLoop(Linux::IRunLoop* loop) {
+  if (!mRunLoopTimer) mRunLoopTimer = new RunLoopTimer(this);
+  if (loop->registerTimer(mRunLoopTimer, kRunLoopIntervalMs) != kResultOk) return;
+  loop->addRef();
+  mRegisteredLoop = loop;
+}
+
+void VST3HostLoop::UnregisterLoop() {
+  if (!mRegisteredLoop) return;
+  mRegisteredLoop->unregisterTimer(mRunLoopTimer);
+  mRegisteredLoop->release();
+  mRegisteredLoop = nullptr;
+}
+
+void VST3HostLoop::JoinIdleThread() {
+  if (mIdleEntry) return;
+  // The idle thread waits a whole overdue time before it steps in.
+  mLastIdle.store(GetTickCount64());
+  mIdleEntry = std::make_shared<IdleEntry>();
+  mIdleEntry->owner = this;
+  if (IdleThread* thread = IdleThread::Get()) thread->Add(mIdleEntry);
+}
+
+void VST3HostLoop::LeaveIdleThread() {
+  if (!mIdleEntry) return;
+  {
+    // Waits for a run of this object's idle work on the idle thread to end.
+    std::lock_guard<std::mutex> hold(mIdleEntry->lock);
+    mIdleEntry->owner = nullptr;
+  }
+  if (IdleThread* thread = IdleThread::Get()) thread->Remove(mIdleEntry);
+  mIdleEntry.reset();
+}
+
+void VST3HostLoop::MarkAudioThread() { tAudioThread = true; }
+
+VST3HostLoop::HostCall::HostCall(IPluginVST3& plugin)
+    : mLoop(plugin.mHostLoop), mLocked(!tAudioThread || mLoop.IsHomeThread()) {
+  if (mLocked) mLoop.mGuard.Enter();
+  if (tHostCalls++ == 0 && tServicing == 0 && tInIdle == 0 && mLoop.IsHomeThread()) {
+    mLoop.ServiceHomeThread();
+  }
+}
+
+VST3HostLoop::HostCall::~HostCall() {
+  --tHostCalls;
+  if (mLocked) mLoop.mGuard.Leave();
+}
+
+}  // namespace plugfw
+
+#endif
