@@ -12,6 +12,8 @@ namespace standin::detail {
 namespace {
 
 std::atomic<uint64_t> clockOffsetMs{0};
+// The real time at which the clock was held, or -1 while it follows real time.
+std::atomic<int64_t> heldAtMs{-1};
 
 void WakeWaiters() {
   ProcessState& state = Process();
@@ -21,10 +23,24 @@ void WakeWaiters() {
 
 }  // namespace
 
-uint64_t NowMs() {
+uint64_t RealMs() {
   auto sinceBoot = std::chrono::steady_clock::now().time_since_epoch();
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sinceBoot).count();
-  return static_cast<uint64_t>(ms) + clockOffsetMs.load();
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceBoot).count());
+}
+
+uint64_t NowMs() {
+  const int64_t heldAt = heldAtMs.load();
+  const uint64_t base = heldAt >= 0 ? static_cast<uint64_t>(heldAt) : RealMs();
+  return base + clockOffsetMs.load();
+}
+
+void HoldClockAtNow(bool hold) {
+  if (!hold) {
+    heldAtMs.store(-1);
+  } else if (heldAtMs.load() < 0) {
+    heldAtMs.store(static_cast<int64_t>(RealMs()));
+  }
+  WakeWaiters();
 }
 
 void AdvanceClockMs(uint64_t milliseconds) {
@@ -32,7 +48,10 @@ void AdvanceClockMs(uint64_t milliseconds) {
   WakeWaiters();
 }
 
-void ResetClockOffset() { clockOffsetMs.store(0); }
+void ResetClockOffset() {
+  heldAtMs.store(-1);
+  clockOffsetMs.store(0);
+}
 
 }  // namespace standin::detail
 
@@ -52,3 +71,5 @@ void Sleep(DWORD milliseconds) {
 }
 
 void standin::AdvanceClock(uint32_t milliseconds) { detail::AdvanceClockMs(milliseconds); }
+
+void standin::HoldClock(bool hold) { detail::HoldClockAtNow(hold); }
