@@ -89,20 +89,30 @@ std::vector<Order> Orders() {
   };
 }
 
+// The instance that saves the state: set, settled on silence, saved, then rendering `input`.
+struct SavedState {
+  std::vector<char> state;
+  AudioBuffer settled;
+};
+
+bool SaveSettled(const std::vector<std::string>& sets, const AudioBuffer& input, SavedState* saved) {
+  auto saving = host_test::StartSession(sets, 2, host_test::RenderOptions{kRate, kBlock});
+  std::string error;
+  const bool done = saving && saving->AudioEngine().RenderSilence(kSettle, &error) &&
+                    saving->Plugin().SaveState(&saved->state, &error) &&
+                    saving->AudioEngine().Render(input, {}, &saved->settled, nullptr, &error);
+  EXPECT_TRUE(done) << error;
+  return done;
+}
+
 TEST(HostRestoreSettled, AStateRestoredBeforeProcessingSoundsAsTheSavingInstanceInEveryOrder) {
   const AudioBuffer input = host_test::MakeNoise(2, kAfterFade + kFrames, kRate, 0.25, 5);
   for (const char* mode : {"LP", "NP", "ZD"}) {
     SCOPED_TRACE(mode);
-    auto saving = host_test::StartSession(
-        {std::string("Filter Mode=") + mode, "Slope=80", "Mix=60", "Center Frequency=440"}, 2,
-        host_test::RenderOptions{kRate, kBlock});
-    ASSERT_TRUE(saving);
+    SavedState saved;
+    ASSERT_TRUE(SaveSettled({std::string("Filter Mode=") + mode, "Slope=80", "Mix=60", "Center Frequency=440"},
+                            input, &saved));
     std::string error;
-    ASSERT_TRUE(saving->AudioEngine().RenderSilence(kSettle, &error)) << error;
-    std::vector<char> state;
-    ASSERT_TRUE(saving->Plugin().SaveState(&state, &error)) << error;
-    AudioBuffer settled;
-    ASSERT_TRUE(saving->AudioEngine().Render(input, {}, &settled, nullptr, &error)) << error;
     // The zero-latency filters of a fresh instance fade in after their reset.
     const int64_t from = std::string(mode) == "ZD" ? kAfterFade : 0;
 
@@ -111,7 +121,7 @@ TEST(HostRestoreSettled, AStateRestoredBeforeProcessingSoundsAsTheSavingInstance
       auto plugin = FreshPlugin();
       ASSERT_TRUE(plugin);
       std::vector<ParameterChange> pushed;
-      ASSERT_TRUE(order.run(*plugin, state, &pushed, &error)) << error;
+      ASSERT_TRUE(order.run(*plugin, saved.state, &pushed, &error)) << error;
       Renderer renderer(*plugin);
       if (!pushed.empty()) {
         ASSERT_TRUE(renderer.Flush(pushed, &error)) << error;
@@ -119,32 +129,26 @@ TEST(HostRestoreSettled, AStateRestoredBeforeProcessingSoundsAsTheSavingInstance
       AudioBuffer output;
       ASSERT_TRUE(renderer.Render(input, {}, &output, nullptr, &error)) << error;
       // Values pushed back as floats move by a float step at most.
-      EXPECT_LT(host_test::MaxDifference(output, settled, 0, from, input.Frames()), 1e-6);
+      EXPECT_LT(host_test::MaxDifference(output, saved.settled, 0, from, input.Frames()), 1e-6);
     }
   }
 }
 
 TEST(HostRestoreSettled, AStateRestoredWhileAudioRunsGlidesToItsMix) {
   const AudioBuffer input = host_test::MakeNoise(2, kFrames, kRate, 0.25, 6);
-  const std::vector<std::string> sets = {"Filter Mode=NP", "Slope=80", "Mix=30"};
-  auto saving = host_test::StartSession(sets, 2, host_test::RenderOptions{kRate, kBlock});
-  ASSERT_TRUE(saving);
+  SavedState saved;
+  ASSERT_TRUE(SaveSettled({"Filter Mode=NP", "Slope=80", "Mix=30"}, input, &saved));
   std::string error;
-  ASSERT_TRUE(saving->AudioEngine().RenderSilence(kSettle, &error)) << error;
-  std::vector<char> state;
-  ASSERT_TRUE(saving->Plugin().SaveState(&state, &error)) << error;
-  AudioBuffer settled;
-  ASSERT_TRUE(saving->AudioEngine().Render(input, {}, &settled, nullptr, &error)) << error;
 
   // Running at the full mix, then the state with 30 % arrives.
   auto running = host_test::StartSession({"Filter Mode=NP", "Slope=80"}, 2, host_test::RenderOptions{kRate, kBlock});
   ASSERT_TRUE(running);
   ASSERT_TRUE(running->AudioEngine().RenderSilence(kSettle, &error)) << error;
-  ASSERT_TRUE(running->Plugin().LoadState(state, &error)) << error;
+  ASSERT_TRUE(running->Plugin().LoadState(saved.state, &error)) << error;
   AudioBuffer output;
   ASSERT_TRUE(running->AudioEngine().Render(input, {}, &output, nullptr, &error)) << error;
-  EXPECT_GT(host_test::MaxDifference(output, settled, 0, 0, 4800), 0.01);
-  EXPECT_LT(host_test::MaxDifference(output, settled, 0, kFrames - 4000, kFrames), 1e-6);
+  EXPECT_GT(host_test::MaxDifference(output, saved.settled, 0, 0, 4800), 0.01);
+  EXPECT_LT(host_test::MaxDifference(output, saved.settled, 0, kFrames - 4000, kFrames), 1e-6);
 }
 
 }  // namespace
