@@ -8,7 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake ninja-build pkg-config locales libgtest-dev libgmock-dev libbenchmark-dev
-          libtinyxml-dev libfftw3-dev juce-modules-source libsndfile1-dev)
+          libtinyxml-dev libfftw3-dev juce-modules-source libsndfile1-dev
+          libcairo2-dev libfreetype-dev libstb-dev fonts-roboto fonts-dejavu-core)
 
 install_missing() {
   local missing=()
@@ -65,7 +66,12 @@ case "${1:-}" in
   bench)
     install_missing
     CMAKE_ARGS="${CMAKE_ARGS:-} -DCMAKE_BUILD_TYPE=Release" BUILD_DIR=${BUILD_DIR/#build/build-release} configure_and_build
+    # The FIR path summary (its table of ratios to FFTW) runs last.
     for b in "${BUILD_DIR/#build/build-release}"/bench/bench_*; do
+      case "$b" in */bench_summary_*) continue ;; esac
+      [ -x "$b" ] && "$b" "${@:2}"
+    done
+    for b in "${BUILD_DIR/#build/build-release}"/bench/bench_summary_*; do
       [ -x "$b" ] && "$b" "${@:2}"
     done
     ;;

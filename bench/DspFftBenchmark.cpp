@@ -5,27 +5,23 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/FftBenchSupport.h"
 #include "dsp/Fft.h"
 
-#if BENCH_HAVE_FFTW
-#include <fftw3.h>
-#endif
 
 namespace {
 
 constexpr int kSmallestSize = 16;
 constexpr int kLargestSize = 32768;
-// In-place repeated transforms grow the values; the buffer is refreshed this often so
-// they stay finite (the copy is timed alike for every implementation).
-constexpr int kRefreshInterval = 32;
-
-std::vector<FftComplex> Signal(int n) {
-  std::vector<FftComplex> x(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) x[static_cast<size_t>(i)] = FftComplex{std::sin(0.37 * i), std::cos(1.13 * i)};
-  return x;
-}
+using fftbench::BenchLibrary;
+using fftbench::RunTransforms;
+#if BENCH_HAVE_FFTW
+using fftbench::BenchFftw;
+#endif
+using fftbench::Signal;
 
 // Textbook iterative radix-2: bit-reversal pass, then log2 n stages with table twiddles.
 class PlainRadix2 {
@@ -74,30 +70,6 @@ class PlainRadix2 {
   std::vector<FftComplex> mTwiddle;
 };
 
-template <typename TransformFn>
-void RunTransforms(benchmark::State& state, FftComplex* buffer, const std::vector<FftComplex>& pristine,
-                   TransformFn transform) {
-  const size_t bytes = pristine.size() * sizeof(FftComplex);
-  int sinceRefresh = 0;
-  for (auto _ : state) {
-    if (++sinceRefresh == kRefreshInterval) {
-      std::memcpy(static_cast<void*>(buffer), pristine.data(), bytes);
-      sinceRefresh = 0;
-    }
-    transform();
-    benchmark::DoNotOptimize(buffer);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pristine.size()));
-}
-
-void BenchLibrary(benchmark::State& state, int n, bool inverse) {
-  FftInit();
-  const std::vector<FftComplex> pristine = Signal(n);
-  std::vector<FftComplex> buffer = pristine;
-  RunTransforms(state, buffer.data(), pristine, [&] { FftTransform(buffer.data(), n, inverse ? 1 : 0); });
-}
-
 void BenchRadix2(benchmark::State& state, int n, bool inverse) {
   const PlainRadix2 fft(n);
   const std::vector<FftComplex> pristine = Signal(n);
@@ -105,25 +77,29 @@ void BenchRadix2(benchmark::State& state, int n, bool inverse) {
   RunTransforms(state, buffer.data(), pristine, [&] { fft.Transform(buffer.data(), inverse); });
 }
 
-#if BENCH_HAVE_FFTW
-void BenchFftw(benchmark::State& state, int n, bool inverse) {
-  fftw_complex* data = fftw_alloc_complex(static_cast<size_t>(n));
-  const fftw_plan plan = fftw_plan_dft_1d(n, data, data, inverse ? FFTW_BACKWARD : FFTW_FORWARD, FFTW_MEASURE);
-  const std::vector<FftComplex> pristine = Signal(n);
-  FftComplex* buffer = reinterpret_cast<FftComplex*>(data);
-  std::memcpy(static_cast<void*>(buffer), pristine.data(), pristine.size() * sizeof(FftComplex));
-  RunTransforms(state, buffer, pristine, [&] { fftw_execute(plan); });
-  fftw_destroy_plan(plan);
-  fftw_free(data);
-}
-#endif
 
-// Names read "fft/<direction>/<size>/<implementation>", grouped by size.
+// The library's transform on one instruction-set path (the process's choice is restored).
+void BenchLibraryPath(benchmark::State& state, int n, bool inverse, FftPath path) {
+  const FftPath active = FftActivePath();
+  FftUsePath(path);
+  BenchLibrary(state, n, inverse);
+  FftUsePath(active);
+}
+
+// Names read "fft/<direction>/<size>/<implementation>", grouped by size; "library" is the
+// path the processor gets, "library-<path>" each path the processor can run.
 const bool kRegistered = [] {
   for (const bool inverse : {false, true}) {
     for (int n = kSmallestSize; n <= kLargestSize; n *= 2) {
       const std::string prefix = std::string("fft/") + (inverse ? "inverse/" : "forward/") + std::to_string(n) + "/";
       benchmark::RegisterBenchmark((prefix + "library").c_str(), BenchLibrary, n, inverse);
+      const std::pair<FftPath, const char*> paths[] = {
+          {FftPath::kPortable, "portable"}, {FftPath::kSse2, "sse2"}, {FftPath::kAvx2Fma, "avx2-fma"}};
+      for (const auto& [path, name] : paths) {
+        if (FftPathAvailable(path)) {
+          benchmark::RegisterBenchmark((prefix + "library-" + name).c_str(), BenchLibraryPath, n, inverse, path);
+        }
+      }
 #if BENCH_HAVE_FFTW
       benchmark::RegisterBenchmark((prefix + "fftw").c_str(), BenchFftw, n, inverse);
 #endif

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/BenchNoise.h"
 #include "plugin/BiquadStage.h"
 #include "plugin/MultiModeFilter.h"
 #include "plugin/TiltFirFilter.h"
@@ -23,16 +24,7 @@ namespace {
 constexpr double kFs = 48000.0;
 constexpr int kHostBlock = 512;
 
-std::vector<double> Noise(int n, uint64_t seed) {
-  std::vector<double> v(n);
-  for (double& x : v) {
-    seed ^= seed << 13;
-    seed ^= seed >> 7;
-    seed ^= seed << 17;
-    x = static_cast<double>(seed >> 11) / 9007199254740992.0 - 0.5;
-  }
-  return v;
-}
+using benchnoise::Noise;
 
 // Time per stereo sample (shown with its unit prefix, e.g. 91.8n for 91.8 ns), from the
 // samples one iteration handles.

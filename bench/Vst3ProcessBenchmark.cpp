@@ -13,6 +13,8 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/BenchNoise.h"
+#include "bench/TemporaryDataHome.h"
 #include "plugin/OmbrelV2nogpu.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 
@@ -26,26 +28,9 @@ constexpr int kBlock = 512;
 constexpr int kChannels = 2;
 
 // XDG_DATA_HOME points at a fresh folder for the life of the object.
-class TemporaryDataHome {
+class TemporaryDataHome : public benchhome::TemporaryDataHome {
  public:
-  TemporaryDataHome() {
-    std::error_code error;
-    mPath = std::filesystem::temp_directory_path(error) /
-            ("bench-vst3-" +
-             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::filesystem::create_directories(mPath, error);
-    setenv("XDG_DATA_HOME", mPath.c_str(), 1);
-  }
-  ~TemporaryDataHome() {
-    unsetenv("XDG_DATA_HOME");
-    std::error_code error;
-    std::filesystem::remove_all(mPath, error);
-  }
-  TemporaryDataHome(const TemporaryDataHome&) = delete;
-  TemporaryDataHome& operator=(const TemporaryDataHome&) = delete;
-
- private:
-  std::filesystem::path mPath;
+  TemporaryDataHome() : benchhome::TemporaryDataHome("bench-vst3-") {}
 };
 
 class BenchHost : public IHostApplication {
@@ -67,16 +52,7 @@ class BenchHost : public IHostApplication {
   uint32 PLUGIN_API release() override { return 1; }
 };
 
-std::vector<double> Noise(int n, uint64_t seed) {
-  std::vector<double> v(static_cast<size_t>(n));
-  for (double& x : v) {
-    seed ^= seed << 13;
-    seed ^= seed >> 7;
-    seed ^= seed << 17;
-    x = static_cast<double>(seed >> 11) / 9007199254740992.0 - 0.5;
-  }
-  return v;
-}
+using benchnoise::Noise;
 
 // One effect object set up as a host sets it up, with stereo noise blocks of both widths.
 class Rig {

@@ -38,3 +38,15 @@ const int32_t* FftPermuteTable(int size);
 void FftMultiplyInPlace(FftComplex* a, const FftComplex* b, int count);
 void FftMultiplyTo(FftComplex* dest, const FftComplex* a, const FftComplex* b, int count);
 void FftMultiplyAccumulate(FftComplex* dest, const FftComplex* a, const FftComplex* b, int count);
+
+// Instruction sets the transforms and products run on. FftInit picks the fastest one the
+// processor supports (AVX2 with FMA, else SSE2, else plain C++); all give the same
+// results within rounding. Tests and benchmarks may pick another.
+enum class FftPath { kPortable, kSse2, kAvx2Fma };
+
+// True when this build has the path and the processor runs it.
+bool FftPathAvailable(FftPath path);
+FftPath FftActivePath();
+// Makes every later transform and product run on `path`; false (and no change) when it
+// is not available. Not to be called while other threads transform.
+bool FftUsePath(FftPath path);

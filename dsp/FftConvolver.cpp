@@ -1,11 +1,13 @@
 #include "dsp/FftConvolver.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
 
 #include "dsp/FftPair.h"
+#include "dsp/FftTables.h"
 
 namespace {
 
@@ -16,21 +18,32 @@ constexpr double kSilentInput = 1e-12;
 constexpr double kSilentImpulse = 1e-15;
 // Two channels whose next blocks differ by no more than this share one transform.
 constexpr double kSharedInputTolerance = 1e-12;
-// Biased exponents: below 2^-54, and infinity or NaN.
-constexpr int kTinyExponent = 969;
-constexpr int kNonFiniteExponent = 2047;
+// Values below 2^-54 in magnitude (biased exponent below 969), infinities and NaNs
+// (exponent 2047) enter the engine as 0.
+constexpr double kSmallestClean = 0x1p-54;
 
-// Values below 2^-54 in magnitude, infinities and NaNs enter the engine as 0.
+// Written with comparisons rather than exponent bits so that the loops vectorise.
 inline double Clean(double value) {
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
-  return (exponent < kTinyExponent || exponent == kNonFiniteExponent) ? 0.0 : value;
+  const double magnitude = std::fabs(value);
+  return (magnitude >= kSmallestClean && magnitude <= DBL_MAX) ? value : 0.0;
 }
 
-inline double Magnitude(double value) {
-  const double m = std::fabs(value);
-  return m == m ? m : 0.0;  // NaN counts as silent
+// The largest magnitude of n samples; NaN counts as silent. Four running maxima side by
+// side, so that the comparisons overlap (the largest value is the same in any order).
+double PeakMagnitude(const double* x, int n) {
+  double peak[4] = {0.0, 0.0, 0.0, 0.0};
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    for (int lane = 0; lane < 4; ++lane) {
+      const double m = std::fabs(x[i + lane]);
+      peak[lane] = peak[lane] < m ? m : peak[lane];
+    }
+  }
+  for (; i < n; ++i) {
+    const double m = std::fabs(x[i]);
+    peak[0] = peak[0] < m ? m : peak[0];
+  }
+  return std::max(std::max(peak[0], peak[1]), std::max(peak[2], peak[3]));
 }
 
 int SupportedFftSize(int requested, long long impulseLength) {
@@ -261,26 +274,31 @@ void FftConvolver::LoadPartitions(const ImpulseResponse& impulse, int offset, in
     for (int k = 0; k < partitions; ++k) {
       FftComplex* part = mImpulse[j].Get() + static_cast<size_t>(k) * fftSize;
       const long long start = static_cast<long long>(k) * partitionSize;
-      const long long ownCount = std::clamp(ownLength - start, 0LL, static_cast<long long>(partitionSize));
-      const long long nextCount = std::clamp(nextLength - start, 0LL, static_cast<long long>(partitionSize));
-      double ownPeak = 0;
-      double nextPeak = 0;
-      for (int i = 0; i < partitionSize; ++i) {
-        const double re = i < ownCount ? own[offset + start + i] : 0.0;
-        const double im = i < nextCount ? next[offset + start + i] : 0.0;
-        ownPeak = std::max(ownPeak, Magnitude(re));
-        nextPeak = std::max(nextPeak, Magnitude(im));
-        part[i] = FftComplex{Clean(re * scale), Clean(im * scale)};
-      }
-      std::memset(static_cast<void*>(part + partitionSize), 0, static_cast<size_t>(fftSize - partitionSize) * sizeof(FftComplex));
+      const int ownCount = static_cast<int>(std::clamp(ownLength - start, 0LL, static_cast<long long>(partitionSize)));
+      const int nextCount = static_cast<int>(std::clamp(nextLength - start, 0LL, static_cast<long long>(partitionSize)));
+      const double* ownSamples = ownCount > 0 ? own + offset + start : nullptr;
+      const double* nextSamples = nextCount > 0 ? next + offset + start : nullptr;
+      const double ownPeak = PeakMagnitude(ownSamples, ownCount);
+      const double nextPeak = PeakMagnitude(nextSamples, nextCount);
       uint8_t flag = kPartitionSilent;
       if (ownPeak > kSilentImpulse) {
         flag = kPartitionAudible;
       } else if (nextPeak > kSilentImpulse) {
         flag = kPartitionNextOnly;
       }
-      if (flag != kPartitionSilent) FftTransform(part, fftSize, 0);
       mPartitionFlags[j].Get()[k] = flag;
+      const int both = std::min(ownCount, nextCount);
+      int i = 0;
+      for (; i < both; ++i) part[i] = FftComplex{Clean(ownSamples[i] * scale), Clean(nextSamples[i] * scale)};
+      for (; i < ownCount; ++i) part[i] = FftComplex{Clean(ownSamples[i] * scale), 0.0};
+      for (; i < nextCount; ++i) part[i] = FftComplex{0.0, Clean(nextSamples[i] * scale)};
+      if (flag == kPartitionSilent) {
+        std::memset(static_cast<void*>(part + i), 0, static_cast<size_t>(fftSize - i) * sizeof(FftComplex));
+        continue;
+      }
+      // The second half is zero: the transform neither needs it cleared nor reads it.
+      std::memset(static_cast<void*>(part + i), 0, static_cast<size_t>(partitionSize - i) * sizeof(FftComplex));
+      fftdetail::ForwardPadded(part, fftSize);
     }
   }
 }
@@ -518,8 +536,8 @@ void FftConvolver::ProcessBlock(int channel, bool paired, bool& detectShared) {
   }
   uint8_t flag = kSlotSilent;
   if (!silent) {
-    std::memset(static_cast<void*>(slot + partitionSize), 0, static_cast<size_t>(fftSize - partitionSize) * sizeof(FftComplex));
-    FftTransform(slot, fftSize, 0);
+    // Slot values P..F-1 are zero for the transform, which does not read them.
+    fftdetail::ForwardPadded(slot, fftSize);
     flag = shared ? kSlotShared : (paired ? kSlotPacked : kSlotOwn);
   }
   mSlotFlags[channel].Get()[position] = flag;
@@ -531,10 +549,11 @@ void FftConvolver::ProcessBlock(int channel, bool paired, bool& detectShared) {
     mSlotFlags[next].Get()[position] = silent ? kSlotSilent : kSlotOwn;
   }
 
-  const bool haveResult = Accumulate(channel, impulseChannel, shared ? kPartitionNextOnly : kPartitionAudible);
-  if (haveResult) FftTransform(mWork.Get(), fftSize, 1);
-  OverlapAdd(channel, false, haveResult);
-  if (paired || shared) OverlapAdd(next, true, haveResult);
+  FftComplex* result = mWork.Get();
+  const bool haveResult = Accumulate(channel, impulseChannel, shared ? kPartitionNextOnly : kPartitionAudible, result);
+  if (haveResult) FftTransform(result, fftSize, 1);
+  OverlapAdd(channel, result, false, haveResult);
+  if (paired || shared) OverlapAdd(next, result, true, haveResult);
 }
 
 bool FftConvolver::NextBlockMatches(int channel, const FftComplex* slot, double* scratch) {
@@ -565,7 +584,7 @@ bool FftConvolver::HistoryAllowsSharing(int channel) const {
   return true;
 }
 
-bool FftConvolver::Accumulate(int channel, int impulseChannel, uint8_t minPartitionFlag) {
+bool FftConvolver::Accumulate(int channel, int impulseChannel, uint8_t minPartitionFlag, FftComplex* sum) {
   if (!mImpulseLoaded) return false;
   const int fftSize = mFftSize;
   const int partitions = std::min(GetPartitionCount(), LoadedPartitions(impulseChannel));
@@ -573,27 +592,34 @@ bool FftConvolver::Accumulate(int channel, int impulseChannel, uint8_t minPartit
   const uint8_t* partitionFlags = mPartitionFlags[impulseChannel].Get();
   const uint8_t* slotFlags = mSlotFlags[channel].Get();
   const int slots = GetPartitionCount();
-  FftComplex* sum = mWork.Get();
+  // The products go through in groups, each group in one pass over the sum.
+  const FftComplex* inputs[fftdetail::kMaxProductTerms];
+  const FftComplex* impulses[fftdetail::kMaxProductTerms];
+  int terms = 0;
   bool any = false;
   for (int k = 0; k < partitions; ++k) {
     if (partitionFlags[k] < minPartitionFlag) continue;
     const int s = (position - k + slots) % slots;
     if (slotFlags[s] == kSlotSilent) continue;
-    if (any) {
-      FftMultiplyAccumulate(sum, Slot(channel, s), Partition(impulseChannel, k), fftSize);
-    } else {
-      FftMultiplyTo(sum, Slot(channel, s), Partition(impulseChannel, k), fftSize);
+    inputs[terms] = Slot(channel, s);
+    impulses[terms] = Partition(impulseChannel, k);
+    if (++terms == fftdetail::kMaxProductTerms) {
+      fftdetail::SumOfProducts(sum, inputs, impulses, terms, fftSize, any);
       any = true;
+      terms = 0;
     }
+  }
+  if (terms > 0) {
+    fftdetail::SumOfProducts(sum, inputs, impulses, terms, fftSize, any);
+    any = true;
   }
   return any;
 }
 
-void FftConvolver::OverlapAdd(int channel, bool imaginary, bool haveResult) {
+void FftConvolver::OverlapAdd(int channel, const FftComplex* result, bool imaginary, bool haveResult) {
   const int partitionSize = PartitionSize();
-  const FftComplex* result = mWork.Get();
   double* overlap = mOverlap[channel].Get();
-  double* out = static_cast<double*>(mOutput[channel].Add(partitionSize * kSampleBytes, nullptr));
+  double* out = static_cast<double*>(mOutput[channel].AddForWriting(partitionSize * kSampleBytes));
   for (int i = 0; i < partitionSize; ++i) {
     const double head = haveResult ? (imaginary ? result[i].im : result[i].re) : 0.0;
     if (out) out[i] = head + overlap[i];

@@ -116,8 +116,8 @@ class FftConvolver {
   void ProcessBlock(int channel, bool paired, bool& detectShared);
   bool NextBlockMatches(int channel, const FftComplex* slot, double* scratch);
   bool HistoryAllowsSharing(int channel) const;
-  bool Accumulate(int channel, int impulseChannel, uint8_t minPartitionFlag);
-  void OverlapAdd(int channel, bool imaginary, bool haveResult);
+  bool Accumulate(int channel, int impulseChannel, uint8_t minPartitionFlag, FftComplex* sum);
+  void OverlapAdd(int channel, const FftComplex* result, bool imaginary, bool haveResult);
 
   FftComplex* Slot(int channel, int slot) const;
   const FftComplex* Partition(int impulseChannel, int partition) const;

@@ -172,8 +172,11 @@ int MultiStageConvolver::Available(int wanted, bool noSharedInputDetection) {
     const int samples = static_cast<int>(ready);
     double* mix[kMaxChannels] = {nullptr, nullptr};
     for (int c = 0; c < mChannelCount; ++c) {
-      mix[c] = static_cast<double*>(mOutput[c].Add(samples * kSampleBytes, nullptr));
+      mix[c] = static_cast<double*>(mOutput[c].AddForWriting(samples * kSampleBytes));
     }
+    // The first stage that reaches a channel writes its samples (zeros where it has fewer),
+    // every later one adds to them; a channel no stage reaches stays silent.
+    bool written[kMaxChannels] = {false, false};
     for (int i = 0; i < count; ++i) {
       FftConvolver* stage = mStages.Get(i);
       if (stage->GetDropCount() > 0) {
@@ -185,9 +188,18 @@ int MultiStageConvolver::Available(int wanted, bool noSharedInputDetection) {
       for (int c = 0; c < channels; ++c) {
         if (!mix[c] || !outputs[c]) continue;
         const int n = std::min(samples, stage->GetUnread(c));
-        for (int k = 0; k < n; ++k) mix[c][k] += outputs[c][k];
+        if (written[c]) {
+          for (int k = 0; k < n; ++k) mix[c][k] += outputs[c][k];
+          continue;
+        }
+        std::copy(outputs[c], outputs[c] + n, mix[c]);
+        std::fill(mix[c] + n, mix[c] + samples, 0.0);
+        written[c] = true;
       }
       stage->Consume(samples);
+    }
+    for (int c = 0; c < mChannelCount; ++c) {
+      if (mix[c] && !written[c]) std::fill(mix[c], mix[c] + samples, 0.0);
     }
   }
   return std::min(wanted, mOutput[0].GetAvailable() / kSampleBytes);

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-void* SampleQueue::Add(int bytes, const void* data) {
+void* SampleQueue::AddForWriting(int bytes) {
   if (bytes <= 0) return nullptr;
   if (mReadPosition >= mBuffer.GetSize()) {
     mBuffer.Resize(0, false);
@@ -13,7 +13,12 @@ void* SampleQueue::Add(int bytes, const void* data) {
   if (bytes > INT_MAX - used) return nullptr;
   mBuffer.Resize(used + bytes, false);
   if (mBuffer.GetSize() != used + bytes) return nullptr;
-  char* target = static_cast<char*>(mBuffer.Get()) + used;
+  return static_cast<char*>(mBuffer.Get()) + used;
+}
+
+void* SampleQueue::Add(int bytes, const void* data) {
+  char* target = static_cast<char*>(AddForWriting(bytes));
+  if (!target) return nullptr;
   if (data) {
     std::memcpy(target, data, static_cast<size_t>(bytes));
   } else {

@@ -14,6 +14,10 @@ class SampleQueue {
   // bytes, or null when the queue could not grow (then nothing is added).
   void* Add(int bytes, const void* data);
 
+  // Appends `bytes` bytes that the caller writes at once through the returned pointer
+  // (left as they are, not zeroed). Null when the queue could not grow.
+  void* AddForWriting(int bytes);
+
   // Drops `bytes` unread bytes from the front; compacts once more than half is read.
   void Advance(int bytes);
 

@@ -34,6 +34,21 @@ int CentreBin(double centre, double sampleRate, int half) {
   return static_cast<int>(std::min(position, 1073741824.0));
 }
 
+// |value|; the designed spectra are real, whose magnitude needs no square root.
+double Magnitude(const FftComplex& value) {
+  return value.im == 0.0 ? std::fabs(value.re) : std::hypot(value.re, value.im);
+}
+
+// sin and cos of one angle in one call where the C library has it (same results).
+void SineAndCosine(double angle, double& sine, double& cosine) {
+#if defined(__GLIBC__) || defined(__MINGW32__)
+  sincos(angle, &sine, &cosine);
+#else
+  sine = std::sin(angle);
+  cosine = std::cos(angle);
+#endif
+}
+
 }  // namespace
 
 void RotateSamples(double* samples, int count, int shift) {
@@ -204,12 +219,20 @@ void TiltFirFilter::DesignSpectra() {
 void TiltFirFilter::MakeMinimumPhase(int channel) {
   FftComplex* spectrum = mSpectra[channel].Get();
   FftComplex* logMagnitude = mLogMagnitudes[channel].Get();
-  for (int i = 0; i < mLength; ++i) logMagnitude[i] = {std::log(std::hypot(spectrum[i].re, spectrum[i].im)), 0.0};
-  MinimumPhase(logMagnitude, mLength, mFoldWeights.Get());
-  for (int i = 0; i < mLength; ++i) {
-    const double magnitude = std::hypot(spectrum[i].re, spectrum[i].im);
-    const double phase = -logMagnitude[i].im;
-    spectrum[i] = {magnitude * std::cos(phase), magnitude * std::sin(phase)};
+  const int n = mLength;
+  for (int i = 0; i < n; ++i) {
+    const double magnitude = Magnitude(spectrum[i]);
+    // The designed spectrum is symmetric: a bin above the middle usually repeats the
+    // magnitude of its mirror, whose logarithm is known already.
+    const bool mirrored = i > n / 2 && magnitude == Magnitude(spectrum[n - i]);
+    logMagnitude[i] = {mirrored ? logMagnitude[n - i].re : std::log(magnitude), 0.0};
+  }
+  MinimumPhase(logMagnitude, n, mFoldWeights.Get());
+  for (int i = 0; i < n; ++i) {
+    const double magnitude = Magnitude(spectrum[i]);
+    double sine, cosine;
+    SineAndCosine(-logMagnitude[i].im, sine, cosine);
+    spectrum[i] = {magnitude * cosine, magnitude * sine};
   }
 }
 
@@ -219,17 +242,16 @@ void TiltFirFilter::MinimumPhase(FftComplex* values, int n, double* weights) {
   const int32_t* order = FftPermuteTable(n);
   std::memcpy(work, values, sizeof(FftComplex) * static_cast<size_t>(n));
   FftTransform(work, n, 0);
-  for (int i = 0; i < n; ++i) values[i] = work[order[i]];
-  // Fold the cepstrum onto its causal half.
+  // Fold the cepstrum onto its causal half: cepstrum value j (at position order[j] of the
+  // transform) times its weight, scaled by 1/n and put back at the same position for the
+  // inverse transform, in one pass.
   const int half = n / 2;
   for (int i = 0; i < n; ++i) weights[i] = (i == 0 || i == half) ? 1.0 : (i < half ? 2.0 : 0.0);
-  for (int i = 0; i < n; ++i) {
-    values[i].re *= weights[i];
-    values[i].im *= weights[i];
-  }
-  std::memcpy(work, values, sizeof(FftComplex) * static_cast<size_t>(n));
   const double scale = 1.0 / n;
-  for (int j = 0; j < n; ++j) values[order[j]] = {work[j].re * scale, work[j].im * scale};
+  for (int j = 0; j < n; ++j) {
+    const FftComplex c = work[order[j]];
+    values[order[j]] = {(c.re * weights[j]) * scale, (c.im * weights[j]) * scale};
+  }
   FftTransform(values, n, 1);
 }
 

@@ -12,8 +12,8 @@ namespace standin::detail {
 namespace {
 
 std::atomic<uint64_t> clockOffsetMs{0};
-// The real time at which the clock was held, or -1 while it follows real time.
-std::atomic<int64_t> heldAtMs{-1};
+// The real time (100 ns units) at which the clock was held, or -1 while it follows real time.
+std::atomic<int64_t> heldAtTicks{-1};
 
 void WakeWaiters() {
   ProcessState& state = Process();
@@ -23,22 +23,30 @@ void WakeWaiters() {
 
 }  // namespace
 
-uint64_t RealMs() {
+namespace {
+
+uint64_t RealTicks100ns() {
   auto sinceBoot = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceBoot).count());
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceBoot).count()) / 100;
 }
 
-uint64_t NowMs() {
-  const int64_t heldAt = heldAtMs.load();
-  const uint64_t base = heldAt >= 0 ? static_cast<uint64_t>(heldAt) : RealMs();
-  return base + clockOffsetMs.load();
+// Real time, or the moment the clock was held, in 100 ns units; the offset comes on top.
+uint64_t BaseTicks100ns() {
+  const int64_t heldAt = heldAtTicks.load();
+  return heldAt >= 0 ? static_cast<uint64_t>(heldAt) : RealTicks100ns();
 }
+
+}  // namespace
+
+uint64_t NowTicks100ns() { return BaseTicks100ns() + clockOffsetMs.load() * 10000; }
+
+uint64_t NowMs() { return BaseTicks100ns() / 10000 + clockOffsetMs.load(); }
 
 void HoldClockAtNow(bool hold) {
   if (!hold) {
-    heldAtMs.store(-1);
-  } else if (heldAtMs.load() < 0) {
-    heldAtMs.store(static_cast<int64_t>(RealMs()));
+    heldAtTicks.store(-1);
+  } else if (heldAtTicks.load() < 0) {
+    heldAtTicks.store(static_cast<int64_t>(RealTicks100ns()));
   }
   WakeWaiters();
 }
@@ -49,7 +57,7 @@ void AdvanceClockMs(uint64_t milliseconds) {
 }
 
 void ResetClockOffset() {
-  heldAtMs.store(-1);
+  heldAtTicks.store(-1);
   clockOffsetMs.store(0);
 }
 
@@ -58,6 +66,18 @@ void ResetClockOffset() {
 ULONGLONG GetTickCount64(void) { return standin::detail::NowMs(); }
 
 DWORD GetTickCount(void) { return static_cast<DWORD>(standin::detail::NowMs()); }
+
+BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
+  if (!count) return FALSE;
+  count->QuadPart = static_cast<LONGLONG>(standin::detail::NowTicks100ns());
+  return TRUE;
+}
+
+BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
+  if (!frequency) return FALSE;
+  frequency->QuadPart = 10000000;
+  return TRUE;
+}
 
 void Sleep(DWORD milliseconds) {
   if (milliseconds == INFINITE) {

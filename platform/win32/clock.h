@@ -6,8 +6,9 @@
 
 namespace standin::detail {
 
-uint64_t RealMs();
 uint64_t NowMs();
+// The same clock in 100 ns units (the performance counter).
+uint64_t NowTicks100ns();
 void AdvanceClockMs(uint64_t milliseconds);
 // Held, the clock stops following real time; released, it follows it again (and jumps on by
 // the real time that passed meanwhile).

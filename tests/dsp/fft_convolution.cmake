@@ -15,3 +15,8 @@ ombrel_add_test(dsp_convolution
 ombrel_add_test(dsp_convolution_queues
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConvolutionQueuesTest.cpp
   LIBS dsp)
+
+# Every instruction-set path of the transform against the portable one.
+ombrel_add_test(dsp_fft_paths
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FftPathsTest.cpp
+  LIBS dsp)

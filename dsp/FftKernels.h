@@ -1,0 +1,279 @@
+// The transform routines and the point-by-point products, written once over a small set
+// of vector operations ("Ops") and compiled once per instruction set (FftPortable.cpp,
+// FftSse2.cpp, FftAvx2.cpp). Everything here has internal linkage in each file that
+// includes it, so code built for one instruction set never stands in for another's.
+//
+// An Ops type provides:
+//   kLanes              complex values per vector V (1 or 2; the passes step k by kLanes)
+//   Butterfly2, Forward4, Inverse4   the routines of sizes 2 and 4 (NarrowLeaves for one lane)
+//   V Load(p), Store(p, v), Add, Sub, TimesI (i v)
+//   W Twiddles(t)       w^k .. w^(k+kLanes-1) from consecutive table entries t[0..]
+//   W TwiddlesBack(t)   w^(q-j-kLanes+1) .. w^(q-j) from the entries t[0..] of j.. (long pass)
+//   W Constant(c, s)    the same twiddle in every lane
+//   Rotate(v, w)        v w;   RotateBack(v, w)   v conj(w)
+//   Product(a, b)       the complex product of two vectors of values
+#pragma once
+
+#include "dsp/Fft.h"
+#include "dsp/FftTables.h"
+
+#if defined(__GNUC__)
+#define FFT_INLINE inline __attribute__((always_inline))
+#else
+#define FFT_INLINE inline
+#endif
+
+namespace {
+namespace fftkernels {
+
+constexpr double kSqrtHalf = 0.70710678118654752440;
+
+// ---------------------------------------------------------------------------------
+// Butterflies over the four quarters A, S, Q, R (q apart) of one sub-transform.
+
+// Forward: A += Q, S += R, Q = (t1 + i t2) w^k, R = (t1 - i t2) w^-k. With kUnit (k = 0,
+// w^0 = 1) w is not read and there is no multiplication.
+template <class Ops, bool kUnit = false>
+FFT_INLINE void ForwardButterfly(FftComplex* a, int q, typename Ops::W w) {
+  using V = typename Ops::V;
+  const V A = Ops::Load(a), S = Ops::Load(a + q), Q = Ops::Load(a + 2 * q), R = Ops::Load(a + 3 * q);
+  const V t1 = Ops::Sub(A, Q);
+  const V it2 = Ops::TimesI(Ops::Sub(S, R));
+  Ops::Store(a, Ops::Add(A, Q));
+  Ops::Store(a + q, Ops::Add(S, R));
+  if constexpr (kUnit) {
+    Ops::Store(a + 2 * q, Ops::Add(t1, it2));
+    Ops::Store(a + 3 * q, Ops::Sub(t1, it2));
+  } else {
+    Ops::Store(a + 2 * q, Ops::Rotate(Ops::Add(t1, it2), w));
+    Ops::Store(a + 3 * q, Ops::RotateBack(Ops::Sub(t1, it2), w));
+  }
+}
+
+// Forward with Q = R = 0 (the second half of the block is zero and is not read): A and
+// S stay, Q = (A + i S) w^k, R = (A - i S) w^-k.
+template <class Ops>
+FFT_INLINE void ForwardButterflyPadded(FftComplex* a, int q, typename Ops::W w, bool unit) {
+  using V = typename Ops::V;
+  const V A = Ops::Load(a), S = Ops::Load(a + q);
+  const V iS = Ops::TimesI(S);
+  const V sum = Ops::Add(A, iS), difference = Ops::Sub(A, iS);
+  Ops::Store(a + 2 * q, unit ? sum : Ops::Rotate(sum, w));
+  Ops::Store(a + 3 * q, unit ? difference : Ops::RotateBack(difference, w));
+}
+
+// Inverse: U = w^-k Q, V = w^k R; A, Q = A +- (U + V); S, R = S -+ i (U - V).
+template <class Ops, bool kUnit = false>
+FFT_INLINE void InverseButterfly(FftComplex* a, int q, typename Ops::W w) {
+  using V = typename Ops::V;
+  const V A = Ops::Load(a), S = Ops::Load(a + q);
+  V U = Ops::Load(a + 2 * q), W = Ops::Load(a + 3 * q);
+  if constexpr (!kUnit) {
+    U = Ops::RotateBack(U, w);
+    W = Ops::Rotate(W, w);
+  }
+  const V sum = Ops::Add(U, W);
+  const V idif = Ops::TimesI(Ops::Sub(U, W));
+  Ops::Store(a, Ops::Add(A, sum));
+  Ops::Store(a + 2 * q, Ops::Sub(A, sum));
+  Ops::Store(a + q, Ops::Sub(S, idif));
+  Ops::Store(a + 3 * q, Ops::Add(S, idif));
+}
+
+// ---------------------------------------------------------------------------------
+// Passes of size N. The short pass (N up to 512) reads w^k for every k of the quarter;
+// the long pass reads w^0 .. w^(N/8) and gets the rest of the quarter by symmetry,
+// w^(N/4 - j) = i conj(w^j), walking the table backwards. k = 0 is handled without a
+// multiplication in one-lane code; wider vectors multiply it by the exact w^0 = 1.
+
+// The kinds of pass.
+constexpr int kForwardPass = 0;
+constexpr int kInversePass = 1;
+constexpr int kPaddedForwardPass = 2;  // forward, the second half of the block zero
+
+template <class Ops, int N, int kKind, bool kUnit = false>
+FFT_INLINE void PassButterfly(FftComplex* a, typename Ops::W w) {
+  if constexpr (kKind == kPaddedForwardPass) {
+    ForwardButterflyPadded<Ops>(a, N / 4, w, kUnit);
+  } else if constexpr (kKind == kInversePass) {
+    InverseButterfly<Ops, kUnit>(a, N / 4, w);
+  } else {
+    ForwardButterfly<Ops, kUnit>(a, N / 4, w);
+  }
+}
+
+template <class Ops, int N, int kKind>
+void Pass(FftComplex* x) {
+  constexpr int q = N / 4;
+  constexpr int L = Ops::kLanes;
+  const FftComplex* t = fftdetail::Twiddles(N);
+  if constexpr (!fftdetail::UsesLongPass(N)) {
+    int k = 0;
+    if constexpr (L == 1) {
+      PassButterfly<Ops, N, kKind, true>(x, Ops::Constant(1.0, 0.0));
+      k = 1;
+    }
+    for (; k < q; k += L) PassButterfly<Ops, N, kKind>(x + k, Ops::Twiddles(t + k));
+  } else {
+    constexpr int e = N / 8;
+    // One-lane code walks j = 1 .. e - 1 both ways and takes k = 0 and k = e apart;
+    // wider vectors walk k = 0 .. e - 1 forwards and k = q - 1 .. e backwards.
+    constexpr int back = L == 1 ? 0 : 1;
+    int j = 0;
+    if constexpr (L == 1) {
+      PassButterfly<Ops, N, kKind, true>(x, Ops::Constant(1.0, 0.0));
+      j = 1;
+    }
+    for (; j < e; j += L) {
+      PassButterfly<Ops, N, kKind>(x + j, Ops::Twiddles(t + j));
+      PassButterfly<Ops, N, kKind>(x + q - (j + back) - (L - 1), Ops::TwiddlesBack(t + j + back));
+    }
+    if constexpr (L == 1) PassButterfly<Ops, N, kKind>(x + e, Ops::Constant(kSqrtHalf, kSqrtHalf));
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// One routine per size and direction: the pass of size N, and the routines of N/2 on
+// the first half and of N/4 on the third and fourth quarters (inverse: in reverse).
+
+// Sizes 2 and 4 one value per vector; an Ops with wider vectors writes its own, so that
+// every store and load of a size-8 routine covers whole vectors (a narrow store read back
+// by a wide load stalls the processor).
+template <class Ops>
+struct NarrowLeaves {
+  static FFT_INLINE void Butterfly2(FftComplex* x) {
+    const auto a = Ops::Load(x), b = Ops::Load(x + 1);
+    Ops::Store(x, Ops::Add(a, b));
+    Ops::Store(x + 1, Ops::Sub(a, b));
+  }
+  static FFT_INLINE void Forward4(FftComplex* x) {
+    ForwardButterfly<Ops, true>(x, 1, Ops::Constant(1.0, 0.0));
+    Butterfly2(x);
+  }
+  static FFT_INLINE void Inverse4(FftComplex* x) {
+    Butterfly2(x);
+    InverseButterfly<Ops, true>(x, 1, Ops::Constant(1.0, 0.0));
+  }
+};
+
+template <class Ops, int N>
+struct Routine {
+  static void Forward(FftComplex* x) {
+    if constexpr (N == 2) {
+      Ops::Butterfly2(x);
+    } else if constexpr (N == 4) {
+      Ops::Forward4(x);
+    } else {
+      Pass<Ops, N, kForwardPass>(x);
+      Routine<Ops, N / 2>::Forward(x);
+      Routine<Ops, N / 4>::Forward(x + N / 2);
+      Routine<Ops, N / 4>::Forward(x + 3 * N / 4);
+    }
+  }
+
+  // The forward transform of a block whose second half is zero (not read).
+  static void ForwardPadded(FftComplex* x) {
+    if constexpr (N <= 4) {
+      for (int i = N / 2; i < N; ++i) x[i] = FftComplex{0.0, 0.0};
+      Forward(x);
+    } else {
+      Pass<Ops, N, kPaddedForwardPass>(x);
+      Routine<Ops, N / 2>::Forward(x);
+      Routine<Ops, N / 4>::Forward(x + N / 2);
+      Routine<Ops, N / 4>::Forward(x + 3 * N / 4);
+    }
+  }
+
+  static void Inverse(FftComplex* x) {
+    if constexpr (N == 2) {
+      Ops::Butterfly2(x);
+    } else if constexpr (N == 4) {
+      Ops::Inverse4(x);
+    } else {
+      Routine<Ops, N / 2>::Inverse(x);
+      Routine<Ops, N / 4>::Inverse(x + N / 2);
+      Routine<Ops, N / 4>::Inverse(x + 3 * N / 4);
+      Pass<Ops, N, kInversePass>(x);
+    }
+  }
+};
+
+// ---------------------------------------------------------------------------------
+// Point-by-point products, two values per step.
+
+template <class Ops>
+void MultiplyTo(FftComplex* dest, const FftComplex* a, const FftComplex* b, int count) {
+  constexpr int L = Ops::kLanes;
+  for (int i = 0; i < count; i += 2) {
+    for (int l = 0; l < 2; l += L) Ops::Store(dest + i + l, Ops::Product(Ops::Load(a + i + l), Ops::Load(b + i + l)));
+  }
+}
+
+template <class Ops>
+void MultiplyInPlace(FftComplex* a, const FftComplex* b, int count) {
+  MultiplyTo<Ops>(a, a, b, count);
+}
+
+template <class Ops>
+void MultiplyAccumulate(FftComplex* dest, const FftComplex* a, const FftComplex* b, int count) {
+  constexpr int L = Ops::kLanes;
+  for (int i = 0; i < count; i += 2) {
+    for (int l = 0; l < 2; l += L) {
+      Ops::Store(dest + i + l, Ops::Add(Ops::Load(dest + i + l), Ops::Product(Ops::Load(a + i + l), Ops::Load(b + i + l))));
+    }
+  }
+}
+
+// Sums of products in one pass: each group of values stays in registers while every
+// product of the terms is added to it, in the order of the terms (so the sums are those
+// of MultiplyTo followed by MultiplyAccumulate per term).
+template <class Ops>
+void SumOfProducts(FftComplex* dest, const FftComplex* const* a, const FftComplex* const* b, int terms, int count,
+                   bool accumulate) {
+  using V = typename Ops::V;
+  constexpr int L = Ops::kLanes;
+  constexpr int kGroup = 4;  // vectors per group
+  int i = 0;
+  for (; i + kGroup * L <= count; i += kGroup * L) {
+    V sum[kGroup];
+    for (int g = 0; g < kGroup; ++g) {
+      const V first = Ops::Product(Ops::Load(a[0] + i + g * L), Ops::Load(b[0] + i + g * L));
+      sum[g] = accumulate ? Ops::Add(Ops::Load(dest + i + g * L), first) : first;
+    }
+    for (int t = 1; t < terms; ++t) {
+      for (int g = 0; g < kGroup; ++g) sum[g] = Ops::Add(sum[g], Ops::Product(Ops::Load(a[t] + i + g * L), Ops::Load(b[t] + i + g * L)));
+    }
+    for (int g = 0; g < kGroup; ++g) Ops::Store(dest + i + g * L, sum[g]);
+  }
+  for (; i < count; i += L) {
+    const V first = Ops::Product(Ops::Load(a[0] + i), Ops::Load(b[0] + i));
+    V sum = accumulate ? Ops::Add(Ops::Load(dest + i), first) : first;
+    for (int t = 1; t < terms; ++t) sum = Ops::Add(sum, Ops::Product(Ops::Load(a[t] + i), Ops::Load(b[t] + i)));
+    Ops::Store(dest + i, sum);
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// The table of one instruction set.
+
+template <class Ops, int N>
+void FillRoutines(fftdetail::KernelSet& set) {
+  set.forward[fftdetail::Log2(N)] = &Routine<Ops, N>::Forward;
+  set.inverse[fftdetail::Log2(N)] = &Routine<Ops, N>::Inverse;
+  set.forwardPadded[fftdetail::Log2(N)] = &Routine<Ops, N>::ForwardPadded;
+  if constexpr (N < kFftMaxSize) FillRoutines<Ops, 2 * N>(set);
+}
+
+template <class Ops>
+fftdetail::KernelSet MakeKernelSet() {
+  fftdetail::KernelSet set{};
+  FillRoutines<Ops, kFftMinSize>(set);
+  set.multiplyTo = &MultiplyTo<Ops>;
+  set.multiplyInPlace = &MultiplyInPlace<Ops>;
+  set.multiplyAccumulate = &MultiplyAccumulate<Ops>;
+  set.sumOfProducts = &SumOfProducts<Ops>;
+  return set;
+}
+
+}  // namespace fftkernels
+}  // namespace

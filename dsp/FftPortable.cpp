@@ -1,0 +1,34 @@
+// The transform routines in plain C++: one complex value at a time, the reference every
+// vectorised set is tested against and the set used where no other applies.
+#include "dsp/FftKernels.h"
+
+namespace {
+
+struct PortableOps : fftkernels::NarrowLeaves<PortableOps> {
+  static constexpr int kLanes = 1;
+  struct V {
+    double re, im;
+  };
+  struct W {
+    double c, s;
+  };
+
+  static FFT_INLINE V Load(const FftComplex* p) { return V{p->re, p->im}; }
+  static FFT_INLINE void Store(FftComplex* p, V v) { *p = FftComplex{v.re, v.im}; }
+  static FFT_INLINE V Add(V a, V b) { return V{a.re + b.re, a.im + b.im}; }
+  static FFT_INLINE V Sub(V a, V b) { return V{a.re - b.re, a.im - b.im}; }
+  static FFT_INLINE V TimesI(V a) { return V{-a.im, a.re}; }
+  static FFT_INLINE W Twiddles(const FftComplex* t) { return W{t->re, t->im}; }
+  static FFT_INLINE W TwiddlesBack(const FftComplex* t) { return W{t->im, t->re}; }
+  static FFT_INLINE W Constant(double c, double s) { return W{c, s}; }
+  static FFT_INLINE V Rotate(V v, W w) { return V{v.re * w.c - v.im * w.s, v.im * w.c + v.re * w.s}; }
+  static FFT_INLINE V RotateBack(V v, W w) { return V{v.re * w.c + v.im * w.s, v.im * w.c - v.re * w.s}; }
+  static FFT_INLINE V Product(V a, V b) { return V{a.re * b.re - a.im * b.im, a.im * b.re + a.re * b.im}; }
+};
+
+}  // namespace
+
+const fftdetail::KernelSet* fftdetail::PortableKernels() {
+  static const KernelSet set = fftkernels::MakeKernelSet<PortableOps>();
+  return &set;
+}

@@ -1,0 +1,48 @@
+// The transform routines with SSE2, one complex value per 128-bit vector: the set every
+// x86-64 processor runs when it has no AVX2 and FMA.
+#include "dsp/FftTables.h"
+
+#if defined(__SSE2__)
+
+#include <emmintrin.h>
+
+#include "dsp/FftKernels.h"
+
+namespace {
+
+struct Sse2Ops : fftkernels::NarrowLeaves<Sse2Ops> {
+  static constexpr int kLanes = 1;
+  using V = __m128d;
+  struct W {
+    __m128d cc, ss;
+  };
+
+  static FFT_INLINE V Load(const FftComplex* p) { return _mm_loadu_pd(&p->re); }
+  static FFT_INLINE void Store(FftComplex* p, V v) { _mm_storeu_pd(&p->re, v); }
+  static FFT_INLINE V Add(V a, V b) { return _mm_add_pd(a, b); }
+  static FFT_INLINE V Sub(V a, V b) { return _mm_sub_pd(a, b); }
+  // (-im, re)
+  static FFT_INLINE V TimesI(V a) { return _mm_xor_pd(_mm_shuffle_pd(a, a, 1), _mm_set_pd(0.0, -0.0)); }
+  static FFT_INLINE W Twiddles(const FftComplex* t) { return W{_mm_set1_pd(t->re), _mm_set1_pd(t->im)}; }
+  static FFT_INLINE W TwiddlesBack(const FftComplex* t) { return W{_mm_set1_pd(t->im), _mm_set1_pd(t->re)}; }
+  static FFT_INLINE W Constant(double c, double s) { return W{_mm_set1_pd(c), _mm_set1_pd(s)}; }
+  // v (c + i s) = v c + (i v) s;  v (c - i s) = v c - (i v) s
+  static FFT_INLINE V Rotate(V v, W w) { return _mm_add_pd(_mm_mul_pd(v, w.cc), _mm_mul_pd(TimesI(v), w.ss)); }
+  static FFT_INLINE V RotateBack(V v, W w) { return _mm_sub_pd(_mm_mul_pd(v, w.cc), _mm_mul_pd(TimesI(v), w.ss)); }
+  static FFT_INLINE V Product(V a, V b) {
+    return Rotate(a, W{_mm_unpacklo_pd(b, b), _mm_unpackhi_pd(b, b)});
+  }
+};
+
+}  // namespace
+
+const fftdetail::KernelSet* fftdetail::Sse2Kernels() {
+  static const KernelSet set = fftkernels::MakeKernelSet<Sse2Ops>();
+  return &set;
+}
+
+#else
+
+const fftdetail::KernelSet* fftdetail::Sse2Kernels() { return nullptr; }
+
+#endif

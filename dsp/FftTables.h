@@ -1,0 +1,64 @@
+// The FFT's process-wide tables and the routine table of one instruction set, shared by
+// the transform's front end (Fft.cpp) and the routines of each instruction set.
+#pragma once
+
+#include "dsp/Fft.h"
+
+namespace fftdetail {
+
+// Sizes from 1024 up use the long pass, which reads only an eighth of a period.
+constexpr int kLongPassMinSize = 1024;
+constexpr bool UsesLongPass(int n) { return n >= kLongPassMinSize; }
+
+constexpr int Log2(int n) {
+  int bits = 0;
+  while ((1 << bits) < n) ++bits;
+  return bits;
+}
+constexpr int kMaxLog2 = Log2(kFftMaxSize);
+
+// Twiddle table of size n (8 and up): entry k holds w^k = e^(2 pi i k / n), from k = 0
+// (the exact 1) to N/4 - 1 for the short pass and to N/8 for the long pass.
+constexpr int TwiddleEntries(int n) { return n < 8 ? 0 : (UsesLongPass(n) ? n / 8 + 1 : n / 4); }
+
+constexpr int TwiddleOffset(int n) {
+  int offset = 0;
+  for (int size = 8; size < n; size *= 2) offset += TwiddleEntries(size);
+  return offset;
+}
+constexpr int kTwiddleTotal = TwiddleOffset(2 * kFftMaxSize);
+
+extern FftComplex gTwiddleTable[kTwiddleTotal];
+
+inline const FftComplex* Twiddles(int n) { return gTwiddleTable + TwiddleOffset(n); }
+
+// The transforms and products of one instruction set; routines indexed by log2 of size.
+struct KernelSet {
+  void (*forward[kMaxLog2 + 1])(FftComplex*);
+  void (*inverse[kMaxLog2 + 1])(FftComplex*);
+  void (*forwardPadded[kMaxLog2 + 1])(FftComplex*);
+  void (*multiplyTo)(FftComplex*, const FftComplex*, const FftComplex*, int);
+  void (*multiplyInPlace)(FftComplex*, const FftComplex*, int);
+  void (*multiplyAccumulate)(FftComplex*, const FftComplex*, const FftComplex*, int);
+  void (*sumOfProducts)(FftComplex*, const FftComplex* const*, const FftComplex* const*, int, int, bool);
+};
+
+// The forward transform (FftTransform) of a block whose second half is zero: that half is
+// not read, only written. A size that FftTransform refuses leaves the buffer untouched.
+void ForwardPadded(FftComplex* buffer, int size);
+
+// At most this many products go through one pass of SumOfProducts.
+constexpr int kMaxProductTerms = 16;
+
+// dest[i] (+)= a[0][i] b[0][i] + a[1][i] b[1][i] + ... over `terms` (1..kMaxProductTerms)
+// pairs of spectra, added in that order, in one pass over memory; with `accumulate` clear
+// dest is overwritten. Count must be even and at least 2; the routines of the active path.
+void SumOfProducts(FftComplex* dest, const FftComplex* const* a, const FftComplex* const* b, int terms, int count,
+                   bool accumulate);
+
+// Each is null when this build has no such code.
+const KernelSet* PortableKernels();
+const KernelSet* Sse2Kernels();
+const KernelSet* Avx2FmaKernels();
+
+}  // namespace fftdetail
