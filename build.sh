@@ -2,6 +2,7 @@
 # ./build.sh test   install what is missing, build, run every test
 # ./build.sh demo   install what is missing, build, run the main job
 # ./build.sh bench  install what is missing, build, run the benchmarks
+# ./build.sh tsan   install what is missing, build under ThreadSanitizer, run every test
 # Extra variables: BUILD_DIR (default build), CMAKE_ARGS (passed to the configure step).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -74,8 +75,16 @@ case "${1:-}" in
       [ -x "$b" ] && "$b" "${@:2}"
     done
     ;;
+  tsan)
+    install_missing
+    ensure_test_locale
+    BUILD_DIR=${BUILD_DIR/#build/build-tsan}
+    CMAKE_ARGS="${CMAKE_ARGS:-} -DOMBREL_BUILD_BENCH=OFF -DOMBREL_SANITIZE=thread" configure_and_build
+    TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}" \
+      ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 1200
+    ;;
   *)
-    echo "usage: $0 test|demo|bench" >&2
+    echo "usage: $0 test|demo|bench|tsan" >&2
     exit 2
     ;;
 esac

@@ -32,6 +32,13 @@ bool MidiOutputList::Grow() {
   return Reallocate(static_cast<int>(capacity));
 }
 
+bool MidiOutputList::Reserve(int capacity, int growthStep) {
+  if (growthStep <= 0) return false;
+  if (capacity > mCapacity && !Reallocate(capacity)) return false;
+  mGrowthStep = growthStep;
+  return true;
+}
+
 void MidiOutputList::DropConsumed() {
   if (mReadPosition <= 0) return;
   mCount -= mReadPosition;

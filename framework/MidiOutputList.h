@@ -21,6 +21,10 @@ class MidiOutputList {
   // of the read position. Consumed entries are dropped before the list grows; false when
   // the message had to be dropped.
   bool InsertSorted(const MidiMessage& message);
+  // Room for at least `capacity` entries, made in one step, and the step by which the list
+  // grows from then on. False (list unchanged) when the room cannot be had or the step is
+  // not positive.
+  bool Reserve(int capacity, int growthStep);
   // Drops the consumed entries: the unconsumed ones move to the front, read position 0.
   void DropConsumed();
 

@@ -9,10 +9,27 @@
 namespace plugfw {
 
 namespace {
+
+// Set when the registry below is destroyed with the module's statics. A host may release a
+// plug-in after that (from an exit handler): its timer then only kills the system timer and
+// touches nothing of the registry. A plain flag of static storage stays readable as long
+// as the module is loaded.
+bool sRegistryGone = false;
+
 // The running timers of this module, in start order, and the lock that guards them.
 // The lock is re-entrant and held while a callback runs.
-Mutex sTimerLock;
-PointerList<Timer_impl> sRunningTimers;
+struct TimerRegistry {
+  Mutex lock;
+  PointerList<Timer_impl> running;
+
+  TimerRegistry() = default;
+  ~TimerRegistry() { sRegistryGone = true; }
+  TimerRegistry(const TimerRegistry&) = delete;
+  TimerRegistry& operator=(const TimerRegistry&) = delete;
+};
+
+TimerRegistry sRegistry;
+
 }  // namespace
 
 Timer* Timer::Create(Callback callback, uint32_t intervalMs) {
@@ -23,8 +40,13 @@ Timer_impl::Timer_impl(Callback callback, uint32_t intervalMs)
     : mCallback(std::move(callback)), mInterval(intervalMs) {
   mId = SetTimer(nullptr, 0, mInterval, TimerProc);
   if (mId == 0) return;
-  MutexLock lock(&sTimerLock);
-  if (!sRunningTimers.Add(this)) {
+  if (sRegistryGone) {
+    KillTimer(nullptr, mId);
+    mId = 0;
+    return;
+  }
+  MutexLock lock(&sRegistry.lock);
+  if (!sRegistry.running.Add(this)) {
     // Unregistered, the events could not reach this timer.
     KillTimer(nullptr, mId);
     mId = 0;
@@ -36,16 +58,19 @@ Timer_impl::~Timer_impl() { Stop(); }
 void Timer_impl::Stop() {
   if (mId == 0) return;
   KillTimer(nullptr, mId);
-  MutexLock lock(&sTimerLock);
-  sRunningTimers.Delete(sRunningTimers.Find(this));
+  if (!sRegistryGone) {
+    MutexLock lock(&sRegistry.lock);
+    sRegistry.running.Delete(sRegistry.running.Find(this));
+  }
   mId = 0;
 }
 
 void CALLBACK Timer_impl::TimerProc(HWND, UINT, UINT_PTR id, DWORD) {
-  MutexLock lock(&sTimerLock);
-  const int count = sRunningTimers.GetSize();
+  if (sRegistryGone) return;
+  MutexLock lock(&sRegistry.lock);
+  const int count = sRegistry.running.GetSize();
   for (int i = 0; i < count; ++i) {
-    Timer_impl* timer = sRunningTimers.Get(i);
+    Timer_impl* timer = sRegistry.running.Get(i);
     if (timer && timer->mId == id) {
       // The callback may stop or delete this timer: nothing of it is touched afterwards.
       if (timer->mCallback) timer->mCallback(*timer);

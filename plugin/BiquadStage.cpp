@@ -48,6 +48,11 @@ void BiquadStage::CopyDesign(BiquadStage& destination, const BiquadStage& source
   destination.mKind = source.mKind;
 }
 
+bool BiquadStage::HasFiniteHistory() const {
+  // Any NaN or infinity makes the sum non-finite.
+  return std::isfinite(mX1 + mX2 + mY1 + mY2);
+}
+
 void BiquadStage::ClearHistory() {
   mX1 = mX2 = mLastInput = 0.0;
   mY1 = mY2 = mLastOutput = 0.0;

@@ -44,6 +44,8 @@ class BiquadStage {
   }
 
   void ClearHistory();
+  // False once a non-finite sample has reached the history (it would stay there for good).
+  bool HasFiniteHistory() const;
 
   int GetKind() const { return mKind; }
   const BiquadCoefficients& GetRaw() const { return mRaw; }

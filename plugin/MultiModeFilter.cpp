@@ -314,6 +314,17 @@ double MultiModeFilter::ApplyFade(double y) {
   return faded;
 }
 
+bool MultiModeFilter::ResetIfNotFinite() {
+  bool finite = mCompensation.HasFiniteHistory() && mFirstOrder.HasFiniteHistory();
+  for (const BiquadStage& stage : mStages) finite = finite && stage.HasFiniteHistory();
+  // The design objects' last result stands for their state.
+  if (mProcessingMode == 1 && mSampleBuffer) finite = finite && std::isfinite(mSampleBuffer[0][0]);
+  if (finite) return false;
+  Reset();
+  if (mSampleBuffer) mSampleBuffer[0][0] = 0.0;
+  return true;
+}
+
 void MultiModeFilter::Reset() {
   for (BiquadStage& stage : mStages) stage.ClearHistory();
   mCompensation.ClearHistory();

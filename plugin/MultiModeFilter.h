@@ -44,6 +44,9 @@ class MultiModeFilter {
   double ProcessSample(double x);
   // Clears every stage's history and the design objects' state and starts the fade-in.
   void Reset();
+  // Resets the filter when a non-finite input has left non-finite state behind, so that it
+  // recovers as soon as its input is finite again, as a fresh filter would. True when it did.
+  bool ResetIfNotFinite();
 
   // The state the plug-in sets before its first Configure (type 0, order 0, no compensation).
   void ClearSelection() {

@@ -231,6 +231,10 @@ class OmbrelV2nogpu : public OMBREL_WRAPPER_CLASS,
   void React(int paramIdx);
   void ReactToHostParam(int paramIdx, double value);
   void ReactToCommand(int pseudoId);
+  // Before the first block since a reset, the mix starts at its target instead of gliding.
+  void SettleMixBeforeFirstBlock();
+  // Where the mix glides to: "Mix", or the dry signal while "ByPass" is on.
+  double MixTarget() const;
   void Redesign();
   void LatencyStep();
   bool ReportsLatencyAtOnce() const;
@@ -285,6 +289,9 @@ class OmbrelV2nogpu : public OMBREL_WRAPPER_CLASS,
   std::atomic<double> mClipLevel{0.0};
   double mMixCoefficient = 0.0;
   double mMixState = 0.0;
+  // No block has run since construction or the last reset: a state or preset restored now
+  // starts settled at its values, as a host opening a project expects.
+  bool mNoBlockSinceReset = true;
   DryDelayLine mDryDelay[2];
   std::unique_ptr<TiltFirFilter> mFir;
   MultiModeFilter mIir[2];

@@ -107,6 +107,7 @@ void OmbrelV2nogpu::ReinitDsp() {
 
 void OmbrelV2nogpu::OnReset() {
   plugfw::MutexLock lock(&mBlockLock);
+  mNoBlockSinceReset = true;
   if (GetSampleRate() == mSampleRate && GetBlockSize() == mBlockSize) return;
   mSampleRate = GetSampleRate();
   mBlockSize = GetBlockSize();
@@ -114,6 +115,10 @@ void OmbrelV2nogpu::OnReset() {
 }
 
 // ---- Blocks ----
+
+double OmbrelV2nogpu::MixTarget() const {
+  return mBypass.load(kRelaxed) == 1 ? 0.0 : mMix.load(kRelaxed) / 100.0;
+}
 
 void OmbrelV2nogpu::ProcessBlock(double** inputs, double** outputs, int nFrames) {
   plugfw::MutexLock lock(&mBlockLock);
@@ -124,6 +129,7 @@ void OmbrelV2nogpu::ProcessBlock(double** inputs, double** outputs, int nFrames)
   const int nIn = CountConnectedChannels(plugfw::kInputDirection);
   const int nOut = CountConnectedChannels(plugfw::kOutputDirection);
   ProcessAudio(inputs, outputs, nFrames, nIn, nOut);
+  if (nFrames > 0) mNoBlockSinceReset = false;
 
   if (nFrames <= 0 || mRefreshIntervalSamples <= 0) return;
   mRefreshCounter += nFrames;
@@ -154,7 +160,7 @@ void OmbrelV2nogpu::ProcessAudio(double** inputs, double** outputs, int nFrames,
   const bool firOneChannel = firChannels == 1;
   const bool unitGain = firPath && mUnitGain.load(kRelaxed) != 0;
   const bool protect = mClipProtection.load(kRelaxed) != 0;
-  const double mixTarget = mBypass.load(kRelaxed) == 1 ? 0.0 : mMix.load(kRelaxed) / 100.0;
+  const double mixTarget = MixTarget();
   const double gainDb = mGain.load(kRelaxed);
   const double gain = gainDb > kSilentGainDb ? std::exp(gainDb * std::log(10.0) / 20.0) : 0.0;
   const double mixCoefficient = mMixCoefficient;
@@ -162,6 +168,10 @@ void OmbrelV2nogpu::ProcessAudio(double** inputs, double** outputs, int nFrames,
   const double release = mClipRelease;
   double mix = mMixState;
   double clipLevel = mClipLevel.load(kRelaxed);
+  // A non-finite sample in an earlier block must not silence the IIR path for good.
+  if (!firPath) {
+    for (MultiModeFilter& filter : mIir) filter.ResetIfNotFinite();
+  }
 
   for (int i = 0; i < nFrames; ++i) {
     const double dryLeftIn = inLeft[i];

@@ -30,7 +30,17 @@ void OmbrelV2nogpu::OnParamChange(int paramIdx, plugfw::ParamChangeSource source
   const plugfw::IParam* param = GetParam(paramIdx);
   if (source == plugfw::kParamChangeHost && param && !param->GetCanAutomate()) return;
   React(paramIdx);
+  if (source == plugfw::kParamChangePreset && (paramIdx == kMix || paramIdx == kBypass)) {
+    SettleMixBeforeFirstBlock();
+  }
   LatencyStep();
+}
+
+// A state restored while audio runs glides to its mix as a parameter change does.
+void OmbrelV2nogpu::SettleMixBeforeFirstBlock() {
+  plugfw::MutexLock lock(&mBlockLock);
+  if (!mNoBlockSinceReset) return;
+  mMixState = MixTarget();
 }
 
 void OmbrelV2nogpu::React(int paramIdx) {

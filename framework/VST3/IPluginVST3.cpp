@@ -121,10 +121,12 @@ tresult PLUGIN_API IPluginVST3::setupProcessing(ProcessSetup& setup) {
   VST3HostCall call(*this);
   if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue) return kResultFalse;
   if (!IsFinitePositive(setup.sampleRate) || setup.maxSamplesPerBlock <= 0) return kResultFalse;
+  // A set-up whose buffers cannot be had is refused and the previous one kept. The MIDI
+  // list only ever grows, so it comes first: the block size then fails or succeeds whole.
+  if (!PrepareMidiOutput(setup.maxSamplesPerBlock)) return kResultFalse;
   if (!SetBlockSize(setup.maxSamplesPerBlock)) return kResultFalse;
   processSetup = setup;
   SetSampleRate(setup.sampleRate);
-  PrepareMidiOutput(setup.maxSamplesPerBlock);
   SetRenderingOffline(setup.processMode == kOffline);
   OnReset();
   return kResultOk;

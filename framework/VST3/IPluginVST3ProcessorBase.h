@@ -57,8 +57,9 @@ class IPluginVST3ProcessorBase : public IPluginProcessor {
                        RingQueue<MidiMessage>& midiToEditor);
   void WriteOutputEvents(RingQueue<SysexBlock>& sysexFromEditor, SysexBlock& scratch,
                          Steinberg::Vst::IEventList* events, int blockLength);
-  // Drops what was sent and makes room for a block of messages.
-  void PrepareMidiOutput(int maxBlockSize);
+  // Drops what was sent and makes room for a block of messages in one step; the list then
+  // grows by a block's worth. False (room unchanged) when the memory cannot be had.
+  bool PrepareMidiOutput(int maxBlockSize);
   const MidiOutputList& GetMidiOutput() const { return mMidiOutput; }
 
  protected:

@@ -1,5 +1,6 @@
 // MIDI between the host's event lists and the plug-in, and the host's MIDI mapping.
 #include <algorithm>
+#include <climits>
 
 #include "framework/VST3/IPluginVST3.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
@@ -19,8 +20,8 @@ uint8_t ScaledDataByte(float value) {
   return DataByte(static_cast<int>(std::min(std::max(value, 0.f), 1.f) * 127.f));
 }
 
-int RoundUpToStep(int value) {
-  return (std::max(value, 0) + kMidiListStep - 1) / kMidiListStep * kMidiListStep;
+long long RoundUpToStep(int value) {
+  return (static_cast<long long>(std::max(value, 0)) + kMidiListStep - 1) / kMidiListStep * kMidiListStep;
 }
 
 // The short message an input event stands for; false for other events.
@@ -101,11 +102,14 @@ bool IPluginVST3ProcessorBase::SendMidiMsg(const MidiMessage& message) {
   return true;
 }
 
-void IPluginVST3ProcessorBase::PrepareMidiOutput(int maxBlockSize) {
+// Room for a message per frame, made at once; the list then grows by a block's worth.
+bool IPluginVST3ProcessorBase::PrepareMidiOutput(int maxBlockSize) {
   mMidiOutput.DropConsumed();
-  const int wanted = std::max(RoundUpToStep(maxBlockSize), RoundUpToStep(mMidiOutput.GetCount()));
-  while (mMidiOutput.GetCapacity() < wanted && mMidiOutput.Grow()) {
-  }
+  const long long block = RoundUpToStep(maxBlockSize);
+  const long long wanted = std::max(block, RoundUpToStep(mMidiOutput.GetCount()));
+  if (wanted > INT_MAX) return false;
+  const long long step = std::max<long long>(block, kMidiListStep);
+  return mMidiOutput.Reserve(static_cast<int>(wanted), static_cast<int>(step));
 }
 
 void IPluginVST3ProcessorBase::ReadInputEvents(IEventList* events,

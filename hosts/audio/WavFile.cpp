@@ -3,7 +3,9 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -28,6 +30,36 @@ int SubtypeOf(SampleFormat format) {
   return SF_FORMAT_FLOAT;
 }
 
+uint32_t LittleEndian32(const unsigned char* bytes) {
+  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 | static_cast<uint32_t>(bytes[2]) << 16 |
+         static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+// A RIFF WAV file whose data chunk claims more bytes than the file holds was cut short
+// (libsndfile quietly reads what is there). Streamed files that never filled in the size
+// (0 or all ones) are left to libsndfile.
+bool WavDataIsComplete(const std::string& path) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!file) return true;
+  unsigned char header[12];
+  if (std::fread(header, 1, sizeof header, file.get()) != sizeof header) return true;
+  if (std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0) return true;
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) return true;
+  const long size = std::ftell(file.get());
+  long position = 12;
+  while (size >= 0 && position + 8 <= size) {
+    unsigned char chunk[8];
+    if (std::fseek(file.get(), position, SEEK_SET) != 0 || std::fread(chunk, 1, 8, file.get()) != 8) return true;
+    const uint32_t length = LittleEndian32(chunk + 4);
+    if (std::memcmp(chunk, "data", 4) == 0) {
+      if (length == 0 || length == 0xFFFFFFFFu) return true;
+      return static_cast<long long>(length) <= static_cast<long long>(size) - (position + 8);
+    }
+    position += 8 + static_cast<long>(length) + static_cast<long>(length & 1);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ReadAudioFile(const std::string& path, AudioBuffer* audio, std::string* error) {
@@ -39,6 +71,14 @@ bool ReadAudioFile(const std::string& path, AudioBuffer* audio, std::string* err
   }
   if (info.channels <= 0 || info.samplerate <= 0 || info.frames < 0) {
     *error = path + " holds no usable audio";
+    return false;
+  }
+  if (info.frames == 0) {
+    *error = path + " holds no audio frames";
+    return false;
+  }
+  if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV && !WavDataIsComplete(path)) {
+    *error = path + " is cut short: its audio data ends before the length its header gives";
     return false;
   }
   AudioBuffer result(info.channels, info.frames, info.samplerate);

@@ -11,7 +11,6 @@ namespace vst3host::tool {
 namespace {
 
 constexpr int kLargestBlock = 1 << 20;
-constexpr double kHighestRate = 1536000.0;
 
 struct CommandShape {
   size_t minFiles;
@@ -77,8 +76,8 @@ bool ParseOption(const std::vector<std::string>& args, size_t* i, CommandLine* o
   }
   if (option == "--rate") {
     double rate = 0.0;
-    if (!ParseNumber(value, &rate) || !(rate >= 1.0) || rate > kHighestRate) {
-      *error = "--rate takes a sample rate in Hz from 1 to 1536000, not " + value;
+    if (!ParseNumber(value, &rate) || !IsSupportedSampleRate(rate)) {
+      *error = "--rate takes a sample rate in Hz from 8000 to 384000, not " + value;
       return false;
     }
     out->sampleRate = rate;
@@ -125,6 +124,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
   return CheckFileCount(*out, error);
 }
 
+bool IsSupportedSampleRate(double hz) { return hz >= kLowestSampleRate && hz <= kHighestSampleRate; }
+
 bool SplitSetting(const std::string& text, std::string* name, std::string* value) {
   size_t equals = text.find('=');
   if (equals == std::string::npos || equals == 0 || equals + 1 == text.size()) return false;
@@ -167,8 +168,8 @@ options:
                           through the plug-in's state; repeatable
   --auto "NAME@SECONDS=VALUE"
                           an automation point at a time in the input (render); repeatable
-  --rate HZ               processing sample rate (default: the input file's, else 48000);
-                          the input is not resampled
+  --rate HZ               processing sample rate, 8000 to 384000 (default: the input
+                          file's, else 48000); the input is not resampled
   --block FRAMES          block size (default 512)
   --double                64-bit processing (default 32-bit)
   --host-loop MODE        what the host's UI thread runs between its calls: "pump" the

@@ -11,6 +11,11 @@ namespace vst3host::tool {
 
 enum ExitCode { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
 
+// The processing sample rates the tool hands to a plug-in.
+constexpr double kLowestSampleRate = 8000.0;
+constexpr double kHighestSampleRate = 384000.0;
+bool IsSupportedSampleRate(double hz);
+
 struct CommandLine {
   std::string command;
   std::vector<std::string> files;

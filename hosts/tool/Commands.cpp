@@ -132,6 +132,12 @@ bool WriteState(HostedPlugin& plugin, const std::string& path, std::string* erro
   return saved;
 }
 
+std::string FormatRate(double hz) {
+  std::ostringstream text;
+  text << hz;
+  return text.str();
+}
+
 }  // namespace
 
 int Fail(std::ostream& err, const std::string& message) {
@@ -172,6 +178,10 @@ int RunRender(const CommandLine& line, std::ostream& out, std::ostream& err) {
   std::string error;
   if (!ReadAudioFile(line.files[0], &input, &error)) return Fail(err, error);
   if (line.sampleRate) input.sampleRate = *line.sampleRate;
+  if (!IsSupportedSampleRate(input.sampleRate)) {
+    return Fail(err, line.files[0] + " has a sample rate of " + FormatRate(input.sampleRate) +
+                         " Hz; the plug-in runs from 8000 to 384000 Hz (--rate chooses another)");
+  }
   Session session;
   if (!session.Open(line, &error)) return FailOpen(session, err, error);
   std::vector<AutomationPoint> points;

@@ -52,7 +52,8 @@ bool Session::RestoreStateFile(const std::string& path, std::string* error) {
   std::unique_ptr<FileStream> stream = FileStream::Open(path, FileStream::Mode::kRead, error);
   if (!stream) return false;
   if (!plugin_->LoadState(stream.get(), error)) {
-    *error += " in " + path;
+    // A file that could not be read is a file error, whatever the plug-in made of the rest.
+    *error = stream->Failed() ? "cannot read " + path : *error + " in " + path;
     return false;
   }
   stateRestored_ = true;

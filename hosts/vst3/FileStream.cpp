@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace vst3host {
 
@@ -11,6 +13,12 @@ using Steinberg::kResultOk;
 using Steinberg::tresult;
 
 std::unique_ptr<FileStream> FileStream::Open(const std::string& path, Mode mode, std::string* error) {
+  // A folder opens for reading on some systems, and then every read fails.
+  std::error_code ignored;
+  if (mode == Mode::kRead && std::filesystem::is_directory(path, ignored)) {
+    *error = "cannot open " + path + ": it is a folder, not a file";
+    return nullptr;
+  }
   std::FILE* file = std::fopen(path.c_str(), mode == Mode::kRead ? "rb" : "wb");
   if (!file) {
     *error = "cannot open " + path + ": " + std::strerror(errno);

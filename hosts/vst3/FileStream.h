@@ -14,7 +14,7 @@ class FileStream : public Steinberg::IBStream {
  public:
   enum class Mode { kRead, kWrite };
 
-  // Null with a message when the file cannot be opened.
+  // Null with a message when the file cannot be opened (or, for reading, is a folder).
   static std::unique_ptr<FileStream> Open(const std::string& path, Mode mode, std::string* error);
 
   // Flushes and closes; false when anything written did not reach the file.

@@ -12,6 +12,8 @@ namespace standin::detail {
 namespace {
 
 std::atomic<uint64_t> clockOffsetMs{0};
+// The real time (100 ns units) at which the clock was held, or -1 while it follows real time.
+std::atomic<int64_t> heldAtTicks{-1};
 
 void WakeWaiters() {
   ProcessState& state = Process();
@@ -21,16 +23,32 @@ void WakeWaiters() {
 
 }  // namespace
 
-uint64_t NowTicks100ns() {
+namespace {
+
+uint64_t RealTicks100ns() {
   auto sinceBoot = std::chrono::steady_clock::now().time_since_epoch();
-  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(sinceBoot).count();
-  return static_cast<uint64_t>(ns) / 100 + clockOffsetMs.load() * 10000;
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceBoot).count()) / 100;
 }
 
-uint64_t NowMs() {
-  auto sinceBoot = std::chrono::steady_clock::now().time_since_epoch();
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sinceBoot).count();
-  return static_cast<uint64_t>(ms) + clockOffsetMs.load();
+// Real time, or the moment the clock was held, in 100 ns units; the offset comes on top.
+uint64_t BaseTicks100ns() {
+  const int64_t heldAt = heldAtTicks.load();
+  return heldAt >= 0 ? static_cast<uint64_t>(heldAt) : RealTicks100ns();
+}
+
+}  // namespace
+
+uint64_t NowTicks100ns() { return BaseTicks100ns() + clockOffsetMs.load() * 10000; }
+
+uint64_t NowMs() { return BaseTicks100ns() / 10000 + clockOffsetMs.load(); }
+
+void HoldClockAtNow(bool hold) {
+  if (!hold) {
+    heldAtTicks.store(-1);
+  } else if (heldAtTicks.load() < 0) {
+    heldAtTicks.store(static_cast<int64_t>(RealTicks100ns()));
+  }
+  WakeWaiters();
 }
 
 void AdvanceClockMs(uint64_t milliseconds) {
@@ -38,7 +56,10 @@ void AdvanceClockMs(uint64_t milliseconds) {
   WakeWaiters();
 }
 
-void ResetClockOffset() { clockOffsetMs.store(0); }
+void ResetClockOffset() {
+  heldAtTicks.store(-1);
+  clockOffsetMs.store(0);
+}
 
 }  // namespace standin::detail
 
@@ -70,3 +91,5 @@ void Sleep(DWORD milliseconds) {
 }
 
 void standin::AdvanceClock(uint32_t milliseconds) { detail::AdvanceClockMs(milliseconds); }
+
+void standin::HoldClock(bool hold) { detail::HoldClockAtNow(hold); }

@@ -1,4 +1,5 @@
-// The one clock of the stand-in: monotonic milliseconds since boot plus a test offset.
+// The one clock of the stand-in: monotonic milliseconds since boot (or the moment it was held)
+// plus a test offset.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,10 @@ uint64_t NowMs();
 // The same clock in 100 ns units (the performance counter).
 uint64_t NowTicks100ns();
 void AdvanceClockMs(uint64_t milliseconds);
+// Held, the clock stops following real time; released, it follows it again (and jumps on by
+// the real time that passed meanwhile).
+void HoldClockAtNow(bool hold);
+// Offset 0 and the clock released.
 void ResetClockOffset();
 
 }  // namespace standin::detail

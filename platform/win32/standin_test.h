@@ -29,12 +29,16 @@ STANDIN_API void RegisterResources(HMODULE module, const ResourceEntry* entries,
 // Drops every table of the module; called when the module unloads.
 STANDIN_API void UnregisterResources(HMODULE module);
 
-// Fresh process state (timers, queues, faults, clock offset); only with no plug-in alive.
-// The clock moves back by the offset here and nowhere else.
+// Fresh process state (timers, queues, faults, clock offset, clock released); only with no
+// plug-in alive. The clock moves back by the offset here and nowhere else.
 STANDIN_API void Reset();
 
 // The clock behind GetTickCount, timers and message times: monotonic ms plus an offset.
 STANDIN_API void AdvanceClock(uint32_t milliseconds);
+// Held, the clock stops following real time: only AdvanceClock and Pump move it, so timers
+// come due by the test's steps however busy the machine is. Released (or after Reset), it
+// follows real time again, jumping on by the real time that passed while it was held.
+STANDIN_API void HoldClock(bool hold);
 
 // The next `count` calls of the named function fail as Windows documents, with `error`
 // as the last error (0: the function's usual error; for SHGetFolderPathW an HRESULT, or a

@@ -14,9 +14,15 @@ namespace {
 // One idle interval of the stand-in clock, enough for exactly one tick.
 constexpr unsigned kOneTick = plugfw::IPluginAPIBase::kIdleIntervalMs;
 
+// The clock is held: only the test's pumping moves it, so every count of ticks is exact
+// however busy the machine is.
 class IdleTest : public ::testing::Test {
  protected:
-  void SetUp() override { standin::Reset(); }
+  void SetUp() override {
+    standin::Reset();
+    standin::HoldClock(true);
+  }
+  void TearDown() override { standin::Reset(); }
 
   static std::unique_ptr<RecordingPlugin> MakePlugin(bool hasUI) {
     plugfw::PluginConfig config = RecordingConfig(2, 1);
@@ -27,10 +33,10 @@ class IdleTest : public ::testing::Test {
     return plugin;
   }
 
-  // Pumps until the plug-in's next tick has run.
+  // Pumps one idle interval: the plug-in's next tick runs, and only that one.
   static void RunOneTick(RecordingPlugin& plugin) {
     const int before = plugin.idleCalls;
-    for (int i = 0; i < 10 && plugin.idleCalls == before; ++i) standin::Pump(kOneTick);
+    standin::Pump(kOneTick);
     ASSERT_EQ(plugin.idleCalls, before + 1);
   }
 };
@@ -45,8 +51,7 @@ TEST_F(IdleTest, TimerTicksEveryTwentyMilliseconds) {
   auto plugin = MakePlugin(true);
   plugin->CreateTimer();
   standin::Pump(10 * kOneTick);
-  EXPECT_GE(plugin->idleCalls, 9);
-  EXPECT_LE(plugin->idleCalls, 10);
+  EXPECT_EQ(plugin->idleCalls, 10);
 }
 
 TEST_F(IdleTest, CreatingTheTimerAgainReplacesIt) {
@@ -54,8 +59,7 @@ TEST_F(IdleTest, CreatingTheTimerAgainReplacesIt) {
   plugin->CreateTimer();
   plugin->CreateTimer();
   standin::Pump(10 * kOneTick);
-  EXPECT_LE(plugin->idleCalls, 10);
-  EXPECT_GE(plugin->idleCalls, 9);
+  EXPECT_EQ(plugin->idleCalls, 10);
 }
 
 TEST_F(IdleTest, QueuedValuesReachTheEditorAsPlainValuesOnTheNextTick) {
@@ -124,7 +128,7 @@ TEST_F(IdleTest, WithoutAnEditorNothingIsDrainedButOnIdleStillRuns) {
   plugfw::MidiMessage note;
   ASSERT_TRUE(plugin->MidiToEditorQueue().Push(note));
   standin::Pump(5 * kOneTick);
-  EXPECT_GE(plugin->idleCalls, 4);
+  EXPECT_EQ(plugin->idleCalls, 5);
   EXPECT_TRUE(plugin->pushed.empty());
   EXPECT_TRUE(plugin->events.empty());
   EXPECT_EQ(plugin->MidiToEditorQueue().ElementsAvailable(), 1u);
@@ -139,7 +143,7 @@ TEST_F(IdleTest, DestroyingThePluginStopsItsTimer) {
   doomed.reset();
   const int before = survivor->idleCalls;
   standin::Pump(5 * kOneTick);
-  EXPECT_GE(survivor->idleCalls, before + 4);
+  EXPECT_EQ(survivor->idleCalls, before + 5);
 }
 
 }  // namespace

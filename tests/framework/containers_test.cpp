@@ -171,6 +171,29 @@ TEST(MidiOutputList, MessageIsDroppedWhenTheListCannotGrow) {
   EXPECT_EQ(Offsets(noMemory), (std::vector<int>{1, 2}));
 }
 
+TEST(MidiOutputList, ReserveMakesRoomInOneStepAndSetsTheGrowthStep) {
+  MidiOutputList list(512, 512);
+  list.InsertSorted(Message(7, 0));
+  ASSERT_TRUE(list.Reserve(1 << 20, 1 << 20));
+  EXPECT_EQ(list.GetCapacity(), 1 << 20);
+  EXPECT_EQ(list.GetGrowthStep(), 1 << 20);
+  EXPECT_EQ(Offsets(list), (std::vector<int>{7}));
+  // A smaller room keeps the larger one.
+  ASSERT_TRUE(list.Reserve(1024, 1024));
+  EXPECT_EQ(list.GetCapacity(), 1 << 20);
+  EXPECT_EQ(list.GetGrowthStep(), 1024);
+
+  // Room that cannot be had, or no step, changes nothing.
+  MidiOutputList small(4, 4);
+  {
+    FailAllocations fail(1);
+    EXPECT_FALSE(small.Reserve(4096, 4096));
+  }
+  EXPECT_FALSE(small.Reserve(4096, 0));
+  EXPECT_EQ(small.GetCapacity(), 4);
+  EXPECT_EQ(small.GetGrowthStep(), 4);
+}
+
 TEST(Clamp, Cases) {
   struct IntCase {
     int value, low, high, expected;

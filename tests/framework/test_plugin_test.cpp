@@ -20,13 +20,19 @@ using plugfw::StateChunk;
 
 constexpr unsigned kOneTick = plugfw::IPluginAPIBase::kIdleIntervalMs;
 
+// The clock is held: only the test's pumping moves it, so idle ticks are counted exactly
+// however busy the machine is.
 class TestPluginTest : public ::testing::Test {
  protected:
   void SetUp() override {
     standin::Reset();
+    standin::HoldClock(true);
     plugin = std::make_unique<TestPlugin>();
   }
-  void TearDown() override { plugin.reset(); }
+  void TearDown() override {
+    plugin.reset();
+    standin::Reset();
+  }
 
   std::unique_ptr<TestPlugin> plugin;
 };
@@ -166,7 +172,7 @@ TEST_F(TestPluginTest, HostValuesQueuedForTheEditorArriveOnTheIdleTick) {
   plugin->QueueParamValueForUI(3, 0.25, true);
   EXPECT_TRUE(plugin->events.empty());
   const int before = plugin->idleCalls;
-  for (int i = 0; i < 10 && plugin->idleCalls == before; ++i) standin::Pump(kOneTick);
+  standin::Pump(kOneTick);
   EXPECT_EQ(plugin->idleCalls, before + 1);
   EXPECT_EQ(plugin->events, (std::vector<std::string>{"editor 3,4"}));
 }
@@ -176,10 +182,8 @@ TEST_F(TestPluginTest, TwoPluginsOnOneThreadEachGetTheirOwnIdleCalls) {
   plugin->QueueParamValueForUI(1, 2.0, false);
   second.QueueParamValueForUI(2, 4.0, false);
   standin::Pump(10 * kOneTick);
-  EXPECT_GE(plugin->idleCalls, 9);
-  EXPECT_LE(plugin->idleCalls, 10);
-  EXPECT_GE(second.idleCalls, 9);
-  EXPECT_LE(second.idleCalls, 10);
+  EXPECT_EQ(plugin->idleCalls, 10);
+  EXPECT_EQ(second.idleCalls, 10);
   EXPECT_EQ(plugin->events, (std::vector<std::string>{"editor 1,4"}));
   EXPECT_EQ(second.events, (std::vector<std::string>{"editor 2,4"}));
 }
@@ -195,8 +199,7 @@ TEST_F(TestPluginTest, DestroyedPluginsLeaveNothingRunning) {
   }
   const int before = plugin->idleCalls;
   standin::Pump(5 * kOneTick);
-  EXPECT_GE(plugin->idleCalls, before + 4);
-  EXPECT_LE(plugin->idleCalls, before + 5);
+  EXPECT_EQ(plugin->idleCalls, before + 5);
 }
 
 }  // namespace

@@ -13,9 +13,15 @@ namespace {
 
 constexpr uint32_t kInterval = 20;
 
+// The clock is held: only the test's pumping moves it, so the counts below are exact however
+// busy the machine is.
 class TimerTest : public ::testing::Test {
  protected:
-  void SetUp() override { standin::Reset(); }
+  void SetUp() override {
+    standin::Reset();
+    standin::HoldClock(true);
+  }
+  void TearDown() override { standin::Reset(); }
 };
 
 // Fire times of one timer, by the stand-in clock.
@@ -36,11 +42,7 @@ void ExpectRegularFiring(const FireLog& log, int minimumCount) {
   EXPECT_FALSE(log.wrongTimer);
   ASSERT_GE(static_cast<int>(log.times.size()), minimumCount);
   for (size_t i = 1; i < log.times.size(); ++i) {
-    // The callback reads the clock after the event was taken, so a gap can be one
-    // millisecond short of the interval when the real clock ticks in between.
-    const DWORD gap = log.times[i] - log.times[i - 1];
-    EXPECT_GE(gap, kInterval - 1) << "event " << i;
-    EXPECT_LE(gap, 2 * kInterval) << "event " << i;
+    EXPECT_EQ(log.times[i] - log.times[i - 1], kInterval) << "event " << i;
   }
 }
 
@@ -53,10 +55,10 @@ TEST_F(TimerTest, TwoTimersEachFireTheirOwnCallbackEvery20Ms) {
   ASSERT_NE(second.timer, nullptr);
 
   standin::Pump(400);
-  ExpectRegularFiring(first, 10);
-  ExpectRegularFiring(second, 10);
-  EXPECT_LE(first.times.size(), 20u);
-  EXPECT_LE(second.times.size(), 20u);
+  ExpectRegularFiring(first, 20);
+  ExpectRegularFiring(second, 20);
+  EXPECT_EQ(first.times.size(), 20u);
+  EXPECT_EQ(second.times.size(), 20u);
 
   delete first.timer;
   delete second.timer;
@@ -127,7 +129,8 @@ TEST_F(TimerTest, NothingFiresWhileTheThreadDoesNotPump) {
   standin::AdvanceClock(200);
   EXPECT_EQ(fired, 0);
   standin::Pump(40);
-  EXPECT_GE(fired, 1);
+  // The overdue event comes once, not once per missed interval; then one per interval.
+  EXPECT_EQ(fired, 3);
   delete timer;
 }
 

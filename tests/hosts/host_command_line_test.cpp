@@ -38,6 +38,11 @@ TEST(HostCommandLine, ReadsCommandsFilesAndOptions) {
   ASSERT_TRUE(ParseCommandLine({"demo", "folder"}, &line, &error)) << error;
   ASSERT_TRUE(ParseCommandLine({"--help"}, &line, &error)) << error;
   EXPECT_TRUE(line.help);
+  // The ends of the sample rates a plug-in is run at.
+  for (const char* rate : {"8000", "384000"}) {
+    ASSERT_TRUE(ParseCommandLine({"latency", "--rate", rate}, &line, &error)) << error;
+    EXPECT_EQ(line.sampleRate.value_or(0.0), std::stod(rate));
+  }
 }
 
 TEST(HostCommandLine, RefusesBadArgumentsWithAMessage) {
@@ -56,6 +61,8 @@ TEST(HostCommandLine, RefusesBadArgumentsWithAMessage) {
       {{"save"}, "save takes one state file"},
       {{"demo", "a", "b"}, "demo takes at most an output folder"},
       {{"latency", "--rate", "0"}, "--rate takes"},
+      {{"latency", "--rate", "7999"}, "--rate takes a sample rate in Hz from 8000 to 384000"},
+      {{"latency", "--rate", "384001"}, "--rate takes a sample rate in Hz from 8000 to 384000"},
       {{"latency", "--rate", "fast"}, "--rate takes"},
       {{"latency", "--rate", "nan"}, "--rate takes"},
       {{"latency", "--block", "0"}, "--block takes"},

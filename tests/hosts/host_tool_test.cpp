@@ -96,6 +96,20 @@ TEST(HostTool, ErrorsGiveAMessageAndAnExitCode) {
   ASSERT_TRUE(vst3host::WriteWavFile(surround, host_test::MakeNoise(6, 4800, 48000.0, 0.1, 53),
                                      vst3host::SampleFormat::kFloat32, &error));
   host_test::WriteBytes(folder.File("junk.state"), {'j', 'u', 'n', 'k'});
+  // The same file cut after 100 bytes (five frames of its data), one with no frames at all,
+  // and one at a rate no plug-in runs at.
+  std::vector<char> bytes = host_test::ReadBytes(in);
+  bytes.resize(100);
+  const std::string truncated = folder.File("truncated.wav");
+  host_test::WriteBytes(truncated, bytes);
+  const std::string empty = folder.File("empty.wav");
+  ASSERT_TRUE(vst3host::WriteWavFile(empty, vst3host::AudioBuffer(2, 0, 48000.0), vst3host::SampleFormat::kFloat32,
+                                     &error));
+  const std::string slow = folder.File("slow.wav");
+  ASSERT_TRUE(vst3host::WriteWavFile(slow, host_test::MakeNoise(2, 100, 1.0, 0.1, 54),
+                                     vst3host::SampleFormat::kFloat32, &error));
+  const std::string stateFolder = folder.File("state.d");
+  fs::create_directory(stateFolder);
   const std::string out = folder.File("out.wav");
 
   struct Case {
@@ -120,17 +134,43 @@ TEST(HostTool, ErrorsGiveAMessageAndAnExitCode) {
       {{"load", folder.File("junk.state"), "--set", "Mix=3"}, 2, "load takes no --set"},
       {{"save", folder.File("no/folder/s.state")}, 1, "cannot open"},
       {{"latency", "--state", folder.File("junk.state")}, 1, "refused the state"},
+      {{"render", truncated, out}, 1, "truncated.wav is cut short"},
+      {{"render", empty, out}, 1, "empty.wav holds no audio frames"},
+      {{"render", slow, out}, 1, "sample rate of 1 Hz"},
+      {{"render", in, out, "--rate", "1"}, 2, "--rate takes a sample rate in Hz from 8000 to 384000"},
+      {{"render", in, out, "--rate", "768000"}, 2, "--rate takes a sample rate in Hz from 8000 to 384000"},
+      {{"load", stateFolder}, 1, "state.d: it is a folder, not a file"},
+      {{"latency", "--state", stateFolder}, 1, "it is a folder, not a file"},
   };
   for (const Case& c : cases) {
     ToolRun run = RunTool(c.args);
     EXPECT_EQ(run.code, c.code) << c.message << "\n" << run.err;
     EXPECT_TRUE(Contains(run.err, c.message)) << c.message << "\n" << run.err;
+    EXPECT_FALSE(Contains(run.err, "refused the state") && Contains(c.message, "folder")) << run.err;
   }
   EXPECT_FALSE(fs::exists(out));
 
   std::ostringstream o, e;
   EXPECT_EQ(vst3host::tool::Run({"info", "--bundle", folder.File("none.vst3")}, o, e), 1);
   EXPECT_TRUE(Contains(e.str(), "no plug-in bundle at")) << e.str();
+}
+
+// The ends of the supported range render.
+TEST(HostTool, RendersAtTheLowestAndHighestSampleRate) {
+  host_test::TempFolder folder;
+  for (double rate : {8000.0, 384000.0}) {
+    const std::string in = folder.File("in.wav");
+    const std::string out = folder.File("out.wav");
+    std::string error;
+    ASSERT_TRUE(vst3host::WriteWavFile(in, host_test::MakeNoise(2, 4096, rate, 0.25, 55),
+                                       vst3host::SampleFormat::kFloat32, &error));
+    ToolRun run = RunTool({"render", in, out, "--set", "Filter Mode=ZD"});
+    ASSERT_EQ(run.code, 0) << rate << "\n" << run.err;
+    vst3host::AudioBuffer output;
+    ASSERT_TRUE(vst3host::ReadAudioFile(out, &output, &error)) << error;
+    EXPECT_EQ(output.sampleRate, rate);
+    EXPECT_EQ(output.Frames(), 4096);
+  }
 }
 
 TEST(HostTool, DemoRendersEverySettingAndMeasuresItsTilt) {

@@ -25,6 +25,10 @@ ombrel_add_test(host_vst3_automation
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_automation_test.cpp
   LIBS ${_host_e2e_libs})
 
+ombrel_add_test(host_vst3_nonfinite_input
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_nonfinite_input_test.cpp
+  LIBS ${_host_e2e_libs})
+
 ombrel_add_test(host_vst3_state
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_state_test.cpp
   LIBS ${_host_e2e_libs})
@@ -37,4 +41,16 @@ add_dependencies(host_vst3_tool ombrel-vst3-host)
 
 ombrel_add_test(host_vst3_host_loop
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_loop_latency_test.cpp
+  LIBS ${_host_e2e_libs})
+
+# A host that releases its plug-in from an exit handler, after the module's statics are gone.
+add_executable(late_release_host ${CMAKE_CURRENT_LIST_DIR}/late_release_host.cpp)
+target_link_libraries(late_release_host PRIVATE vst3host ombrel_warnings)
+add_dependencies(late_release_host OmbrelV2nogpu_vst3)
+add_test(NAME host_vst3_late_release COMMAND late_release_host ${OMBREL_VST3_BUNDLE_PATH})
+set_tests_properties(host_vst3_late_release PROPERTIES
+  ENVIRONMENT "XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/late_release_data;ASAN_OPTIONS=detect_leaks=1")
+
+ombrel_add_test(host_vst3_restore_settled
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_restore_settled_test.cpp
   LIBS ${_host_e2e_libs})

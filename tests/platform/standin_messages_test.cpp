@@ -1,5 +1,6 @@
 // Thread message queues, thread timers and the pump.
 #include <algorithm>
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -310,6 +311,32 @@ TEST_F(standin_Timers, ProcedureMayKillAndStartTimers) {
   EXPECT_EQ(1u, CallsOf(timerMadeInCallback).size());
   EXPECT_FALSE(KillTimer(nullptr, selfKillingTimer)) << "already gone";
   KillTimer(nullptr, timerMadeInCallback);
+}
+
+// Held, the clock moves only with the caller's steps; a timer then fires exactly as often as
+// the steps make it due, however long the real wait.
+TEST_F(standin_Timers, AHeldClockMovesOnlyWithTheCallersSteps) {
+  standin::HoldClock(true);
+  const DWORD start = GetTickCount();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(start, GetTickCount());
+  const UINT_PTR id = SetTimer(nullptr, 0, 20, RecordTimer);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  standin::Pump(0);
+  EXPECT_TRUE(CallsOf(id).empty());
+  standin::Pump(100);
+  const std::vector<TimerCall> fired = CallsOf(id);
+  ASSERT_EQ(5u, fired.size());
+  for (size_t i = 0; i < fired.size(); ++i) EXPECT_EQ(start + 20 * (i + 1), fired[i].time) << i;
+  EXPECT_EQ(start + 100, GetTickCount());
+  KillTimer(nullptr, id);
+
+  // Released, it follows real time again and never goes back.
+  standin::HoldClock(false);
+  const DWORD released = GetTickCount();
+  EXPECT_GE(released, start + 100);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_GE(GetTickCount(), released + 30);
 }
 
 }  // namespace

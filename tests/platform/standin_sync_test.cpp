@@ -65,8 +65,12 @@ TEST(standin_CriticalSection, ExcludesOtherThreads) {
 }
 
 // Leaving a section another thread holds is a bug: debug builds stop, release builds leave
-// the section with its owner.
+// the section with its owner. ThreadSanitizer rightly reports this deliberate misuse itself,
+// so the test does not run there.
 TEST(standin_CriticalSectionDeathTest, LeavingWithoutOwnershipIsCaught) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a deliberate misuse that ThreadSanitizer reports";
+#endif
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   CRITICAL_SECTION section;
   InitializeCriticalSection(&section);

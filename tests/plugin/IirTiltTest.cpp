@@ -290,6 +290,33 @@ TEST_P(TiltIirNonFinite, ResetClearsAPoisonedState) {
   }
 }
 
+// The per-block check: a finite filter is left alone; a poisoned one is reset and then
+// filters exactly as a freshly reset one does.
+TEST_P(TiltIirNonFinite, TheCheckResetsOnlyAPoisonedState) {
+  MultiModeFilter filter;
+  MultiModeFilter fresh;
+  for (MultiModeFilter* f : {&filter, &fresh}) {
+    ASSERT_TRUE(f->Configure(GetParam(), 1000.0, 6.0, 0.7, 1, 48000.0, false, false));
+  }
+  RunPastFade(filter);
+  EXPECT_FALSE(filter.ResetIfNotFinite());
+  EXPECT_FALSE(filter.IsFading());
+  const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity()};
+  for (double x : bad) {
+    filter.ProcessSample(x);
+    for (int i = 0; i < 8; ++i) filter.ProcessSample(0.1);
+    EXPECT_TRUE(filter.ResetIfNotFinite());
+    EXPECT_FALSE(filter.ResetIfNotFinite());
+    fresh.Reset();
+    Noise noise;
+    for (int i = 0; i < 4096; ++i) {
+      const double in = noise.Next();
+      ASSERT_EQ(filter.ProcessSample(in), fresh.ProcessSample(in)) << i;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(StagesAndDesignObjects, TiltIirNonFinite, ::testing::Values(6, 0, 2, 8, 13, 14));
 
 // ---- The other filter types ----

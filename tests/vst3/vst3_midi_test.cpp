@@ -223,6 +223,20 @@ TEST(Vst3MidiTest, SetUpMakesRoomForABlockOfMessages) {
   EXPECT_GE(session.plugin().GetMidiOutput().GetCapacity(), 1024);
 }
 
+// A large block gets its room in one step, and the list then grows by a block's worth.
+TEST(Vst3MidiTest, SetUpOfALargeBlockSizesTheListOnce) {
+  constexpr int32 kLargeBlock = 1 << 20;
+  Session session(MidiOptions());
+  session.Initialize();
+  ASSERT_EQ(session.Setup(48000.0, kLargeBlock), kResultOk);
+  EXPECT_EQ(session.plugin().GetMidiOutput().GetCapacity(), kLargeBlock);
+  EXPECT_EQ(session.plugin().GetMidiOutput().GetGrowthStep(), kLargeBlock);
+  // A smaller block keeps the room it has.
+  ASSERT_EQ(session.Setup(48000.0, 64), kResultOk);
+  EXPECT_EQ(session.plugin().GetMidiOutput().GetCapacity(), kLargeBlock);
+  EXPECT_EQ(session.plugin().GetMidiOutput().GetGrowthStep(), 512);
+}
+
 TEST(Vst3MidiTest, PluginsWithoutMidiIgnoreEventLists) {
   Session session;
   session.Start();

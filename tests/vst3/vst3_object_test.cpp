@@ -84,6 +84,22 @@ TEST(Vst3ObjectTest, UnusableSetUpsAreRefusedAndTheLastOneKept) {
   EXPECT_EQ(session.plugin().resets, resets);
 }
 
+// Buffers for 2^31 - 1 frames cannot be had: the set-up is refused, the previous one stays
+// and still processes.
+TEST(Vst3ObjectTest, ASetUpWhoseBuffersCannotBeHadIsRefusedAndTheLastOneKept) {
+  Session session;
+  session.Initialize();
+  ASSERT_EQ(session.Setup(48000.0, 256), kResultOk);
+  const int resets = session.plugin().resets;
+  for (int32 block : {std::numeric_limits<int32>::max(), 400000000}) {
+    EXPECT_EQ(session.Setup(96000.0, block), kResultFalse) << block;
+    EXPECT_EQ(session.plugin().GetSampleRate(), 48000.0);
+    EXPECT_EQ(session.plugin().GetBlockSize(), 256);
+    EXPECT_EQ(session.plugin().getProcessSetup().maxSamplesPerBlock, 256);
+  }
+  EXPECT_EQ(session.plugin().resets, resets);
+}
+
 TEST(Vst3ObjectTest, SetUpStoresRateBlockAndOfflineModeAndResets) {
   Session session;
   session.Initialize();
