@@ -11,7 +11,7 @@
 namespace AAXHostServices {
 
 // Trace priorities.
-constexpr int32_t kPriorityRegistration = 0x08000000;  // registration failures
+constexpr int32_t kPriorityRegistration = 0x08000000;   // registration failures
 constexpr int32_t kPriorityCheckedResult = 0x04000000;  // checked results
 
 // Longest message text: longer texts are cut there.
@@ -19,8 +19,7 @@ constexpr int kMaxMessageLength = 511;
 
 // file, line, the asserted expression and options; execution goes on after it.
 AAX_Result ReportAssert(const char* file, int32_t line, const char* note, int32_t options);
-AAX_Result Trace(int32_t priority, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+AAX_Result Trace(int32_t priority, const char* format, ...) __attribute__((format(printf, 2, 3)));
 AAX_Result StackTrace(int32_t priority, int32_t stackTracePriority, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 // Makes the proxy from a host root interface when there is none, or deletes it for a
@@ -34,7 +33,7 @@ bool IsAttached();
 }  // namespace AAXHostServices
 
 // Reports the expression to the host when it is false and goes on.
-#define AAX_ASSERT(expression)                                                  \
-  do {                                                                          \
+#define AAX_ASSERT(expression)                                                            \
+  do {                                                                                    \
     if (!(expression)) AAXHostServices::ReportAssert(__FILE__, __LINE__, #expression, 1); \
   } while (false)

@@ -15,10 +15,10 @@ class AAX_IACFCollection : public IACFUnknown {
   virtual AAX_Result ReservedCollectionSlot5() = 0;
   virtual AAX_Result ReservedCollectionSlot6() = 0;
   virtual AAX_Result AddEffect(const char* effectId, IACFUnknown* effectDescriptor) = 0;  // 7
-  virtual AAX_Result SetManufacturerName(const char* name) = 0;                            // 8
-  virtual AAX_Result AddPackageName(const char* name) = 0;                                 // 9
-  virtual AAX_Result SetPackageVersion(uint32_t version) = 0;                              // 10
-  virtual AAX_Result SetProperties(IACFUnknown* propertyMap) = 0;                          // 11
+  virtual AAX_Result SetManufacturerName(const char* name) = 0;                           // 8
+  virtual AAX_Result AddPackageName(const char* name) = 0;                                // 9
+  virtual AAX_Result SetPackageVersion(uint32_t version) = 0;                             // 10
+  virtual AAX_Result SetProperties(IACFUnknown* propertyMap) = 0;                         // 11
 
  protected:
   ~AAX_IACFCollection() = default;
@@ -50,23 +50,23 @@ class AAX_IACFEffectDescriptor_V2 : public AAX_IACFEffectDescriptor {
 
 class AAX_IACFComponentDescriptor : public IACFUnknown {
  public:
-  virtual AAX_Result ForwardOp3(const void* argument) = 0;                    // 3
-  virtual AAX_Result ForwardOp4(const void* argument) = 0;                    // 4
-  virtual AAX_Result DeclareAudioInputField(uint32_t field) = 0;              // 5
-  virtual AAX_Result DeclareAudioOutputField(uint32_t field) = 0;             // 6
-  virtual AAX_Result DeclareBufferLengthField(uint32_t field) = 0;            // 7
-  virtual AAX_Result ForwardOp8(const void* argument) = 0;                    // 8
-  virtual AAX_Result DeclareSampleRateField(uint32_t field) = 0;              // 9
-  virtual AAX_Result DeclareSideChainInputField(uint32_t field) = 0;          // 10
+  virtual AAX_Result ForwardOp3(const void* argument) = 0;            // 3
+  virtual AAX_Result ForwardOp4(const void* argument) = 0;            // 4
+  virtual AAX_Result DeclareAudioInputField(uint32_t field) = 0;      // 5
+  virtual AAX_Result DeclareAudioOutputField(uint32_t field) = 0;     // 6
+  virtual AAX_Result DeclareBufferLengthField(uint32_t field) = 0;    // 7
+  virtual AAX_Result ForwardOp8(const void* argument) = 0;            // 8
+  virtual AAX_Result DeclareSampleRateField(uint32_t field) = 0;      // 9
+  virtual AAX_Result DeclareSideChainInputField(uint32_t field) = 0;  // 10
   virtual AAX_Result DeclareDataInPortField(uint32_t field, uint32_t size,
-                                            int32_t optionValue) = 0;         // 11
+                                            int32_t optionValue) = 0;  // 11
   virtual AAX_Result DeclareAuxOutputStem(uint32_t field, uint32_t stemFormat,
-                                          const char* name) = 0;              // 12
+                                          const char* name) = 0;  // 12
   virtual AAX_Result DeclarePrivateDataField(uint32_t field, uint32_t size,
-                                             uint32_t options) = 0;           // 13
-  virtual AAX_Result ForwardOp14(const void* argument) = 0;                   // 14
+                                             uint32_t options) = 0;  // 13
+  virtual AAX_Result ForwardOp14(const void* argument) = 0;          // 14
   virtual AAX_Result DeclareMidiNodeField(uint32_t field, int32_t kind, const char* name,
-                                          uint32_t channelMask) = 0;          // 15
+                                          uint32_t channelMask) = 0;  // 15
   virtual AAX_Result RegisterNativeProcessProc(void* procedure, IACFUnknown* propertyMap,
                                                void* first, void* second,
                                                uint32_t* outProcedureId) = 0;  // 16
@@ -100,9 +100,9 @@ class AAX_IACFComponentDescriptor_V3 : public AAX_IACFComponentDescriptor_V2 {
 
 class AAX_IACFPropertyMap : public IACFUnknown {
  public:
-  virtual bool GetProperty(int32_t id, int32_t* out) = 0;      // 3
+  virtual bool GetProperty(int32_t id, int32_t* out) = 0;         // 3
   virtual AAX_Result AddProperty(int32_t id, int32_t value) = 0;  // 4
-  virtual AAX_Result RemoveProperty(int32_t id) = 0;           // 5
+  virtual AAX_Result RemoveProperty(int32_t id) = 0;              // 5
 
  protected:
   ~AAX_IACFPropertyMap() = default;
@@ -119,8 +119,8 @@ class AAX_IACFPropertyMap_V2 : public AAX_IACFPropertyMap {
 
 class AAX_IACFPropertyMap_V3 : public AAX_IACFPropertyMap_V2 {
  public:
-  virtual bool GetPointerProperty(int32_t id, const void** out) = 0;          // 8
-  virtual AAX_Result AddPointerProperty(int32_t id, const void* value) = 0;   // 9
+  virtual bool GetPointerProperty(int32_t id, const void** out) = 0;         // 8
+  virtual AAX_Result AddPointerProperty(int32_t id, const void* value) = 0;  // 9
 
  protected:
   ~AAX_IACFPropertyMap_V3() = default;
@@ -136,8 +136,8 @@ class AAX_IACFDescriptionHost : public IACFUnknown {
 
 class AAX_IACFFeatureInfo : public IACFUnknown {
  public:
-  virtual AAX_Result SupportLevel(int32_t* out) = 0;              // 3
-  virtual AAX_Result AcquireProperties(IACFUnknown** out) = 0;    // 4
+  virtual AAX_Result SupportLevel(int32_t* out) = 0;            // 3
+  virtual AAX_Result AcquireProperties(IACFUnknown** out) = 0;  // 4
 
  protected:
   ~AAX_IACFFeatureInfo() = default;

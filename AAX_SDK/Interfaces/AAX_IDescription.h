@@ -56,9 +56,8 @@ class AAX_IComponentDescriptor {
   virtual AAX_Result RegisterNativeProcessProc(void* procedure, AAX_IPropertyMap* properties,
                                                void* first, void* second,
                                                uint32_t* outProcedureId) = 0;
-  virtual AAX_Result RegisterTIProcessProc(void* first, void* second,
-                                           AAX_IPropertyMap* properties, void* third,
-                                           void* fourth, uint32_t* outProcedureId) = 0;
+  virtual AAX_Result RegisterTIProcessProc(void* first, void* second, AAX_IPropertyMap* properties,
+                                           void* third, void* fourth, uint32_t* outProcedureId) = 0;
   virtual AAX_Result RegisterProcessProcsFromProperties(AAX_IPropertyMap* properties,
                                                         uint32_t* outProcedureIds,
                                                         uint32_t capacity) = 0;

@@ -13,12 +13,11 @@ constexpr uint32_t kCategory = 1;
 }  // namespace
 
 const AAXEffectDescription& GetAAXEffectDescription() {
-  static const AAXEffectDescription description{
-      OmbrelV2nogpu::MakeConfig(),
-      kEffectId,
-      kCategory,
-      {FourCharCode("IEF1"), FourCharCode("IEF2")},
-      {FourCharCode("IEA1"), FourCharCode("IEA2")}};
+  static const AAXEffectDescription description{OmbrelV2nogpu::MakeConfig(),
+                                                kEffectId,
+                                                kCategory,
+                                                {FourCharCode("IEF1"), FourCharCode("IEF2")},
+                                                {FourCharCode("IEA1"), FourCharCode("IEA2")}};
   return description;
 }
 

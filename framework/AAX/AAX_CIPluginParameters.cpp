@@ -98,15 +98,16 @@ void DeclareAudioFields(AAX_IComponentDescriptor& component, const Setup& setupI
   } else {
     DeclarePlaceholder(component, P::kFieldMeters, result);
   }
-  if (setupInfo.mWantsSideChainInput) result = component.DeclareSideChainInputField(P::kFieldSideChainInput);
+  if (setupInfo.mWantsSideChainInput)
+    result = component.DeclareSideChainInputField(P::kFieldSideChainInput);
   AAX_ASSERT(setupInfo.mNumAuxOutputStems <= kMaxAuxOutputStems);
   for (int32_t i = 0; i < setupInfo.mNumAuxOutputStems && i < kMaxAuxOutputStems; ++i) {
     result = component.DeclareAuxOutputStem(0, setupInfo.mAuxOutputStemFormats[i],
                                             setupInfo.mAuxOutputStemNames[i]);
   }
   result = component.DeclarePrivateDataField(P::kFieldPrivateData, kPrivateDataSize, 0);
-  result = component.DeclareDataInPortField(P::kFieldStateNumber, kStateNumberSize,
-                                            kStateNumberOption);
+  result =
+      component.DeclareDataInPortField(P::kFieldStateNumber, kStateNumberSize, kStateNumberOption);
 }
 
 void AddProperties(AAX_IPropertyMap& properties, const Setup& setupInfo,
@@ -159,7 +160,7 @@ AAX_Result AAX_CIPluginParameters::DescribeComponent(AAX_IEffectDescriptor& desc
   return AAX_SUCCESS;
 }
 
-void AAX_CIPluginParameters::ProcessProcedure(void* const*, void* const*) {
+void AAX_CIPluginParameters::ProcessProcedure(void* const*, void* const*) noexcept {
   // Rendering comes with the effect-parameters object; until then no context is rendered.
 }
 

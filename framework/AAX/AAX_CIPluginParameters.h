@@ -26,8 +26,12 @@ class AAX_CIPluginParameters {
     kFieldStateNumber = 25,
     kFieldSideChainInput = 26,
   };
-  enum MidiNodeKind : int32_t { kMidiNodeInput = 0, kMidiNodeOutput = 1, kMidiNodeGlobal = 2,
-                                kMidiNodeTransport = 3 };
+  enum MidiNodeKind : int32_t {
+    kMidiNodeInput = 0,
+    kMidiNodeOutput = 1,
+    kMidiNodeGlobal = 2,
+    kMidiNodeTransport = 3
+  };
   // Size of the 4-byte placeholders of fields with nothing to declare.
   static constexpr uint32_t kPlaceholderSize = 4;
 
@@ -36,7 +40,7 @@ class AAX_CIPluginParameters {
   static AAX_Result DescribeComponent(AAX_IEffectDescriptor& descriptor,
                                       const AAX_SIPluginComponentSetup& setup);
   // The host's audio call for a batch of instance contexts [first, end).
-  static void ProcessProcedure(void* const* first, void* const* end);
+  static void ProcessProcedure(void* const* first, void* const* end) noexcept;
 };
 
 }  // namespace plugfw

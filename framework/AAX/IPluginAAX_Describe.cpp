@@ -135,9 +135,9 @@ AAX_Result DescribeEffects(AAX_ICollection& collection) {
   return err;
 }
 
-IACFUnknown* CreateEffectParameters() { return nullptr; }
+IACFUnknown* CreateEffectParameters() noexcept { return nullptr; }
 
-IACFUnknown* CreateEffectGUI() { return nullptr; }
+IACFUnknown* CreateEffectGUI() noexcept { return nullptr; }
 
 }  // namespace plugfw
 

@@ -16,8 +16,8 @@ namespace plugfw {
 struct AAXEffectDescription {
   static constexpr int kPluginIdCount = 2;
 
-  PluginConfig config;      // names (lines of the plug-in name), I/O string, codes, version
-  const char* effectId;     // the bundle identifier
+  PluginConfig config;   // names (lines of the plug-in name), I/O string, codes, version
+  const char* effectId;  // the bundle identifier
   uint32_t category;
   // Plug-in ids of the described components, in the order they are described; the
   // components beyond these lists get 'none'.
@@ -38,7 +38,7 @@ uint32_t StemFormatForChannels(const ChannelIOConfig& config, ChannelDirection d
                                int busIndex);
 
 // The create procedures registered on the effect (kinds 0 and 1).
-IACFUnknown* CreateEffectParameters();
-IACFUnknown* CreateEffectGUI();
+IACFUnknown* CreateEffectParameters() noexcept;
+IACFUnknown* CreateEffectGUI() noexcept;
 
 }  // namespace plugfw

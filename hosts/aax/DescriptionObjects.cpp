@@ -6,17 +6,13 @@ namespace aaxhost {
 
 namespace {
 
-std::string Hex(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof(text), "0x%08X", value);
-  return text;
-}
-
 template <class Object>
 void MakeClass(HostWorld& world, const Guid& classId) {
   world.RegisterClass(classId,
                       [](HostWorld& w, const Guid&) -> HostObject* { return &w.Make<Object>(); });
 }
+
+const void* Ptr(const void* pointer) { return pointer; }
 
 }  // namespace
 
@@ -35,7 +31,7 @@ Result HostFactory::CreateInstance(const Guid& classId, Unknown* outer, const Gu
                                    void** out) {
   const std::string classLabel = GuidLabel(classId);
   ArgumentText arguments(World());
-  arguments << classId << static_cast<const void*>(outer) << iid;
+  arguments << classId << Ptr(outer) << iid;
   if (out) *out = nullptr;
   Answer answer = Answer::kResult;
   const Result scripted = Call(3, arguments.Text(), classLabel, &answer);
@@ -140,30 +136,16 @@ bool HostPropertyMap::GetProperty(int32_t id, int32_t* out) {
 }
 
 Result HostPropertyMap::AddProperty(int32_t id, int32_t value) {
-  ArgumentText arguments(World());
-  arguments << id << value;
-  const Result result = Call(4, arguments.Text());
+  const Result result = CallWith(4, id, value);
   if (result == 0) properties.emplace_back(id, value);
   return result;
 }
 
-Result HostPropertyMap::RemoveProperty(int32_t id) {
-  ArgumentText arguments(World());
-  arguments << id;
-  return Call(5, arguments.Text());
-}
+Result HostPropertyMap::RemoveProperty(int32_t id) { return CallWith(5, id); }
 
-Result HostPropertyMap::Slot6(const void* argument) {
-  ArgumentText arguments(World());
-  arguments << argument;
-  return Call(6, arguments.Text());
-}
+Result HostPropertyMap::Slot6(const void* argument) { return CallWith(6, argument); }
 
-bool HostPropertyMap::Slot7(const void* argument) {
-  ArgumentText arguments(World());
-  arguments << argument;
-  return CallBool(7, arguments.Text());
-}
+bool HostPropertyMap::Slot7(const void* argument) { return CallWith(7, argument) != 0; }
 
 bool HostPropertyMap::GetPointerProperty(int32_t id, const void** out) {
   ArgumentText arguments(World());
@@ -173,9 +155,7 @@ bool HostPropertyMap::GetPointerProperty(int32_t id, const void** out) {
 }
 
 Result HostPropertyMap::AddPointerProperty(int32_t id, const void* value) {
-  ArgumentText arguments(World());
-  arguments << id << value;
-  return Call(9, arguments.Text());
+  return CallWith(9, id, value);
 }
 
 // ---- Component descriptor ----
@@ -187,99 +167,66 @@ HostComponentDescriptor::HostComponentDescriptor(HostWorld& world) : HostFace(wo
   AnswerWith(ids::IID_CDesc3, Face());
 }
 
-Result HostComponentDescriptor::Declare(int position, const ArgumentText& arguments,
-                                        uint32_t field, std::string declaration) {
-  const Result result = Call(position, arguments.Text());
+Result HostComponentDescriptor::Declare(Result result, uint32_t field, std::string declaration) {
   if (result == 0) fields.push_back({field, std::move(declaration)});
   return result;
 }
 
-Result HostComponentDescriptor::Slot3(const void* argument) {
-  ArgumentText arguments(World());
-  arguments << argument;
-  return Call(3, arguments.Text());
-}
+Result HostComponentDescriptor::Slot3(const void* argument) { return CallWith(3, argument); }
 
-Result HostComponentDescriptor::Slot4(const void* argument) {
-  ArgumentText arguments(World());
-  arguments << argument;
-  return Call(4, arguments.Text());
-}
+Result HostComponentDescriptor::Slot4(const void* argument) { return CallWith(4, argument); }
 
 Result HostComponentDescriptor::DeclareAudioInputField(uint32_t field) {
-  ArgumentText arguments(World());
-  arguments << field;
-  return Declare(5, arguments, field, "audio input");
+  return Declare(CallWith(5, field), field, "audio input");
 }
 
 Result HostComponentDescriptor::DeclareAudioOutputField(uint32_t field) {
-  ArgumentText arguments(World());
-  arguments << field;
-  return Declare(6, arguments, field, "audio output");
+  return Declare(CallWith(6, field), field, "audio output");
 }
 
 Result HostComponentDescriptor::DeclareBufferLengthField(uint32_t field) {
-  ArgumentText arguments(World());
-  arguments << field;
-  return Declare(7, arguments, field, "buffer length");
+  return Declare(CallWith(7, field), field, "buffer length");
 }
 
-Result HostComponentDescriptor::Slot8(const void* argument) {
-  ArgumentText arguments(World());
-  arguments << argument;
-  return Call(8, arguments.Text());
-}
+Result HostComponentDescriptor::Slot8(const void* argument) { return CallWith(8, argument); }
 
 Result HostComponentDescriptor::DeclareSampleRateField(uint32_t field) {
-  ArgumentText arguments(World());
-  arguments << field;
-  return Declare(9, arguments, field, "sample rate");
+  return Declare(CallWith(9, field), field, "sample rate");
 }
 
 Result HostComponentDescriptor::DeclareSideChainInputField(uint32_t field) {
-  ArgumentText arguments(World());
-  arguments << field;
-  return Declare(10, arguments, field, "side-chain input");
+  return Declare(CallWith(10, field), field, "side-chain input");
 }
 
 Result HostComponentDescriptor::DeclareDataInPortField(uint32_t field, uint32_t size,
                                                        int32_t option) {
-  ArgumentText arguments(World());
-  arguments << field << size << option;
-  return Declare(11, arguments, field,
-                 "data-in port " + std::to_string(size) + " bytes option " + std::to_string(option));
+  return Declare(
+      CallWith(11, field, size, option), field,
+      "data-in port " + std::to_string(size) + " bytes option " + std::to_string(option));
 }
 
 Result HostComponentDescriptor::DeclareAuxOutputStem(uint32_t field, uint32_t format,
                                                      const char* name) {
-  ArgumentText arguments(World());
-  arguments << field << format << name;
-  return Call(12, arguments.Text());
+  return CallWith(12, field, format, name);
 }
 
 Result HostComponentDescriptor::DeclarePrivateDataField(uint32_t field, uint32_t size,
                                                         uint32_t options) {
-  ArgumentText arguments(World());
-  arguments << field << size << options;
-  return Declare(13, arguments, field,
-                 "private data " + std::to_string(size) + " bytes options " + std::to_string(options));
+  return Declare(
+      CallWith(13, field, size, options), field,
+      "private data " + std::to_string(size) + " bytes options " + std::to_string(options));
 }
 
-Result HostComponentDescriptor::Slot14(const void* argument) {
-  ArgumentText arguments(World());
-  arguments << argument;
-  return Call(14, arguments.Text());
-}
+Result HostComponentDescriptor::Slot14(const void* argument) { return CallWith(14, argument); }
 
 Result HostComponentDescriptor::DeclareMidiNodeField(uint32_t field, int32_t kind, const char* name,
                                                      uint32_t mask) {
-  ArgumentText arguments(World());
-  arguments << field << kind << name << mask;
   static const char* const kKinds[] = {"MIDI input node", "MIDI output node", "global MIDI node",
                                        "transport node"};
-  const std::string what = kind >= 0 && kind < 4 ? kKinds[kind] : "node kind " + std::to_string(kind);
-  return Declare(15, arguments, field,
-                 what + " \"" + (name ? name : "") + "\" mask " + Hex(mask));
+  const std::string what =
+      kind >= 0 && kind < 4 ? kKinds[kind] : "node kind " + std::to_string(kind);
+  return Declare(CallWith(15, field, kind, name, mask), field,
+                 what + " \"" + (name ? name : "") + "\" mask " + HexText(mask));
 }
 
 Result HostComponentDescriptor::RegisterNativeProcessProc(void* procedure, Unknown* propertyMap,
@@ -287,8 +234,7 @@ Result HostComponentDescriptor::RegisterNativeProcessProc(void* procedure, Unkno
                                                           uint32_t* outId) {
   ArgumentText arguments(World());
   arguments.Procedure(procedure);
-  arguments << static_cast<const void*>(propertyMap) << static_cast<const void*>(first)
-            << static_cast<const void*>(second) << static_cast<const void*>(outId);
+  arguments << Ptr(propertyMap) << Ptr(first) << Ptr(second) << Ptr(outId);
   const Result result = Call(16, arguments.Text());
   if (result != 0) return result;
   HostObject* map = World().ObjectOfFace(propertyMap);
@@ -301,33 +247,22 @@ Result HostComponentDescriptor::RegisterNativeProcessProc(void* procedure, Unkno
 Result HostComponentDescriptor::RegisterTIProcessProc(void* first, void* second,
                                                       Unknown* propertyMap, void* third,
                                                       void* fourth, uint32_t* outId) {
-  ArgumentText arguments(World());
-  arguments << static_cast<const void*>(first) << static_cast<const void*>(second)
-            << static_cast<const void*>(propertyMap) << static_cast<const void*>(third)
-            << static_cast<const void*>(fourth) << static_cast<const void*>(outId);
-  return Call(17, arguments.Text());
+  return CallWith(17, Ptr(first), Ptr(second), Ptr(propertyMap), Ptr(third), Ptr(fourth),
+                  Ptr(outId));
 }
 
 Result HostComponentDescriptor::DeclareMetersField(uint32_t field, const uint32_t* meterIds,
                                                    uint32_t count) {
-  ArgumentText arguments(World());
-  arguments << field << static_cast<const void*>(meterIds) << count;
-  return Declare(18, arguments, field, "meters " + std::to_string(count));
+  return Declare(CallWith(18, field, Ptr(meterIds), count), field,
+                 "meters " + std::to_string(count));
 }
 
-Result HostComponentDescriptor::Slot19(const void* argument) {
-  ArgumentText arguments(World());
-  arguments << argument;
-  return Call(19, arguments.Text());
-}
+Result HostComponentDescriptor::Slot19(const void* argument) { return CallWith(19, argument); }
 
 Result HostComponentDescriptor::RegisterProcessProcsFromProperties(Unknown* propertyMap,
                                                                    uint32_t* outIds,
                                                                    uint32_t capacity) {
-  ArgumentText arguments(World());
-  arguments << static_cast<const void*>(propertyMap) << static_cast<const void*>(outIds)
-            << capacity;
-  return Call(20, arguments.Text());
+  return CallWith(20, Ptr(propertyMap), Ptr(outIds), capacity);
 }
 
 // ---- Effect descriptor ----
@@ -339,9 +274,7 @@ HostEffectDescriptor::HostEffectDescriptor(HostWorld& world) : HostFace(world, "
 }
 
 Result HostEffectDescriptor::AddComponent(Unknown* componentDescriptor) {
-  ArgumentText arguments(World());
-  arguments << static_cast<const void*>(componentDescriptor);
-  const Result result = Call(3, arguments.Text());
+  const Result result = CallWith(3, Ptr(componentDescriptor));
   if (result != 0) return result;
   HostObject* component = World().ObjectOfFace(componentDescriptor);
   Keep(component);
@@ -350,26 +283,18 @@ Result HostEffectDescriptor::AddComponent(Unknown* componentDescriptor) {
 }
 
 Result HostEffectDescriptor::AddName(const char* name) {
-  ArgumentText arguments(World());
-  arguments << name;
-  const Result result = Call(4, arguments.Text());
+  const Result result = CallWith(4, name);
   if (result == 0) names.push_back(name ? name : "");
   return result;
 }
 
 Result HostEffectDescriptor::AddCategory(uint32_t category) {
-  ArgumentText arguments(World());
-  arguments << category;
-  const Result result = Call(5, arguments.Text());
+  const Result result = CallWith(5, category);
   if (result == 0) categories.push_back(category);
   return result;
 }
 
-Result HostEffectDescriptor::Slot6(const void* argument) {
-  ArgumentText arguments(World());
-  arguments << argument;
-  return Call(6, arguments.Text());
-}
+Result HostEffectDescriptor::Slot6(const void* argument) { return CallWith(6, argument); }
 
 Result HostEffectDescriptor::AddProcedure(void* procedure, int32_t kind) {
   ArgumentText arguments(World());
@@ -380,28 +305,16 @@ Result HostEffectDescriptor::AddProcedure(void* procedure, int32_t kind) {
 }
 
 Result HostEffectDescriptor::SetProperties(Unknown* propertyMap) {
-  ArgumentText arguments(World());
-  arguments << static_cast<const void*>(propertyMap);
-  return Call(8, arguments.Text());
+  return CallWith(8, Ptr(propertyMap));
 }
 
-Result HostEffectDescriptor::Slot9(const void* argument) {
-  ArgumentText arguments(World());
-  arguments << argument;
-  return Call(9, arguments.Text());
-}
+Result HostEffectDescriptor::Slot9(const void* argument) { return CallWith(9, argument); }
 
 Result HostEffectDescriptor::Slot10(uint32_t selector, const void* value, Unknown* propertyMap) {
-  ArgumentText arguments(World());
-  arguments << selector << value << static_cast<const void*>(propertyMap);
-  return Call(10, arguments.Text());
+  return CallWith(10, selector, value, Ptr(propertyMap));
 }
 
-Result HostEffectDescriptor::Slot11(const void* argument) {
-  ArgumentText arguments(World());
-  arguments << argument;
-  return Call(11, arguments.Text());
-}
+Result HostEffectDescriptor::Slot11(const void* argument) { return CallWith(11, argument); }
 
 // ---- Collection ----
 
@@ -417,9 +330,7 @@ Result HostCollection::Slot5() { return Call(5, ""); }
 Result HostCollection::Slot6() { return Call(6, ""); }
 
 Result HostCollection::AddEffect(const char* effectId, Unknown* effectDescriptor) {
-  ArgumentText arguments(World());
-  arguments << effectId << static_cast<const void*>(effectDescriptor);
-  const Result result = Call(7, arguments.Text());
+  const Result result = CallWith(7, effectId, Ptr(effectDescriptor));
   if (result != 0) return result;
   HostObject* descriptor = World().ObjectOfFace(effectDescriptor);
   Keep(descriptor);
@@ -428,33 +339,25 @@ Result HostCollection::AddEffect(const char* effectId, Unknown* effectDescriptor
 }
 
 Result HostCollection::SetManufacturerName(const char* name) {
-  ArgumentText arguments(World());
-  arguments << name;
-  const Result result = Call(8, arguments.Text());
+  const Result result = CallWith(8, name);
   if (result == 0) manufacturer = name ? name : "";
   return result;
 }
 
 Result HostCollection::AddPackageName(const char* name) {
-  ArgumentText arguments(World());
-  arguments << name;
-  const Result result = Call(9, arguments.Text());
+  const Result result = CallWith(9, name);
   if (result == 0) packageNames.push_back(name ? name : "");
   return result;
 }
 
 Result HostCollection::SetPackageVersion(uint32_t version) {
-  ArgumentText arguments(World());
-  arguments << version;
-  const Result result = Call(10, arguments.Text());
+  const Result result = CallWith(10, version);
   if (result == 0) packageVersion = version;
   return result;
 }
 
 Result HostCollection::SetProperties(Unknown* propertyMap) {
-  ArgumentText arguments(World());
-  arguments << static_cast<const void*>(propertyMap);
-  return Call(11, arguments.Text());
+  return CallWith(11, Ptr(propertyMap));
 }
 
 void RegisterDescriptionClasses(HostWorld& world) {

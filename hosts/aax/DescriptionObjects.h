@@ -102,8 +102,8 @@ class HostComponentDescriptor : public HostFace<ComponentDescriptorV3> {
   Result Slot14(const void* argument) override;
   Result DeclareMidiNodeField(uint32_t field, int32_t kind, const char* name,
                               uint32_t mask) override;
-  Result RegisterNativeProcessProc(void* procedure, Unknown* propertyMap, void* first,
-                                   void* second, uint32_t* outId) override;
+  Result RegisterNativeProcessProc(void* procedure, Unknown* propertyMap, void* first, void* second,
+                                   uint32_t* outId) override;
   Result RegisterTIProcessProc(void* first, void* second, Unknown* propertyMap, void* third,
                                void* fourth, uint32_t* outId) override;
   Result DeclareMetersField(uint32_t field, const uint32_t* ids, uint32_t count) override;
@@ -115,8 +115,8 @@ class HostComponentDescriptor : public HostFace<ComponentDescriptorV3> {
   std::vector<Procedure> procedures;
 
  private:
-  Result Declare(int position, const ArgumentText& arguments, uint32_t field,
-                 std::string declaration);
+  // Keeps the field's declaration when the host accepted it.
+  Result Declare(Result result, uint32_t field, std::string declaration);
 };
 
 class HostEffectDescriptor : public HostFace<EffectDescriptorV2> {

@@ -7,12 +7,6 @@ namespace aaxhost {
 
 namespace {
 
-std::string Hex(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof(text), "0x%08X", value);
-  return text;
-}
-
 // 'QxDn' for a value whose four bytes are printable characters.
 std::string FourCharText(int32_t value) {
   const uint32_t bits = static_cast<uint32_t>(value);
@@ -28,7 +22,7 @@ std::string FourCharText(int32_t value) {
 std::string PropertyText(int32_t id, int32_t value) {
   std::string text = std::to_string(id) + " = " + std::to_string(value);
   if (id == 51 || id == 52 || id == 90 || id == 91) {
-    return std::to_string(id) + " = " + Hex(static_cast<uint32_t>(value));
+    return std::to_string(id) + " = " + HexText(static_cast<uint32_t>(value));
   }
   const std::string code = FourCharText(value);
   if (!code.empty() && (id == 11 || id == 12 || id == 13 || id == 14)) text += " " + code;
@@ -56,7 +50,7 @@ void WriteComponent(std::ostringstream& out, const HostComponentDescriptor& comp
 
 std::string ResultText(Result result) {
   if (result > -30000 && result <= 0) return std::to_string(result);
-  return std::to_string(result) + " (" + Hex(static_cast<uint32_t>(result)) + ")";
+  return std::to_string(result) + " (" + HexText(static_cast<uint32_t>(result)) + ")";
 }
 
 Host::Host()
@@ -92,7 +86,7 @@ std::string Host::DescriptionText() const {
     out << "package";
     for (const std::string& name : collection->packageNames) out << " \"" << name << "\"";
     const uint32_t version = collection->packageVersion;
-    out << ", manufacturer \"" << collection->manufacturer << "\", version " << Hex(version)
+    out << ", manufacturer \"" << collection->manufacturer << "\", version " << HexText(version)
         << " (" << (version >> 16) << "." << ((version >> 8) & 0xFF) << "." << (version & 0xFF)
         << ")\n";
     for (const HostCollection::Effect& effect : collection->effects) {
@@ -105,8 +99,10 @@ std::string Host::DescriptionText() const {
       for (uint32_t category : descriptor->categories) out << " " << category;
       out << "\n  create procedures:";
       for (const auto& procedure : descriptor->procedures) {
-        out << " kind " << procedure.kind << (procedure.kind == 0 ? " (effect parameters)"
-                                              : procedure.kind == 1 ? " (GUI)" : "");
+        out << " kind " << procedure.kind
+            << (procedure.kind == 0   ? " (effect parameters)"
+                : procedure.kind == 1 ? " (GUI)"
+                                      : "");
       }
       out << "\n";
       int index = 1;

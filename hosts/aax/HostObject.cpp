@@ -151,6 +151,12 @@ std::vector<std::string> HostWorld::Unbalanced() const {
   return found;
 }
 
+std::string HexText(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "0x%08X", value);
+  return text;
+}
+
 ArgumentText& ArgumentText::operator<<(double value) {
   char text[32];
   std::snprintf(text, sizeof(text), "%.17g", value);

@@ -59,6 +59,9 @@ class HostObject {
   Result Call(int position, const std::string& arguments, const std::string& label = "",
               Answer* answer = nullptr);
   bool CallBool(int position, const std::string& arguments);
+  // Call() with the arguments written as transcript text.
+  template <class... Args>
+  Result CallWith(int position, const Args&... args);
 
  private:
   struct Answered {
@@ -174,5 +177,15 @@ class ArgumentText {
   const HostWorld& mWorld;
   std::string mText;
 };
+
+template <class... Args>
+Result HostObject::CallWith(int position, const Args&... args) {
+  ArgumentText text(mWorld);
+  (text << ... << args);
+  return Call(position, text.Text());
+}
+
+// "0x0000FFFF".
+std::string HexText(uint32_t value);
 
 }  // namespace aaxhost

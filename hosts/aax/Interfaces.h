@@ -76,10 +76,10 @@ class CollectionV1 : public Unknown {
   virtual Result Slot5() = 0;
   virtual Result Slot6() = 0;
   virtual Result AddEffect(const char* effectId, Unknown* effectDescriptor) = 0;  // 7
-  virtual Result SetManufacturerName(const char* name) = 0;                      // 8
-  virtual Result AddPackageName(const char* name) = 0;                           // 9
-  virtual Result SetPackageVersion(uint32_t version) = 0;                        // 10
-  virtual Result SetProperties(Unknown* propertyMap) = 0;                        // 11
+  virtual Result SetManufacturerName(const char* name) = 0;                       // 8
+  virtual Result AddPackageName(const char* name) = 0;                            // 9
+  virtual Result SetPackageVersion(uint32_t version) = 0;                         // 10
+  virtual Result SetProperties(Unknown* propertyMap) = 0;                         // 11
 
  protected:
   ~CollectionV1() = default;
@@ -87,13 +87,13 @@ class CollectionV1 : public Unknown {
 
 class EffectDescriptorV1 : public Unknown {
  public:
-  virtual Result AddComponent(Unknown* componentDescriptor) = 0;  // 3
-  virtual Result AddName(const char* name) = 0;                   // 4
-  virtual Result AddCategory(uint32_t category) = 0;              // 5
-  virtual Result Slot6(const void* argument) = 0;                 // 6
-  virtual Result AddProcedure(void* procedure, int32_t kind) = 0;  // 7
-  virtual Result SetProperties(Unknown* propertyMap) = 0;          // 8
-  virtual Result Slot9(const void* argument) = 0;                  // 9
+  virtual Result AddComponent(Unknown* componentDescriptor) = 0;                          // 3
+  virtual Result AddName(const char* name) = 0;                                           // 4
+  virtual Result AddCategory(uint32_t category) = 0;                                      // 5
+  virtual Result Slot6(const void* argument) = 0;                                         // 6
+  virtual Result AddProcedure(void* procedure, int32_t kind) = 0;                         // 7
+  virtual Result SetProperties(Unknown* propertyMap) = 0;                                 // 8
+  virtual Result Slot9(const void* argument) = 0;                                         // 9
   virtual Result Slot10(uint32_t selector, const void* value, Unknown* propertyMap) = 0;  // 10
 
  protected:
@@ -110,24 +110,25 @@ class EffectDescriptorV2 : public EffectDescriptorV1 {
 
 class ComponentDescriptorV1 : public Unknown {
  public:
-  virtual Result Slot3(const void* argument) = 0;                              // 3
-  virtual Result Slot4(const void* argument) = 0;                              // 4
-  virtual Result DeclareAudioInputField(uint32_t field) = 0;                   // 5
-  virtual Result DeclareAudioOutputField(uint32_t field) = 0;                  // 6
-  virtual Result DeclareBufferLengthField(uint32_t field) = 0;                 // 7
-  virtual Result Slot8(const void* argument) = 0;                              // 8
-  virtual Result DeclareSampleRateField(uint32_t field) = 0;                   // 9
-  virtual Result DeclareSideChainInputField(uint32_t field) = 0;               // 10
-  virtual Result DeclareDataInPortField(uint32_t field, uint32_t size, int32_t option) = 0;  // 11
+  virtual Result Slot3(const void* argument) = 0;                                              // 3
+  virtual Result Slot4(const void* argument) = 0;                                              // 4
+  virtual Result DeclareAudioInputField(uint32_t field) = 0;                                   // 5
+  virtual Result DeclareAudioOutputField(uint32_t field) = 0;                                  // 6
+  virtual Result DeclareBufferLengthField(uint32_t field) = 0;                                 // 7
+  virtual Result Slot8(const void* argument) = 0;                                              // 8
+  virtual Result DeclareSampleRateField(uint32_t field) = 0;                                   // 9
+  virtual Result DeclareSideChainInputField(uint32_t field) = 0;                               // 10
+  virtual Result DeclareDataInPortField(uint32_t field, uint32_t size, int32_t option) = 0;    // 11
   virtual Result DeclareAuxOutputStem(uint32_t field, uint32_t format, const char* name) = 0;  // 12
-  virtual Result DeclarePrivateDataField(uint32_t field, uint32_t size, uint32_t options) = 0;  // 13
-  virtual Result Slot14(const void* argument) = 0;                                            // 14
+  virtual Result DeclarePrivateDataField(uint32_t field, uint32_t size,
+                                         uint32_t options) = 0;  // 13
+  virtual Result Slot14(const void* argument) = 0;               // 14
   virtual Result DeclareMidiNodeField(uint32_t field, int32_t kind, const char* name,
                                       uint32_t mask) = 0;  // 15
   virtual Result RegisterNativeProcessProc(void* procedure, Unknown* propertyMap, void* first,
                                            void* second, uint32_t* outId) = 0;  // 16
-  virtual Result RegisterTIProcessProc(void* first, void* second, Unknown* propertyMap,
-                                       void* third, void* fourth, uint32_t* outId) = 0;  // 17
+  virtual Result RegisterTIProcessProc(void* first, void* second, Unknown* propertyMap, void* third,
+                                       void* fourth, uint32_t* outId) = 0;                     // 17
   virtual Result DeclareMetersField(uint32_t field, const uint32_t* ids, uint32_t count) = 0;  // 18
 
  protected:
@@ -153,7 +154,7 @@ class ComponentDescriptorV3 : public ComponentDescriptorV2 {
 
 class PropertyMapV1 : public Unknown {
  public:
-  virtual bool GetProperty(int32_t id, int32_t* out) = 0;    // 3
+  virtual bool GetProperty(int32_t id, int32_t* out) = 0;     // 3
   virtual Result AddProperty(int32_t id, int32_t value) = 0;  // 4
   virtual Result RemoveProperty(int32_t id) = 0;              // 5
 

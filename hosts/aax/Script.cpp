@@ -14,10 +14,14 @@ bool ParseInteger(const std::string& text, long long& out) {
 }
 
 bool ParseAnswer(const std::string& text, ScriptRule& rule) {
-  if (text == "absent") rule.answer = Answer::kAbsent;
-  else if (text == "null") rule.answer = Answer::kNull;
-  else if (text == "throw") rule.answer = Answer::kThrow;
-  else if (text == "throw-int") rule.answer = Answer::kThrowInt;
+  if (text == "absent")
+    rule.answer = Answer::kAbsent;
+  else if (text == "null")
+    rule.answer = Answer::kNull;
+  else if (text == "throw")
+    rule.answer = Answer::kThrow;
+  else if (text == "throw-int")
+    rule.answer = Answer::kThrowInt;
   else {
     long long value = 0;
     if (!ParseInteger(text, value)) return false;

@@ -9,11 +9,11 @@
 namespace aaxhost {
 
 struct CallRecord {
-  std::string kind;     // "R", "F", "C", "E", "K", "M", ...
-  int instance = 0;     // 1 for the first object of the kind
+  std::string kind;  // "R", "F", "C", "E", "K", "M", ...
+  int instance = 0;  // 1 for the first object of the kind
   int position = 0;
   std::string arguments;
-  int64_t result = 0;   // the answer (a new count for positions 1 and 2)
+  int64_t result = 0;  // the answer (a new count for positions 1 and 2)
 
   // "K.13(6,4,0)".
   std::string Text() const;

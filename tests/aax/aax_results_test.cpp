@@ -7,7 +7,7 @@
 #include "AAX_SDK/Interfaces/AAXHostServices.h"
 #include "AAX_SDK/Interfaces/AAX_CheckedResult.h"
 #include "AAX_SDK/Interfaces/AAX_Exception.h"
-#include "aax_fake_host.h"
+#include "aax_in_process_host.h"
 
 namespace {
 
@@ -73,21 +73,21 @@ TEST(AaxExceptions, ResultErrorNamesItsCodeAsA32BitNumber) {
   EXPECT_TRUE(ResultError(-20004).Function().empty());
 }
 
-// Attaches the host services to a fake host for one test.
+// Attaches the host services to the test host for one test.
 class AaxHostServicesTest : public ::testing::Test {
  protected:
   void TearDown() override {
     AAXHostServices::Detach();
     EXPECT_EQ(host.References(), 0);
   }
-  aax_test::FakeHost host;
+  aax_test::InProcessHost host;
 };
 
 TEST_F(AaxHostServicesTest, CheckedResultThrowsTracesAndStaysUsable) {
-  AAXHostServices::Attach(&host.root);
+  AAXHostServices::Attach(host.Root());
   AAX_CheckedResult result;
   EXPECT_NO_THROW(result = AAX_SUCCESS);
-  EXPECT_TRUE(host.traces.empty());
+  EXPECT_TRUE(host.World().traces.empty());
   try {
     result = AAX_ERROR_NULL_OBJECT;
     FAIL() << "no exception";
@@ -96,9 +96,10 @@ TEST_F(AaxHostServicesTest, CheckedResultThrowsTracesAndStaysUsable) {
   }
   EXPECT_EQ(result.Current(), AAX_SUCCESS);
   EXPECT_EQ(result.LastError(), AAX_ERROR_NULL_OBJECT);
-  ASSERT_EQ(host.traces.size(), 1u);
-  EXPECT_EQ(host.traces[0].priority, 0x04000000);
-  EXPECT_EQ(host.traces[0].text, "AAX_CheckedResult - throwing AAX_ERROR_NULL_OBJECT (-20004)");
+  ASSERT_EQ(host.World().traces.size(), 1u);
+  EXPECT_EQ(host.World().traces[0].priority, 0x04000000);
+  EXPECT_EQ(host.World().traces[0].text,
+            "AAX_CheckedResult - throwing AAX_ERROR_NULL_OBJECT (-20004)");
   EXPECT_THROW(AAX_CheckedResult(-20009), ResultError);
   result.ResetAcceptedResults();
   EXPECT_NO_THROW(result = AAX_SUCCESS);
@@ -109,66 +110,66 @@ TEST_F(AaxHostServicesTest, TracesAndAssertionsReachTheHostOnlyWhileAttached) {
   EXPECT_EQ(AAXHostServices::ReportAssert("file.cpp", 3, "a == b", 1), AAX_SUCCESS);
   EXPECT_EQ(host.References(), 0);
 
-  AAXHostServices::Attach(&host.root);
+  AAXHostServices::Attach(host.Root());
   EXPECT_TRUE(AAXHostServices::IsAttached());
-  EXPECT_EQ(host.trace.references, 1);
-  EXPECT_EQ(host.diagnostics.references, 1);
-  EXPECT_EQ(host.assertion.references, 1);
-  EXPECT_EQ(host.factory.references, 0);  // released after the three creations
+  EXPECT_EQ(host.ReferencesOf("t"), 1);
+  EXPECT_EQ(host.ReferencesOf("d"), 1);
+  EXPECT_EQ(host.ReferencesOf("a"), 1);
+  EXPECT_EQ(host.ReferencesOf("F"), 0);  // released after the three creations
   AAXHostServices::Trace(0x08000000, "value %d of %s", 7, "x");
   AAXHostServices::StackTrace(1, 2, "stack %s", "here");
   AAXHostServices::ReportAssert("file.cpp", 3, "a == b", 1);
   // A second attach keeps the first proxy.
-  AAXHostServices::Attach(&host.root);
-  EXPECT_EQ(host.trace.references, 1);
+  AAXHostServices::Attach(host.Root());
+  EXPECT_EQ(host.ReferencesOf("t"), 1);
 
   AAXHostServices::Detach();
   EXPECT_EQ(host.References(), 0);
   AAXHostServices::Trace(0x08000000, "after");
-  ASSERT_EQ(host.traces.size(), 1u);
-  EXPECT_EQ(host.traces[0].text, "value 7 of x");
-  ASSERT_EQ(host.stackTraces.size(), 1u);
-  EXPECT_EQ(host.stackTraces[0].text, "stack here");
-  ASSERT_EQ(host.assertions.size(), 1u);
-  EXPECT_EQ(host.assertions[0], "file.cpp|3|a == b|1");
+  ASSERT_EQ(host.World().traces.size(), 1u);
+  EXPECT_EQ(host.World().traces[0].text, "value 7 of x");
+  ASSERT_EQ(host.World().stackTraces.size(), 1u);
+  EXPECT_EQ(host.World().stackTraces[0].text, "stack here");
+  ASSERT_EQ(host.World().assertions.size(), 1u);
+  EXPECT_EQ(host.World().assertions[0], "file.cpp:3: a == b (options 1)");
 }
 
 TEST_F(AaxHostServicesTest, AttachWithNullRootDeletesTheProxy) {
   AAXHostServices::Attach(nullptr);
   EXPECT_FALSE(AAXHostServices::IsAttached());
-  AAXHostServices::Attach(&host.root);
+  AAXHostServices::Attach(host.Root());
   AAXHostServices::Attach(nullptr);
   EXPECT_FALSE(AAXHostServices::IsAttached());
   EXPECT_EQ(host.References(), 0);
 }
 
 TEST_F(AaxHostServicesTest, LongMessagesAreCutAt511Characters) {
-  AAXHostServices::Attach(&host.root);
+  AAXHostServices::Attach(host.Root());
   const std::string longText(2000, 'q');
   AAXHostServices::Trace(1, "%s", longText.c_str());
   AAXHostServices::StackTrace(1, 1, "<%s>", longText.c_str());
   AAXHostServices::Trace(1, "%s", std::string(511, 'r').c_str());
-  ASSERT_EQ(host.traces.size(), 2u);
-  EXPECT_EQ(host.traces[0].text, std::string(511, 'q'));
-  EXPECT_EQ(host.traces[1].text, std::string(511, 'r'));
-  ASSERT_EQ(host.stackTraces.size(), 1u);
-  EXPECT_EQ(host.stackTraces[0].text, "<" + std::string(510, 'q'));
+  ASSERT_EQ(host.World().traces.size(), 2u);
+  EXPECT_EQ(host.World().traces[0].text, std::string(511, 'q'));
+  EXPECT_EQ(host.World().traces[1].text, std::string(511, 'r'));
+  ASSERT_EQ(host.World().stackTraces.size(), 1u);
+  EXPECT_EQ(host.World().stackTraces[0].text, "<" + std::string(510, 'q'));
 }
 
 TEST_F(AaxHostServicesTest, HostWithoutFactoryLeavesEveryServiceAbsent) {
-  host.factoryAnswer = aax_test::FakeHost::FactoryAnswer::kRefused;
-  AAXHostServices::Attach(&host.root);
+  host.Script("R.0(IID_Factory)=absent");
+  AAXHostServices::Attach(host.Root());
   EXPECT_TRUE(AAXHostServices::IsAttached());
   EXPECT_EQ(AAXHostServices::Trace(1, "x"), AAX_ERROR_NULL_OBJECT);
   EXPECT_EQ(AAXHostServices::ReportAssert("f", 1, "n", 1), AAX_ERROR_NULL_OBJECT);
   EXPECT_EQ(AAXHostServices::StackTrace(1, 1, "x"), AAX_ERROR_UNIMPLEMENTED);
-  EXPECT_TRUE(host.traces.empty());
+  EXPECT_TRUE(host.World().traces.empty());
 }
 
 TEST_F(AaxHostServicesTest, FactoryAnsweredWithNullRaisesTheEmptyHolderValue) {
-  host.factoryAnswer = aax_test::FakeHost::FactoryAnswer::kNull;
+  host.Script("R.0(IID_Factory)=null");
   try {
-    AAXHostServices::Attach(&host.root);
+    AAXHostServices::Attach(host.Root());
     FAIL() << "no exception";
   } catch (int32_t raised) {
     EXPECT_EQ(raised, static_cast<int32_t>(0x80000005u));

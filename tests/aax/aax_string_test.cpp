@@ -80,13 +80,10 @@ TEST(AaxCString, NumberTextsTable) {
       {"decimal min", [] { return AAX_CString().AppendDecimal(INT32_MIN).Storage(); },
        "-2147483648"},
       {"hex 255/4", [] { return AAX_CString().AppendHexadecimal(255, 4).Storage(); }, "0x00ff"},
-      {"hex -1/2", [] { return AAX_CString().AppendHexadecimal(-1, 2).Storage(); },
-       "0xffffffff"},
+      {"hex -1/2", [] { return AAX_CString().AppendHexadecimal(-1, 2).Storage(); }, "0xffffffff"},
       {"hex 0/0", [] { return AAX_CString().AppendHexadecimal(0, 0).Storage(); }, "0x0"},
-      {"insert fixed", [] { return AAX_CString("ab").InsertFixed(1, 1.25, 1).Storage(); },
-       "a1.2b"},
-      {"insert decimal", [] { return AAX_CString("ab").InsertDecimal(2, 42).Storage(); },
-       "ab42"},
+      {"insert fixed", [] { return AAX_CString("ab").InsertFixed(1, 1.25, 1).Storage(); }, "a1.2b"},
+      {"insert decimal", [] { return AAX_CString("ab").InsertDecimal(2, 42).Storage(); }, "ab42"},
       {"insert hex", [] { return AAX_CString("ab").InsertHexadecimal(0, 16, 2).Storage(); },
        "0x10ab"},
   };
@@ -117,10 +114,10 @@ struct ParseCase {
 
 TEST(AaxCString, ParseDoubleTable) {
   const ParseCase cases[] = {
-      {"3.25dB", true, 3.25},  {"  -1.5e2x", true, -150.0}, {"+4", true, 4.0},
-      {".5", true, 0.5},       {"7.", true, 7.0},           {"1e", true, 1.0},
-      {"", false, 0.0},        {"abc", false, 0.0},         {"-", false, 0.0},
-      {".", false, 0.0},       {"e5", false, 0.0},          {"\t\n 12", true, 12.0},
+      {"3.25dB", true, 3.25}, {"  -1.5e2x", true, -150.0}, {"+4", true, 4.0},
+      {".5", true, 0.5},      {"7.", true, 7.0},           {"1e", true, 1.0},
+      {"", false, 0.0},       {"abc", false, 0.0},         {"-", false, 0.0},
+      {".", false, 0.0},      {"e5", false, 0.0},          {"\t\n 12", true, 12.0},
   };
   for (const ParseCase& c : cases) {
     double value = 99.0;
@@ -167,8 +164,8 @@ TEST(AaxCString, EditingTable) {
       {"remove past end", [] { return AAX_CString("abcdef").RemoveRange(4, 10).Storage(); },
        "abcd"},
       {"remove at end", [] { return AAX_CString("abc").RemoveRange(3, 1).Storage(); }, "abc"},
-      {"append to NUL",
-       [] { return AAX_CString("a").AppendText(AAX_CString("b\0c"s)).Storage(); }, "ab"},
+      {"append to NUL", [] { return AAX_CString("a").AppendText(AAX_CString("b\0c"s)).Storage(); },
+       "ab"},
       {"+= string to NUL", [] { return (AAX_CString("a") += "b\0c"s).Storage(); }, "ab"},
       {"+= text", [] { return (AAX_CString("a") += "bc").Storage(); }, "abc"},
       {"+= empty", [] { return (AAX_CString("a") += AAX_CString()).Storage(); }, "a"},

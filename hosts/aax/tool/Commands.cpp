@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <functional>
 
 #include "hosts/aax/Host.h"
 #include "hosts/aax/Module.h"
@@ -23,20 +24,20 @@ const char kUsage[] =
     "script rules make host objects answer otherwise, e.g. K.13=-20004, M.4#13=-20001,\n"
     "E.4=throw, R.0(IID_Factory)=absent, R.0(IID_Factory)=null, F.3(CLS_Coll)=absent\n";
 
-// Writes the calls recorded since the mark, numbered from the first call of the session.
-class CallPrinter {
+// Runs one entry point: its title, every host call it made (numbered from the first call
+// of the session), then what it answered.
+class StepPrinter {
  public:
-  CallPrinter(const HostWorld& world, std::ostream& out) : mWorld(world), mOut(out) {}
-  void Section(const std::string& title) {
-    Flush();
+  StepPrinter(const HostWorld& world, std::ostream& out) : mWorld(world), mOut(out) {}
+  void Step(const std::string& title, const std::function<std::string()>& run) {
     mOut << "== " << title << "\n";
-  }
-  void Flush() {
+    const std::string answer = run();
     const auto& calls = mWorld.transcript.Calls();
     for (; mPrinted < calls.size(); ++mPrinted) {
       const CallRecord& call = calls[mPrinted];
       mOut << "  " << mPrinted + 1 << " " << call.Text() << " -> " << call.result << "\n";
     }
+    mOut << "  " << answer << "\n";
   }
 
  private:
@@ -44,6 +45,8 @@ class CallPrinter {
   std::ostream& mOut;
   size_t mPrinted = 0;
 };
+
+std::string Answered(Result result) { return "result " + ResultText(result); }
 
 bool Prepare(const CommandOptions& options, Module& module, Host& host, std::ostream& errors) {
   for (const std::string& rule : options.script) {
@@ -64,7 +67,8 @@ void WriteMessages(const HostWorld& world, std::ostream& out) {
   out << "traces received: " << world.traces.size() << "\n";
   for (const auto& trace : world.traces) {
     char priority[16];
-    std::snprintf(priority, sizeof(priority), "0x%08" PRIX32, static_cast<uint32_t>(trace.priority));
+    std::snprintf(priority, sizeof(priority), "0x%08" PRIX32,
+                  static_cast<uint32_t>(trace.priority));
     out << "  [" << priority << "] " << trace.text << "\n";
   }
   out << "assertions received: " << world.assertions.size() << "\n";
@@ -89,18 +93,14 @@ int RunRegisterCommand(const CommandOptions& options, std::ostream& out, std::os
   Host host;
   if (!Prepare(options, module, host, errors)) return kExitUsage;
   const EntryPoints& entries = module.Entries();
-  CallPrinter printer(host.World(), out);
-  printer.Section("ACFStartup");
-  out << "  result " << ResultText(entries.startup(host.Root())) << "\n";
-  printer.Section("ACFRegisterPlugin");
-  bool definition = false;
-  const Result result = host.Register(module, definition);
-  printer.Flush();
-  out << "  result " << ResultText(result) << ", plug-in definition "
-      << (definition ? "received" : "none") << "\n";
-  printer.Section("ACFShutdown");
-  out << "  result " << ResultText(entries.shutdown(nullptr)) << "\n";
-  printer.Flush();
+  StepPrinter printer(host.World(), out);
+  printer.Step("ACFStartup", [&] { return Answered(entries.startup(host.Root())); });
+  printer.Step("ACFRegisterPlugin", [&] {
+    bool definition = false;
+    const Result result = host.Register(module, definition);
+    return Answered(result) + ", plug-in definition " + (definition ? "received" : "none");
+  });
+  printer.Step("ACFShutdown", [&] { return Answered(entries.shutdown(nullptr)); });
   WriteMessages(host.World(), out);
   out << "description:\n" << host.DescriptionText();
   return WriteBalance(host, out);
@@ -111,34 +111,33 @@ int RunLifecycleCommand(const CommandOptions& options, std::ostream& out, std::o
   Host host;
   if (!Prepare(options, module, host, errors)) return kExitUsage;
   const EntryPoints& entries = module.Entries();
-  CallPrinter printer(host.World(), out);
-  printer.Section("ACFCanUnloadNow");
-  out << "  live objects " << entries.canUnloadNow(nullptr) << "\n";
-  printer.Section("ACFGetSDKVersion");
-  uint64_t version = 0;
-  const Result versionResult = entries.getSDKVersion(&version);
-  char versionText[32];
-  std::snprintf(versionText, sizeof(versionText), "0x%016" PRIX64, version);
-  out << "  result " << ResultText(versionResult) << ", version " << versionText << "\n";
-  printer.Section("ACFStartup");
-  out << "  result " << ResultText(entries.startup(host.Root())) << "\n";
-  printer.Section("ACFStartup again");
-  out << "  result " << ResultText(entries.startup(host.Root())) << "\n";
-  printer.Section("ACFCanUnloadNow");
-  out << "  live objects " << entries.canUnloadNow(nullptr) << "\n";
-  printer.Section("ACFRegisterComponent");
-  Unknown* component = host.Root();  // the module must overwrite it with null
-  out << "  result " << ResultText(entries.registerComponent(host.Root(), 0, &component))
-      << ", component " << (component ? "given" : "null") << "\n";
-  printer.Section("ACFGetClassFactory");
-  Unknown* factory = host.Root();
-  out << "  result " << ResultText(entries.getClassFactory(nullptr, nullptr, nullptr, &factory))
-      << ", factory " << (factory ? "given" : "null") << "\n";
-  printer.Section("ACFShutdown");
-  out << "  result " << ResultText(entries.shutdown(nullptr)) << "\n";
-  printer.Section("ACFCanUnloadNow");
-  out << "  live objects " << entries.canUnloadNow(nullptr) << "\n";
-  printer.Flush();
+  StepPrinter printer(host.World(), out);
+  const auto liveObjects = [&] {
+    return "live objects " + std::to_string(entries.canUnloadNow(nullptr));
+  };
+  printer.Step("ACFCanUnloadNow", liveObjects);
+  printer.Step("ACFGetSDKVersion", [&] {
+    uint64_t version = 0;
+    const Result result = entries.getSDKVersion(&version);
+    char text[32];
+    std::snprintf(text, sizeof(text), "0x%016" PRIX64, version);
+    return Answered(result) + ", version " + text;
+  });
+  printer.Step("ACFStartup", [&] { return Answered(entries.startup(host.Root())); });
+  printer.Step("ACFStartup again", [&] { return Answered(entries.startup(host.Root())); });
+  printer.Step("ACFCanUnloadNow", liveObjects);
+  printer.Step("ACFRegisterComponent", [&] {
+    Unknown* component = host.Root();  // the module must overwrite it with null
+    const Result result = entries.registerComponent(host.Root(), 0, &component);
+    return Answered(result) + ", component " + (component ? "given" : "null");
+  });
+  printer.Step("ACFGetClassFactory", [&] {
+    Unknown* factory = host.Root();
+    const Result result = entries.getClassFactory(nullptr, nullptr, nullptr, &factory);
+    return Answered(result) + ", factory " + (factory ? "given" : "null");
+  });
+  printer.Step("ACFShutdown", [&] { return Answered(entries.shutdown(nullptr)); });
+  printer.Step("ACFCanUnloadNow", liveObjects);
   WriteMessages(host.World(), out);
   return WriteBalance(host, out);
 }

@@ -10,8 +10,8 @@
 namespace aaxhost {
 
 struct CommandOptions {
-  std::string bundle;                // bundle folder or module file
-  std::vector<std::string> script;   // host script rules ("K.13=-20004")
+  std::string bundle;               // bundle folder or module file
+  std::vector<std::string> script;  // host script rules ("K.13=-20004")
 };
 
 // start-up, registration, shutdown: the transcript, the traces and assertions the host

@@ -60,9 +60,7 @@ void Attach(IACFUnknown* hostRoot) {
   if (services && !hostRoot) Detach();
 }
 
-void Detach() {
-  delete gHostServices.exchange(nullptr, std::memory_order_acq_rel);
-}
+void Detach() { delete gHostServices.exchange(nullptr, std::memory_order_acq_rel); }
 
 bool IsAttached() { return gHostServices.load(std::memory_order_acquire) != nullptr; }
 

@@ -194,9 +194,7 @@ bool AAX_CString::operator==(const AAX_CString& other) const {
   return std::strcmp(Get(), other.Get()) == 0;
 }
 
-bool AAX_CString::operator==(const char* other) const {
-  return std::strcmp(Get(), other) == 0;
-}
+bool AAX_CString::operator==(const char* other) const { return std::strcmp(Get(), other) == 0; }
 
 bool AAX_CString::operator<(const AAX_CString& other) const {
   return std::strcmp(Get(), other.Get()) < 0;
@@ -211,8 +209,8 @@ std::string AAX_CString::FixedText(double value, int32_t precision) {
   constexpr int kMaxDigits = 1100;
   const int digits = precision < 0 ? 0 : (precision > kMaxDigits ? kMaxDigits : precision);
   std::string buffer(static_cast<size_t>(digits) + 330, '\0');
-  const std::to_chars_result result = std::to_chars(
-      &buffer[0], &buffer[0] + buffer.size(), value, std::chars_format::fixed, digits);
+  const std::to_chars_result result = std::to_chars(&buffer[0], &buffer[0] + buffer.size(), value,
+                                                    std::chars_format::fixed, digits);
   if (result.ec != std::errc()) return std::string();
   buffer.resize(static_cast<size_t>(result.ptr - buffer.data()));
   return buffer;

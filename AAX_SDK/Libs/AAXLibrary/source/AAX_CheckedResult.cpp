@@ -5,8 +5,7 @@
 
 AAX_CheckedResult::AAX_CheckedResult() : mAccepted{AAX_SUCCESS} {}
 
-AAX_CheckedResult::AAX_CheckedResult(AAX_Result result)
-    : mCurrent(result), mAccepted{AAX_SUCCESS} {
+AAX_CheckedResult::AAX_CheckedResult(AAX_Result result) : mCurrent(result), mAccepted{AAX_SUCCESS} {
   Check();
 }
 
@@ -26,7 +25,7 @@ void AAX_CheckedResult::Check() {
   const AAX::Exception::ResultError error(mCurrent);
   mLastError = mCurrent;
   mCurrent = AAX_SUCCESS;
-  AAXHostServices::Trace(AAXHostServices::kPriorityCheckedResult,
-                         "AAX_CheckedResult - throwing %s", error.Message().c_str());
+  AAXHostServices::Trace(AAXHostServices::kPriorityCheckedResult, "AAX_CheckedResult - throwing %s",
+                         error.Message().c_str());
   throw error;
 }

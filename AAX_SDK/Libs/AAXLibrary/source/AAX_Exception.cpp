@@ -8,7 +8,9 @@ namespace AAX {
 namespace Exception {
 
 Any::Any(std::string what, std::string function, std::string line)
-    : mWhat(std::move(what)), mFunction(std::move(function)), mLine(std::move(line)),
+    : mWhat(std::move(what)),
+      mFunction(std::move(function)),
+      mLine(std::move(line)),
       mMessage(Compose(mWhat, mFunction, mLine)) {}
 
 Any::Any(Any&& other) noexcept

@@ -1,7 +1,7 @@
+#include "AAX_SDK/Libs/AAXLibrary/source/AAX_VComponentDescriptor.h"
+
 #include <memory>
 #include <utility>
-
-#include "AAX_SDK/Libs/AAXLibrary/source/AAX_VComponentDescriptor.h"
 
 #include "AAX_SDK/Interfaces/AAXHostServices.h"
 #include "AAX_SDK/Libs/AAXLibrary/source/AAX_ForwardCall.h"
@@ -109,8 +109,7 @@ AAX_Result AAX_VComponentDescriptor::DeclareMetersField(uint32_t field, const ui
 }
 
 AAX_Result AAX_VComponentDescriptor::DeclareMidiNodeField(uint32_t field, int32_t kind,
-                                                          const char* name,
-                                                          uint32_t channelMask) {
+                                                          const char* name, uint32_t channelMask) {
   AAX_FORWARD(mDescriptor, AAX_ERROR_NULL_OBJECT,
               DeclareMidiNodeField(field, kind, name, channelMask));
 }
@@ -163,7 +162,7 @@ AAX_Result AAX_VComponentDescriptor::RegisterProcessProcsFromProperties(
   if (!mDescriptorV3.IsEmpty()) {
     IACFUnknown* hostMap = properties ? properties->HostInterface() : nullptr;
     return mDescriptorV3.Get()->RegisterProcessProcsFromProperties(hostMap, outProcedureIds,
-                                                                    capacity);
+                                                                   capacity);
   }
   if (mDescriptor.IsEmpty() || !properties) return AAX_ERROR_NULL_OBJECT;
   return ManuallyAddProcessProcs(properties, outProcedureIds, capacity);

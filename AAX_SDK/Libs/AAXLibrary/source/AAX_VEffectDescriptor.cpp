@@ -1,7 +1,7 @@
+#include "AAX_SDK/Libs/AAXLibrary/source/AAX_VEffectDescriptor.h"
+
 #include <memory>
 #include <utility>
-
-#include "AAX_SDK/Libs/AAXLibrary/source/AAX_VEffectDescriptor.h"
 
 #include "AAX_SDK/Libs/AAXLibrary/source/AAX_ForwardCall.h"
 #include "AAX_SDK/Libs/AAXLibrary/source/AAX_VComponentDescriptor.h"
@@ -74,7 +74,7 @@ AAX_Result AAX_VEffectDescriptor::ForwardOp9(const void* argument) {
 }
 
 AAX_Result AAX_VEffectDescriptor::ForwardOp10WithProperties(uint32_t selector, const void* value,
-                                                           AAX_IPropertyMap* properties) {
+                                                            AAX_IPropertyMap* properties) {
   AAX_FORWARD(mDescriptor, AAX_ERROR_NULL_OBJECT,
               ForwardOp10WithProperties(selector, value, HostMapOf(properties)));
 }

@@ -23,8 +23,7 @@ class AAX_VHostServices : public AAX_IHostServices {
   // -20004 without the trace service.
   AAX_Result Trace(int32_t priority, const char* message) override;
   // -20009 without the diagnostics service.
-  AAX_Result StackTrace(int32_t priority, int32_t stackTracePriority,
-                        const char* message) override;
+  AAX_Result StackTrace(int32_t priority, int32_t stackTracePriority, const char* message) override;
 
  private:
   AAX_InterfaceRef<AAX_IACFHostTrace> mTrace;

@@ -27,13 +27,13 @@ AAX_Result Guarded(const char* entryPoint, Body body) noexcept {
 extern "C" {
 
 ACF_EXPORT AAX_Result ACFRegisterPlugin(IACFUnknown* hostRoot, IACFUnknown** outDefinition) {
-  return Guarded("ACFRegisterPlugin",
-                 [&] { return AAXRegisterPlugin(hostRoot, outDefinition); });
+  return Guarded("ACFRegisterPlugin", [&] { return AAXRegisterPlugin(hostRoot, outDefinition); });
 }
 
 ACF_EXPORT AAX_Result ACFRegisterComponent(IACFUnknown* hostRoot, uint32_t index,
                                            IACFUnknown** out) {
-  return Guarded("ACFRegisterComponent", [&] { return AAXRegisterComponent(hostRoot, index, out); });
+  return Guarded("ACFRegisterComponent",
+                 [&] { return AAXRegisterComponent(hostRoot, index, out); });
 }
 
 ACF_EXPORT AAX_Result ACFGetClassFactory(IACFUnknown*, const ACFGuid*, const ACFGuid*,
