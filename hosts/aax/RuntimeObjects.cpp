@@ -48,6 +48,7 @@ Result HostAutomationDelegate::RemoveAutomatedParameter(const char* id) {
   return Call(4, Identified(World(), id, 0.0, false));
 }
 Result HostAutomationDelegate::RequestValueChange(const char* id, double normalized) {
+  requests.emplace_back(id ? id : "", normalized);
   return Call(5, Identified(World(), id, normalized, true));
 }
 Result HostAutomationDelegate::ReportCurrentValue(const char* id, double normalized) {

@@ -54,6 +54,7 @@ class ControllerSlots1 : public RecordingFace<Interface> {
   Result Slot8(void* argument) override { return this->Pointer(8, argument); }
   Result Slot9(void* argument) override { return this->Pointer(9, argument); }
   Result ReportLatency(int32_t samples) override {
+    reportedLatency = samples;
     ArgumentText arguments(this->World());
     arguments << samples;
     return this->Call(10, arguments.Text());
@@ -78,6 +79,7 @@ class ControllerSlots1 : public RecordingFace<Interface> {
   uint32_t inputStemFormat = 0x00010002;
   uint32_t outputStemFormat = 0x00010002;
   std::vector<std::vector<uint8_t>> packets;  // the data of every packet sent
+  int32_t reportedLatency = -1;               // the last latency reported; -1: none
 };
 
 template <class Interface>
@@ -213,6 +215,8 @@ class HostAutomationDelegate : public HostFace<AutomationDelegate> {
   Result QueryTouchState(const char* id, bool* touched) override;
 
   bool touched = true;  // what QueryTouchState answers
+  // Value changes the module asked for, in order, until the host applies them.
+  std::vector<std::pair<std::string, double>> requests;
 };
 
 template <class Interface>

@@ -13,7 +13,7 @@
 
 #include "AAX_SDK/Interfaces/AAXHostServices.h"
 #include "AAX_SDK/Interfaces/AAX_CChunkDataParser.h"
-#include "aax_fake_host.h"
+#include "aax_in_process_host.h"
 
 namespace {
 
@@ -223,8 +223,8 @@ TEST(ChunkCodec, WritingIntoNoRecordFails) {
 // An entry text the reader could not read back is not written: the write fails (traced)
 // and the size field stays as it was.
 TEST(ChunkCodec, RefusesToWriteANameTheReaderCouldNotRead) {
-  aax_test::FakeHost host;
-  AAXHostServices::Attach(&host.root);
+  aax_test::InProcessHost host;
+  AAXHostServices::Attach(host.Root());
   AAX_CChunkDataParser parser;
   parser.AddInt32("a", 1);
   parser.AddInt32(std::string(254, 'n').c_str(), 2);
@@ -233,9 +233,9 @@ TEST(ChunkCodec, RefusesToWriteANameTheReaderCouldNotRead) {
   EXPECT_EQ(parser.GetChunkData(record.block()), AAX_CChunkDataParser::kWriteFailed);
   EXPECT_EQ(record.block()->fSize, -5);
   AAXHostServices::Detach();
-  ASSERT_EQ(host.traces.size(), 1u);
-  EXPECT_EQ(host.traces[0].priority, 0x08000000);
-  EXPECT_EQ(host.traces[0].text,
+  ASSERT_EQ(host.World().traces.size(), 1u);
+  EXPECT_EQ(host.World().traces[0].priority, 0x08000000);
+  EXPECT_EQ(host.World().traces[0].text,
             "AAX_CChunkDataParser::GetChunkData ERROR: aborting: chunk entry name too long to be read back");
   EXPECT_EQ(host.References(), 0);
 }

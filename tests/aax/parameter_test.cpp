@@ -17,7 +17,7 @@
 #include "AAX_SDK/Interfaces/AAX_CStringDisplayDelegate.h"
 #include "AAX_SDK/Interfaces/AAX_CUnitDisplayDelegateDecorator.h"
 #include "framework/AAX/AAX_CIPluginTaperDelegate.h"
-#include "aax_fake_host.h"
+#include "aax_in_process_host.h"
 #include "framework/IParam.h"
 
 namespace {
@@ -262,8 +262,8 @@ TEST(Parameter, ShortNamesPickTheLongestThatFits) {
 }
 
 TEST(Parameter, LongIdentifiersAreCutTo31Bytes) {
-  aax_test::FakeHost host;
-  AAXHostServices::Attach(&host.root);
+  aax_test::InProcessHost host;
+  AAXHostServices::Attach(host.Root());
   const std::string forty(40, 'i');
   AAX_CParameter<bool> parameter(forty.c_str(), AAX_CString("Long"), false, AAX_CBinaryTaperDelegate<bool>(),
                                  AAX_CBinaryDisplayDelegate<bool>("no", "yes"), false);
@@ -277,20 +277,20 @@ TEST(Parameter, LongIdentifiersAreCutTo31Bytes) {
   AAX_CParameterValue<int> none(nullptr, 3);
   EXPECT_STREQ(none.GetIdentifier(), "");
   AAXHostServices::Detach();
-  ASSERT_EQ(host.assertions.size(), 1u);  // the 40-byte identifier only
-  EXPECT_NE(host.assertions[0].find("|len < eParemeterDefaultMaxIdentifierSize|1"), std::string::npos)
-      << host.assertions[0];
+  ASSERT_EQ(host.World().assertions.size(), 1u);  // the 40-byte identifier only
+  EXPECT_NE(host.World().assertions[0].find("len < eParemeterDefaultMaxIdentifierSize (options 1)"), std::string::npos)
+      << host.World().assertions[0];
 }
 
 TEST(Parameter, AZeroStepCountIsReportedAndRefused) {
-  aax_test::FakeHost host;
-  AAXHostServices::Attach(&host.root);
+  aax_test::InProcessHost host;
+  AAXHostServices::Attach(host.Root());
   auto mode = MakeMode();
   mode->SetStepCount(0);
   EXPECT_EQ(mode->GetStepCount(), 128u);
   AAXHostServices::Detach();
-  ASSERT_EQ(host.assertions.size(), 1u);
-  EXPECT_NE(host.assertions[0].find("|0 < numSteps|1"), std::string::npos) << host.assertions[0];
+  ASSERT_EQ(host.World().assertions.size(), 1u);
+  EXPECT_NE(host.World().assertions[0].find("0 < numSteps (options 1)"), std::string::npos) << host.World().assertions[0];
 }
 
 TEST(Parameter, ValueSnapshotsAreIndependentCopies) {

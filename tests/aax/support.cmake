@@ -3,20 +3,20 @@ set(_aax_dir ${CMAKE_CURRENT_LIST_DIR})
 
 ombrel_add_test(aax_threading
   SOURCES ${_aax_dir}/mutex_test.cpp ${_aax_dir}/atomic_queue_test.cpp
-  LIBS aaxlibrary)
+  LIBS aaxlibrary aaxhost)
 
 ombrel_add_test(aax_delegates
   SOURCES ${_aax_dir}/delegates_test.cpp
-  LIBS aaxlibrary framework)
+  LIBS aaxlibrary framework aaxhost)
 
 ombrel_add_test(aax_chunk_codec
-  SOURCES ${_aax_dir}/chunk_codec_test.cpp ${_aax_dir}/aax_fake_host.cpp
-  LIBS aaxlibrary)
+  SOURCES ${_aax_dir}/chunk_codec_test.cpp
+  LIBS aaxlibrary aaxhost)
 target_compile_definitions(aax_chunk_codec PRIVATE OMBREL_AAX_FIXTURES="${_aax_dir}/fixtures")
 
 ombrel_add_test(aax_parameters
-  SOURCES ${_aax_dir}/parameter_test.cpp ${_aax_dir}/aax_fake_host.cpp
-  LIBS aaxlibrary framework)
+  SOURCES ${_aax_dir}/parameter_test.cpp
+  LIBS aaxlibrary framework aaxhost)
 
 ombrel_add_test(aax_runtime_proxies
   SOURCES ${_aax_dir}/runtime_proxies_test.cpp
