@@ -89,6 +89,8 @@ class AAX_CChunkDataParser {
   template <typename Value>
   bool FindValue(const char* name, int32_t type, Value* value);
   void Add(const char* name, const AAX_ChunkEntry& entry);
+  template <typename Value>
+  void AddValue(const char* name, int32_t type, Value value);
 
   int32_t mLastFoundIndex = -1;
   int32_t mChunkVersion = -1;

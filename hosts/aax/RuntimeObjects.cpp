@@ -14,26 +14,15 @@ void AnswerTogether(const std::vector<HostObject*>& group, const std::vector<std
   }
 }
 
-std::string Identified(HostWorld& world, const char* id, double value, bool withValue) {
-  ArgumentText arguments(world);
-  arguments << id;
-  if (withValue) arguments << value;
-  return arguments.Text();
-}
-
 }  // namespace
 
 Result HostControllerV5::Slot5(uint32_t a, uint32_t b, uint32_t c, int32_t d, int32_t e, int32_t f, int32_t g,
                                Unknown* table) {
-  ArgumentText arguments(World());
-  arguments << a << b << c << d << e << f << g << static_cast<const void*>(table);
-  return Call(5, arguments.Text());
+  return CallWith(5, a, b, c, d, e, f, g, static_cast<const void*>(table));
 }
 
 Result HostControllerV5::Slot6(uint32_t a, uint32_t b, uint32_t c, int32_t d, int32_t e, Unknown* table) {
-  ArgumentText arguments(World());
-  arguments << a << b << c << d << e << static_cast<const void*>(table);
-  return Call(6, arguments.Text());
+  return CallWith(6, a, b, c, d, e, static_cast<const void*>(table));
 }
 
 HostAutomationDelegate::HostAutomationDelegate(HostWorld& world) : HostFace(world, "A") {
@@ -41,28 +30,18 @@ HostAutomationDelegate::HostAutomationDelegate(HostWorld& world) : HostFace(worl
   AnswerWith(ids::IID_Auto, Face());
 }
 
-Result HostAutomationDelegate::AddAutomatedParameter(const char* id) {
-  return Call(3, Identified(World(), id, 0.0, false));
-}
-Result HostAutomationDelegate::RemoveAutomatedParameter(const char* id) {
-  return Call(4, Identified(World(), id, 0.0, false));
-}
+Result HostAutomationDelegate::AddAutomatedParameter(const char* id) { return CallWith(3, id); }
+Result HostAutomationDelegate::RemoveAutomatedParameter(const char* id) { return CallWith(4, id); }
 Result HostAutomationDelegate::RequestValueChange(const char* id, double normalized) {
   requests.emplace_back(id ? id : "", normalized);
-  return Call(5, Identified(World(), id, normalized, true));
+  return CallWith(5, id, normalized);
 }
-Result HostAutomationDelegate::ReportCurrentValue(const char* id, double normalized) {
-  return Call(6, Identified(World(), id, normalized, true));
-}
-Result HostAutomationDelegate::RequestTouch(const char* id) { return Call(7, Identified(World(), id, 0.0, false)); }
-Result HostAutomationDelegate::RequestRelease(const char* id) {
-  return Call(8, Identified(World(), id, 0.0, false));
-}
+Result HostAutomationDelegate::ReportCurrentValue(const char* id, double normalized) { return CallWith(6, id, normalized); }
+Result HostAutomationDelegate::RequestTouch(const char* id) { return CallWith(7, id); }
+Result HostAutomationDelegate::RequestRelease(const char* id) { return CallWith(8, id); }
 Result HostAutomationDelegate::QueryTouchState(const char* id, bool* isTouched) {
   if (isTouched) *isTouched = touched;
-  ArgumentText arguments(World());
-  arguments << id << static_cast<const void*>(isTouched);
-  return Call(9, arguments.Text());
+  return CallWith(9, id, static_cast<const void*>(isTouched));
 }
 
 HostPageTable::HostPageTable(HostWorld& world, Offer offer) : HostFace(world, "PT") {

@@ -26,11 +26,7 @@ class RecordingFace : public HostFace<Interface> {
   RecordingFace(HostWorld& world, std::string kind) : HostFace<Interface>(world, std::move(kind)) {}
 
  protected:
-  Result Pointer(int position, const void* argument) {
-    ArgumentText arguments(this->World());
-    arguments << argument;
-    return this->Call(position, arguments.Text());
-  }
+  Result Pointer(int position, const void* argument) { return this->CallWith(position, argument); }
 };
 
 template <class Interface>
@@ -55,17 +51,13 @@ class ControllerSlots1 : public RecordingFace<Interface> {
   Result Slot9(void* argument) override { return this->Pointer(9, argument); }
   Result ReportLatency(int32_t samples) override {
     reportedLatency = samples;
-    ArgumentText arguments(this->World());
-    arguments << samples;
-    return this->Call(10, arguments.Text());
+    return this->CallWith(10, samples);
   }
   Result Slot11(void* argument) override { return this->Pointer(11, argument); }
   Result SendDataPacket(uint32_t field, const void* data, uint32_t size) override {
     const auto* bytes = static_cast<const uint8_t*>(data);
     packets.emplace_back(bytes, bytes + (data ? size : 0));
-    ArgumentText arguments(this->World());
-    arguments << field << data << size;
-    return this->Call(12, arguments.Text());
+    return this->CallWith(12, field, data, size);
   }
   Result Slot13(void* argument) override { return this->Pointer(13, argument); }
   Result Slot14(void* argument) override { return this->Pointer(14, argument); }
@@ -87,9 +79,7 @@ class ControllerSlots2 : public ControllerSlots1<Interface> {
  public:
   using ControllerSlots1<Interface>::ControllerSlots1;
   Result Slot20(uint32_t first, uint32_t second, uint32_t third) override {
-    ArgumentText arguments(this->World());
-    arguments << first << second << third;
-    return this->Call(20, arguments.Text());
+    return this->CallWith(20, first, second, third);
   }
   Result Slot21(void* argument) override { return this->Pointer(21, argument); }
   Result Slot22(uint64_t* out) override {
@@ -119,14 +109,10 @@ class PageTableMakerSlots : public HostFace<Interface> {
  public:
   PageTableMakerSlots(HostWorld& world, std::string kind) : HostFace<Interface>(world, std::move(kind)) {}
   Result Slot3(uint32_t a, uint32_t b, uint32_t c, int32_t d, int32_t e, Unknown* table) override {
-    ArgumentText arguments(this->World());
-    arguments << a << b << c << d << e << static_cast<const void*>(table);
-    return this->Call(3, arguments.Text());
+    return this->CallWith(3, a, b, c, d, e, static_cast<const void*>(table));
   }
   Result Slot4(uint32_t a, uint32_t b, uint32_t c, int32_t d, Unknown* table) override {
-    ArgumentText arguments(this->World());
-    arguments << a << b << c << d << static_cast<const void*>(table);
-    return this->Call(4, arguments.Text());
+    return this->CallWith(4, a, b, c, d, static_cast<const void*>(table));
   }
 };
 
@@ -151,9 +137,7 @@ class TransportSlots1 : public RecordingFace<Interface> {
   Result GetMeter(int32_t* numerator, int32_t* denominator) override {
     if (numerator) *numerator = meterNumerator;
     if (denominator) *denominator = meterDenominator;
-    ArgumentText arguments(this->World());
-    arguments << static_cast<const void*>(numerator) << static_cast<const void*>(denominator);
-    return this->Call(4, arguments.Text());
+    return this->CallWith(4, static_cast<const void*>(numerator), static_cast<const void*>(denominator));
   }
   Result IsPlaying(bool* isPlaying) override {
     if (isPlaying) *isPlaying = playing;
@@ -167,10 +151,8 @@ class TransportSlots1 : public RecordingFace<Interface> {
     if (looping) *looping = loopOn;
     if (start) *start = loopStart;
     if (end) *end = loopEnd;
-    ArgumentText arguments(this->World());
-    arguments << static_cast<const void*>(looping) << static_cast<const void*>(start)
-              << static_cast<const void*>(end);
-    return this->Call(7, arguments.Text());
+    return this->CallWith(7, static_cast<const void*>(looping), static_cast<const void*>(start),
+                          static_cast<const void*>(end));
   }
   Result GetSamplePosition(int64_t* samples) override {
     if (samples) *samples = samplePosition;
@@ -271,13 +253,8 @@ class ViewContainerSlots1 : public RecordingFace<Interface> {
     return this->Pointer(5, out);
   }
   Result RequestViewSize(const Point* size) override {
-    ArgumentText arguments(this->World());
-    if (size) {
-      arguments << static_cast<double>(size->vertical) << static_cast<double>(size->horizontal);
-    } else {
-      arguments << static_cast<const void*>(size);
-    }
-    return this->Call(6, arguments.Text());
+    if (!size) return this->Pointer(6, size);
+    return this->CallWith(6, static_cast<double>(size->vertical), static_cast<double>(size->horizontal));
   }
   Result Slot7(void* argument) override { return this->Pointer(7, argument); }
   Result Slot8(void* argument) override { return this->Pointer(8, argument); }

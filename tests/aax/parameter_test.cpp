@@ -278,7 +278,7 @@ TEST(Parameter, LongIdentifiersAreCutTo31Bytes) {
   EXPECT_STREQ(none.GetIdentifier(), "");
   AAXHostServices::Detach();
   ASSERT_EQ(host.World().assertions.size(), 1u);  // the 40-byte identifier only
-  EXPECT_NE(host.World().assertions[0].find("len < eParemeterDefaultMaxIdentifierSize (options 1)"), std::string::npos)
+  EXPECT_NE(host.World().assertions[0].find(": len < eParemeterDefaultMaxIdentifierSize (options 1)"), std::string::npos)
       << host.World().assertions[0];
 }
 
@@ -290,7 +290,7 @@ TEST(Parameter, AZeroStepCountIsReportedAndRefused) {
   EXPECT_EQ(mode->GetStepCount(), 128u);
   AAXHostServices::Detach();
   ASSERT_EQ(host.World().assertions.size(), 1u);
-  EXPECT_NE(host.World().assertions[0].find("0 < numSteps (options 1)"), std::string::npos) << host.World().assertions[0];
+  EXPECT_NE(host.World().assertions[0].find(": 0 < numSteps (options 1)"), std::string::npos) << host.World().assertions[0];
 }
 
 TEST(Parameter, ValueSnapshotsAreIndependentCopies) {

@@ -127,32 +127,26 @@ void AAX_CChunkDataParser::Add(const char* name, const AAX_ChunkEntry& entry) {
   mEntries.back().mName = AAX_CString(name);
 }
 
+// Each value sits in the low bytes of the entry's value field.
+template <typename Value>
+void AAX_CChunkDataParser::AddValue(const char* name, int32_t type, Value value) {
+  AAX_ChunkEntry entry;
+  entry.mType = type;
+  std::memcpy(entry.mValue.mBytes, &value, sizeof(Value));
+  Add(name, entry);
+}
+
 void AAX_CChunkDataParser::AddFloat(const char* name, float value) {
-  AAX_ChunkEntry entry;
-  entry.mType = AAX_ChunkEntry::eType_Float;
-  entry.mValue.mFloat = value;
-  Add(name, entry);
+  AddValue(name, AAX_ChunkEntry::eType_Float, value);
 }
-
 void AAX_CChunkDataParser::AddInt32(const char* name, int32_t value) {
-  AAX_ChunkEntry entry;
-  entry.mType = AAX_ChunkEntry::eType_Int32;
-  entry.mValue.mInt32 = value;
-  Add(name, entry);
+  AddValue(name, AAX_ChunkEntry::eType_Int32, value);
 }
-
 void AAX_CChunkDataParser::AddDouble(const char* name, double value) {
-  AAX_ChunkEntry entry;
-  entry.mType = AAX_ChunkEntry::eType_Double;
-  entry.mValue.mDouble = value;
-  Add(name, entry);
+  AddValue(name, AAX_ChunkEntry::eType_Double, value);
 }
-
 void AAX_CChunkDataParser::AddInt16(const char* name, int16_t value) {
-  AAX_ChunkEntry entry;
-  entry.mType = AAX_ChunkEntry::eType_Int16;
-  entry.mValue.mInt16 = value;
-  Add(name, entry);
+  AddValue(name, AAX_ChunkEntry::eType_Int16, value);
 }
 
 void AAX_CChunkDataParser::AddString(const char* name, const AAX_CString& value) {
@@ -242,7 +236,6 @@ const AAX_ChunkEntry* AAX_CChunkDataParser::FindTyped(const char* name, int32_t 
   return &mEntries[index];
 }
 
-// Each value sits in the low bytes of the entry's value field.
 template <typename Value>
 bool AAX_CChunkDataParser::FindValue(const char* name, int32_t type, Value* value) {
   const AAX_ChunkEntry* entry = FindTyped(name, type);
