@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "BenchDataHome.h"
 #include "plugin/OmbrelV2nogpu.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 
@@ -24,29 +25,6 @@ using namespace Steinberg::Vst;
 constexpr double kSampleRate = 48000.0;
 constexpr int kBlock = 512;
 constexpr int kChannels = 2;
-
-// XDG_DATA_HOME points at a fresh folder for the life of the object.
-class TemporaryDataHome {
- public:
-  TemporaryDataHome() {
-    std::error_code error;
-    mPath = std::filesystem::temp_directory_path(error) /
-            ("bench-vst3-" +
-             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::filesystem::create_directories(mPath, error);
-    setenv("XDG_DATA_HOME", mPath.c_str(), 1);
-  }
-  ~TemporaryDataHome() {
-    unsetenv("XDG_DATA_HOME");
-    std::error_code error;
-    std::filesystem::remove_all(mPath, error);
-  }
-  TemporaryDataHome(const TemporaryDataHome&) = delete;
-  TemporaryDataHome& operator=(const TemporaryDataHome&) = delete;
-
- private:
-  std::filesystem::path mPath;
-};
 
 class BenchHost : public IHostApplication {
  public:
@@ -67,17 +45,6 @@ class BenchHost : public IHostApplication {
   uint32 PLUGIN_API release() override { return 1; }
 };
 
-std::vector<double> Noise(int n, uint64_t seed) {
-  std::vector<double> v(static_cast<size_t>(n));
-  for (double& x : v) {
-    seed ^= seed << 13;
-    seed ^= seed >> 7;
-    seed ^= seed << 17;
-    x = static_cast<double>(seed >> 11) / 9007199254740992.0 - 0.5;
-  }
-  return v;
-}
-
 // One effect object set up as a host sets it up, with stereo noise blocks of both widths.
 class Rig {
  public:
@@ -94,7 +61,7 @@ class Rig {
     static_cast<IComponent*>(mPlugin)->setActive(true);
     mPlugin->setProcessing(true);
     for (int c = 0; c < kChannels; ++c) {
-      mIn64.push_back(Noise(kBlock, 0x9E3779B97F4A7C15ULL + static_cast<uint64_t>(c)));
+      mIn64.push_back(bench::Noise(kBlock, 0x9E3779B97F4A7C15ULL + static_cast<uint64_t>(c)));
       mOut64.emplace_back(kBlock, 0.0);
       mIn32.emplace_back(mIn64.back().begin(), mIn64.back().end());
       mOut32.emplace_back(kBlock, 0.f);
@@ -133,7 +100,7 @@ class Rig {
   void ProcessDirect() { mPlugin->ProcessBlock(mInPtr64.data(), mOutPtr64.data(), kBlock); }
 
  private:
-  TemporaryDataHome mDataHome;
+  bench::TemporaryDataHome mDataHome{"bench-vst3-"};
   BenchHost mHost;
   OmbrelV2nogpu* mPlugin;
   std::vector<std::vector<double>> mIn64, mOut64;

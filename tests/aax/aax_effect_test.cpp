@@ -138,6 +138,76 @@ TEST_F(AaxEffectTest, TheHostSeesTheBypassThenOneParameterPerFrameworkParameter)
   EXPECT_EQ(info, 0);
 }
 
+// What the host is shown of each kind of parameter: type, steps, default, value texts and
+// the values of texts.
+TEST_F(AaxEffectTest, EachParameterDescribesItselfAsTheHostShowsIt) {
+  struct Case {
+    const char* id;
+    const char* name;
+    int32_t type;
+    int32_t steps;
+    bool automatable;
+    const char* defaultText;
+    double normalized;  // a value and its text
+    const char* text;
+  };
+  const Case cases[] = {
+      {"MasterBypassID", "Master Bypass", 0, 2, true, "bypass", 1.0, "on"},
+      {"1", "GUI Scale", 1, 128, false, "1.00", 1.0, "3.00"},
+      {"2", "ByPass", 0, 2, true, "Off", 1.0, "On"},
+      {"4", "Quality", 0, 5, false, "Low", 1.0, "Max"},
+      {"5", "Slope", 1, 128, true, "50.00%", 0.75, "75.00%"},
+      {"6", "Center Frequency", 1, 128, true, "1000.00Hz", 1.0, "22000.00Hz"},
+      {"10", "Channel Mode", 0, 5, true, "Stereo", 0.75, "Mid"},
+      {"13", "Gain", 1, 128, true, "0.00dB", 1.0, "24.00dB"},
+      {"14", "Filter Mode", 0, 3, true, "LP", 1.0, "ZD"},
+  };
+  EffectInstance& effect = Make();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    HostString name;
+    EXPECT_EQ(effect.Face().GetParameterName(c.id, &name), 0);
+    EXPECT_EQ(name.Text(), c.name);
+    int32_t type = -1;
+    int32_t steps = -1;
+    bool automatable = !c.automatable;
+    int32_t orientation = -1;
+    EXPECT_EQ(effect.Face().GetParameterType(c.id, &type), 0);
+    EXPECT_EQ(effect.Face().GetParameterStepCount(c.id, &steps), 0);
+    EXPECT_EQ(effect.Face().IsParameterAutomatable(c.id, &automatable), 0);
+    EXPECT_EQ(effect.Face().GetParameterOrientation(c.id, &orientation), 0);
+    EXPECT_EQ(type, c.type);
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(automatable, c.automatable);
+    EXPECT_EQ(orientation, 0);
+    double defaultValue = -1.0;
+    EXPECT_EQ(effect.Face().GetParameterDefaultValue(c.id, &defaultValue), 0);
+    EXPECT_EQ(effect.ValueText(c.id, defaultValue), c.defaultText);
+    HostString current;
+    EXPECT_EQ(effect.Face().GetParameterValueText(c.id, &current, 32), 0);
+    EXPECT_EQ(current.Text(), c.defaultText);
+    EXPECT_EQ(effect.ValueText(c.id, c.normalized), c.text);
+    HostString text(c.text);
+    double parsed = -1.0;
+    EXPECT_EQ(effect.Face().ParameterTextToValue(c.id, &parsed, &text), 0);
+    EXPECT_NEAR(parsed, c.normalized, 1e-9);
+    HostString nonsense("no such value");
+    EXPECT_EQ(effect.Face().ParameterTextToValue(c.id, &parsed, &nonsense), -20002);
+  }
+  // Numbers are taken without their unit too; texts are cut to the length asked for.
+  HostString plain("75");
+  double parsed = 0.0;
+  EXPECT_EQ(effect.Face().ParameterTextToValue("5", &parsed, &plain), 0);
+  EXPECT_NEAR(parsed, 0.75, 1e-9);
+  HostString shortText;
+  EXPECT_EQ(effect.Face().ParameterValueToText("6", 1.0, &shortText, 5), 0);
+  EXPECT_EQ(shortText.Text(), "22000");
+  HostString missing("x");
+  EXPECT_EQ(effect.Face().ParameterValueToText("99", 0.5, &missing, 8), kInvalidParameterId);
+  EXPECT_EQ(effect.Face().GetParameterName("99", &missing), 0);
+  EXPECT_EQ(missing.Text(), "");
+}
+
 // Host to plug-in: the host applies a value; plug-in to host: a plug-in-side set is a
 // request, stored only when the host applies it.
 TEST_F(AaxEffectTest, AutomationTravelsBothWays) {
