@@ -51,6 +51,33 @@ bool ChooseShortName(const char* text, int32_t length, std::string& chosen) {
   return true;
 }
 
+// A parameter's value read through its typed getters, in the order the chunk relies on:
+// the first getter that succeeds decides the kind.
+struct ProbedValue {
+  enum Kind { kNone, kFloat, kInt32, kBool, kDouble, kText } kind = kNone;
+  float floatValue = 0.0f;
+  int32_t intValue = 0;
+  bool boolValue = false;
+  double doubleValue = 0.0;
+  AAX_CString text;
+};
+
+ProbedValue Probe(const AAX_IParameter& parameter) {
+  ProbedValue probed;
+  if (parameter.GetValueAsFloat(&probed.floatValue)) {
+    probed.kind = ProbedValue::kFloat;
+  } else if (parameter.GetValueAsInt32(&probed.intValue)) {
+    probed.kind = ProbedValue::kInt32;
+  } else if (parameter.GetValueAsBool(&probed.boolValue)) {
+    probed.kind = ProbedValue::kBool;
+  } else if (parameter.GetValueAsDouble(&probed.doubleValue)) {
+    probed.kind = ProbedValue::kDouble;
+  } else if (parameter.GetValueAsText(&probed.text)) {
+    probed.kind = ProbedValue::kText;
+  }
+  return probed;
+}
+
 }  // namespace
 
 // ---- AAX_CParameterSet ----
@@ -422,21 +449,14 @@ void AAX_CEffectParameters::BuildControlsStateChunk() {
     }
     const char* id = parameter->GetIdentifier();
     if (IsFiltered(id)) continue;
-    float floatValue = 0.0f;
-    int32_t intValue = 0;
-    bool boolValue = false;
-    double doubleValue = 0.0;
-    AAX_CString text;
-    if (parameter->GetValueAsFloat(&floatValue)) {
-      mChunkParser.AddDouble(id, static_cast<double>(floatValue));
-    } else if (parameter->GetValueAsInt32(&intValue)) {
-      mChunkParser.AddInt32(id, intValue);
-    } else if (parameter->GetValueAsBool(&boolValue)) {
-      mChunkParser.AddInt32(id, boolValue ? 1 : 0);
-    } else if (parameter->GetValueAsDouble(&doubleValue)) {
-      mChunkParser.AddDouble(id, doubleValue);
-    } else if (parameter->GetValueAsText(&text)) {
-      mChunkParser.AddString(id, text);
+    const ProbedValue value = Probe(*parameter);
+    switch (value.kind) {
+      case ProbedValue::kFloat: mChunkParser.AddDouble(id, static_cast<double>(value.floatValue)); break;
+      case ProbedValue::kInt32: mChunkParser.AddInt32(id, value.intValue); break;
+      case ProbedValue::kBool: mChunkParser.AddInt32(id, value.boolValue ? 1 : 0); break;
+      case ProbedValue::kDouble: mChunkParser.AddDouble(id, value.doubleValue); break;
+      case ProbedValue::kText: mChunkParser.AddString(id, value.text); break;
+      case ProbedValue::kNone: break;
     }
   }
 }
@@ -451,23 +471,26 @@ AAX_Result AAX_CEffectParameters::SetChunk(uint32_t chunkId, const AAX_ChunkBloc
     if (!parameter) continue;
     const char* id = parameter->GetIdentifier();
     if (IsFiltered(id)) continue;
-    float floatValue = 0.0f;
-    int32_t intValue = 0;
-    bool boolValue = false;
     double doubleValue = 0.0;
+    int32_t intValue = 0;
     AAX_CString text;
-    if (parameter->GetValueAsFloat(&floatValue)) {
-      if (mChunkParser.FindDouble(id, &doubleValue)) {
-        parameter->SetValueFromFloat(static_cast<float>(doubleValue));
-      }
-    } else if (parameter->GetValueAsInt32(&intValue)) {
-      if (mChunkParser.FindInt32(id, &intValue)) parameter->SetValueFromInt32(intValue);
-    } else if (parameter->GetValueAsBool(&boolValue)) {
-      if (mChunkParser.FindInt32(id, &intValue)) parameter->SetValueFromBool(intValue != 0);
-    } else if (parameter->GetValueAsDouble(&doubleValue)) {
-      if (mChunkParser.FindDouble(id, &doubleValue)) parameter->SetValueFromDouble(doubleValue);
-    } else if (parameter->GetValueAsText(&text)) {
-      if (mChunkParser.FindString(id, &text)) parameter->SetValueFromString(text);
+    switch (Probe(*parameter).kind) {
+      case ProbedValue::kFloat:
+        if (mChunkParser.FindDouble(id, &doubleValue)) parameter->SetValueFromFloat(static_cast<float>(doubleValue));
+        break;
+      case ProbedValue::kInt32:
+        if (mChunkParser.FindInt32(id, &intValue)) parameter->SetValueFromInt32(intValue);
+        break;
+      case ProbedValue::kBool:
+        if (mChunkParser.FindInt32(id, &intValue)) parameter->SetValueFromBool(intValue != 0);
+        break;
+      case ProbedValue::kDouble:
+        if (mChunkParser.FindDouble(id, &doubleValue)) parameter->SetValueFromDouble(doubleValue);
+        break;
+      case ProbedValue::kText:
+        if (mChunkParser.FindString(id, &text)) parameter->SetValueFromString(text);
+        break;
+      case ProbedValue::kNone: break;
     }
   }
   return AAX_SUCCESS;
@@ -495,26 +518,27 @@ AAX_Result AAX_CEffectParameters::CompareChunk(const AAX_ChunkBlock* chunk, bool
     }
     const char* id = parameter->GetIdentifier();
     if (IsFiltered(id)) continue;
-    float floatValue = 0.0f;
-    int32_t intValue = 0;
-    bool boolValue = false;
-    double doubleValue = 0.0;
-    AAX_CString text;
+    const ProbedValue value = Probe(*parameter);
     double chunkDouble = 0.0;
     int32_t chunkInt = 0;
+    AAX_CString chunkText;
     bool same = true;
-    if (parameter->GetValueAsFloat(&floatValue)) {
-      same = mChunkParser.FindDouble(id, &chunkDouble) && static_cast<float>(chunkDouble) == floatValue;
-    } else if (parameter->GetValueAsInt32(&intValue)) {
-      same = mChunkParser.FindInt32(id, &chunkInt) && chunkInt == intValue;
-    } else if (parameter->GetValueAsBool(&boolValue)) {
-      same = mChunkParser.FindInt32(id, &chunkInt) && (chunkInt != 0) == boolValue;
-    } else if (parameter->GetValueAsDouble(&doubleValue)) {
-      same = mChunkParser.FindDouble(id, &chunkDouble) &&
-             static_cast<float>(chunkDouble) == static_cast<float>(doubleValue);
-    } else if (parameter->GetValueAsText(&text)) {
-      AAX_CString chunkText;
-      same = mChunkParser.FindString(id, &chunkText) && std::strcmp(chunkText.Get(), text.Get()) == 0;
+    switch (value.kind) {
+      case ProbedValue::kFloat:
+        same = mChunkParser.FindDouble(id, &chunkDouble) && static_cast<float>(chunkDouble) == value.floatValue;
+        break;
+      case ProbedValue::kInt32: same = mChunkParser.FindInt32(id, &chunkInt) && chunkInt == value.intValue; break;
+      case ProbedValue::kBool:
+        same = mChunkParser.FindInt32(id, &chunkInt) && (chunkInt != 0) == value.boolValue;
+        break;
+      case ProbedValue::kDouble:
+        same = mChunkParser.FindDouble(id, &chunkDouble) &&
+               static_cast<float>(chunkDouble) == static_cast<float>(value.doubleValue);
+        break;
+      case ProbedValue::kText:
+        same = mChunkParser.FindString(id, &chunkText) && std::strcmp(chunkText.Get(), value.text.Get()) == 0;
+        break;
+      case ProbedValue::kNone: break;
     }
     if (!same) return AAX_SUCCESS;
   }
