@@ -333,8 +333,11 @@ void IPluginAAX::RenderContext(void* const* context, const ValuePair* const*, in
   if (nFrames <= 0) return;
   if (nFrames > GetBlockSize() && SetBlockSize(nFrames)) OnReset();
   if (GetPlugType() != 1) {
-    const int32_t* sideChain = FieldOf<const int32_t>(context, kFieldSideChainInput);
-    if (GetMaxBusCount(kInputDirection) > 1 && sideChain && *sideChain > 0) ++inputs;
+    // Field 26 exists only in the contexts of components that declare a side chain.
+    if (GetMaxBusCount(kInputDirection) > 1) {
+      const int32_t* sideChain = FieldOf<const int32_t>(context, kFieldSideChainInput);
+      if (sideChain && *sideChain > 0) ++inputs;
+    }
     if (inputs > NChannels(kInputDirection)) inputs = NChannels(kInputDirection);
     AttachDirection(kInputDirection, FieldOf<float*>(context, kFieldAudioInput), inputs, nFrames);
   }
