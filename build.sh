@@ -57,10 +57,15 @@ case "${1:-}" in
     configure_and_build
     # With no arguments: render the generated demo signal into out/demo; otherwise hand
     # the arguments to the host tool (e.g. ./build.sh demo info).
-    if [ $# -gt 1 ]; then
+    # ./build.sh demo aax ... hands them to the AAX host tool.
+    if [ "${2:-}" = aax ]; then
+      "$BUILD_DIR/hosts/aax/ombrel-aax-host" "${@:3}"
+    elif [ $# -gt 1 ]; then
       "$BUILD_DIR/hosts/ombrel-vst3-host" "${@:2}"
     else
       "$BUILD_DIR/hosts/ombrel-vst3-host" demo out/demo
+      # The same settings through the AAX bundle, compared with the VST3 outputs.
+      "$BUILD_DIR/hosts/aax/ombrel-aax-host" demo out/demo
     fi
     ;;
   bench)

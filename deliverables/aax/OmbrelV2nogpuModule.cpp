@@ -21,4 +21,6 @@ const AAXEffectDescription& GetAAXEffectDescription() {
   return description;
 }
 
+IPluginAAX* CreateAAXPlugin() { return CreatePluginInstance({}); }
+
 }  // namespace plugfw

@@ -1,8 +1,11 @@
 #include "framework/AAX/AAX_CIPluginParameters.h"
 
+#include <cstring>
+
 #include "AAX_SDK/Interfaces/AAXHostServices.h"
 #include "AAX_SDK/Interfaces/AAX_CString.h"
 #include "AAX_SDK/Interfaces/AAX_CheckedResult.h"
+#include "framework/IPluginProcessor.h"
 
 namespace plugfw {
 
@@ -160,8 +163,152 @@ AAX_Result AAX_CIPluginParameters::DescribeComponent(AAX_IEffectDescriptor& desc
   return AAX_SUCCESS;
 }
 
-void AAX_CIPluginParameters::ProcessProcedure(void* const*, void* const*) noexcept {
-  // Rendering comes with the effect-parameters object; until then no context is rendered.
+// ---- Effect-parameters layer ----
+
+namespace {
+
+constexpr int32_t kNotificationOffline = 0x41586F66;  // 'AXof'
+constexpr int32_t kNotificationOnline = 0x41586F78;   // 'AXox'
+// State numbers beyond these count as wrapped around.
+constexpr int64_t kWrapLow = -65535;
+constexpr int64_t kWrapHigh = 65535;
+
+}  // namespace
+
+AAX_CIPluginParameters::AAX_CIPluginParameters() = default;
+
+AAX_CIPluginParameters::~AAX_CIPluginParameters() {
+  FreeRecycledEntries();
+  while (StateList* list = mPendingLists.Pop()) FreeList(list);
+}
+
+void AAX_CIPluginParameters::FreeList(StateList* list) {
+  for (ValuePair* pair : list->pairs) {
+    if (!pair) continue;
+    delete pair->value;
+    delete pair;
+  }
+  delete list;
+}
+
+void AAX_CIPluginParameters::AddSynchronizedParameter(const AAX_IParameter& inParameter) {
+  AAX_ASSERT(inParameter.Automatable());
+  mSynchronizedParameters.insert(inParameter.GetIdentifier());
+  AAX_ASSERT(kSynchronizedParameterQueueSize >= static_cast<int>(mSynchronizedParameters.size()));
+}
+
+AAX_Result AAX_CIPluginParameters::OnHostNotification(int32_t type, void* data, uint32_t size) {
+  IPluginProcessor* processor = Processor();
+  if (processor && (type == kNotificationOffline || type == kNotificationOnline)) {
+    processor->SetRenderingOffline(type == kNotificationOffline);
+    processor->OnReset();
+  }
+  return AAX_CEffectParameters::OnHostNotification(type, data, size);
+}
+
+AAX_Result AAX_CIPluginParameters::ApplyHostParameterValue(const char* id, double normalized) {
+  const AAX_Result result = AAX_CEffectParameters::ApplyHostParameterValue(id, normalized);
+  if (result != AAX_SUCCESS) return result;
+  AAX_IParameter* parameter = mParameterManager.FindParameter(id);
+  if (parameter && mSynchronizedParameters.count(id) != 0) mChangedParameters.insert(parameter);
+  return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CIPluginParameters::PostDirtyPackets() {
+  const AAX_Result posted = AAX_CEffectParameters::PostDirtyPackets();
+  if (posted != AAX_SUCCESS) return posted;
+  const int64_t stateNumber = mStateCounter++;
+  StateList* list = nullptr;
+  for (AAX_IParameter* parameter : mChangedParameters) {
+    if (!list) list = new StateList{stateNumber, {}};
+    AAX_IParameterValue* value = parameter->CloneValue();
+    list->pairs.push_back(new ValuePair{value->GetIdentifier(), value});
+  }
+  mChangedParameters.clear();
+  if (list) {
+    const auto pushResult = mPendingLists.Push(list);
+    AAX_ASSERT(AAX_IContainer::eStatus_Success == pushResult);
+    if (pushResult != AAX_IContainer::eStatus_Success) FreeList(list);
+  }
+  if (!HostController()) return AAX_ERROR_NULL_OBJECT;
+  return HostController()->SendDataPacket(kFieldStateNumber, &stateNumber, sizeof stateNumber);
+}
+
+AAX_Result AAX_CIPluginParameters::FillPrivateField(uint32_t fieldIndex, void* data, uint32_t size) {
+  if (fieldIndex != kFieldPrivateData) {
+    return AAX_CEffectParameters::FillPrivateField(fieldIndex, data, size);
+  }
+  if (!data) return AAX_ERROR_NULL_ARGUMENT;
+  std::memset(data, 0, size);
+  const uint32_t iDataSize = size;
+  AAX_ASSERT(iDataSize == sizeof(AAX_SIPluginPrivateData));
+  if (iDataSize != sizeof(AAX_SIPluginPrivateData)) return AAX_ERROR_INVALID_ARGUMENT;
+  AAX_SIPluginPrivateData privateData{this};
+  std::memcpy(data, &privateData, sizeof privateData);
+  return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CIPluginParameters::OnHostIdle() {
+  FreeRecycledEntries();
+  return AAX_CEffectParameters::OnHostIdle();
+}
+
+void AAX_CIPluginParameters::FreeRecycledEntries() {
+  while (StateList* list = mListsToRecycle.Pop()) FreeList(list);
+  while (ValuePair* pair = mValuesToFree.Pop()) {
+    delete pair->value;
+    delete pair;
+  }
+}
+
+void AAX_CIPluginParameters::RenderContext(void* const*, const ValuePair* const*, int32_t) {}
+
+int32_t AAX_CIPluginParameters::CollectSynchronizedValues(int64_t stateNumber) {
+  int32_t count = 0;
+  while (StateList* numberedStateList = mPendingLists.Peek()) {
+    const int64_t listNumber = numberedStateList->stateNumber;
+    const bool wrapped = stateNumber < kWrapLow && listNumber > kWrapHigh;
+    if (listNumber > stateNumber && !wrapped) break;
+    StateList* poppedPair = mPendingLists.Pop();
+    AAX_ASSERT(poppedPair == numberedStateList);
+    if (!poppedPair) break;
+    for (ValuePair*& pair : poppedPair->pairs) {
+      if (!pair) continue;
+      const int64_t sCap = kMaxValuesPerRender;
+      const int64_t mSize = count;
+      if (!(sCap > mSize)) {
+        AAX_ASSERT(sCap > mSize);
+        continue;
+      }
+      mRenderValues[count++] = pair;
+      pair = nullptr;
+    }
+    const auto pushResult = mListsToRecycle.Push(poppedPair);
+    AAX_ASSERT(AAX_IContainer::eStatus_Success == pushResult);
+  }
+  return count;
+}
+
+void AAX_CIPluginParameters::ReleaseCollectedValues(int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    const auto pushResult = mValuesToFree.Push(const_cast<ValuePair*>(mRenderValues[i]));
+    AAX_ASSERT(AAX_IContainer::eStatus_Success == pushResult);
+    mRenderValues[i] = nullptr;
+  }
+}
+
+void AAX_CIPluginParameters::ProcessProcedure(void* const* first, void* const* end) noexcept {
+  for (void* const* instance = first; instance && instance != end; ++instance) {
+    void* const* context = static_cast<void* const*>(*instance);
+    if (!context) continue;
+    const auto* privateData = FieldOf<const AAX_SIPluginPrivateData>(context, kFieldPrivateData);
+    if (!privateData || !privateData->effect) continue;
+    AAX_CIPluginParameters& effect = *privateData->effect;
+    const int64_t* stateField = FieldOf<const int64_t>(context, kFieldStateNumber);
+    const int32_t count = stateField ? effect.CollectSynchronizedValues(*stateField) : 0;
+    effect.RenderContext(context, effect.CollectedValues(), count);
+    effect.ReleaseCollectedValues(count);
+  }
 }
 
 }  // namespace plugfw

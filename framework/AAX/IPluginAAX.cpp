@@ -1,8 +1,77 @@
 #include "framework/AAX/IPluginAAX.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <new>
+
+#include "AAX_SDK/Interfaces/AAX_CBinaryDisplayDelegate.h"
+#include "AAX_SDK/Interfaces/AAX_CBinaryTaperDelegate.h"
+#include "AAX_SDK/Interfaces/AAX_CLinearTaperDelegate.h"
+#include "AAX_SDK/Interfaces/AAX_CNumberDisplayDelegate.h"
+#include "AAX_SDK/Interfaces/AAX_CParameter.h"
+#include "AAX_SDK/Interfaces/AAX_CStringDisplayDelegate.h"
+#include "AAX_SDK/Interfaces/AAX_CUnitDisplayDelegateDecorator.h"
+#include "framework/AAX/AAX_CIPluginTaperDelegate.h"
+#include "framework/StateChunk.h"
+
 namespace plugfw {
 
-IPluginAAX::IPluginAAX(const PluginConfig& config)
+namespace {
+
+constexpr int32_t kStepsOfRanges = 128;
+constexpr int32_t kTypeDiscrete = 0;
+constexpr int32_t kTypeContinuous = 1;
+constexpr uint32_t kStemChannelMask = 0xFFFF;
+constexpr int kMidiPacketLength = 3;
+constexpr int kSysexBytesPerPacket = 4;
+
+int Truncated(double value) { return static_cast<int>(std::trunc(value)); }
+
+AAX_IParameter* MakeDiscreteParameter(const char* id, const IParam& param) {
+  std::map<int, AAX_CString> texts;
+  for (int i = 0; i < param.CountDisplayTexts(); ++i) {
+    double value = 0.0;
+    const char* text = param.GetDisplayTextAt(i, &value);
+    texts.emplace(Truncated(value), AAX_CString(text ? text : ""));
+  }
+  auto* parameter = new AAX_CParameter<int>(
+      id, AAX_CString(param.GetName()), Truncated(param.Value()),
+      AAX_CLinearTaperDelegate<int, 1>(Truncated(param.GetMin()), Truncated(param.GetMax())),
+      AAX_CStringDisplayDelegate<int>(texts), param.GetCanAutomate());
+  parameter->SetStepCount(static_cast<uint32_t>(param.CountDisplayTexts()));
+  parameter->SetType(kTypeDiscrete);
+  return parameter;
+}
+
+AAX_IParameter* MakeIntParameter(const char* id, const IParam& param) {
+  auto* parameter = new AAX_CParameter<int>(
+      id, AAX_CString(param.GetName()), Truncated(param.Value()),
+      AAX_CLinearTaperDelegate<int, 1>(Truncated(param.GetMin()), Truncated(param.GetMax())),
+      AAX_CUnitDisplayDelegateDecorator<int>(AAX_CNumberDisplayDelegate<int, 0, 0>(),
+                                             AAX_CString(param.GetLabel())),
+      param.GetCanAutomate());
+  parameter->SetStepCount(kStepsOfRanges);
+  parameter->SetType(kTypeContinuous);
+  return parameter;
+}
+
+AAX_IParameter* MakeDoubleParameter(const char* id, IParam& param) {
+  auto* parameter = new AAX_CParameter<double>(
+      id, AAX_CString(param.GetName()), param.Value(), AAX_CIPluginTaperDelegate<double>(&param),
+      AAX_CUnitDisplayDelegateDecorator<double>(AAX_CNumberDisplayDelegate<double, 2, 0>(),
+                                                AAX_CString(param.GetLabel())),
+      param.GetCanAutomate());
+  parameter->SetStepCount(kStepsOfRanges);
+  parameter->SetType(kTypeContinuous);
+  return parameter;
+}
+
+}  // namespace
+
+IPluginAAX::IPluginAAX(const InstanceInfo&, const PluginConfig& config)
     : IPluginAPIBase(config, kApiAAX), IPluginProcessor(config) {
   SetChannelConnections(kInputDirection, 0, NChannels(kInputDirection), true);
   SetChannelConnections(kOutputDirection, 0, NChannels(kOutputDirection), true);
@@ -11,8 +80,342 @@ IPluginAAX::IPluginAAX(const PluginConfig& config)
   CreateTimer();
 }
 
-IPluginAAX::~IPluginAAX() = default;
+IPluginAAX::~IPluginAAX() { mParamIdentifiers.Empty(true); }
 
-bool IPluginAAX::SendMidiMsg(const MidiMessage&) { return true; }
+// ---- Identifiers ----
+
+int IPluginAAX::ParamIndexOf(const char* identifier) {
+  if (!identifier) return -1;
+  return std::atoi(identifier) - 1;
+}
+
+const char* IPluginAAX::IdentifierOf(int paramIdx) const {
+  const TextBuffer* identifier = mParamIdentifiers.Get(paramIdx);
+  return identifier ? identifier->Get() : nullptr;
+}
+
+// ---- Set-up ----
+
+AAX_Result IPluginAAX::SetUpEffect() {
+  if (GetHostId() == kHostNotIdentified) SetHost("ProTools", 0);
+  auto* bypass = new AAX_CParameter<bool>(
+      kBypassIdentifier, AAX_CString("Master Bypass"), false, AAX_CBinaryTaperDelegate<bool>(),
+      AAX_CBinaryDisplayDelegate<bool>("bypass", "on"), true);
+  bypass->SetStepCount(2);
+  bypass->SetType(kTypeDiscrete);
+  mBypassParameter = bypass;
+  mParameterManager.AddParameter(bypass);
+  const int firstIdentifier = mParamIdentifiers.GetSize();
+  for (int i = 0; i < NParams(); ++i) {
+    char text[kIdentifierLength + 1] = {};
+    std::snprintf(text, sizeof text, "%d", i + 1);
+    auto* identifier = new TextBuffer();
+    identifier->Set(text, kIdentifierLength);
+    mParamIdentifiers.Add(identifier);
+    AddFrameworkParameter(firstIdentifier + i);
+  }
+  SetUpProcessorSampleRate();
+  OnReset();
+  return AAX_SUCCESS;
+}
+
+void IPluginAAX::AddFrameworkParameter(int identifierIdx) {
+  const int paramIdx = identifierIdx % (NParams() > 0 ? NParams() : 1);
+  IParam* param = GetParam(paramIdx);
+  const char* id = IdentifierOf(identifierIdx);
+  if (!param || !id) return;
+  switch (param->Type()) {
+    case kTypeBool:
+    case kTypeEnum: mParameterManager.AddParameter(MakeDiscreteParameter(id, *param)); break;
+    case kTypeInt: mParameterManager.AddParameter(MakeIntParameter(id, *param)); break;
+    case kTypeDouble: mParameterManager.AddParameter(MakeDoubleParameter(id, *param)); break;
+    default: break;
+  }
+}
+
+// A host that gives no usable rate leaves the processor's rate as it was.
+void IPluginAAX::SetUpProcessorSampleRate() {
+  if (!HostController()) return;
+  float rate = 0.0f;
+  if (HostController()->QuerySampleRate(&rate) != AAX_SUCCESS) return;
+  if (!std::isfinite(rate) || rate <= 0.0f) return;
+  SetSampleRate(static_cast<double>(rate));
+}
+
+AAX_Result IPluginAAX::Uninitialize() {
+  mBypassParameter = nullptr;
+  return AAX_CIPluginParameters::Uninitialize();
+}
+
+// ---- Values from the host ----
+
+AAX_Result IPluginAAX::ApplyHostParameterValue(const char* id, double normalized) {
+  AAX_IParameter* parameter = mParameterManager.FindParameter(id);
+  if (!parameter) return AAX_ERROR_INVALID_PARAMETER_ID;
+  parameter->ApplyHostValue(normalized);
+  const int paramIdx = ParamIndexOf(id);
+  if (paramIdx >= 0 && paramIdx < NParams()) {
+    // The value the plug-in itself asked for comes back unchanged: converting it again
+    // would move a value that does not survive the normalized round trip.
+    IParam* param = GetParam(paramIdx);
+    if (param->ToNormalized(param->Value()) != normalized) param->SetNormalized(normalized);
+    QueueParamValueForUI(paramIdx, normalized, true);
+    OnParamChange(paramIdx, kParamChangeHost, -1);
+  }
+  if (parameter == mBypassParameter) {
+    bool bypassed = false;
+    parameter->GetValueAsBool(&bypassed);
+    SetBypassed(bypassed);
+  }
+  mPacketDispatcher.SetDirty(id, true);
+  ++mChangeCounter;
+  return AAX_SUCCESS;
+}
+
+AAX_Result IPluginAAX::OnHostNotification(int32_t type, void* data, uint32_t size) {
+  if (type == kNotificationTrackName && data) {
+    const auto* name = static_cast<const AAX_IString*>(data);
+    if (!mTrackName.Set(name->Get())) mTrackName.Set("");
+  }
+  return AAX_CEffectParameters::OnHostNotification(type, data, size);
+}
+
+// ---- Values to the host ----
+
+void IPluginAAX::BeginHostParamGesture(int paramIdx) {
+  if (const char* id = IdentifierOf(paramIdx)) BeginParameterTouch(id);
+}
+
+void IPluginAAX::EndHostParamGesture(int paramIdx) {
+  if (const char* id = IdentifierOf(paramIdx)) EndParameterTouch(id);
+}
+
+void IPluginAAX::NotifyHostParamValue(int paramIdx, double normalizedValue) {
+  if (const char* id = IdentifierOf(paramIdx)) {
+    AAX_CEffectParameters::SetParameterValue(id, normalizedValue);
+  }
+}
+
+void IPluginAAX::NotifyHostAllParams() {
+  for (int i = 0; i < NParams(); ++i) {
+    const IParam* param = GetParam(i);
+    const double normalized = param->ToNormalized(param->Value());
+    SetParamValueFromEditor(i, normalized, true);
+    NotifyHostParamValue(i, normalized);
+  }
+}
+
+void IPluginAAX::GetTrackName(TextBuffer& name) {
+  if (!name.Set(mTrackName.Get())) name.Set("");
+}
+
+// No editor is offered through this face: the size is only kept.
+bool IPluginAAX::ResizeHostView(int width, int height) {
+  if (!HasUI()) return true;
+  mEditorWidth = width;
+  mEditorHeight = height;
+  return true;
+}
+
+void IPluginAAX::SetLatency(int samples) {
+  if (samples < 0) return;
+  if (HostController()) HostController()->ReportLatency(samples);
+  IPluginProcessor::SetLatency(samples);
+}
+
+bool IPluginAAX::SendMidiMsg(const MidiMessage& message) {
+  mMidiOutput.InsertSorted(message);
+  return true;
+}
+
+// ---- State chunk ----
+
+AAX_Result IPluginAAX::GetChunkIdAt(int32_t index, uint32_t* chunkId) const {
+  if (index != 0) {
+    if (chunkId) *chunkId = 0;
+    return AAX_ERROR_INVALID_CHUNK_INDEX;
+  }
+  if (chunkId) *chunkId = static_cast<uint32_t>(GetUniqueId());
+  return AAX_SUCCESS;
+}
+
+AAX_Result IPluginAAX::GetChunkSize(uint32_t chunkId, uint32_t* size) {
+  if (size) *size = 0;
+  if (chunkId != static_cast<uint32_t>(GetUniqueId())) return AAX_ERROR_INVALID_CHUNK_ID;
+  mLastChunkSize = 0;
+  StateChunk state;
+  if (!SerializeState(state)) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+  mLastChunkSize = state.Size();
+  if (size) *size = static_cast<uint32_t>(mLastChunkSize);
+  return AAX_SUCCESS;
+}
+
+// Writes only the size GetChunkSize reported: a state that changed in between is refused,
+// so the host's record is never written past its end.
+AAX_Result IPluginAAX::GetChunk(uint32_t chunkId, AAX_ChunkBlock* chunk) {
+  if (chunkId != static_cast<uint32_t>(GetUniqueId())) return AAX_ERROR_INVALID_CHUNK_ID;
+  if (!chunk) return AAX_ERROR_NULL_ARGUMENT;
+  StateChunk state;
+  if (!SerializeState(state)) return AAX_ERROR_INVALID_CHUNK_ID;
+  if (state.Size() != mLastChunkSize || mLastChunkSize == 0) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+  chunk->fSize = state.Size();
+  std::memcpy(chunk->fData, state.GetData(), static_cast<size_t>(state.Size()));
+  return AAX_SUCCESS;
+}
+
+// A chunk the plug-in cannot read is refused and the state it had is put back.
+AAX_Result IPluginAAX::SetChunk(uint32_t chunkId, const AAX_ChunkBlock* chunk) {
+  if (chunkId != static_cast<uint32_t>(GetUniqueId())) return AAX_ERROR_INVALID_CHUNK_ID;
+  if (!chunk) return AAX_ERROR_NULL_ARGUMENT;
+  if (chunk->fSize < 0 || chunk->fSize > kMaxChunkSize) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+  StateChunk state;
+  if (state.PutBytes(chunk->fData, chunk->fSize) < 0) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+  StateChunk previous;
+  if (!SerializeState(previous)) return AAX_ERROR_MALFORMED_CHUNK;
+  if (UnserializeState(state, 0) <= 0) {
+    UnserializeState(previous, 0);
+    return AAX_ERROR_MALFORMED_CHUNK;
+  }
+  for (int i = 0; i < NParams(); ++i) {
+    const IParam* param = GetParam(i);
+    const double normalized = param->ToNormalized(param->Value());
+    if (const char* id = IdentifierOf(i)) AAX_CEffectParameters::SetParameterValue(id, normalized);
+    // The editor takes the restored values from its queue on the UI thread.
+    QueueParamValueForUI(i, normalized, true);
+  }
+  ++mChangeCounter;
+  return AAX_SUCCESS;
+}
+
+AAX_Result IPluginAAX::CompareChunk(const AAX_ChunkBlock* chunk, bool* equal) {
+  if (!equal) return AAX_ERROR_NULL_ARGUMENT;
+  if (!chunk || chunk->fChunkID != static_cast<uint32_t>(GetUniqueId())) {
+    *equal = true;
+    return AAX_SUCCESS;
+  }
+  *equal = CompareState(reinterpret_cast<const uint8_t*>(chunk->fData), chunk->fSize, 0);
+  return AAX_SUCCESS;
+}
+
+// ---- Render ----
+
+int IPluginAAX::ChannelCount(ChannelDirection direction) const {
+  const int configured = NChannels(direction);
+  uint32_t format = 0;
+  AAX_IController* controller = HostController();
+  const AAX_Result asked = !controller ? AAX_ERROR_NULL_OBJECT
+                           : direction == kInputDirection ? controller->QueryInputStemFormat(&format)
+                                                          : controller->QueryOutputStemFormat(&format);
+  if (asked != AAX_SUCCESS) return configured;
+  const int count = static_cast<int>(format & kStemChannelMask);
+  return count < configured ? count : configured;
+}
+
+void IPluginAAX::AttachDirection(ChannelDirection direction, float** hostBuffers, int count,
+                                 int nFrames) {
+  const int all = NChannels(direction);
+  if (!hostBuffers) count = 0;
+  SetChannelConnections(direction, 0, count, true);
+  SetChannelConnections(direction, count, all - count, false);
+  if (count > 0) AttachBuffers(direction, 0, count, hostBuffers, nFrames);
+}
+
+void IPluginAAX::RenderContext(void* const* context, const ValuePair* const*, int32_t) {
+  if (!context) return;
+  const bool bypassed = GetBypassed();
+  int inputs = ChannelCount(kInputDirection);
+  const int outputs = ChannelCount(kOutputDirection);
+  if (DoesMidiIn()) PostMidiInput(FieldOf<AAX_IMIDINode>(context, kFieldInputMidiNode));
+  AAX_IMIDINode* transportNode = FieldOf<AAX_IMIDINode>(context, kFieldTransportNode);
+  mHostTransport = transportNode ? transportNode->GetTransport() : nullptr;
+  const int32_t* length = FieldOf<const int32_t>(context, kFieldBufferLength);
+  const int nFrames = length ? *length : 0;
+  if (nFrames <= 0) return;
+  if (nFrames > GetBlockSize() && SetBlockSize(nFrames)) OnReset();
+  if (GetPlugType() != 1) {
+    // Field 26 exists only in the contexts of components that declare a side chain.
+    if (GetMaxBusCount(kInputDirection) > 1) {
+      const int32_t* sideChain = FieldOf<const int32_t>(context, kFieldSideChainInput);
+      if (sideChain && *sideChain > 0) ++inputs;
+    }
+    if (inputs > NChannels(kInputDirection)) inputs = NChannels(kInputDirection);
+    AttachDirection(kInputDirection, FieldOf<float*>(context, kFieldAudioInput), inputs, nFrames);
+  }
+  AttachDirection(kOutputDirection, FieldOf<float*>(context, kFieldAudioOutput), outputs, nFrames);
+  if (bypassed) {
+    CopyInputsToOutputs(nFrames);
+  } else {
+    ReadTransport(mHostTransport);
+    MidiMessage message;
+    while (MidiFromEditor().Pop(message)) ProcessMidiMsg(message);
+    ProcessAttachedBuffers(nFrames);
+  }
+  if (DoesMidiOut()) PostMidiOutput(FieldOf<AAX_IMIDINode>(context, kFieldOutputMidiNode));
+}
+
+void IPluginAAX::ReadTransport(AAX_ITransport* transport) {
+  TimeInfo info;
+  if (transport) {
+    transport->ReadTempo(&info.tempo);
+    transport->ReadIsPlaying(&info.transportIsRunning);
+    transport->ReadMeter(&info.numerator, &info.denominator);
+    int64_t ticks = 0;
+    transport->ReadTickPosition(&ticks);
+    info.ppqPos = ticks < 0 ? 0.0 : static_cast<double>(ticks) / kTicksPerQuarterNote;
+    int64_t samples = 0;
+    transport->ReadSamplePosition(&samples);
+    info.samplePos = static_cast<double>(samples);
+    int64_t loopStart = 0;
+    int64_t loopEnd = 0;
+    transport->ReadLoop(&info.transportLoopEnabled, &loopStart, &loopEnd);
+    info.cycleStart = static_cast<double>(loopStart) / kTicksPerQuarterNote;
+    info.cycleEnd = static_cast<double>(loopEnd) / kTicksPerQuarterNote;
+  }
+  SetTimeInfo(info);
+}
+
+void IPluginAAX::PostMidiInput(AAX_IMIDINode* node) {
+  const AAX_CMidiStream* stream = node ? node->GetNodeBuffer() : nullptr;
+  if (!stream || !stream->mBuffer) return;
+  for (uint32_t i = 0; i < stream->mBufferSize; ++i) {
+    const AAX_CMidiPacket& packet = stream->mBuffer[i];
+    MidiMessage message;
+    message.offset = static_cast<int32_t>(packet.mTimestamp);
+    message.status = packet.mData[0];
+    message.data1 = packet.mData[1];
+    message.data2 = packet.mData[2];
+    ProcessMidiMsg(message);
+    MidiToEditor().Push(message);
+  }
+}
+
+void IPluginAAX::PostMidiOutput(AAX_IMIDINode* node) {
+  if (!node) return;
+  const MidiMessage* items = mMidiOutput.GetItems();
+  for (int i = mMidiOutput.GetReadPosition(); items && i < mMidiOutput.GetCount(); ++i) {
+    AAX_CMidiPacket packet{};
+    packet.mTimestamp = static_cast<uint32_t>(items[i].offset);
+    packet.mLength = kMidiPacketLength;
+    packet.mData[0] = items[i].status;
+    packet.mData[1] = items[i].data1;
+    packet.mData[2] = items[i].data2;
+    packet.mIsImmediate = 1;
+    node->PostMIDIPacket(&packet);
+  }
+  mMidiOutput.SetReadPosition(mMidiOutput.GetCount());
+  mMidiOutput.DropConsumed();
+  SysexBlock& block = SysexScratch();
+  while (SysexFromEditor().Pop(block)) {
+    for (int start = 0; start < block.size; start += kSysexBytesPerPacket) {
+      AAX_CMidiPacket packet{};
+      packet.mTimestamp = static_cast<uint32_t>(block.offset);
+      const int bytes = block.size - start < kSysexBytesPerPacket ? block.size - start : kSysexBytesPerPacket;
+      packet.mLength = static_cast<uint32_t>(bytes);
+      std::memcpy(packet.mData, block.data + start, static_cast<size_t>(bytes));
+      packet.mIsImmediate = 1;
+      node->PostMIDIPacket(&packet);
+    }
+  }
+}
 
 }  // namespace plugfw

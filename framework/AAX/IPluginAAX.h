@@ -1,27 +1,101 @@
-// The AAX base of a plug-in class: the framework plug-in and its audio side, built as the
-// AAX deliverable builds them. The AAX face that the host holds (effect parameters,
-// rendering, state) is added on top of this with the effect-parameters object.
+// The AAX base of a plug-in class: one object is the framework plug-in, its audio side and
+// the AAX effect-parameters object the host holds. It makes one AAX parameter per
+// framework parameter plus the bypass, carries values, gestures and latency between the
+// framework and the host, keeps the plug-in's state chunk, and renders the host's blocks.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
+#include "AAX_SDK/Interfaces/AAX_IMIDINode.h"
+#include "framework/AAX/AAX_CIPluginParameters.h"
 #include "framework/IPluginAPIBase.h"
 #include "framework/IPluginProcessor.h"
+#include "framework/MidiOutputList.h"
 #include "framework/PluginConfig.h"
+#include "framework/PointerList.h"
+#include "framework/TextBuffer.h"
 
 namespace plugfw {
 
-class IPluginAAX : public IPluginAPIBase, public IPluginProcessor {
+class IPluginAAX : public IPluginAPIBase, public IPluginProcessor, public AAX_CIPluginParameters {
  public:
+  // The creation record of the AAX deliverable; nothing in it is read.
+  struct InstanceInfo {};
+
   static constexpr int kInitialBlockSize = 512;
+  static constexpr int kMidiOutputGrowth = 512;
+  static constexpr int kIdentifierLength = 32;
+  static constexpr int kStateGranularity = 4096;
+  // The largest state chunk taken from a host.
+  static constexpr int32_t kMaxChunkSize = 64 * 1024 * 1024;
+  static constexpr int32_t kNotificationTrackName = 0x4158746E;  // 'AXtn'
+  static constexpr int64_t kTicksPerQuarterNote = 960000;
 
   // API kind "AAX"; every channel connected; a bypass delay of the configured latency;
-  // blocks of 512 frames; the idle timer.
-  explicit IPluginAAX(const PluginConfig& config);
+  // blocks of 512 frames; room for 512 outgoing MIDI messages; the idle timer.
+  IPluginAAX(const InstanceInfo& info, const PluginConfig& config);
   ~IPluginAAX() override;
   IPluginAAX(const IPluginAAX&) = delete;
   IPluginAAX& operator=(const IPluginAAX&) = delete;
 
-  // No host MIDI output yet: the message is accepted and dropped.
+  // The framework's setter by index and the AAX face's by identifier.
+  using IPluginAPIBase::SetParameterValue;
+  using AAX_CIPluginParameters::SetParameterValue;
+
+  // The face the host holds.
+  IACFUnknown* HostFace() { return EffectFace(); }
+
+  // ---- Framework side ----
+  void NotifyHostAllParams() override;
+  void GetTrackName(TextBuffer& name) override;
+  bool ResizeHostView(int width, int height) override;
+  void BeginHostParamGesture(int paramIdx) override;
+  void EndHostParamGesture(int paramIdx) override;
+  void NotifyHostParamValue(int paramIdx, double normalizedValue) override;
   bool SendMidiMsg(const MidiMessage& message) override;
+  // Tells the host, then hands the new length to the bypass delay (which reserves the
+  // longest latency, so this may run on the audio thread).
+  void SetLatency(int samples) override;
+
+  // ---- AAX face ----
+  AAX_Result Uninitialize() override;
+  AAX_Result OnHostNotification(int32_t type, void* data, uint32_t size) override;
+  AAX_Result ApplyHostParameterValue(const char* id, double normalized) override;
+  AAX_Result GetChunkIdAt(int32_t index, uint32_t* chunkId) const override;
+  AAX_Result GetChunkSize(uint32_t chunkId, uint32_t* size) override;
+  AAX_Result GetChunk(uint32_t chunkId, AAX_ChunkBlock* chunk) override;
+  AAX_Result SetChunk(uint32_t chunkId, const AAX_ChunkBlock* chunk) override;
+  AAX_Result CompareChunk(const AAX_ChunkBlock* chunk, bool* equal) override;
+  AAX_Result SetUpEffect() override;
+  void RenderContext(void* const* context, const ValuePair* const* values, int32_t count) override;
+
+  // The framework index of an AAX identifier (leading decimal number - 1); -1 or below for
+  // identifiers that name no framework parameter.
+  static int ParamIndexOf(const char* identifier);
+  // The AAX identifier of a framework index, or null.
+  const char* IdentifierOf(int paramIdx) const;
+  const MidiOutputList& MidiOutput() const { return mMidiOutput; }
+
+ protected:
+  IPluginProcessor* Processor() override { return this; }
+
+ private:
+  void AddFrameworkParameter(int paramIdx);
+  void SetUpProcessorSampleRate();
+  int ChannelCount(ChannelDirection direction) const;
+  void AttachDirection(ChannelDirection direction, float** hostBuffers, int count, int nFrames);
+  void ReadTransport(AAX_ITransport* transport);
+  void PostMidiInput(AAX_IMIDINode* node);
+  void PostMidiOutput(AAX_IMIDINode* node);
+
+  AAX_IParameter* mBypassParameter = nullptr;
+  AAX_ITransport* mHostTransport = nullptr;
+  PointerList<TextBuffer> mParamIdentifiers;
+  MidiOutputList mMidiOutput{kInitialBlockSize, kMidiOutputGrowth};
+  TextBuffer mTrackName;
+  int mEditorWidth = 0;
+  int mEditorHeight = 0;
 };
 
 }  // namespace plugfw

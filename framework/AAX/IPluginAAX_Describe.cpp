@@ -1,4 +1,5 @@
 #include "framework/AAX/IPluginAAX_Describe.h"
+#include "framework/AAX/IPluginAAX.h"
 
 #include <exception>
 #include <memory>
@@ -135,7 +136,14 @@ AAX_Result DescribeEffects(AAX_ICollection& collection) {
   return err;
 }
 
-IACFUnknown* CreateEffectParameters() noexcept { return nullptr; }
+IACFUnknown* CreateEffectParameters() noexcept {
+  try {
+    IPluginAAX* plugin = CreateAAXPlugin();
+    return plugin ? plugin->HostFace() : nullptr;
+  } catch (...) {
+    return nullptr;
+  }
+}
 
 IACFUnknown* CreateEffectGUI() noexcept { return nullptr; }
 

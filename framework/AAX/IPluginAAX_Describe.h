@@ -25,8 +25,12 @@ struct AAXEffectDescription {
   int32_t secondPluginIds[kPluginIdCount];
 };
 
+class IPluginAAX;
+
 // Supplied by the module that links the AAX glue.
 const AAXEffectDescription& GetAAXEffectDescription();
+// A new plug-in object of the module's effect, or null.
+IPluginAAX* CreateAAXPlugin();
 
 // Describes the effect into the collection: 0, or the OR of the failing results of the
 // effect-level calls; a failure inside a component's description is thrown as a

@@ -32,7 +32,10 @@ HostAutomationDelegate::HostAutomationDelegate(HostWorld& world) : HostFace(worl
 
 Result HostAutomationDelegate::AddAutomatedParameter(const char* id) { return CallWith(3, id); }
 Result HostAutomationDelegate::RemoveAutomatedParameter(const char* id) { return CallWith(4, id); }
-Result HostAutomationDelegate::RequestValueChange(const char* id, double normalized) { return CallWith(5, id, normalized); }
+Result HostAutomationDelegate::RequestValueChange(const char* id, double normalized) {
+  requests.emplace_back(id ? id : "", normalized);
+  return CallWith(5, id, normalized);
+}
 Result HostAutomationDelegate::ReportCurrentValue(const char* id, double normalized) { return CallWith(6, id, normalized); }
 Result HostAutomationDelegate::RequestTouch(const char* id) { return CallWith(7, id); }
 Result HostAutomationDelegate::RequestRelease(const char* id) { return CallWith(8, id); }

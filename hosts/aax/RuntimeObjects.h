@@ -49,7 +49,10 @@ class ControllerSlots1 : public RecordingFace<Interface> {
   Result Slot7(void* argument) override { return this->Pointer(7, argument); }
   Result Slot8(void* argument) override { return this->Pointer(8, argument); }
   Result Slot9(void* argument) override { return this->Pointer(9, argument); }
-  Result ReportLatency(int32_t samples) override { return this->CallWith(10, samples); }
+  Result ReportLatency(int32_t samples) override {
+    reportedLatency = samples;
+    return this->CallWith(10, samples);
+  }
   Result Slot11(void* argument) override { return this->Pointer(11, argument); }
   Result SendDataPacket(uint32_t field, const void* data, uint32_t size) override {
     const auto* bytes = static_cast<const uint8_t*>(data);
@@ -68,6 +71,7 @@ class ControllerSlots1 : public RecordingFace<Interface> {
   uint32_t inputStemFormat = 0x00010002;
   uint32_t outputStemFormat = 0x00010002;
   std::vector<std::vector<uint8_t>> packets;  // the data of every packet sent
+  int32_t reportedLatency = -1;               // the last latency reported; -1: none
 };
 
 template <class Interface>
@@ -193,6 +197,8 @@ class HostAutomationDelegate : public HostFace<AutomationDelegate> {
   Result QueryTouchState(const char* id, bool* touched) override;
 
   bool touched = true;  // what QueryTouchState answers
+  // Value changes the module asked for, in order, until the host applies them.
+  std::vector<std::pair<std::string, double>> requests;
 };
 
 template <class Interface>

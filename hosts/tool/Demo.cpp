@@ -1,6 +1,7 @@
 // The demo: a generated signal rendered with a few tilt settings in each filter mode,
 // with the latency the plug-in reports and the tilt measured from each output.
 #include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <ostream>
 #include <sstream>
@@ -111,6 +112,8 @@ int RunDemo(const CommandLine& line, std::ostream& out, std::ostream& err) {
       << std::setw(16) << "latency" << std::setw(16) << "tilt measured"
       << "file\n";
 
+  // Each output's settings and latency, for tools that compare other renders with these.
+  std::ofstream latencies(folder / "latencies.txt");
   for (const DemoCase& demoCase : kCases) {
     const std::string path = (folder / demoCase.file).string();
     CaseResult result;
@@ -124,6 +127,8 @@ int RunDemo(const CommandLine& line, std::ostream& out, std::ostream& err) {
     out << std::left << std::setw(6) << demoCase.mode << std::setw(9) << (demoCase.quality ? demoCase.quality : "-")
         << std::setw(14) << (Signed(TiltOf(demoCase.slopePercent), 1) + " dB/oct") << std::setw(16)
         << (std::to_string(result.latency) + " samples") << std::setw(16) << measured << path << "\n";
+    latencies << demoCase.file << " " << result.latency << " " << demoCase.mode << " "
+              << (demoCase.quality ? demoCase.quality : "-") << " " << demoCase.slopePercent << "\n";
   }
   return kExitOk;
 }

@@ -25,6 +25,8 @@ AAXEffectDescription& TestDescription() {
 }  // namespace
 
 const AAXEffectDescription& GetAAXEffectDescription() { return TestDescription(); }
+// Descriptions make no plug-in object.
+IPluginAAX* CreateAAXPlugin() { return nullptr; }
 
 }  // namespace plugfw
 

@@ -55,7 +55,7 @@ TEST(AaxHostTool, BadArgumentsFailWithUsage) {
   int status = -1;
   EXPECT_NE(RunCommand(Tool(""), status).find("usage:"), std::string::npos);
   EXPECT_EQ(status, 1);
-  EXPECT_NE(RunCommand(Tool("render"), status).find("unknown command"), std::string::npos);
+  EXPECT_NE(RunCommand(Tool("nonsense"), status).find("unknown command"), std::string::npos);
   EXPECT_EQ(status, 1);
   EXPECT_NE(RunCommand(Tool("register --script nonsense"), status).find("not a script rule"),
             std::string::npos);

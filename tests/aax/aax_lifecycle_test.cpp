@@ -88,7 +88,9 @@ TEST_F(AaxBundleTest, TracesAndAssertionsReachTheHostOnlyBetweenStartUpAndShutdo
   ExpectBalancedAfterShutdown();
 }
 
-TEST_F(AaxBundleTest, CreateProceduresAnswerNullAndLeaveNothingAlive) {
+// The effect's create procedure makes an object whose count starts at 0: the host's first
+// query takes the reference, its release deletes it. The GUI's makes none yet.
+TEST_F(AaxBundleTest, CreateProceduresMakeTheEffectAndLeaveNothingAlive) {
   bool definition = false;
   ASSERT_EQ(StartAndRegister(definition), 0);
   const std::vector<aaxhost::HostCollection*> collections = host.Collections();
@@ -100,7 +102,21 @@ TEST_F(AaxBundleTest, CreateProceduresAnswerNullAndLeaveNothingAlive) {
   for (const auto& procedure : effect->procedures) {
     ASSERT_NE(procedure.procedure, nullptr);
     auto create = reinterpret_cast<aaxhost::CreateProcedureFn>(procedure.procedure);
-    EXPECT_EQ(create(), nullptr) << "kind " << procedure.kind;
+    aaxhost::Unknown* made = create();
+    if (procedure.kind != 0) {
+      EXPECT_EQ(made, nullptr) << "kind " << procedure.kind;
+      continue;
+    }
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(Entries().canUnloadNow(nullptr), 1);
+    void* face = nullptr;
+    ASSERT_EQ(made->QueryInterface(aaxhost::ids::IID_Eff4, &face), 0);
+    EXPECT_EQ(face, static_cast<void*>(made));
+    void* unknown = nullptr;
+    ASSERT_EQ(made->QueryInterface(aaxhost::ids::IID_Unknown, &unknown), 0);
+    EXPECT_NE(unknown, face);  // the private inner interface
+    EXPECT_EQ(static_cast<aaxhost::Unknown*>(unknown)->Release(), 1u);
+    EXPECT_EQ(static_cast<aaxhost::Unknown*>(face)->Release(), 0u);
     EXPECT_EQ(Entries().canUnloadNow(nullptr), 0);
   }
   ExpectBalancedAfterShutdown();

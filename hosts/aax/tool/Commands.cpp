@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "hosts/aax/Host.h"
@@ -21,6 +22,15 @@ const char kUsage[] =
     "  register   start-up, registration and shutdown: transcript, description, balance\n"
     "  lifecycle  unload check, SDK version, start-up, component and factory answers,\n"
     "             shutdown\n"
+    "  info       one instance: its parameters as the host sees them, chunk and latency\n"
+    "  render IN.wav OUT.wav   the file through the process procedure\n"
+    "  save STATE.bin          the plug-in state chunk into a file\n"
+    "  load STATE.bin          a state chunk from a file, then the parameters\n"
+    "  latency    the latency the effect reports\n"
+    "  demo [FOLDER]           the VST3 demo's cases through the AAX bundle, compared\n"
+    "options: --set NAME=VALUE (repeatable; values as the effect shows them),\n"
+    "  --auto NAME@SECONDS=VALUE (render; repeatable), --block N, --channels 1|2,\n"
+    "  --state STATE.bin (a saved chunk restored first)\n"
     "script rules make host objects answer otherwise, e.g. K.13=-20004, M.4#13=-20001,\n"
     "E.4=throw, R.0(IID_Factory)=absent, R.0(IID_Factory)=null, F.3(CLS_Coll)=absent\n";
 
@@ -156,6 +166,18 @@ int RunCommandLine(const std::vector<std::string>& arguments, const std::string&
       options.bundle = arguments[++i];
     } else if (arguments[i] == "--script" && hasValue) {
       options.script.push_back(arguments[++i]);
+    } else if (arguments[i] == "--set" && hasValue) {
+      options.sets.push_back(arguments[++i]);
+    } else if (arguments[i] == "--auto" && hasValue) {
+      options.points.push_back(arguments[++i]);
+    } else if (arguments[i] == "--state" && hasValue) {
+      options.stateFile = arguments[++i];
+    } else if (arguments[i] == "--block" && hasValue) {
+      options.blockSize = std::atoi(arguments[++i].c_str());
+    } else if (arguments[i] == "--channels" && hasValue) {
+      options.channels = std::atoi(arguments[++i].c_str());
+    } else if (arguments[i].rfind("--", 0) != 0) {
+      options.files.push_back(arguments[i]);
     } else {
       errors << "unknown argument: " << arguments[i] << "\n" << kUsage;
       return kExitUsage;
@@ -163,6 +185,12 @@ int RunCommandLine(const std::vector<std::string>& arguments, const std::string&
   }
   if (arguments[0] == "register") return RunRegisterCommand(options, out, errors);
   if (arguments[0] == "lifecycle") return RunLifecycleCommand(options, out, errors);
+  if (arguments[0] == "info") return RunInfoCommand(options, out, errors);
+  if (arguments[0] == "render") return RunRenderCommand(options, out, errors);
+  if (arguments[0] == "save") return RunSaveCommand(options, out, errors);
+  if (arguments[0] == "load") return RunLoadCommand(options, out, errors);
+  if (arguments[0] == "latency") return RunLatencyCommand(options, out, errors);
+  if (arguments[0] == "demo") return RunDemoCommand(options, out, errors);
   errors << "unknown command: " << arguments[0] << "\n" << kUsage;
   return kExitUsage;
 }

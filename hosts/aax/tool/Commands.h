@@ -12,6 +12,12 @@ namespace aaxhost {
 struct CommandOptions {
   std::string bundle;               // bundle folder or module file
   std::vector<std::string> script;  // host script rules ("K.13=-20004")
+  std::vector<std::string> files;   // the command's file arguments
+  std::string stateFile;            // a state chunk restored before the settings
+  std::vector<std::string> sets;    // "NAME=VALUE"
+  std::vector<std::string> points;  // "NAME@SECONDS=VALUE"
+  int blockSize = 512;
+  int channels = 2;
 };
 
 // start-up, registration, shutdown: the transcript, the traces and assertions the host
@@ -20,6 +26,16 @@ int RunRegisterCommand(const CommandOptions& options, std::ostream& out, std::os
 // Unload check, SDK version, start-up (twice), component and class-factory answers,
 // shutdown and the unload check again.
 int RunLifecycleCommand(const CommandOptions& options, std::ostream& out, std::ostream& errors);
+
+// One effect instance: the parameters as the host sees them; a WAV file rendered through
+// the process procedure; the state chunk saved to or loaded from a file; the latency.
+int RunInfoCommand(const CommandOptions& options, std::ostream& out, std::ostream& errors);
+int RunRenderCommand(const CommandOptions& options, std::ostream& out, std::ostream& errors);
+int RunSaveCommand(const CommandOptions& options, std::ostream& out, std::ostream& errors);
+int RunLoadCommand(const CommandOptions& options, std::ostream& out, std::ostream& errors);
+int RunLatencyCommand(const CommandOptions& options, std::ostream& out, std::ostream& errors);
+// The VST3 demo's cases in a folder rendered again through the AAX bundle and compared.
+int RunDemoCommand(const CommandOptions& options, std::ostream& out, std::ostream& errors);
 
 // Parses "ombrel-aax-host <command> [--bundle path] [--script rule]..." and runs it.
 int RunCommandLine(const std::vector<std::string>& arguments, const std::string& defaultBundle,

@@ -1,0 +1,496 @@
+// The effect inside the built AAX bundle as an AAX host drives it: the parameters the host
+// sees, automation both ways, the plug-in state chunk, rendering through the process
+// procedure, the latency it reports, and teardown.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "aax_bundle_support.h"
+#include "hosts/aax/EffectInstance.h"
+
+namespace {
+
+using aaxhost::EffectInstance;
+using aaxhost::HostString;
+using Channels = std::vector<std::vector<float>>;
+
+constexpr int32_t kInvalidParameterId = -20001;
+constexpr int32_t kInvalidChunkIndex = -20006;
+constexpr int32_t kInvalidChunkId = -20007;
+constexpr int32_t kIncorrectChunkSize = -20008;
+constexpr int kBlock = 512;
+
+Channels Noise(int channels, size_t frames, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
+  Channels noise(static_cast<size_t>(channels), std::vector<float>(frames));
+  for (auto& channel : noise) {
+    for (float& sample : channel) sample = uniform(random);
+  }
+  return noise;
+}
+
+// The lag at which the output best matches the input (cross-correlation peak).
+int MeasuredDelay(const std::vector<float>& in, const std::vector<float>& out, int maxLag) {
+  int best = -1;
+  double bestValue = 0.0;
+  for (int lag = 0; lag <= maxLag; ++lag) {
+    double sum = 0.0;
+    for (size_t i = static_cast<size_t>(lag); i < out.size(); ++i) sum += double(out[i]) * in[i - lag];
+    if (sum > bestValue) {
+      bestValue = sum;
+      best = lag;
+    }
+  }
+  return best;
+}
+
+class AaxEffectTest : public aax_test::AaxBundleTest {
+ protected:
+  void SetUp() override {
+    AaxBundleTest::SetUp();
+    char pattern[] = "/tmp/aax_effect_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dataHome = pattern;
+    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    bool definition = false;
+    ASSERT_EQ(StartAndRegister(definition), 0);
+  }
+  void TearDown() override {
+    effects.clear();
+    AaxBundleTest::TearDown();
+    std::error_code ignored;
+    std::filesystem::remove_all(dataHome, ignored);
+  }
+  EffectInstance& Make(int channels = 2) {
+    effects.push_back(std::make_unique<EffectInstance>(host, channels));
+    EffectInstance& effect = *effects.back();
+    std::string error;
+    EXPECT_TRUE(effect.Create(error)) << error;
+    EXPECT_EQ(effect.Initialize(), 0);
+    return effect;
+  }
+  void Set(EffectInstance& effect, const char* name, const char* text) {
+    const std::string id = effect.FindParameter(name);
+    ASSERT_FALSE(id.empty()) << name;
+    HostString value(text);
+    double normalized = 0.0;
+    ASSERT_EQ(effect.Face().ParameterTextToValue(id.c_str(), &normalized, &value), 0) << name << "=" << text;
+    bool automatable = false;
+    effect.Face().IsParameterAutomatable(id.c_str(), &automatable);
+    ASSERT_EQ(effect.Automate(id, normalized), 0);
+    if (automatable) return;
+    std::vector<uint8_t> chunk;
+    std::string error;
+    ASSERT_EQ(effect.SaveChunk(chunk, error), 0) << error;
+    ASSERT_EQ(effect.LoadChunk(chunk), 0);
+  }
+  double Value(EffectInstance& effect, const std::string& id) {
+    double value = -1.0;
+    EXPECT_EQ(effect.Face().GetParameterValue(id.c_str(), &value), 0);
+    return value;
+  }
+  int Calls(const std::string& prefix, size_t from) const {
+    int count = 0;
+    for (const std::string& line : CallsFrom(from)) count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+    return count;
+  }
+  size_t Mark() const { return host.World().transcript.Calls().size(); }
+
+  std::string dataHome;
+  std::vector<std::unique_ptr<EffectInstance>> effects;
+};
+
+TEST_F(AaxEffectTest, TheHostSeesTheBypassThenOneParameterPerFrameworkParameter) {
+  EffectInstance& effect = Make();
+  const auto parameters = effect.Parameters();
+  ASSERT_EQ(parameters.size(), 16u);
+  EXPECT_EQ(parameters[0].id, "MasterBypassID");
+  EXPECT_EQ(parameters[0].name, "Master Bypass");
+  for (size_t i = 1; i < parameters.size(); ++i) EXPECT_EQ(parameters[i].id, std::to_string(i));
+  HostString bypass;
+  EXPECT_EQ(effect.Face().GetBypassParameterId(&bypass), 0);
+  EXPECT_EQ(bypass.Text(), "MasterBypassID");
+  for (int32_t index : {-1, 16}) {
+    HostString id("x");
+    EXPECT_EQ(effect.Face().GetParameterIdAt(index, &id), kInvalidParameterId) << index;
+    EXPECT_EQ(id.Text(), "");
+  }
+  int32_t position = 7;
+  EXPECT_EQ(effect.Face().GetParameterIndex("16", &position), kInvalidParameterId);
+  EXPECT_EQ(position, -1);
+  EXPECT_EQ(effect.Face().GetParameterIndex(nullptr, &position), kInvalidParameterId);
+  EXPECT_EQ(effect.Face().GetParameterIndex("5", &position), 0);
+  EXPECT_EQ(position, 5);
+  EXPECT_EQ(effect.Face().ApplyHostParameterValue("16", 0.5), kInvalidParameterId);
+  double value = 0.0;
+  EXPECT_EQ(effect.Face().GetParameterValue("0", &value), kInvalidParameterId);
+  int32_t info = 5;
+  EXPECT_EQ(effect.Face().GetParameterValueInfo("1", 0, &info), -20009);
+  EXPECT_EQ(info, 0);
+}
+
+// What the host is shown of each kind of parameter: type, steps, default, value texts and
+// the values of texts.
+TEST_F(AaxEffectTest, EachParameterDescribesItselfAsTheHostShowsIt) {
+  struct Case {
+    const char* id;
+    const char* name;
+    int32_t type;
+    int32_t steps;
+    bool automatable;
+    const char* defaultText;
+    double normalized;  // a value and its text
+    const char* text;
+  };
+  const Case cases[] = {
+      {"MasterBypassID", "Master Bypass", 0, 2, true, "bypass", 1.0, "on"},
+      {"1", "GUI Scale", 1, 128, false, "1.00", 1.0, "3.00"},
+      {"2", "ByPass", 0, 2, true, "Off", 1.0, "On"},
+      {"4", "Quality", 0, 5, false, "Low", 1.0, "Max"},
+      {"5", "Slope", 1, 128, true, "50.00%", 0.75, "75.00%"},
+      {"6", "Center Frequency", 1, 128, true, "1000.00Hz", 1.0, "22000.00Hz"},
+      {"10", "Channel Mode", 0, 5, true, "Stereo", 0.75, "Mid"},
+      {"13", "Gain", 1, 128, true, "0.00dB", 1.0, "24.00dB"},
+      {"14", "Filter Mode", 0, 3, true, "LP", 1.0, "ZD"},
+  };
+  EffectInstance& effect = Make();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    HostString name;
+    EXPECT_EQ(effect.Face().GetParameterName(c.id, &name), 0);
+    EXPECT_EQ(name.Text(), c.name);
+    int32_t type = -1;
+    int32_t steps = -1;
+    bool automatable = !c.automatable;
+    int32_t orientation = -1;
+    EXPECT_EQ(effect.Face().GetParameterType(c.id, &type), 0);
+    EXPECT_EQ(effect.Face().GetParameterStepCount(c.id, &steps), 0);
+    EXPECT_EQ(effect.Face().IsParameterAutomatable(c.id, &automatable), 0);
+    EXPECT_EQ(effect.Face().GetParameterOrientation(c.id, &orientation), 0);
+    EXPECT_EQ(type, c.type);
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(automatable, c.automatable);
+    EXPECT_EQ(orientation, 0);
+    double defaultValue = -1.0;
+    EXPECT_EQ(effect.Face().GetParameterDefaultValue(c.id, &defaultValue), 0);
+    EXPECT_EQ(effect.ValueText(c.id, defaultValue), c.defaultText);
+    HostString current;
+    EXPECT_EQ(effect.Face().GetParameterValueText(c.id, &current, 32), 0);
+    EXPECT_EQ(current.Text(), c.defaultText);
+    EXPECT_EQ(effect.ValueText(c.id, c.normalized), c.text);
+    HostString text(c.text);
+    double parsed = -1.0;
+    EXPECT_EQ(effect.Face().ParameterTextToValue(c.id, &parsed, &text), 0);
+    EXPECT_NEAR(parsed, c.normalized, 1e-9);
+    HostString nonsense("no such value");
+    EXPECT_EQ(effect.Face().ParameterTextToValue(c.id, &parsed, &nonsense), -20002);
+  }
+  // Numbers are taken without their unit too; texts are cut to the length asked for.
+  HostString plain("75");
+  double parsed = 0.0;
+  EXPECT_EQ(effect.Face().ParameterTextToValue("5", &parsed, &plain), 0);
+  EXPECT_NEAR(parsed, 0.75, 1e-9);
+  HostString shortText;
+  EXPECT_EQ(effect.Face().ParameterValueToText("6", 1.0, &shortText, 5), 0);
+  EXPECT_EQ(shortText.Text(), "22000");
+  HostString missing("x");
+  EXPECT_EQ(effect.Face().ParameterValueToText("99", 0.5, &missing, 8), kInvalidParameterId);
+  EXPECT_EQ(effect.Face().GetParameterName("99", &missing), 0);
+  EXPECT_EQ(missing.Text(), "");
+}
+
+// Host to plug-in: the host applies a value; plug-in to host: a plug-in-side set is a
+// request, stored only when the host applies it.
+TEST_F(AaxEffectTest, AutomationTravelsBothWays) {
+  EffectInstance& effect = Make();
+  const std::string slope = effect.FindParameter("Slope");
+  int32_t before = 0;
+  effect.Face().GetChangeCount(&before);
+  size_t mark = Mark();
+  ASSERT_EQ(effect.Automate(slope, 0.75), 0);
+  EXPECT_EQ(Calls("A.6(\"" + slope + "\"", mark), 1);
+  EXPECT_DOUBLE_EQ(Value(effect, slope), 0.75);
+  mark = Mark();
+  ASSERT_EQ(effect.Automate(slope, 0.75), 0);
+  EXPECT_EQ(Calls("A.6(", mark), 0);  // unchanged: not reported back
+  int32_t after = 0;
+  effect.Face().GetChangeCount(&after);
+  EXPECT_EQ(after, before + 2);  // every applied value counts
+
+  mark = Mark();
+  ASSERT_EQ(effect.Face().SetParameterValue(slope.c_str(), 0.25), 0);
+  EXPECT_EQ(CallsFrom(mark), (std::vector<std::string>{"A.7(\"" + slope + "\")",
+                                                       "A.5(\"" + slope + "\",0.25)",
+                                                       "A.8(\"" + slope + "\")"}));
+  EXPECT_DOUBLE_EQ(Value(effect, slope), 0.75);  // a request until the host applies it
+  EXPECT_EQ(effect.ApplyRequests(), 1);
+  EXPECT_DOUBLE_EQ(Value(effect, slope), 0.25);
+
+  EXPECT_EQ(effect.Face().BeginParameterTouch(slope.c_str()), 0);
+  EXPECT_EQ(effect.Face().EndParameterTouch(slope.c_str()), 0);
+  EXPECT_EQ(effect.Face().BeginParameterTouch("99"), kInvalidParameterId);
+}
+
+// The bypass parameter is the host's own: it changes no framework value.
+TEST_F(AaxEffectTest, TheMasterBypassTouchesNoFrameworkParameter) {
+  EffectInstance& effect = Make();
+  std::vector<double> before;
+  for (int i = 1; i <= 15; ++i) before.push_back(Value(effect, std::to_string(i)));
+  ASSERT_EQ(effect.Automate("MasterBypassID", 1.0), 0);
+  EXPECT_DOUBLE_EQ(Value(effect, "MasterBypassID"), 1.0);
+  for (int i = 1; i <= 15; ++i) EXPECT_DOUBLE_EQ(Value(effect, std::to_string(i)), before[i - 1]) << i;
+}
+
+TEST_F(AaxEffectTest, TheStateChunkRoundTripsBitForBit) {
+  EffectInstance& effect = Make();
+  int32_t count = 0;
+  EXPECT_EQ(effect.Face().GetChunkCount(&count), 0);
+  EXPECT_EQ(count, 1);
+  uint32_t id = 1;
+  EXPECT_EQ(effect.Face().GetChunkIdAt(1, &id), kInvalidChunkIndex);
+  EXPECT_EQ(id, 0u);
+  EXPECT_EQ(effect.ChunkId(), 0x51783732u);  // 'Qx72'
+  Set(effect, "Slope", "80");
+  Set(effect, "Filter Mode", "NP");
+  std::vector<uint8_t> saved;
+  std::string error;
+  ASSERT_EQ(effect.SaveChunk(saved, error), 0) << error;
+  ASSERT_FALSE(saved.empty());
+
+  EffectInstance& other = Make();
+  const size_t mark = Mark();
+  ASSERT_EQ(other.LoadChunk(saved), 0);
+  for (int i = 1; i <= 15; ++i) {
+    const std::string pid = std::to_string(i);
+    EXPECT_EQ(Calls("A.5(\"" + pid + "\"", mark), 1) << pid;  // each value requested once
+    EXPECT_DOUBLE_EQ(Value(other, pid), Value(effect, pid)) << pid;
+  }
+  std::vector<uint8_t> again;
+  ASSERT_EQ(other.SaveChunk(again, error), 0) << error;
+  EXPECT_EQ(again, saved);
+}
+
+// The size GetChunkSize reported is the most GetChunk writes: a state that grew in between
+// is refused, and the host's record is never written past its end.
+TEST_F(AaxEffectTest, GetChunkNeverWritesPastTheReportedSize) {
+  EffectInstance& effect = Make();
+  const uint32_t id = effect.ChunkId();
+  std::vector<uint8_t> record(sizeof(aaxhost::ChunkHeader) + 4096, 0xA5);
+  auto* header = reinterpret_cast<aaxhost::ChunkHeader*>(record.data());
+  EXPECT_EQ(effect.Face().GetChunk(id, header), kIncorrectChunkSize);  // no size asked yet
+  uint32_t size = 0;
+  ASSERT_EQ(effect.Face().GetChunkSize(id, &size), 0);
+  ASSERT_GT(size, 0u);
+  ASSERT_LT(size, 4096u);
+  Set(effect, "Center Frequency", "12345");  // a longer number in the state text
+  const std::vector<uint8_t> copy = record;
+  const int32_t result = effect.Face().GetChunk(id, header);
+  if (result == 0) {
+    EXPECT_EQ(static_cast<uint32_t>(header->size), size);
+  } else {
+    EXPECT_EQ(result, kIncorrectChunkSize);
+    EXPECT_EQ(record, copy);  // nothing written
+  }
+  uint32_t other = 5;
+  EXPECT_EQ(effect.Face().GetChunkSize(0x656C636B, &other), kInvalidChunkId);  // 'elck'
+  EXPECT_EQ(other, 0u);
+  EXPECT_EQ(effect.Face().GetChunk(0x656C636B, header), kInvalidChunkId);
+  EXPECT_EQ(effect.Face().SetChunk(0x656C636B, header), kInvalidChunkId);
+}
+
+TEST_F(AaxEffectTest, ForeignAndCorruptChunksAreRefusedWithNothingChanged) {
+  EffectInstance& effect = Make();
+  Set(effect, "Slope", "70");
+  std::vector<uint8_t> saved;
+  std::string error;
+  ASSERT_EQ(effect.SaveChunk(saved, error), 0) << error;
+  std::vector<std::vector<uint8_t>> corrupt = {
+      {}, {1, 2, 3}, std::vector<uint8_t>(saved.begin(), saved.begin() + saved.size() / 2),
+      std::vector<uint8_t>(saved.size(), 0xFF)};
+  for (size_t k = 0; k < corrupt.size(); ++k) {
+    EXPECT_NE(effect.LoadChunk(corrupt[k]), 0) << k;
+    std::vector<uint8_t> now;
+    ASSERT_EQ(effect.SaveChunk(now, error), 0) << error;
+    EXPECT_EQ(now, saved) << k;
+  }
+  std::vector<uint8_t> record(sizeof(aaxhost::ChunkHeader) + 8, 0);
+  auto* header = reinterpret_cast<aaxhost::ChunkHeader*>(record.data());
+  header->size = -8;
+  EXPECT_EQ(effect.Face().SetChunk(effect.ChunkId(), header), kIncorrectChunkSize);
+
+  bool equal = false;
+  EXPECT_EQ(effect.CompareChunk(saved, equal, 0x656C636B), 0);
+  EXPECT_TRUE(equal);  // another chunk: nothing to compare
+  EXPECT_EQ(effect.CompareChunk({1, 2, 3}, equal), 0);
+  EXPECT_FALSE(equal);  // shorter than one double per parameter
+  EXPECT_EQ(effect.CompareChunk(saved, equal), 0);  // the chunk's leading bytes as doubles
+  EXPECT_FALSE(equal);
+}
+
+// Renders frames of noise in blocks of the given lengths (cycled); returns input and output.
+struct Rendered {
+  Channels input;
+  Channels output;
+};
+Rendered RenderNoise(EffectInstance& effect, size_t frames, std::vector<int> blocks = {kBlock}) {
+  Rendered rendered{Noise(effect.Channels(), frames, 7), {}};
+  rendered.output.assign(rendered.input.size(), std::vector<float>(frames, 9.0f));
+  std::vector<float*> in(rendered.input.size());
+  std::vector<float*> out(rendered.input.size());
+  size_t k = 0;
+  for (size_t start = 0; start < frames; ++k) {
+    const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(blocks[k % blocks.size()]), frames - start));
+    for (size_t c = 0; c < in.size(); ++c) {
+      in[c] = rendered.input[c].data() + start;
+      out[c] = rendered.output[c].data() + start;
+    }
+    effect.RenderBlock(in.data(), out.data(), n);
+    start += static_cast<size_t>(n);
+  }
+  return rendered;
+}
+
+// Bypassed, the input comes out delayed by the reported latency, sample for sample, and
+// the transport is not read.
+TEST_F(AaxEffectTest, BypassIsTheInputDelayedByTheLatency) {
+  for (int channels : {1, 2}) {
+    EffectInstance& effect = Make(channels);
+    RenderNoise(effect, 4 * kBlock);  // the latency is reported while processing
+    const int latency = effect.ReportedLatency();
+    ASSERT_EQ(effect.Automate("MasterBypassID", 1.0), 0);
+    effect.Transport().reads.clear();
+    const Rendered rendered = RenderNoise(effect, 8 * kBlock);
+    EXPECT_TRUE(effect.Transport().reads.empty());
+    for (int c = 0; c < channels; ++c) {
+      for (size_t i = 0; i < rendered.input[0].size(); ++i) {
+        const float expected = i < static_cast<size_t>(latency) ? 0.0f : rendered.input[c][i - latency];
+        ASSERT_EQ(rendered.output[c][i], expected) << "channels " << channels << " frame " << i;
+      }
+    }
+  }
+}
+
+// The latency the host is told is the delay of the output, in every mode and quality.
+TEST_F(AaxEffectTest, TheReportedLatencyIsTheMeasuredDelay) {
+  struct Case {
+    const char* mode;
+    const char* quality;
+  };
+  const Case cases[] = {{"LP", "Low"}, {"LP", "Medium"}, {"LP", "High"}, {"LP", "Max"},
+                        {"NP", "Low"}, {"NP", "Max"},    {"ZD", "Low"}};
+  for (const Case& c : cases) {
+    EffectInstance& effect = Make();
+    Set(effect, "Filter Mode", c.mode);
+    Set(effect, "Quality", c.quality);
+    Set(effect, "Slope", "50");
+    const Rendered rendered = RenderNoise(effect, 48000);
+    const int latency = effect.ReportedLatency();
+    const int measured = MeasuredDelay(rendered.input[0], rendered.output[0], 20000);
+    EXPECT_EQ(measured, latency) << c.mode << " " << c.quality;
+    effects.clear();
+  }
+}
+
+// A longer block than ever before resets the effect before it is processed; shorter and
+// uneven blocks after it render as steady blocks do.
+TEST_F(AaxEffectTest, BlockLengthChangesKeepTheRenderRunning) {
+  EffectInstance& effect = Make();
+  const Rendered steady = RenderNoise(effect, 16 * kBlock);
+  EffectInstance& changing = Make();
+  const Rendered changed = RenderNoise(changing, 16 * kBlock, {1024, 512, 256, 1024, 100});
+  EXPECT_EQ(changing.ReportedLatency(), effect.ReportedLatency());
+  double difference = 0.0;
+  for (size_t i = 0; i < steady.output[0].size(); ++i) {
+    difference = std::max(difference, std::fabs(double(steady.output[0][i]) - changed.output[0][i]));
+  }
+  EXPECT_LT(difference, 1e-4);
+}
+
+// A context without private data is skipped; a block of no frames renders nothing; a
+// missing transport node still renders.
+TEST_F(AaxEffectTest, ContextsWithMissingFieldsAreHandled) {
+  EffectInstance& effect = Make();
+  std::vector<float> in(kBlock, 0.25f);
+  std::vector<float> out(kBlock, 9.0f);
+  float* inputs[2] = {in.data(), in.data()};
+  float* outputs[2] = {out.data(), out.data()};
+  void* privateData = effect.Context()[aaxhost::kFieldPrivateData];
+  effect.SetContextField(aaxhost::kFieldPrivateData, nullptr);
+  effect.RenderBlock(inputs, outputs, kBlock);
+  EXPECT_EQ(out, std::vector<float>(kBlock, 9.0f));
+  effect.SetContextField(aaxhost::kFieldPrivateData, privateData);
+  effect.RenderBlock(inputs, outputs, 0);
+  effect.RenderBlock(inputs, outputs, -5);
+  EXPECT_EQ(out, std::vector<float>(kBlock, 9.0f));
+  effect.SetContextField(aaxhost::kFieldTransport, nullptr);
+  effect.RenderBlock(inputs, outputs, kBlock);
+  EXPECT_NE(out, std::vector<float>(kBlock, 9.0f));
+}
+
+TEST_F(AaxEffectTest, TheTransportIsReadInTheHostsOrder) {
+  EffectInstance& effect = Make();
+  effect.Transport().ticks = 1920000;
+  RenderNoise(effect, kBlock);
+  EXPECT_EQ(effect.Transport().reads,
+            (std::vector<std::string>{"ReadTempo", "ReadIsPlaying", "ReadMeter", "ReadTickPosition",
+                                      "ReadSamplePosition", "ReadLoop"}));
+  EXPECT_EQ(effect.TransportNode().transportRequests, 1);
+}
+
+// Uninitialize then release leaves no live object and balanced host references; the host
+// renders nothing after Uninitialize.
+TEST_F(AaxEffectTest, TeardownLeavesNothingBehind) {
+  EffectInstance& effect = Make();
+  RenderNoise(effect, 2 * kBlock);
+  EXPECT_EQ(Entries().canUnloadNow(nullptr), 1);
+  const size_t mark = Mark();
+  EXPECT_EQ(effect.Uninitialize(), 0);
+  EXPECT_EQ(Calls("A.4(", mark), 16);
+  const int renders = effect.RenderCount();
+  RenderNoise(effect, kBlock);
+  EXPECT_EQ(effect.RenderCount(), renders);
+  effects.clear();
+  EXPECT_EQ(Entries().canUnloadNow(nullptr), 0);
+  ExpectBalancedAfterShutdown();
+}
+
+// A host that releases the effect without Uninitialize leaks nothing.
+TEST_F(AaxEffectTest, ReleaseWithoutUninitializeFreesTheProxies) {
+  EffectInstance& effect = Make();
+  effect.Release();
+  EXPECT_EQ(Entries().canUnloadNow(nullptr), 0);
+  effects.clear();
+  ExpectBalancedAfterShutdown();
+}
+
+// A host object without the component factory: Initialize answers the refusal.
+TEST_F(AaxEffectTest, InitializeReportsAHostThatRefusesTheFactory) {
+  host.World().script.Add("H.0(IID_Factory)=-20004");
+  effects.push_back(std::make_unique<EffectInstance>(host, 2));
+  std::string error;
+  ASSERT_TRUE(effects.back()->Create(error)) << error;
+  EXPECT_NE(effects.back()->Initialize(), 0);
+}
+
+TEST_F(AaxEffectTest, PrivateFieldsAreFilledWithinTheGivenSize) {
+  EffectInstance& effect = Make();
+  uint8_t field[16];
+  std::memset(field, 0x77, sizeof field);
+  EXPECT_NE(effect.Face().FillPrivateField(23, field, 4), 0);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(field[i], 0) << i;
+  for (int i = 4; i < 16; ++i) EXPECT_EQ(field[i], 0x77) << i;
+  std::memset(field, 0x77, sizeof field);
+  EXPECT_EQ(effect.Face().FillPrivateField(5, field, 4), 0);
+  for (int i = 4; i < 16; ++i) EXPECT_EQ(field[i], 0x77) << i;
+}
+
+}  // namespace
