@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake ninja-build pkg-config locales libgtest-dev libgmock-dev libbenchmark-dev
-          libtinyxml-dev libfftw3-dev juce-modules-source libsndfile1-dev)
+          libtinyxml-dev libfftw3-dev juce-modules-source libsndfile1-dev
+          libcairo2-dev libfreetype-dev libstb-dev fonts-roboto fonts-dejavu-core)
 
 install_missing() {
   local missing=()

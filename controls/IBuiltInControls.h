@@ -37,7 +37,20 @@ class ITextEntryControl : public IControl {
 
 class IFPSDisplayControl : public IControl {
  public:
+  static constexpr int kNumSamples = 100;
   using IControl::IControl;
+
+  // The frame loop stores each frame's duration (seconds) in a ring of samples.
+  void AddFrameTime(float seconds) {
+    mSampleIdx = (mSampleIdx + 1) % kNumSamples;
+    mSamples[mSampleIdx] = seconds;
+  }
+  int GetSampleIdx() const { return mSampleIdx; }
+  float GetSample(int idx) const { return mSamples[((idx % kNumSamples) + kNumSamples) % kNumSamples]; }
+
+ private:
+  float mSamples[kNumSamples] = {};
+  int mSampleIdx = 0;
 };
 
 class IBubbleControl : public IControl {

@@ -21,6 +21,18 @@ struct IMatrix {
   constexpr IMatrix() = default;
   constexpr IMatrix(double xx, double yx, double xy, double yy, double tx, double ty)
       : mXX(xx), mYX(yx), mXY(xy), mYY(yy), mTX(tx), mTY(ty) {}
+
+  // Each operation applies to points before the existing transform (M := M·A).
+  IMatrix& Translate(double x, double y);
+  IMatrix& Scale(double x, double y);
+  // Degrees; positive angles turn clockwise on screen (y grows downward).
+  IMatrix& Rotate(double degrees);
+  IMatrix& Skew(double xDegrees, double yDegrees);
+  IMatrix& Transform(const IMatrix& m);
+  void TransformPoint(double& x, double& y) const;
+  bool operator==(const IMatrix& o) const {
+    return mXX == o.mXX && mYX == o.mYX && mXY == o.mXY && mYY == o.mYY && mTX == o.mTX && mTY == o.mTY;
+  }
 };
 
 enum EPatternType : int32_t { kSolidPattern = 0, kLinearPattern = 1, kRadialPattern = 2 };

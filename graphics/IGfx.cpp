@@ -21,11 +21,15 @@ IGfx::IGfx(IGEditorDelegate& delegate, int width, int height, int fps, float sca
       mDelegate(delegate) {
   mDelegate.SetEditorSize(static_cast<int>(static_cast<float>(width)),
                           static_cast<int>(static_cast<float>(height)));
+  RetainSharedCaches();
 }
 
 IGfx::~IGfx() {
   mCursorHidden = false;
   RemoveAllControls();
+  ReleaseSharedCaches();
+  for (ILayer* layer : mLayers) delete layer;
+  mLayers.clear();
 }
 
 ECursorShape IGfx::SetMouseCursor(ECursorShape cursorType) {

@@ -13,17 +13,28 @@
 #include "controls/IBuiltInControls.h"
 #include "controls/IControl.h"
 #include "framework/PointerList.h"
+#include "framework/Resources.h"
 #include "framework/TextBuffer.h"
 #include "graphics/IDrawingTypes.h"
 #include "graphics/IGraphicsEvents.h"
 #include "graphics/IGraphicsStructs.h"
+#include "graphics/ILayer.h"
 #include "graphics/IPopupMenu.h"
+#include "graphics/IRectList.h"
+#include "graphics/ResourceCache.h"
 
 namespace plugfw {
 namespace gfx {
 
 class IGEditorDelegate;
-class ILayer;
+class PlatformFont;
+
+// The parsed SVG image an SVG cache entry owns.
+struct SVGHolder {
+  explicit SVGHolder(plugsvg::Image&& image) : mImage(std::move(image)) {}
+  plugsvg::Image mImage;
+};
+
 
 // Completion of a message box: the button pressed.
 using IMsgBoxCompletionHandlerFunc = std::function<void(int result)>;
@@ -49,24 +60,202 @@ class IGfx {
   // Deletes every control; the cursor is not shown again from here.
   virtual ~IGfx();
 
-  // ---- Frame (the frame loop fills these in) ----
-  virtual void BeginFrame() {}
+  // ---- Frame loop (IGfxFrame.cpp) ----
+  // Runs the per-frame hook and the animations, and adds each dirty control's rectangle
+  // grown by 0.75 to the list; true when any control was dirty.
+  bool IsDirty(IRectList& rects);
+  // Draws the controls within the rectangles (editor units), aligned to device pixels.
+  void Draw(IRectList& rects);
+  void DrawControlsInRect(const IRect& rect, float scale);
+  void DrawControl(IControl* control, const IRect& dirty, float scale);
+  virtual void BeginFrame();
   virtual void OnViewOpened() {}
   virtual void OnViewClosed() {}
   virtual void EndFrame() {}
+  void SetUnionDrawing(bool unionDrawing);
+  using FrameHook = std::function<void()>;
+  void SetFrameHook(FrameHook hook) { mFrameHook = std::move(hook); }
 
-  // ---- Drawing built on the back end's primitives ----
+  // ---- Drawing built on the back end's primitives (IGfxDrawing.cpp) ----
   virtual void DrawBitmap(const IBitmap& bitmap, const IRect& dest, int srcX, int srcY,
                           const IBlend* blend = nullptr) = 0;
-  virtual void FillCircle(const IColor& color, float cx, float cy, float r,
-                          const IBlend* blend = nullptr);
   virtual IColor GetPixelColor(int x, int y) = 0;
   virtual void* GetDrawContext() = 0;
   virtual const char* GetDrawingBackendName() = 0;
   virtual bool IsBitmapFormatSupported(const char* extension) const = 0;
 
+  // Path shapes: each adds to the current path.
+  void PathRect(const IRect& r);
+  void PathRoundRect(const IRect& r, float tl, float tr, float br, float bl);
+  void PathRoundRect(const IRect& r, float radius) { PathRoundRect(r, radius, radius, radius, radius); }
+  void PathCircle(float cx, float cy, float r);
+  void PathEllipse(float cx, float cy, float r1, float r2, float angle = 0.f);
+  void PathEllipse(const IRect& r) { PathEllipse(r.MW(), r.MH(), r.W() / 2.f, r.H() / 2.f); }
+  void PathConvexPolygon(const float* x, const float* y, int n);
+  void PathTriangle(float x1, float y1, float x2, float y2, float x3, float y3);
+  void PathRadialLine(float cx, float cy, float angle, float r1, float r2);
+
+  // Stroke and fill operations: each clears the path, builds the shape and strokes or fills.
+  virtual void DrawLine(const IColor& c, float x1, float y1, float x2, float y2,
+                        const IBlend* blend = nullptr, float thickness = 1.f);
+  virtual void DrawDottedLine(const IColor& c, float x1, float y1, float x2, float y2,
+                              const IBlend* blend = nullptr, float thickness = 1.f, float dashLen = 2.f);
+  virtual void DrawTriangle(const IColor& c, float x1, float y1, float x2, float y2, float x3, float y3,
+                            const IBlend* blend = nullptr, float thickness = 1.f);
+  virtual void FillTriangle(const IColor& c, float x1, float y1, float x2, float y2, float x3, float y3,
+                            const IBlend* blend = nullptr);
+  virtual void DrawRect(const IColor& c, const IRect& r, const IBlend* blend = nullptr, float thickness = 1.f);
+  virtual void FillRect(const IColor& c, const IRect& r, const IBlend* blend = nullptr);
+  virtual void PatternFillRect(const IPattern& pattern, const IRect& r, const IBlend* blend = nullptr);
+  virtual void DrawDottedRect(const IColor& c, const IRect& r, const IBlend* blend = nullptr,
+                              float thickness = 1.f, float dashLen = 2.f);
+  virtual void DrawRoundRectCorners(const IColor& c, const IRect& r, float tl, float tr, float br, float bl,
+                                    const IBlend* blend = nullptr, float thickness = 1.f);
+  virtual void FillRoundRectCorners(const IColor& c, const IRect& r, float tl, float tr, float br, float bl,
+                                    const IBlend* blend = nullptr);
+  virtual void DrawRoundRect(const IColor& c, const IRect& r, float radius = 5.f, const IBlend* blend = nullptr,
+                             float thickness = 1.f);
+  virtual void FillRoundRect(const IColor& c, const IRect& r, float radius = 5.f, const IBlend* blend = nullptr);
+  virtual void DrawArc(const IColor& c, float cx, float cy, float r, float a1, float a2,
+                       const IBlend* blend = nullptr, float thickness = 1.f);
+  virtual void FillArc(const IColor& c, float cx, float cy, float r, float a1, float a2,
+                       const IBlend* blend = nullptr);
+  virtual void DrawCircle(const IColor& c, float cx, float cy, float r, const IBlend* blend = nullptr,
+                          float thickness = 1.f);
+  virtual void FillCircle(const IColor& color, float cx, float cy, float r, const IBlend* blend = nullptr);
+  virtual void DrawEllipse(const IColor& c, const IRect& r, const IBlend* blend = nullptr, float thickness = 1.f);
+  virtual void FillEllipse(const IColor& c, const IRect& r, const IBlend* blend = nullptr);
+  virtual void DrawRotatedEllipse(const IColor& c, float cx, float cy, float r1, float r2, float angle,
+                                  const IBlend* blend = nullptr, float thickness = 1.f);
+  virtual void FillRotatedEllipse(const IColor& c, float cx, float cy, float r1, float r2, float angle,
+                                  const IBlend* blend = nullptr);
+  virtual void DrawConvexPolygon(const IColor& c, const float* x, const float* y, int n,
+                                 const IBlend* blend = nullptr, float thickness = 1.f);
+  virtual void FillConvexPolygon(const IColor& c, const float* x, const float* y, int n,
+                                 const IBlend* blend = nullptr);
+  virtual void DrawPoint(const IColor& c, float x, float y, const IBlend* blend = nullptr);
+  virtual void DrawGrid(const IColor& c, const IRect& r, float xStep, float yStep, const IBlend* blend = nullptr,
+                        float thickness = 1.f);
+  virtual void DrawData(const IColor& c, const IRect& r, const float* values, int n, const float* xPositions,
+                        const IBlend* blend = nullptr, float thickness = 1.f);
+  void DrawHorizontalLine(const IColor& c, const IRect& r, float yFraction, const IBlend* blend = nullptr,
+                          float thickness = 1.f);
+  void DrawVerticalLine(const IColor& c, const IRect& r, float xFraction, const IBlend* blend = nullptr,
+                        float thickness = 1.f);
+  void DrawHorizontalLine(const IColor& c, float y, float x1, float x2, const IBlend* blend = nullptr,
+                          float thickness = 1.f);
+  void DrawVerticalLine(const IColor& c, float x, float y1, float y2, const IBlend* blend = nullptr,
+                        float thickness = 1.f);
+  void DrawRadialLine(const IColor& c, float cx, float cy, float angle, float r1, float r2,
+                      const IBlend* blend = nullptr, float thickness = 1.f);
+
+  // The current transform and its stack; every change is applied at once.
+  void PathTransformSave();
+  void PathTransformRestore();
+  void PathTransformReset(bool clearStack = false);
+  void PathTransformTranslate(float x, float y);
+  void PathTransformScale(float x, float y);
+  void PathTransformScale(float s) { PathTransformScale(s, s); }
+  void PathTransformRotate(float degrees);
+  void PathTransformSkew(float xDegrees, float yDegrees);
+  void PathTransformMatrix(const IMatrix& m);
+  const IMatrix& GetTransform() const { return mTransform; }
+  // Clips to the rectangle within the top layer or the control clip (empty: that base).
+  void PathClipRegion(const IRect& r = IRect());
+
+  // Bitmaps.
+  void DrawFittedBitmap(const IBitmap& bitmap, const IRect& r, const IBlend* blend = nullptr);
+  void DrawRotatedBitmap(const IBitmap& bitmap, float cx, float cy, double angle, const IBlend* blend = nullptr);
+  // Frames are numbered from 1.
+  void DrawBitmapFrame(const IBitmap& bitmap, const IRect& r, int frame, const IBlend* blend = nullptr);
+  void DrawBitmapText(const IBitmap& bitmap, const IRect& r, const ITextStyle& style, const IBlend* blend,
+                      const char* text, bool vCenter = true, bool multiline = false, int charWidth = 6,
+                      int charHeight = 12, int charOffset = 0);
+
+  // Text.
+  void DrawText(const ITextStyle& style, const char* text, const IRect& r, const IBlend* blend = nullptr);
+  void DrawTextAtPoint(const ITextStyle& style, const char* text, float x, float y, const IBlend* blend = nullptr);
+  float MeasureText(const ITextStyle& style, const char* text, IRect& bounds);
+  void TextAlignmentOffsets(const ITextStyle& style, const IRect& target, IRect& measured, float& dx, float& dy);
+  void AlignMeasuredText(const ITextStyle& style, const IRect& target, IRect& measured);
+
+  // SVG images.
+  void DrawSVG(const ISVG& svg, const IRect& r, const IBlend* blend = nullptr);
+  void DrawRotatedSVG(const ISVG& svg, float cx, float cy, float width, float height, double angle,
+                      const IBlend* blend = nullptr);
+  static IPattern PatternFromSVGPaint(const plugsvg::Paint& paint, float opacity);
+  // The parameter along b where the lines a1-a2 and b1-b2 cross; NaN when parallel.
+  static double SegmentIntersection(double a1x, double a1y, double a2x, double a2y, double b1x, double b1y,
+                                    double b2x, double b2y);
+
+  // ---- Layers and drop shadow (IGfxLayers.cpp) ----
+  void StartLayer(IControl* control, const IRect& r, bool cacheable = false);
+  void PushLayer(ILayer* layer);
+  void PushLayer(ILayerHandle& layer);
+  ILayerHandle EndLayer();
+  ILayer* PopLayer();
+  bool CheckLayer(const ILayerHandle& layer);
+  void DrawLayer(const ILayerHandle& layer, const IBlend* blend = nullptr);
+  void DrawFittedLayer(const ILayerHandle& layer, const IRect& r, const IBlend* blend = nullptr);
+  void DrawRotatedLayer(const ILayerHandle& layer, double angle);
+  void ApplyLayerDropShadow(const ILayerHandle& layer, const IShadow& shadow);
+  virtual void DrawDropShadow(const IRect&, float, float, float, float) {}
+  int LayerCount() const { return int(mLayers.size()); }
+  ILayer* TopLayer() const { return mLayers.empty() ? nullptr : mLayers.back(); }
+
+  // ---- Resources and the shared caches (IGfxResources.cpp) ----
+  // Target scale 0 means the screen scale.
+  virtual IBitmap LoadBitmap(const char* name, int nStates = 1, bool framesAreHorizontal = false,
+                             int targetScale = 0);
+  virtual IBitmap LoadBitmapFromData(const char* name, const uint8_t* data, int size, int nStates = 1,
+                                     bool framesAreHorizontal = false, int targetScale = 0);
+  IBitmap GetScaledBitmap(const IBitmap& bitmap);
+  virtual IBitmap ScaleBitmap(const IBitmap& bitmap, const char* name, int targetScale);
+  virtual void RetainBitmap(const IBitmap& bitmap, const char* name);
+  virtual void ReleaseBitmap(const IBitmap& bitmap);
+  virtual ISVG LoadSVG(const char* name, const char* units = "px", float dpi = 72.f);
+  virtual ISVG LoadSVGFromData(const char* name, const void* data, int size, const char* units = "px",
+                               float dpi = 72.f);
+  virtual bool LoadResource(const char* name, const char* type, HeapBuffer& out);
+  virtual bool LoadFont(const char* fontID, const char* fileNameOrResID);
+  virtual bool LoadFontFromData(const char* fontID, const void* data, int size);
+  bool LoadInstalledFont(const char* fontID, const char* faceName, int style);
+  ResourceLocation LocateScaledImage(const char* name, const char* type, TextBuffer& location, int targetScale,
+                                      int& foundScale);
+  APIBitmap* FindCachedBitmapAnyScale(const char* name, int targetScale, int& foundScale);
+  // The caches every graphics object of the process shares.
+  static ResourceCache<APIBitmap>& BitmapCache();
+  static ResourceCache<SVGHolder>& SVGCache();
+  // Each graphics object uses the bitmap and SVG caches for its whole life (bitmap lock first).
+  static void RetainSharedCaches();
+  static void ReleaseSharedCaches();
+
+  // Back-end and platform slots of resource loading.
+  virtual APIBitmap* LoadAPIBitmap(const char* location, int scale, ResourceLocation kind, const char* ext) {
+    static_cast<void>(location), static_cast<void>(scale), static_cast<void>(kind), static_cast<void>(ext);
+    return nullptr;
+  }
+  virtual APIBitmap* LoadAPIBitmapFromData(const char*, const uint8_t*, int, int) { return nullptr; }
+  virtual APIBitmap* CreateAPIBitmap(int, int, float, float, bool) { return nullptr; }
+  virtual bool LoadAPIFont(const char*, PlatformFont&) { return false; }
+  virtual PlatformFont* LoadPlatformFont(const char*, const char*) { return nullptr; }
+  virtual PlatformFont* LoadPlatformFontFromData(const char*, const void*, int) { return nullptr; }
+  virtual PlatformFont* LoadPlatformFontByName(const char*, const char*, int) { return nullptr; }
+  virtual void CachePlatformFont(const char*, PlatformFont&) {}
+  virtual void GetLayerBitmapData(const ILayerHandle&, HeapBuffer& data) { data.Resize(0); }
+  virtual void ApplyShadowMask(const ILayerHandle&, HeapBuffer&, const IShadow&) {}
+  virtual void ApplyLayerEffect() {}
+  virtual int AlphaChannelIndex() const { return 3; }
+  virtual bool FlipsBitmapRows() const { return false; }
+
   // ---- Back-end primitives ----
   virtual void UpdateLayer() {}
+  // Text primitives of the back end.
+  virtual void DoDrawText(const ITextStyle&, const char*, const IRect&, const IBlend*) {}
+  virtual float DoMeasureText(const ITextStyle&, const char*, IRect& bounds) {
+    bounds = IRect();
+    return 0.f;
+  }
   virtual bool HasPathSupport() const { return true; }
   virtual void PathClear() = 0;
   virtual void PathClose() = 0;
@@ -394,6 +583,18 @@ class IGfx {
   std::vector<IMatrix> mTransformStack;
   std::vector<ILayer*> mLayers;
   IRect mClipRECT;
+  bool mUnionDrawing = false;
+  FrameHook mFrameHook;
+  double mPrevTimestamp = 0.0;
+  // While ScaleBitmap draws at another scale.
+  void SetScalesForDrawing(float screenScale, float drawScale) {
+    mScreenScale = screenScale;
+    mDrawScale = drawScale;
+  }
+
+ private:
+  void DoDrawSVG(const plugsvg::Image& image, const IBlend* blend);
+  APIBitmap* LoadBitmapLocked(const char* name, int targetScale, bool& loadedHere, int& foundScale);
 };
 
 }  // namespace gfx

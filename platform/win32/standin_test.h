@@ -48,4 +48,14 @@ STANDIN_API void Fail(const char* function, int count = 1, uint32_t error = 0);
 // messages dispatched.
 STANDIN_API int Pump(unsigned milliseconds);
 
+// The pixels of the bitmap selected into a device context (32 bits each, rows `stride` bytes
+// apart), valid while that bitmap lives; false for an unknown context.
+struct BitmapPixels {
+  const uint32_t* pixels;
+  int width;
+  int height;
+  int stride;
+};
+STANDIN_API bool ContextBitmap(HDC dc, BitmapPixels* out);
+
 }  // namespace standin

@@ -80,6 +80,7 @@ static_assert(sizeof(WPARAM) == 8 && sizeof(LPARAM) == 8 && sizeof(HANDLE) == 8,
 #define ERROR_ACCESS_DENIED 5L
 #define ERROR_INVALID_HANDLE 6L
 #define ERROR_NOT_ENOUGH_MEMORY 8L
+#define ERROR_INVALID_DATA 13L
 #define ERROR_NO_MORE_FILES 18L
 #define ERROR_GEN_FAILURE 31L
 #define ERROR_NOT_SUPPORTED 50L
@@ -295,3 +296,85 @@ WIN32_API LRESULT DispatchMessageA(const MSG* msg);
 WIN32_API BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
 WIN32_API void PostQuitMessage(int exitCode);
 WIN32_API DWORD GetMessageTime(void);
+
+// ---------------------------------------------------------------- GDI: device contexts, bitmaps, fonts
+DECLARE_HANDLE(HDC);
+DECLARE_HANDLE(HFONT);
+DECLARE_HANDLE(HBITMAP);
+typedef void* HGDIOBJ;
+typedef void* PVOID;
+typedef DWORD COLORREF;
+
+#define GDI_ERROR (0xFFFFFFFFL)
+#define HGDI_ERROR ((HGDIOBJ)(LONG_PTR)-1)
+#define LF_FACESIZE 32
+#define FW_DONTCARE 0
+#define FW_NORMAL 400
+#define FW_BOLD 700
+#define DEFAULT_CHARSET 1
+#define OUT_DEFAULT_PRECIS 0
+#define OUT_TT_PRECIS 4
+#define CLIP_DEFAULT_PRECIS 0
+#define DEFAULT_QUALITY 0
+#define TRUETYPE_FONTTYPE 0x004
+
+typedef struct tagLOGFONTA {
+  LONG lfHeight;
+  LONG lfWidth;
+  LONG lfEscapement;
+  LONG lfOrientation;
+  LONG lfWeight;
+  BYTE lfItalic;
+  BYTE lfUnderline;
+  BYTE lfStrikeOut;
+  BYTE lfCharSet;
+  BYTE lfOutPrecision;
+  BYTE lfClipPrecision;
+  BYTE lfQuality;
+  BYTE lfPitchAndFamily;
+  CHAR lfFaceName[LF_FACESIZE];
+} LOGFONTA, *LPLOGFONTA;
+static_assert(sizeof(LOGFONTA) == 60, "x64 LOGFONTA");
+
+typedef struct tagTEXTMETRICA {
+  LONG tmHeight;
+  LONG tmAscent;
+  LONG tmDescent;
+  LONG tmInternalLeading;
+  LONG tmExternalLeading;
+  LONG tmAveCharWidth;
+  LONG tmMaxCharWidth;
+  LONG tmWeight;
+  LONG tmOverhang;
+  LONG tmDigitizedAspectX;
+  LONG tmDigitizedAspectY;
+  BYTE tmFirstChar;
+  BYTE tmLastChar;
+  BYTE tmDefaultChar;
+  BYTE tmBreakChar;
+  BYTE tmItalic;
+  BYTE tmUnderlined;
+  BYTE tmStruckOut;
+  BYTE tmPitchAndFamily;
+  BYTE tmCharSet;
+} TEXTMETRICA;
+static_assert(sizeof(TEXTMETRICA) == 56, "x64 TEXTMETRICA");
+
+typedef int(CALLBACK* FONTENUMPROCA)(const LOGFONTA* font, const TEXTMETRICA* metric, DWORD type, LPARAM param);
+
+// Device contexts: the screen (GetDC of no window) and memory contexts holding a bitmap.
+WIN32_API HDC GetDC(HWND window);
+WIN32_API int ReleaseDC(HWND window, HDC dc);
+WIN32_API HDC CreateCompatibleDC(HDC dc);
+WIN32_API BOOL DeleteDC(HDC dc);
+WIN32_API HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+WIN32_API BOOL DeleteObject(HGDIOBJ object);
+WIN32_API int GetObjectA(HANDLE object, int size, LPVOID out);
+
+// Fonts installed from memory are private to the process and found by their family name.
+WIN32_API HANDLE AddFontMemResourceEx(PVOID font, DWORD size, PVOID reserved, DWORD* count);
+WIN32_API BOOL RemoveFontMemResourceEx(HANDLE handle);
+WIN32_API HFONT CreateFontIndirectA(const LOGFONTA* font);
+WIN32_API int GetTextFaceA(HDC dc, int size, LPSTR name);
+WIN32_API DWORD GetFontData(HDC dc, DWORD table, DWORD offset, PVOID buffer, DWORD size);
+WIN32_API int EnumFontFamiliesExA(HDC dc, LPLOGFONTA font, FONTENUMPROCA proc, LPARAM param, DWORD flags);
