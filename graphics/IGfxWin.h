@@ -107,6 +107,8 @@ class IGfxWin : public IGfxCairo {
   // Hands each served tick to the function (tests and benchmarks watch the tick).
   using TickHook = std::function<void(int32_t tick, bool drew)>;
   void SetTickHook(TickHook hook) { mTickHook = std::move(hook); }
+  // The number of ticks the vertical-blank thread has posted.
+  int32_t VBlankTickCount() const { return mVBlank ? mVBlank->counter.load() : 0; }
 
   // ---- Platform services (IGfxWinServices.cpp) ----
   void HideMouseCursor(bool hide = true, bool lock = true) override;
