@@ -203,18 +203,17 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
   std::lock_guard<std::mutex> hold(state.lock);
   Window* w = Windows().Find(window);
   if (!w) return FailWith(ERROR_INVALID_WINDOW_HANDLE);
-  auto inside = [&](int px, int py) {
-    if (px < 0 || py < 0 || px >= w->Width() || py >= w->Height()) return false;
-    if (!clipped) return true;
-    return std::any_of(clip.begin(), clip.end(), [px, py](const RECT& r) {
-      return px >= r.left && px < r.right && py >= r.top && py < r.bottom;
-    });
-  };
-  for (int row = 0; row < copyHeight; ++row) {
-    for (int col = 0; col < copyWidth; ++col) {
-      const int px = x + col, py = y + row;
-      if (inside(px, py))
-        w->pixels[size_t(py) * size_t(w->Width()) + size_t(px)] = copy[size_t(row) * size_t(copyWidth) + size_t(col)] | 0xFF000000u;
+  // The copied area in window pixels, cut to the client area and to each clip rectangle.
+  std::vector<RECT> targets = clipped ? clip : std::vector<RECT>{RECT{0, 0, w->Width(), w->Height()}};
+  for (RECT t : targets) {
+    t.left = std::max({t.left, LONG(x), LONG(0)});
+    t.top = std::max({t.top, LONG(y), LONG(0)});
+    t.right = std::min({t.right, LONG(x + copyWidth), LONG(w->Width())});
+    t.bottom = std::min({t.bottom, LONG(y + copyHeight), LONG(w->Height())});
+    for (LONG py = t.top; py < t.bottom; ++py) {
+      const uint32_t* from = copy.data() + size_t(py - y) * size_t(copyWidth) + size_t(t.left - x);
+      uint32_t* to = w->pixels.data() + size_t(py) * size_t(w->Width()) + size_t(t.left);
+      for (LONG px = t.left; px < t.right; ++px) *to++ = *from++ | 0xFF000000u;
     }
   }
   return TRUE;
