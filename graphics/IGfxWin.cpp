@@ -24,11 +24,6 @@ constexpr LPARAM kPenSignatureMask = 0xFFFFFF00;
 constexpr int kRegionBufferSize = 1024;
 constexpr BYTE kDigitizerReady = 0x40;
 
-template <typename T>
-T LookUp(HMODULE module, const char* name) {
-  return reinterpret_cast<T>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
-
 bool RegisterWindowClass(HINSTANCE module) {
   WNDCLASSA windowClass{};
   windowClass.style = CS_DBLCLKS | CS_OWNDC;
@@ -63,7 +58,7 @@ int IGfxWin::WindowClassUseCount() { return gWindowClassUseCount; }
 
 int IGfxWin::GetWindowDpiScale(HWND window) {
   if (!gGetDpiForWindow) {
-    if (HMODULE user32 = LoadLibraryA("user32.dll")) gGetDpiForWindow = LookUp<GetDpiForWindowFunc>(user32, "GetDpiForWindow");
+    if (HMODULE user32 = LoadLibraryA("user32.dll")) gGetDpiForWindow = LookUpFunction<GetDpiForWindowFunc>(user32, "GetDpiForWindow");
   }
   if (!gGetDpiForWindow) return 1;
   const UINT dpi = gGetDpiForWindow(window);

@@ -94,6 +94,11 @@ class IGfxWin : public IGfxCairo {
   void PlatformResize(bool parentHasResized) override;
   void GetMouseLocation(float& x, float& y) const override;
   static LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // A function of a system library found by name, or null.
+  template <typename T>
+  static T LookUpFunction(HMODULE module, const char* name) {
+    return reinterpret_cast<T>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+  }
   // The integer screen scale of a window from its DPI (1 without GetDpiForWindow).
   static int GetWindowDpiScale(HWND window);
   // The number of open editor windows of the process.

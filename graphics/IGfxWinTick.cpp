@@ -37,11 +37,6 @@ using OpenAdapterFunc = LONG(WINAPI*)(OpenAdapterFromHdcRecord*);
 using WaitFunc = LONG(WINAPI*)(const WaitForVerticalBlankEventRecord*);
 using CloseAdapterFunc = LONG(WINAPI*)(const CloseAdapterRecord*);
 
-template <typename T>
-T LookUp(HMODULE module, const char* name) {
-  return reinterpret_cast<T>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
-
 }  // namespace
 
 UINT IGfxWin::TimerPeriod(int fps) {
@@ -98,9 +93,9 @@ void IGfxWin::VBlankThreadProc(VBlankShared& shared) {
     PostMessageA(shared.window.load(), kVBlankMessage, WPARAM(tick), 0);
   };
   HMODULE gdi32 = LoadLibraryA("gdi32.dll");
-  auto open = gdi32 ? LookUp<OpenAdapterFunc>(gdi32, "D3DKMTOpenAdapterFromHdc") : nullptr;
-  auto close = gdi32 ? LookUp<CloseAdapterFunc>(gdi32, "D3DKMTCloseAdapter") : nullptr;
-  auto wait = gdi32 ? LookUp<WaitFunc>(gdi32, "D3DKMTWaitForVerticalBlankEvent") : nullptr;
+  auto open = gdi32 ? LookUpFunction<OpenAdapterFunc>(gdi32, "D3DKMTOpenAdapterFromHdc") : nullptr;
+  auto close = gdi32 ? LookUpFunction<CloseAdapterFunc>(gdi32, "D3DKMTCloseAdapter") : nullptr;
+  auto wait = gdi32 ? LookUpFunction<WaitFunc>(gdi32, "D3DKMTWaitForVerticalBlankEvent") : nullptr;
   if (!open || !close || !wait) {
     while (!shared.stop) {
       Sleep(kFallbackSleepMs);

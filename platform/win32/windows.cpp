@@ -480,27 +480,25 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
   return TRUE;
 }
 
-BOOL ScreenToClient(HWND window, LPPOINT point) {
+namespace {
+
+// Moves a point by the window's client origin on the screen, in the given direction.
+BOOL OffsetByClientOrigin(HWND window, LPPOINT point, int direction) {
   ProcessState& state = Process();
   std::lock_guard<std::mutex> hold(state.lock);
   WindowSystem& ws = Windows();
   if (!ws.Find(window) || !point) return FailWith(ERROR_INVALID_WINDOW_HANDLE);
   POINT o = ws.ClientOrigin(window);
-  point->x -= o.x;
-  point->y -= o.y;
+  point->x += direction * o.x;
+  point->y += direction * o.y;
   return TRUE;
 }
 
-BOOL ClientToScreen(HWND window, LPPOINT point) {
-  ProcessState& state = Process();
-  std::lock_guard<std::mutex> hold(state.lock);
-  WindowSystem& ws = Windows();
-  if (!ws.Find(window) || !point) return FailWith(ERROR_INVALID_WINDOW_HANDLE);
-  POINT o = ws.ClientOrigin(window);
-  point->x += o.x;
-  point->y += o.y;
-  return TRUE;
-}
+}  // namespace
+
+BOOL ScreenToClient(HWND window, LPPOINT point) { return OffsetByClientOrigin(window, point, -1); }
+
+BOOL ClientToScreen(HWND window, LPPOINT point) { return OffsetByClientOrigin(window, point, 1); }
 
 UINT RegisterWindowMessageA(LPCSTR name) {
   if (!name || !*name) return SetLastError(ERROR_INVALID_PARAMETER), 0;
