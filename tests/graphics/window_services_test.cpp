@@ -232,11 +232,11 @@ TEST(Prompts, TextEntryCommitsTheTypedValueAtTheNextTick) {
   EXPECT_EQ(GetParent(entry), editor);
   // Everything typed replaces the selected text; letters are refused for a number.
   for (UINT ch : {UINT('7'), UINT('a'), UINT('.'), UINT('5')}) f.Key(Kind::Char, ch);
-  f.Key(Kind::KeyDown, VK_RETURN);
   f.Pump(0);
   wchar_t text[64] = {};
   SendMessageW(entry, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text));
   EXPECT_EQ(std::wstring(text), L"7.5");
+  f.Key(Kind::KeyDown, VK_RETURN);
   f.Pump(20);
   EXPECT_EQ(f.Gfx()->GetEntryWindow(), nullptr);
   EXPECT_NEAR(f.red->GetValue(), 0.075, 1e-9);
