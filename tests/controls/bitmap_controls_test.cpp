@@ -6,41 +6,12 @@
 #include <limits>
 #include <memory>
 
-#include "cairo_test_gfx.h"
+#include "controls_cairo_support.h"
 #include "controls/IBitmapControls.h"
 #include "controls_test_support.h"
 
 namespace gfxtest {
 namespace {
-
-constexpr float kScreenScale = 2.f;  // the 2x strips drawn 1:1
-
-// The cairo graphics opened through the delegate, so that the layout's controls are
-// attached to an open editor and events reach them.
-class OpenCairoGfx : public CairoTestGfx {
- public:
-  using CairoTestGfx::CairoTestGfx;
-  void* OpenWindow(void*) override {
-    MarkWindowOpened();
-    GetDelegate()->LayoutUI(this);
-    GetDelegate()->OnUIOpen();
-    return this;
-  }
-};
-
-class CairoEditor {
- public:
-  CairoEditor(int width, int height, std::function<void(IGfx&)> layout) {
-    delegate.SetMakeGraphicsFunc([this, width, height]() -> IGfx* {
-      gfx = new OpenCairoGfx(delegate, width, height, 1.f, kScreenScale);
-      return gfx;
-    });
-    delegate.SetLayoutFunc([layout](IGfx* g) { layout(*g); });
-    delegate.OpenWindow(nullptr);
-  }
-  TestDelegate delegate;
-  OpenCairoGfx* gfx = nullptr;
-};
 
 // Device pixels of the rectangle that differ from the given frame drawn there alone.
 int MismatchesWithFrame(const CairoTestGfx& drawn, const char* name, int nFrames, const IRect& r, int frame) {
