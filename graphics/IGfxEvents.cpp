@@ -237,10 +237,9 @@ bool IGfx::OnMouseDoubleClick(float x, float y, const IMouseModifiers& mod) {
 
 bool IGfx::OnMouseOver(float x, float y, const IMouseModifiers& mod) {
   IControl* control = GetMouseControl(x, y, false, true, 0);
-  if (control != mMouseOver) {
-    if (mMouseOver) mMouseOver->OnMouseOut();
-    mMouseOver = control;
-  }
+  if (control != mMouseOver && mMouseOver) mMouseOver->OnMouseOut();
+  // The index is what the window's tooltip follows.
+  SetMouseOver(control, control ? GetMouseControlIdx(x, y, true) : -1);
   if (control) control->OnMouseOver(x, y, mod);
   return control != nullptr;
 }

@@ -12,6 +12,13 @@ namespace gfx {
 
 namespace {
 
+bool ContainsDigit(const char* text) {
+  for (; *text; ++text) {
+    if (*text >= '0' && *text <= '9') return true;
+  }
+  return false;
+}
+
 void ResetPromptMenu(IPopupMenu& menu) {
   menu.SetPrefix(IPopupMenu::kNoPrefix);
   menu.SetMultiCheck(false);
@@ -114,9 +121,13 @@ void IGfx::SetControlValueAfterTextEdit(const char* str) {
     control->OnTextEntryCompletion(str, valIdx);
     return;
   }
-  const double value = param->StringToValue(str ? str : "");
-  // Text that reads as no number at all leaves the value as it was.
-  if (std::isnan(value)) return;
+  const char* text = str ? str : "";
+  // Text that is neither a number nor one of the parameter's display texts, NaN and the
+  // infinities leave the value as it was; numbers are clamped to the parameter's range.
+  double mapped = 0.0;
+  if (!ContainsDigit(text) && !param->MapDisplayText(text, &mapped)) return;
+  const double value = param->StringToValue(text);
+  if (!std::isfinite(value)) return;
   control->SetValueFromUserInput(param->ToNormalized(value), valIdx);
 }
 

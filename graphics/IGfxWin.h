@@ -1,6 +1,11 @@
-// The Windows graphics object: the cairo back end plus the platform's fonts. The window, its
-// messages and the platform services are the window layer's part of this class.
+// The Windows graphics object: the cairo back end plus the platform's fonts, the editor's
+// child window and its messages, the display tick and the platform services (text entry,
+// menus, dialogs, clipboard, cursor, tooltips, URLs, message boxes).
 #pragma once
+
+#include <atomic>
+#include <memory>
+#include <unordered_map>
 
 #include "graphics/IGfxCairo.h"
 #include "platform/win32.h"
@@ -73,8 +78,125 @@ class IGfxWin : public IGfxCairo {
   static ResourceCache<InstalledFont>& InstalledFontCache();
   static ResourceCache<FontHandle>& FontHandleCache();
 
+  // ---- The window (IGfxWin.cpp) ----
+  enum class TextEntryState : int32_t { Idle = 0, Focused = 1, Drawn = 2, Cancel = 3, Commit = 4 };
+  static constexpr const char* kWindowClassName = "IPluginWndClass";
+  static constexpr UINT kVBlankMessage = WM_USER + 1;
+  static constexpr UINT_PTR kTimerID = 2;
+
+  void* OpenWindow(void* parentWindow) override;
+  void CloseWindow() override;
+  void* GetWindow() override { return mWindow; }
+  bool WindowIsOpen() override { return mWindow != nullptr; }
+  const char* GetPlatformName() const override { return "win32"; }
+  float GetPlatformWindowScale() const override { return GetScreenScale(); }
+  bool PlatformSupportsMultiTouch() const override;
+  void PlatformResize(bool parentHasResized) override;
+  void GetMouseLocation(float& x, float& y) const override;
+  static LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // The integer screen scale of a window from its DPI (1 without GetDpiForWindow).
+  static int GetWindowDpiScale(HWND window);
+  // The number of open editor windows of the process.
+  static int WindowClassUseCount();
+
+  // ---- The display tick (IGfxWinTick.cpp) ----
+  void OnDisplayTimer(int32_t tick);
+  bool InVBlankMode() const { return mVBlankMode; }
+  // The period of the window timer at the frame rate.
+  static UINT TimerPeriod(int fps);
+  // Hands each served tick to the function (tests and benchmarks watch the tick).
+  using TickHook = std::function<void(int32_t tick, bool drew)>;
+  void SetTickHook(TickHook hook) { mTickHook = std::move(hook); }
+  // The number of ticks the vertical-blank thread has posted.
+  int32_t VBlankTickCount() const { return mVBlank ? mVBlank->counter.load() : 0; }
+
+  // ---- Platform services (IGfxWinServices.cpp) ----
+  void HideMouseCursor(bool hide = true, bool lock = true) override;
+  void MoveMouseCursor(float x, float y) override;
+  ECursorShape SetMouseCursor(ECursorShape cursorType = kArrowCursor) override;
+  void ForceEndUserEdit() override { mEntryState = TextEntryState::Cancel; }
+  bool GetTextFromClipboard(TextBuffer& text) override;
+  bool SetTextInClipboard(const char* text) override;
+  void UpdateTooltips() override;
+  int ShowMessageBox(const char* text, const char* caption, int buttons,
+                     IMsgBoxCompletionHandlerFunc completion = nullptr) override;
+  void PromptForFile(TextBuffer& fileName, TextBuffer& path, int action, const char* extensions) override;
+  void PromptForDirectory(TextBuffer& path) override;
+  bool PromptForColor(IColor& color, const char* title, IColorPickerHandlerFunc completion = nullptr) override;
+  bool OpenURL(const char* url, const char* windowTitle = nullptr, const char* confirmText = nullptr,
+               const char* errorText = nullptr) override;
+  bool RevealPathInExplorer(const char* path, bool select) override;
+  void CreatePlatformTextEntry(int paramIdx, const ITextStyle& text, const IRect& bounds, int length,
+                               const char* str) override;
+  IPopupMenu* CreatePlatformPopupMenu(IPopupMenu& menu, const IRect& bounds, bool& isAsync) override;
+  static LRESULT CALLBACK EditSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void DestroyEditWindow();
+  static HMENU BuildMenu(IPopupMenu& menu, int& nextID);
+  static IPopupMenu* FindMenuById(int id, int& itemIndex, int& offset, IPopupMenu& menu);
+  void ShowTooltip(const char* text);
+  void HideTooltip();
+  HWND GetEntryWindow() const { return mEntryWindow; }
+  TextEntryState GetEntryState() const { return mEntryState; }
+  bool IsCursorLocked() const { return mCursorLocked; }
+
+ protected:
+  void PresentFrame(void* surfaceContext, int width, int height) override;
+
  private:
+  // What the vertical-blank thread reads and writes: owned jointly by the thread and this
+  // object, so a thread that outlives the stop wait never reads freed memory.
+  struct VBlankShared {
+    std::atomic<bool> stop{false};
+    std::atomic<int32_t> counter{0};
+    std::atomic<HWND> window{nullptr};
+  };
+
+  void InitWindowState();
+  void CloseForDestruction();
+  LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void OnCreate(HWND window);
+  void OnPaint();
+  LRESULT OnMouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnKey(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void OnTouch(WPARAM wParam, LPARAM lParam);
+  void OnDropFiles(WPARAM wParam);
+  LRESULT OnColorEdit(WPARAM wParam);
+  IMouseInfo GetMouseInfo(LPARAM lParam, WPARAM wParam);
+  bool IsPenInput(UINT message);
+  void StartDisplayTick(HWND window);
+  void StopDisplayTick();
+  void StartVBlankThread(HWND window);
+  void StopVBlankThread();
+  static DWORD WINAPI VBlankThreadEntry(LPVOID shared);
+  static void VBlankThreadProc(VBlankShared& shared);
+  void ApplyEntryState();
+  RECT ToPixels(const IRect& r) const;
+  void DestroyTooltipWindow();
+
   void* mModule = nullptr;
+  HWND mWindow = nullptr;
+  HWND mEntryWindow = nullptr;
+  HWND mTooltipWindow = nullptr;
+  HWND mParentWindow = nullptr;
+  WNDPROC mEntryProc = nullptr;
+  HFONT mEntryFont = nullptr;
+  HANDLE mVBlankThread = nullptr;
+  std::shared_ptr<VBlankShared> mVBlank;
+  int32_t mSkipUntilTick = 0;
+  bool mVBlankMode = false;
+  bool mShrinking = false;
+  IParam* mEntryParam = nullptr;
+  ITextStyle mEntryStyle{14.f, ColorBlack, "Roboto-Regular", kAlignCenter, kVAlignMiddle, 0.f, ColorWhite, ColorBlack};
+  IRect mEntryBounds;
+  TextEntryState mEntryState = TextEntryState::Idle;
+  bool mTooltipShown = false;
+  float mHiddenCursorX = 0.f, mHiddenCursorY = 0.f;
+  int mTooltipControl = -1;
+  float mLastMouseX = 0.f, mLastMouseY = 0.f;
+  bool mCursorLocked = false;
+  bool mPenInput = false;
+  std::unordered_map<int64_t, IMouseInfo> mTouchMap;
+  TickHook mTickHook;
 };
 
 }  // namespace gfx

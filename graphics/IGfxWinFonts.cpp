@@ -28,6 +28,7 @@ IGfxWin::IGfxWin(IGEditorDelegate& delegate, int width, int height, int fps, flo
   ResourceCache<FontHandle>::Accessor handles(gFontHandleCache);
   gInstalledFontCache.Retain();
   gFontHandleCache.Retain();
+  InitWindowState();
 }
 
 IGfxWin::~IGfxWin() {
@@ -35,6 +36,7 @@ IGfxWin::~IGfxWin() {
   ResourceCache<FontHandle>::Accessor handles(gFontHandleCache);
   gInstalledFontCache.Release();
   gFontHandleCache.Release();
+  CloseForDestruction();
 }
 
 HFONT IGfxWin::CreateWinFont(const char* faceName, int weight, bool italic, bool underline, int quality,

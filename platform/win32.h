@@ -7,8 +7,11 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <windowsx.h>
+#include <commctrl.h>
 #include <shlobj.h>
 #include <shlwapi.h>
+#include <wininet.h>
 #else
 #include "win32/windows.h"
 #endif

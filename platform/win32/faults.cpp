@@ -8,8 +8,9 @@
 namespace standin::detail {
 namespace {
 
-const char* const kTargets[] = {"SetTimer",         "SHGetFolderPathW", "CreateDirectoryW",
-                                "CreateDirectoryA", "CreateThread",     "CreateMutexA"};
+const char* const kTargets[] = {"SetTimer",        "SHGetFolderPathW",     "CreateDirectoryW", "CreateDirectoryA",
+                                "CreateThread",    "CreateMutexA",         "CreateWindowExA",  "InitCommonControlsEx",
+                                "OpenClipboard",   "GlobalAlloc",          "GetProcAddress",   "RegisterClassA"};
 
 bool IsTarget(const char* function) {
   for (const char* target : kTargets) {

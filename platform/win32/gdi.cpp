@@ -96,10 +96,7 @@ HGDIOBJ StockFont() {
 }  // namespace
 
 HDC GetDC(HWND window) {
-  if (window != nullptr) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-  }
+  if (window != nullptr) return WindowContext(window);
   return AddContext(true);
 }
 
@@ -108,6 +105,8 @@ int ReleaseDC(HWND, HDC dc) {
   std::lock_guard<std::mutex> hold(gdi.lock);
   auto context = gdi.table.Find<DcObject>(dc);
   if (!context || !context->screen()) return 0;
+  // A window's own context (CS_OWNDC) stays with the window.
+  if (context->window && !context->paint) return 1;
   gdi.table.Remove(dc);
   return 1;
 }

@@ -47,12 +47,28 @@ class BitmapObject final : public GdiObject {
 class DcObject final : public GdiObject {
  public:
   explicit DcObject(bool screen) : screen_(screen) {}
+  // A window's own context, or (with paint true) the context of one BeginPaint.
+  DcObject(HWND target, bool forPaint) : screen_(true) {
+    window = target;
+    paint = forPaint;
+  }
   bool screen() const { return screen_; }
   HGDIOBJ font = nullptr;    // null: the stock system font
   HGDIOBJ bitmap = nullptr;  // null: the stock 1 x 1 bitmap of a memory context
+  HWND window = nullptr;     // the window a window context draws into
+  bool paint = false;
+  std::vector<RECT> clip;    // a paint context draws only into these client rectangles
+  COLORREF brushColor = 0xFFFFFF, backColor = 0xFFFFFF, textColor = 0;
+  int backMode = 2;
 
  private:
   bool screen_;
+};
+
+// A region of disjoint rectangles.
+class RegionObject final : public GdiObject {
+ public:
+  std::vector<RECT> rects;
 };
 
 // One face of a font installed from memory.
@@ -104,5 +120,8 @@ struct GdiState {
 
 // Never destroyed, like the rest of the process state.
 GdiState& Gdi();
+
+// The window's own device context, made on first use; NULL for a dead window.
+HDC WindowContext(HWND window);
 
 }  // namespace standin::detail

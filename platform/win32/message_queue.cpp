@@ -14,9 +14,14 @@ bool MessageFilter::AcceptsMessage(UINT message) const {
   return first <= message && message <= last;
 }
 
-bool ThreadQueue::Retrieve(const MessageFilter& filter, bool remove, uint64_t now, MSG* out) {
-  return RetrievePosted(filter, remove, out) || RetrieveQuit(filter, remove, now, out) ||
-         RetrieveTimer(filter, remove, now, out);
+bool ThreadQueue::Retrieve(const MessageFilter& filter, bool remove, uint64_t now, MSG* out,
+                           const std::function<bool(const MessageFilter&, MSG*)>& paint) {
+  if (RetrievePosted(filter, remove, out) || RetrieveQuit(filter, remove, now, out)) return true;
+  if (paint && filter.AcceptsMessage(WM_PAINT) && paint(filter, out)) {
+    out->time = static_cast<DWORD>(now);
+    return true;
+  }
+  return RetrieveTimer(filter, remove, now, out);
 }
 
 bool ThreadQueue::RetrievePosted(const MessageFilter& filter, bool remove, MSG* out) {
@@ -97,6 +102,9 @@ void MessageQueues::Clear() {
     queue.quitCode = 0;
     queue.timers.clear();
     queue.lastMessageTime = 0;
+    queue.lastExtraInfo = 0;
+    for (auto& sent : queue.sent) sent->done = true;
+    queue.sent.clear();
   }
 }
 

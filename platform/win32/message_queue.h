@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -34,18 +36,29 @@ struct ThreadTimer {
   uint64_t due;
 };
 
+// A message sent from another thread, answered when the owner retrieves messages.
+struct SentMessage {
+  MSG msg{};
+  LRESULT result = 0;
+  bool done = false;
+};
+
 struct ThreadQueue {
   // Windows' default limit of posted messages per queue.
   static constexpr size_t kPostedLimit = 10000;
 
   std::deque<MSG> posted;
+  std::deque<std::shared_ptr<SentMessage>> sent;
+  LPARAM lastExtraInfo = 0;
   bool quitPosted = false;
   int quitCode = 0;
   std::vector<ThreadTimer> timers;  // in creation order
   DWORD lastMessageTime = 0;
 
-  // Takes (or with remove false, copies) the next message the filter accepts.
-  bool Retrieve(const MessageFilter& filter, bool remove, uint64_t now, MSG* out);
+  // Takes (or with remove false, copies) the next message the filter accepts. `paint` makes
+  // a WM_PAINT for a window of the thread with an update region (between quit and timers).
+  bool Retrieve(const MessageFilter& filter, bool remove, uint64_t now, MSG* out,
+                const std::function<bool(const MessageFilter&, MSG*)>& paint = nullptr);
   // When the next timer the filter accepts comes due; UINT64_MAX without one.
   uint64_t NextTimerDue(const MessageFilter& filter) const;
   ThreadTimer* FindTimer(HWND window, UINT_PTR id);

@@ -1,51 +1,124 @@
-// Thread messages: posting, retrieval, translation and dispatch.
+// Messages: posting, retrieval (sent, posted, quit, paint, timers), translation and dispatch.
 #include <chrono>
 
 #include "clock.h"
 #include "errors.h"
 #include "state.h"
 #include "threads.h"
+#include "window_system.h"
 
 using namespace standin::detail;
 
-namespace {
-
-// Windows come later: until then only thread messages can be asked for.
-bool IsThreadTarget(HWND window) { return !window || window == ThreadMessagesOnly(); }
+namespace standin::detail {
 
 // Under the process lock.
-bool TryRetrieve(ProcessState& state, DWORD self, const MessageFilter& filter, bool remove,
-                 MSG* msg) {
+void PostLocked(ProcessState& state, const Window& window, UINT message, WPARAM wParam, LPARAM lParam,
+                DWORD extra) {
+  MSG msg{};
+  msg.hwnd = window.handle;
+  msg.message = message;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  msg.time = static_cast<DWORD>(NowMs());
+  msg.lPrivate = extra;  // the input's extra information
+  POINT cursor = Windows().cursor;
+  msg.pt = cursor;
+  state.queues.Of(window.thread).posted.push_back(msg);
+  state.changed.notify_all();
+}
+
+// Posts WM_MOUSEHOVER once the pointer rested for the hover time over a tracked window.
+void PostDueHover(ProcessState& state, DWORD thread) {
+  WindowSystem& ws = Windows();
+  if (!(ws.trackFlags & TME_HOVER) || !ws.trackWindow) return;
+  Window* w = ws.Find(ws.trackWindow);
+  if (!w || w->thread != thread || NowMs() < ws.lastMoveTime + 400) return;
+  ws.trackFlags &= ~DWORD(TME_HOVER);
+  POINT origin = ws.ClientOrigin(w->handle);
+  PostLocked(state, *w, WM_MOUSEHOVER, 0, MAKELPARAM(ws.cursor.x - origin.x, ws.cursor.y - origin.y), 0);
+}
+
+}  // namespace standin::detail
+
+namespace {
+
+bool IsWindowFilter(HWND window) { return window && window != ThreadMessagesOnly(); }
+
+// Under the process lock: a WM_PAINT for the first window of the thread with an update region.
+bool PaintFor(DWORD self, const MessageFilter& filter, MSG* out) {
+  for (auto& entry : Windows().windows) {
+    const Window& w = *entry.second;
+    if (w.destroying || w.thread != self || w.update.Empty() || !filter.AcceptsWindow(w.handle)) continue;
+    *out = MSG{};
+    out->hwnd = w.handle;
+    out->message = WM_PAINT;
+    return true;
+  }
+  return false;
+}
+
+// Answers the messages other threads sent to this one; the lock is released around each call.
+void DeliverSent(ProcessState& state, std::unique_lock<std::mutex>& hold, DWORD self) {
   ThreadQueue& queue = state.queues.Of(self);
-  if (!queue.Retrieve(filter, remove, NowMs(), msg)) return false;
-  queue.lastMessageTime = msg->time;
+  while (!queue.sent.empty()) {
+    std::shared_ptr<SentMessage> sent = queue.sent.front();
+    queue.sent.pop_front();
+    Window* w = Windows().Find(sent->msg.hwnd);
+    WNDPROC proc = w ? w->proc : nullptr;
+    hold.unlock();
+    LRESULT result = proc ? proc(sent->msg.hwnd, sent->msg.message, sent->msg.wParam, sent->msg.lParam) : 0;
+    hold.lock();
+    sent->result = result;
+    sent->done = true;
+    state.changed.notify_all();
+  }
+}
+
+// Under the process lock.
+bool TryRetrieve(ProcessState& state, DWORD self, const MessageFilter& filter, bool remove, MSG* msg) {
+  PostDueHover(state, self);
+  ThreadQueue& queue = state.queues.Of(self);
+  auto paint = [self](const MessageFilter& f, MSG* out) { return PaintFor(self, f, out); };
+  if (!queue.Retrieve(filter, remove, NowMs(), msg, paint)) return false;
+  if (remove) {
+    queue.lastMessageTime = msg->time;
+    queue.lastExtraInfo = msg->lPrivate;
+  }
   return true;
+}
+
+bool ValidFilter(HWND window) {
+  return !IsWindowFilter(window) || Windows().Find(window) != nullptr;
 }
 
 }  // namespace
 
 BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
   if (!msg) return FailWith(ERROR_INVALID_PARAMETER);
-  if (!IsThreadTarget(window)) return FailWith(ERROR_INVALID_WINDOW_HANDLE);
   DWORD self = CurrentThreadId();
   ProcessState& state = Process();
-  std::lock_guard<std::mutex> hold(state.lock);
-  return TryRetrieve(state, self, MessageFilter{window, filterMin, filterMax},
-                     (remove & PM_REMOVE) != 0, msg);
+  std::unique_lock<std::mutex> hold(state.lock);
+  if (!ValidFilter(window)) return FailWith(ERROR_INVALID_WINDOW_HANDLE);
+  DeliverSent(state, hold, self);
+  return TryRetrieve(state, self, MessageFilter{window, filterMin, filterMax}, (remove & PM_REMOVE) != 0, msg);
 }
 
 // Blocks until a message or a due timer; FALSE for WM_QUIT, -1 on bad arguments.
 BOOL GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {
-  if (!msg || !IsThreadTarget(window)) {
+  DWORD self = CurrentThreadId();
+  ProcessState& state = Process();
+  std::unique_lock<std::mutex> hold(state.lock);
+  if (!msg || !ValidFilter(window)) {
     SetLastError(msg ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
     return -1;
   }
-  DWORD self = CurrentThreadId();
   MessageFilter filter{window, filterMin, filterMax};
-  ProcessState& state = Process();
-  std::unique_lock<std::mutex> hold(state.lock);
-  while (!TryRetrieve(state, self, filter, true, msg)) {
+  for (;;) {
+    DeliverSent(state, hold, self);
+    if (TryRetrieve(state, self, filter, true, msg)) break;
     uint64_t due = state.queues.Of(self).NextTimerDue(filter);
+    WindowSystem& ws = Windows();
+    if (ws.trackFlags & TME_HOVER) due = std::min<uint64_t>(due, ws.lastMoveTime + 400);
     uint64_t now = NowMs();
     if (due == UINT64_MAX) {
       state.changed.wait(hold);
@@ -84,12 +157,18 @@ void PostQuitMessage(int exitCode) {
   state.changed.notify_all();
 }
 
-// Key messages report TRUE whether or not they make characters, as on Windows; no
-// character messages are made yet.
+// A key press that makes a character posts WM_CHAR (WM_SYSCHAR is not made); every key
+// message reports TRUE, as on Windows.
 BOOL TranslateMessage(const MSG* msg) {
   if (!msg) return FALSE;
   switch (msg->message) {
-    case WM_KEYDOWN:
+    case WM_KEYDOWN: {
+      BYTE keys[256];
+      GetKeyboardState(keys);
+      WORD ch = 0;
+      if (ToAscii(UINT(msg->wParam), 0, keys, &ch, 0) == 1) PostMessageA(msg->hwnd, WM_CHAR, ch & 0xFF, msg->lParam);
+      return TRUE;
+    }
     case WM_KEYUP:
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
@@ -113,8 +192,16 @@ LRESULT DispatchMessageA(const MSG* msg) {
     proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
     return 0;
   }
-  if (msg->hwnd) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-  return 0;
+  if (!msg->hwnd) return 0;
+  WNDPROC proc = nullptr;
+  {
+    ProcessState& state = Process();
+    std::lock_guard<std::mutex> hold(state.lock);
+    Window* w = Windows().Find(msg->hwnd);
+    if (!w) return SetLastError(ERROR_INVALID_WINDOW_HANDLE), 0;
+    proc = w->proc;
+  }
+  return proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
 DWORD GetMessageTime(void) {
@@ -123,4 +210,12 @@ DWORD GetMessageTime(void) {
   std::lock_guard<std::mutex> hold(state.lock);
   ThreadQueue* queue = state.queues.Find(self);
   return queue ? queue->lastMessageTime : 0;
+}
+
+LPARAM GetMessageExtraInfo(void) {
+  DWORD self = CurrentThreadId();
+  ProcessState& state = Process();
+  std::lock_guard<std::mutex> hold(state.lock);
+  ThreadQueue* queue = state.queues.Find(self);
+  return queue ? queue->lastExtraInfo : 0;
 }

@@ -2,6 +2,7 @@
 #include "clock.h"
 #include "standin_test.h"
 #include "state.h"
+#include "window_system.h"
 
 using namespace standin::detail;
 
@@ -28,6 +29,7 @@ void standin::Reset() {
   ProcessState& state = Process();
   std::lock_guard<std::mutex> hold(state.lock);
   state.queues.Clear();
+  Windows().Clear();
   state.faults.Clear();
   ResetClockOffset();
   state.changed.notify_all();

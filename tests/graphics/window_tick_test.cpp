@@ -1,0 +1,131 @@
+// The display tick: the timer path and its periods, the vertical-blank thread with and
+// without the adapter functions, adapter failures, ticks dropped behind a slow frame, and the
+// thread stopped at close.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "window_test_support.h"
+
+namespace gfxtest {
+namespace {
+
+TEST(DisplayTick, TimerPeriodFollowsTheFrameRate) {
+  struct Case {
+    int fps;
+    UINT period;
+  };
+  for (Case c : {Case{60, 15}, Case{50, 20}, Case{30, 33}, Case{100, 15}, Case{10, 100}}) {
+    EXPECT_EQ(IGfxWin::TimerPeriod(c.fps), c.period) << c.fps;
+  }
+}
+
+TEST(DisplayTick, TimerModeBeforeWindows8TicksThroughTheWindowTimer) {
+  WindowFixture f(601, 50);
+  f.Open();
+  EXPECT_FALSE(f.Gfx()->InVBlankMode());
+  int ticks = 0;
+  f.Gfx()->SetTickHook([&ticks](int32_t tick, bool) {
+    EXPECT_EQ(tick, 0);
+    ++ticks;
+  });
+  f.Pump(200);
+  // 20 ms apart on the stand-in's clock; real time passing while pumping can only add ticks.
+  EXPECT_GE(ticks, 9);
+}
+
+TEST(DisplayTick, NothingDirtyPaintsNothing) {
+  WindowFixture f;
+  f.Open();
+  f.Pump(20);
+  int drew = 0;
+  f.Gfx()->SetTickHook([&drew](int32_t, bool didDraw) { drew += didDraw ? 1 : 0; });
+  f.Pump(100);
+  EXPECT_EQ(drew, 0);
+}
+
+struct VBlankCase {
+  const char* name;
+  bool functionsPresent;
+  bool failOpen;
+  bool failWait;
+};
+
+class VBlankPaths : public ::testing::TestWithParam<VBlankCase> {};
+
+// Each path keeps ticks coming: the vertical blank itself, the 16 ms fallback without the
+// functions, the fallback while the adapter cannot be opened, and after failed waits.
+TEST_P(VBlankPaths, TicksKeepComingAndStopAtClose) {
+  const VBlankCase& c = GetParam();
+  WindowFixture f(1000);
+  standin::Set(standin::Setting::D3DKMT, c.functionsPresent);
+  standin::Set(standin::Setting::D3DKMTFailOpen, c.failOpen);
+  standin::Set(standin::Setting::D3DKMTFailWait, c.failWait);
+  HWND editor = f.Open();
+  ASSERT_TRUE(f.Gfx()->InVBlankMode());
+  int served = 0;
+  f.Gfx()->SetTickHook([&served](int32_t tick, bool) {
+    EXPECT_GT(tick, 0);
+    ++served;
+  });
+  EXPECT_TRUE(f.PumpUntil([&] { return served >= 5; })) << c.name;
+  EXPECT_TRUE(f.PumpUntil([&] { return f.red->draws > 0; })) << c.name;
+  EXPECT_EQ(WindowRGB(editor, 20, 20), 0xDC1E1Eu);
+  // A recovered adapter serves the vertical blank again.
+  standin::Set(standin::Setting::D3DKMTFailOpen, 0);
+  standin::Set(standin::Setting::D3DKMTFailWait, 0);
+  const int before = served;
+  EXPECT_TRUE(f.PumpUntil([&] { return served >= before + 3; })) << c.name;
+  IGfxWin* graphics = f.Gfx();
+  graphics->SetTickHook(nullptr);
+  // Closing stops and joins the thread: nothing is posted afterwards.
+  graphics->CloseWindow();
+  const int32_t count = graphics->VBlankTickCount();
+  Sleep(60);
+  EXPECT_EQ(graphics->VBlankTickCount(), count);
+  // The next opening starts a new thread.
+  ASSERT_NE(graphics->OpenWindow(f.host), nullptr);
+  EXPECT_TRUE(f.PumpUntil([&] { return graphics->VBlankTickCount() > 2; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, VBlankPaths,
+                         ::testing::Values(VBlankCase{"vertical blank", true, false, false},
+                                           VBlankCase{"no adapter functions", false, false, false},
+                                           VBlankCase{"adapter cannot be opened", true, true, false},
+                                           VBlankCase{"waits fail", true, false, true}));
+
+TEST(DisplayTick, TicksQueuedBehindASlowFrameAreDropped) {
+  WindowFixture f(1000);
+  f.Open();
+  std::vector<std::pair<int32_t, int32_t>> served;  // tick, counter when served
+  bool slow = true;
+  int32_t counterAfterSlowFrame = 0;
+  f.Gfx()->SetTickHook([&](int32_t tick, bool drew) {
+    served.emplace_back(tick, f.Gfx()->VBlankTickCount());
+    if (drew && slow) counterAfterSlowFrame = f.Gfx()->VBlankTickCount();
+  });
+  f.red->SetDirty(false);
+  // The first drawn frame is slow: the thread goes on posting meanwhile.
+  f.Gfx()->SetFrameHook([&]() {
+    if (slow) Sleep(120);
+  });
+  ASSERT_TRUE(f.PumpUntil([&] { return counterAfterSlowFrame > 0; }));
+  slow = false;
+  const size_t slowIndex = served.size();
+  ASSERT_TRUE(f.PumpUntil([&] { return served.size() >= slowIndex + 3; }));
+  // Every tick served after the slow frame was posted after it ended.
+  for (size_t i = slowIndex; i < served.size(); ++i) EXPECT_GT(served[i].first, counterAfterSlowFrame);
+  EXPECT_GT(counterAfterSlowFrame, served[slowIndex - 1].first + 2) << "ticks were posted during the slow frame";
+}
+
+TEST(DisplayTick, ClosingWithinATickStopsTheThreadInOnePass) {
+  WindowFixture f(1000);
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_NE(f.Open(), nullptr);
+    ASSERT_TRUE(f.PumpUntil([&] { return f.Gfx()->VBlankTickCount() > 0; }));
+    f.Close();
+  }
+}
+
+}  // namespace
+}  // namespace gfxtest

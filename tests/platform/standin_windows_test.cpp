@@ -1,0 +1,183 @@
+// The stand-in's window system: message order, regions and blits, input conversions, the
+// things a person answers, and failures for dead handles.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win32/standin_test.h"
+
+namespace {
+
+std::vector<std::string>* gSeen = nullptr;
+int gAnchor = 0;
+
+const char* Name(UINT message) {
+  switch (message) {
+    case WM_NCCREATE: return "NCCREATE";
+    case WM_NCCALCSIZE: return "NCCALCSIZE";
+    case WM_CREATE: return "CREATE";
+    case WM_SIZE: return "SIZE";
+    case WM_MOVE: return "MOVE";
+    case WM_SETFOCUS: return "SETFOCUS";
+    case WM_KILLFOCUS: return "KILLFOCUS";
+    case WM_DESTROY: return "DESTROY";
+    case WM_NCDESTROY: return "NCDESTROY";
+    case WM_SETCURSOR: return "SETCURSOR";
+    case WM_LBUTTONDOWN: return "LBUTTONDOWN";
+    case WM_LBUTTONUP: return "LBUTTONUP";
+    case WM_LBUTTONDBLCLK: return "LBUTTONDBLCLK";
+    case WM_CAPTURECHANGED: return "CAPTURECHANGED";
+    case WM_PAINT: return "PAINT";
+    case WM_ERASEBKGND: return "ERASEBKGND";
+    case WM_KEYDOWN: return "KEYDOWN";
+    case WM_CHAR: return "CHAR";
+    case WM_MOUSELEAVE: return "MOUSELEAVE";
+    case WM_MOUSEHOVER: return "MOUSEHOVER";
+    default: return nullptr;
+  }
+}
+
+LRESULT CALLBACK Recording(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (gSeen && Name(message)) gSeen->push_back(Name(message));
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+class StandinWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    standin::Reset();
+    module = standin::ModuleOf(&gAnchor);
+    WNDCLASSA c{};
+    c.style = CS_DBLCLKS;
+    c.lpfnWndProc = Recording;
+    c.hInstance = module;
+    c.lpszClassName = "Recorder";
+    ASSERT_NE(RegisterClassA(&c), 0);
+    top = CreateWindowExA(0, "Recorder", "top", WS_VISIBLE, 10, 20, 400, 300, nullptr, nullptr, module, nullptr);
+    ASSERT_NE(top, nullptr);
+    gSeen = &seen;
+  }
+  void TearDown() override {
+    gSeen = nullptr;
+    standin::Reset();
+  }
+  HMODULE module = nullptr;
+  HWND top = nullptr;
+  std::vector<std::string> seen;
+};
+
+TEST_F(StandinWindows, CreationFocusAndDestructionOrder) {
+  HWND child = CreateWindowExA(0, "recorder", "", WS_CHILD | WS_VISIBLE, 5, 5, 50, 50, top, nullptr, module, nullptr);
+  ASSERT_NE(child, nullptr);
+  SetFocus(top);
+  SetFocus(child);
+  DestroyWindow(top);
+  EXPECT_EQ(seen, (std::vector<std::string>{"NCCREATE", "NCCALCSIZE", "CREATE", "SIZE", "MOVE", "SETFOCUS",
+                                            "KILLFOCUS", "SETFOCUS", "DESTROY", "DESTROY", "NCDESTROY", "NCDESTROY"}));
+  EXPECT_FALSE(IsWindow(child));
+  EXPECT_EQ(GetFocus(), nullptr);
+}
+
+TEST_F(StandinWindows, FailuresAsWindowsReportsThem) {
+  struct Case {
+    const char* name;
+    bool ok;
+    DWORD error;
+  };
+  HWND dead = CreateWindowExA(0, "Recorder", "", 0, 0, 0, 1, 1, nullptr, nullptr, module, nullptr);
+  DestroyWindow(dead);
+  SetLastError(0);
+  const bool noClass = CreateWindowExA(0, "Nope", "", 0, 0, 0, 1, 1, nullptr, nullptr, module, nullptr) == nullptr;
+  const DWORD noClassError = GetLastError();
+  const bool orphan = CreateWindowExA(0, "Recorder", "", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, module, nullptr) == nullptr;
+  const DWORD orphanError = GetLastError();
+  const bool post = PostMessageA(dead, WM_USER, 0, 0) == FALSE;
+  const DWORD postError = GetLastError();
+  const bool unregister = UnregisterClassA("Recorder", module) == FALSE;
+  const DWORD unregisterError = GetLastError();
+  for (Case c : {Case{"no class", noClass, noClassError}, Case{"child without parent", orphan, orphanError},
+                 Case{"post to a dead window", post, postError}, Case{"class with windows", unregister, unregisterError}}) {
+    EXPECT_TRUE(c.ok) << c.name;
+  }
+  EXPECT_EQ(noClassError, DWORD(ERROR_CANNOT_FIND_WND_CLASS));
+  EXPECT_EQ(orphanError, DWORD(ERROR_TLW_WITH_WSCHILD));
+  EXPECT_EQ(postError, DWORD(ERROR_INVALID_WINDOW_HANDLE));
+  EXPECT_EQ(unregisterError, DWORD(ERROR_CLASS_HAS_WINDOWS));
+}
+
+TEST_F(StandinWindows, ManySmallInvalidationsMakeALargeRegion) {
+  ValidateRect(top, nullptr);
+  for (int i = 0; i < 70; ++i) {
+    RECT r{i * 5, i * 4, i * 5 + 3, i * 4 + 2};
+    InvalidateRect(top, &r, FALSE);
+  }
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetUpdateRgn(top, region, FALSE), COMPLEXREGION);
+  EXPECT_EQ(GetRegionData(region, 0, nullptr), DWORD(32 + 70 * 16));
+  char buffer[1024];
+  EXPECT_EQ(GetRegionData(region, sizeof(buffer), reinterpret_cast<RGNDATA*>(buffer)), 0u) << "does not fit";
+  RECT box;
+  GetRgnBox(region, &box);
+  EXPECT_EQ(box.right, 69 * 5 + 3);
+  DeleteObject(region);
+}
+
+TEST_F(StandinWindows, InputConversions) {
+  standin::Pump(0);
+  seen.clear();
+  standin::InputEvent press{};
+  press.kind = standin::InputEvent::Press;
+  press.window = top;
+  press.x = 10, press.y = 10;
+  standin::InputEvent release = press;
+  release.kind = standin::InputEvent::Release;
+  for (const auto& e : {press, release, press, release}) {
+    standin::Input(e);
+    standin::Pump(0);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"SETCURSOR", "LBUTTONDOWN", "SETCURSOR", "LBUTTONUP", "SETCURSOR",
+                                            "LBUTTONDBLCLK", "SETCURSOR", "LBUTTONUP"}));
+  seen.clear();
+  SetFocus(top);
+  standin::InputEvent key{};
+  key.kind = standin::InputEvent::KeyDown;
+  key.key = 'Q';
+  standin::Input(key);
+  standin::Pump(0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"SETFOCUS", "KEYDOWN", "CHAR"}));
+}
+
+TEST_F(StandinWindows, UnscriptedPersonFailsAndScriptsAreLogged) {
+  EXPECT_EQ(MessageBoxA(top, "Sure?", "t", MB_YESNO), 0);
+  standin::ScriptAnswer(standin::Script::MessageBox, IDOK);
+  EXPECT_EQ(MessageBoxA(top, "Sure?", "t", MB_YESNO), 0) << "an answer the box cannot give is refused";
+  HMENU menu = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING | MF_GRAYED, 1, "Grey");
+  EXPECT_FALSE(TrackPopupMenu(menu, 0, 0, 0, 0, top, nullptr));
+  standin::ScriptAnswer(standin::Script::Menu, 1);
+  EXPECT_FALSE(TrackPopupMenu(menu, 0, 0, 0, 0, top, nullptr)) << "a greyed item cannot be chosen";
+  DestroyMenu(menu);
+  EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteW(top, L"open", L"https://x", nullptr, nullptr, 1)), 31);
+  EXPECT_EQ(standin::TakeLog().size(), 5u);
+}
+
+TEST_F(StandinWindows, LookupsAndVersion) {
+  HMODULE user32 = LoadLibraryA("USER32.DLL");
+  ASSERT_NE(user32, nullptr);
+  auto dpi = reinterpret_cast<UINT (*)(HWND)>(reinterpret_cast<void (*)()>(GetProcAddress(user32, "GetDpiForWindow")));
+  ASSERT_NE(dpi, nullptr);
+  standin::Set(standin::Setting::WindowDpi, 144, top);
+  EXPECT_EQ(dpi(top), 144u);
+  standin::Set(standin::Setting::D3DKMT, 0);
+  EXPECT_EQ(GetProcAddress(LoadLibraryA("gdi32.dll"), "D3DKMTCloseAdapter"), nullptr);
+  OSVERSIONINFOEXW v{};
+  v.dwMajorVersion = 6;
+  v.dwMinorVersion = 2;
+  EXPECT_TRUE(VerifyVersionInfoW(&v, VER_MAJORVERSION | VER_MINORVERSION, 0));
+  standin::Set(standin::Setting::OsVersion, 601);
+  EXPECT_FALSE(VerifyVersionInfoW(&v, VER_MAJORVERSION | VER_MINORVERSION, 0));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_OLD_WIN_VERSION));
+}
+
+}  // namespace
