@@ -141,8 +141,10 @@ TEST(BitmapSwitchTest, StepsFollowTheFrameCountAndToleranceKeepsTheLastFrame) {
       g.AttachControl(sw);
     });
     for (int i = 1; i <= c.pressesToLast; ++i) {
-      editor.Press(5, 5);
-      editor.Release(5, 5);
+      // Whichever button: an unbound switch steps on right presses too.
+      const IMouseModifiers mod = i % 2 ? IMouseModifiers(true) : IMouseModifiers(false, true);
+      editor.Press(5, 5, mod);
+      editor.Release(5, 5, mod);
       EXPECT_NEAR(sw->GetValue(), double(i) / double(std::max(c.frames - 1, 1)), 1e-12);
     }
     EXPECT_EQ(IBitmapBase::FrameForValue(sw->GetValue(), c.frames), c.frames);
