@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/IControl.h"
+#include "controls/ITextEntryControl.h"
 
 namespace plugfw {
 namespace gfx {
@@ -23,16 +24,6 @@ class IPopupMenuControl : public IControl {
   virtual int GetState() const = 0;
   // Shows the menu anchored at the bounds; the choice comes back through the graphics.
   virtual void CreatePopupMenu(IPopupMenu& menu, const IRect& anchorBounds) = 0;
-};
-
-class ITextEntryControl : public IControl {
- public:
-  using IControl::IControl;
-
-  virtual bool EditInProgress() const = 0;
-  // Opens the entry; the text comes back through the graphics.
-  virtual void CreateTextEntry(int paramIdx, const ITextStyle& text, const IRect& bounds,
-                               int length, const char* str) = 0;
 };
 
 class IFPSDisplayControl : public IControl {

@@ -490,6 +490,8 @@ class IGfx {
   void SetControlValueAfterTextEdit(const char* str);
   IControl* GetControlInPopupMenu() const { return mInPopupMenu; }
   IControl* GetControlInTextEntry() const { return mInTextEntry; }
+  // A text entry dismissed without a value: the edited control is forgotten.
+  void ClearControlInTextEntry() { mInTextEntry = nullptr; }
   IPopupMenu& GetPromptMenu() { return mPromptPopupMenu; }
   // The controls bound to the parameter show or hide the host's highlight.
   void SetHostParameterHighlight(int paramIdx, bool highlighted, int colorIndex);

@@ -130,7 +130,7 @@ class TestPopupMenuControl : public IPopupMenuControl {
 
 class TestTextEntryControl : public ITextEntryControl {
  public:
-  TestTextEntryControl() : ITextEntryControl(IRect()) {}
+  TestTextEntryControl() = default;
   bool EditInProgress() const override { return editing; }
   void CreateTextEntry(int paramIdx, const ITextStyle&, const IRect&, int length,
                        const char* str) override {
