@@ -2,7 +2,7 @@
 // owning control's value.
 #pragma once
 
-#include "graphics/IGraphicsStructs.h"
+#include "graphics/IGfxStructs.h"
 
 namespace plugfw {
 namespace gfx {

@@ -12,8 +12,8 @@
 
 #include "framework/MidiMessages.h"
 #include "framework/TextBuffer.h"
-#include "graphics/IGraphicsEvents.h"
-#include "graphics/IGraphicsStructs.h"
+#include "graphics/IGfxEventTypes.h"
+#include "graphics/IGfxStructs.h"
 
 namespace plugfw {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "graphics/IGraphicsStructs.h"
+#include "graphics/IGfxStructs.h"
 
 namespace plugfw {
 namespace gfx {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "graphics/IDrawingTypes.h"
-#include "graphics/IGraphicsStructs.h"
+#include "graphics/IGfxStructs.h"
 #include "graphics/svg/SvgImage.h"
 
 namespace plugfw {

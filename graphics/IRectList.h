@@ -2,7 +2,7 @@
 #pragma once
 
 #include "framework/HeapBuffer.h"
-#include "graphics/IGraphicsStructs.h"
+#include "graphics/IGfxStructs.h"
 
 namespace plugfw {
 namespace gfx {

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "graphics/IDrawingTypes.h"
-#include "graphics/IGraphicsStructs.h"
+#include "graphics/IGfxStructs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "graphics/IGraphicsStructs.h"
+#include "graphics/IGfxStructs.h"
 
 #include <algorithm>
 #include <cmath>
