@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "api_base_recording_plugin.h"
-#include "platform/win32/standin_test.h"
+#include "platform_test.h"
 
 namespace plugfw_test {
 namespace {
@@ -16,7 +16,7 @@ constexpr unsigned kOneTick = plugfw::IPluginAPIBase::kIdleIntervalMs;
 
 class IdleTest : public ::testing::Test {
  protected:
-  void SetUp() override { standin::Reset(); }
+  void SetUp() override { platform_test::Reset(); }
 
   static std::unique_ptr<RecordingPlugin> MakePlugin(bool hasUI) {
     plugfw::PluginConfig config = RecordingConfig(2, 1);
@@ -30,30 +30,32 @@ class IdleTest : public ::testing::Test {
   // Pumps until the plug-in's next tick has run.
   static void RunOneTick(RecordingPlugin& plugin) {
     const int before = plugin.idleCalls;
-    for (int i = 0; i < 10 && plugin.idleCalls == before; ++i) standin::Pump(kOneTick);
+    for (int i = 0; i < 10 && plugin.idleCalls == before; ++i) platform_test::Pump(kOneTick);
     ASSERT_EQ(plugin.idleCalls, before + 1);
   }
 };
 
 TEST_F(IdleTest, NoTimerRunsBeforeCreateTimer) {
   auto plugin = MakePlugin(true);
-  standin::Pump(10 * kOneTick);
+  platform_test::Pump(10 * kOneTick);
   EXPECT_EQ(plugin->idleCalls, 0);
 }
 
 TEST_F(IdleTest, TimerTicksEveryTwentyMilliseconds) {
+  PLATFORM_TEST_REQUIRE_STANDIN("fake clock (the tick count is exact)");
   auto plugin = MakePlugin(true);
   plugin->CreateTimer();
-  standin::Pump(10 * kOneTick);
+  platform_test::Pump(10 * kOneTick);
   EXPECT_GE(plugin->idleCalls, 9);
   EXPECT_LE(plugin->idleCalls, 10);
 }
 
 TEST_F(IdleTest, CreatingTheTimerAgainReplacesIt) {
+  PLATFORM_TEST_REQUIRE_STANDIN("fake clock (the tick count is exact)");
   auto plugin = MakePlugin(true);
   plugin->CreateTimer();
   plugin->CreateTimer();
-  standin::Pump(10 * kOneTick);
+  platform_test::Pump(10 * kOneTick);
   EXPECT_LE(plugin->idleCalls, 10);
   EXPECT_GE(plugin->idleCalls, 9);
 }
@@ -118,12 +120,13 @@ TEST_F(IdleTest, QueuesDrainInOrderValuesMidiSysexThenIdle) {
 }
 
 TEST_F(IdleTest, WithoutAnEditorNothingIsDrainedButOnIdleStillRuns) {
+  PLATFORM_TEST_REQUIRE_STANDIN("fake clock (the tick count is exact)");
   auto plugin = MakePlugin(false);
   plugin->CreateTimer();
   plugin->QueueParamValueForUI(0, 1.0, false);
   plugfw::MidiMessage note;
   ASSERT_TRUE(plugin->MidiToEditorQueue().Push(note));
-  standin::Pump(5 * kOneTick);
+  platform_test::Pump(5 * kOneTick);
   EXPECT_GE(plugin->idleCalls, 4);
   EXPECT_TRUE(plugin->pushed.empty());
   EXPECT_TRUE(plugin->events.empty());
@@ -131,14 +134,15 @@ TEST_F(IdleTest, WithoutAnEditorNothingIsDrainedButOnIdleStillRuns) {
 }
 
 TEST_F(IdleTest, DestroyingThePluginStopsItsTimer) {
+  PLATFORM_TEST_REQUIRE_STANDIN("fake clock (the tick count is exact)");
   auto doomed = MakePlugin(true);
   auto survivor = MakePlugin(true);
   doomed->CreateTimer();
   survivor->CreateTimer();
-  standin::Pump(2 * kOneTick);
+  platform_test::Pump(2 * kOneTick);
   doomed.reset();
   const int before = survivor->idleCalls;
-  standin::Pump(5 * kOneTick);
+  platform_test::Pump(5 * kOneTick);
   EXPECT_GE(survivor->idleCalls, before + 4);
 }
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/Timer.h"
-#include "platform/win32/standin_test.h"
+#include "platform_test.h"
 
 namespace plugfw {
 namespace {
@@ -15,7 +15,7 @@ constexpr uint32_t kInterval = 20;
 
 class TimerTest : public ::testing::Test {
  protected:
-  void SetUp() override { standin::Reset(); }
+  void SetUp() override { platform_test::Reset(); }
 };
 
 // Fire times of one timer, by the stand-in clock.
@@ -45,6 +45,7 @@ void ExpectRegularFiring(const FireLog& log, int minimumCount) {
 }
 
 TEST_F(TimerTest, TwoTimersEachFireTheirOwnCallbackEvery20Ms) {
+  PLATFORM_TEST_REQUIRE_STANDIN("fake clock (the intervals are checked to the millisecond)");
   FireLog first;
   FireLog second;
   first.timer = Timer::Create(first.Callback(), kInterval);
@@ -52,7 +53,7 @@ TEST_F(TimerTest, TwoTimersEachFireTheirOwnCallbackEvery20Ms) {
   ASSERT_NE(first.timer, nullptr);
   ASSERT_NE(second.timer, nullptr);
 
-  standin::Pump(400);
+  platform_test::Pump(400);
   ExpectRegularFiring(first, 10);
   ExpectRegularFiring(second, 10);
   EXPECT_LE(first.times.size(), 20u);
@@ -70,12 +71,13 @@ TEST_F(TimerTest, TimerStoppedInsideItsCallbackFiresOnce) {
         self.Stop();
       },
       kInterval);
-  standin::Pump(200);
+  platform_test::Pump(200);
   EXPECT_EQ(fired, 1);
   delete timer;
 }
 
 TEST_F(TimerTest, TimerDeletedInsideItsCallbackFiresOnce) {
+  PLATFORM_TEST_REQUIRE_STANDIN("fake clock (the intervals are checked to the millisecond)");
   int fired = 0;
   FireLog other;
   other.timer = Timer::Create(other.Callback(), kInterval);
@@ -85,7 +87,7 @@ TEST_F(TimerTest, TimerDeletedInsideItsCallbackFiresOnce) {
         delete &self;
       },
       kInterval);
-  standin::Pump(200);
+  platform_test::Pump(200);
   EXPECT_EQ(fired, 1);
   ExpectRegularFiring(other, 5);  // the registry stays consistent for the others
   delete other.timer;
@@ -96,17 +98,18 @@ TEST_F(TimerTest, StoppingTwiceIsHarmless) {
   Timer* timer = Timer::Create([&fired](Timer&) { ++fired; }, kInterval);
   timer->Stop();
   timer->Stop();
-  standin::Pump(100);
+  platform_test::Pump(100);
   EXPECT_EQ(fired, 0);
   delete timer;
 }
 
 TEST_F(TimerTest, TimerRefusedBySystemExistsButNeverFires) {
-  standin::Fail("SetTimer");
+  PLATFORM_TEST_REQUIRE_STANDIN("fault injection (SetTimer failing)");
+  platform_test::Fail("SetTimer");
   int fired = 0;
   Timer* timer = Timer::Create([&fired](Timer&) { ++fired; }, kInterval);
   ASSERT_NE(timer, nullptr);
-  standin::Pump(100);
+  platform_test::Pump(100);
   EXPECT_EQ(fired, 0);
   timer->Stop();
   delete timer;
@@ -124,9 +127,9 @@ TEST_F(TimerTest, EventsForUnknownIdsDoNothing) {
 TEST_F(TimerTest, NothingFiresWhileTheThreadDoesNotPump) {
   int fired = 0;
   Timer* timer = Timer::Create([&fired](Timer&) { ++fired; }, kInterval);
-  standin::AdvanceClock(200);
+  platform_test::LetTimePass(200);
   EXPECT_EQ(fired, 0);
-  standin::Pump(40);
+  platform_test::Pump(40);
   EXPECT_GE(fired, 1);
   delete timer;
 }
@@ -157,13 +160,13 @@ TEST_F(TimerTest, TimerBelongsToItsCreatingThread) {
         kInterval);
     advance(1);
     waitFor(2);
-    standin::Pump(100);
+    platform_test::Pump(100);
     delete timer;
     advance(3);
   });
 
   waitFor(1);
-  standin::Pump(100);
+  platform_test::Pump(100);
   EXPECT_EQ(fired, 0);
   const std::thread::id ownerId = owner.get_id();
   advance(2);

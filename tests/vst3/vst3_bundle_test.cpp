@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstunits.h"
 #include "public.sdk/source/common/memorystream.h"
+#include "reference_render.h"
 
 namespace {
 
@@ -229,6 +231,27 @@ TEST_F(Vst3BundleTest, EffectStateComesBackBitForBit) {
   target->terminate();
   EXPECT_EQ(source->release(), 0u);
   EXPECT_EQ(target->release(), 0u);
+}
+
+// The Windows build's loader test renders the same settings under Wine and compares.
+TEST_F(Vst3BundleTest, RendersTheReferenceSettingsAndWritesThemForTheWindowsBuild) {
+  std::string message;
+  const auto renders = reference_render::RenderAll(mFactory, message);
+  ASSERT_FALSE(renders.empty()) << message;
+  for (const auto& render : renders) {
+    double energy = 0.0;
+    for (double sample : render.samples) {
+      ASSERT_TRUE(std::isfinite(sample)) << render.name;
+      energy += sample * sample;
+    }
+    EXPECT_GT(energy, 1.0) << render.name;
+  }
+  const fs::path path(OMBREL_REFERENCE_RENDERS);
+  fs::create_directories(path.parent_path());
+  ASSERT_TRUE(reference_render::Write(path.string(), renders));
+  std::vector<reference_render::Render> back;
+  ASSERT_TRUE(reference_render::Read(path.string(), back));
+  EXPECT_EQ(reference_render::LargestDifference(renders, back, message), 0.0) << message;
 }
 
 }  // namespace
