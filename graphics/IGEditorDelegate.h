@@ -1,7 +1,6 @@
 // The editor delegate of the graphics layer: holds the plug-in's two editor functions,
 // the graphics object while the editor is open, and the editor size remembered from one
-// opening to the next. Without a graphics back end no graphics object can be made, so
-// the editor never opens.
+// opening to the next. Values, messages, MIDI and keys for the controls pass through it.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +24,8 @@ class IGEditorDelegate : public IEditorDelegate {
 
   // Size of the editor-size record: int32 width, int32 height, float32 draw scale.
   static constexpr int kEditorStateSize = 12;
+  // The largest width or height a record may carry (far beyond any screen).
+  static constexpr int kMaxEditorStateSize = 1 << 16;
 
   explicit IGEditorDelegate(int nParams);
   ~IGEditorDelegate() override;
@@ -54,8 +55,21 @@ class IGEditorDelegate : public IEditorDelegate {
   IGfx* GetGraphics() const { return mGraphics; }
   // Set once an editor window has been opened; never cleared.
   bool WindowOpened() const { return mWindowOpened; }
+  // Called by the graphics each time it opens its window.
+  void SetWindowOpened() { mWindowOpened = true; }
+
+  // The size the next opening applies, when a close remembered one.
+  bool SizeRemembered() const { return mSizeRemembered; }
+  int RememberedWidth() const { return mRememberedWidth; }
+  int RememberedHeight() const { return mRememberedHeight; }
+  float RememberedScale() const { return mRememberedScale; }
 
  private:
+  // Closes the editor, remembering its size; the graphics is deleted.
+  void CloseGraphics();
+  // A key with the current mouse position to the open editor.
+  bool ForwardKey(const IKeyPress& key, bool isRelease);
+
   MakeGraphicsFunc mMakeGraphicsFunc;
   LayoutFunc mLayoutFunc;
   IGfx* mGraphics = nullptr;

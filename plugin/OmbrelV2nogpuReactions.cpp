@@ -54,9 +54,9 @@ void OmbrelV2nogpu::ReactToHostParam(int paramIdx, double value) {
     case kTooltips:
       if (ToInt(value) != mTooltips.load(kRelaxed)) {
         mTooltips.store(ToInt(value), kRelaxed);
-        if (plugfw::gfx::IGfx* graphics = GetGraphics()) {
-          ombrel_editor::EnableTooltips(*graphics, value > 0);
-        }
+        // A host may deliver this on any thread; the idle work applies it to the editor
+        // on the UI thread.
+        mEditorStatePending.store(true, kRelaxed);
       }
       break;
     case kQuality:

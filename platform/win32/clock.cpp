@@ -21,6 +21,12 @@ void WakeWaiters() {
 
 }  // namespace
 
+uint64_t NowTicks100ns() {
+  auto sinceBoot = std::chrono::steady_clock::now().time_since_epoch();
+  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(sinceBoot).count();
+  return static_cast<uint64_t>(ns) / 100 + clockOffsetMs.load() * 10000;
+}
+
 uint64_t NowMs() {
   auto sinceBoot = std::chrono::steady_clock::now().time_since_epoch();
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sinceBoot).count();
@@ -39,6 +45,18 @@ void ResetClockOffset() { clockOffsetMs.store(0); }
 ULONGLONG GetTickCount64(void) { return standin::detail::NowMs(); }
 
 DWORD GetTickCount(void) { return static_cast<DWORD>(standin::detail::NowMs()); }
+
+BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
+  if (!count) return FALSE;
+  count->QuadPart = static_cast<LONGLONG>(standin::detail::NowTicks100ns());
+  return TRUE;
+}
+
+BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
+  if (!frequency) return FALSE;
+  frequency->QuadPart = 10000000;
+  return TRUE;
+}
 
 void Sleep(DWORD milliseconds) {
   if (milliseconds == INFINITE) {

@@ -6,6 +6,8 @@
 namespace standin::detail {
 
 uint64_t NowMs();
+// The same clock in 100 ns units (the performance counter).
+uint64_t NowTicks100ns();
 void AdvanceClockMs(uint64_t milliseconds);
 void ResetClockOffset();
 

@@ -166,6 +166,16 @@ WIN32_API BOOL CloseHandle(HANDLE handle);
 WIN32_API void Sleep(DWORD milliseconds);
 WIN32_API DWORD GetTickCount(void);
 WIN32_API ULONGLONG GetTickCount64(void);
+typedef union _LARGE_INTEGER {
+  struct {
+    DWORD LowPart;
+    LONG HighPart;
+  } u;
+  LONGLONG QuadPart;
+} LARGE_INTEGER;
+// The stand-in's counter runs at 10 MHz on the same clock as GetTickCount.
+WIN32_API BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
+WIN32_API BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 
 // ---------------------------------------------------------------- files and folders
 typedef struct _FILETIME {

@@ -1,5 +1,4 @@
-// What the plug-in asks of an open editor. No graphics back end exists yet, so no
-// editor can be open and each operation does nothing; the editor replaces this file.
+// What the plug-in asks of an open editor, on the editor's UI thread.
 #pragma once
 
 #include "framework/TextBuffer.h"

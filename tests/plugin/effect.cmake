@@ -33,3 +33,7 @@ ombrel_add_test(plugin_effect_idle
 ombrel_add_test(plugin_effect_alloc
   SOURCES ${_effect_dir}/effect_alloc_test.cpp
   LIBS effect_test_plugin)
+
+ombrel_add_test(plugin_effect_editor
+  SOURCES ${_effect_dir}/effect_editor_test.cpp
+  LIBS effect_test_plugin graphics_test_support)

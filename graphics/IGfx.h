@@ -1,0 +1,400 @@
+// The editor's drawing and window object. One exists per open editor; it owns every
+// control, dispatches events to them, and implements the drawing operations that can be
+// built on a few back-end primitives. The drawing back end fills the path, bitmap and
+// text primitives; the window layer fills the window, mouse, clipboard, dialog, menu and
+// text-entry primitives. Everything here runs on the editor's UI thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "controls/IBuiltInControls.h"
+#include "controls/IControl.h"
+#include "framework/PointerList.h"
+#include "framework/TextBuffer.h"
+#include "graphics/IDrawingTypes.h"
+#include "graphics/IGraphicsEvents.h"
+#include "graphics/IGraphicsStructs.h"
+#include "graphics/IPopupMenu.h"
+
+namespace plugfw {
+namespace gfx {
+
+class IGEditorDelegate;
+class ILayer;
+
+// Completion of a message box: the button pressed.
+using IMsgBoxCompletionHandlerFunc = std::function<void(int result)>;
+// Completion of the colour chooser.
+using IColorPickerHandlerFunc = std::function<void(const IColor& color)>;
+
+class IGfx {
+ public:
+  // Resizer modes of the corner resizer.
+  static constexpr int kResizerModeScale = 0;
+  static constexpr int kResizerModeSize = 1;
+  // Frame rate used when a request is below 1.
+  static constexpr int kDefaultFPS = 60;
+  // The window-wide draw-scale limits start as these factors of the initial scale.
+  static constexpr float kMinScaleFactor = 0.5f;
+  static constexpr float kMaxScaleFactor = 2.f;
+
+  // Records width, height and scale as the delegate's remembered editor size.
+  IGfx(IGEditorDelegate& delegate, int width, int height, int fps = kDefaultFPS,
+       float scale = 1.f);
+  IGfx(const IGfx&) = delete;
+  IGfx& operator=(const IGfx&) = delete;
+  // Deletes every control; the cursor is not shown again from here.
+  virtual ~IGfx();
+
+  // ---- Frame (the frame loop fills these in) ----
+  virtual void BeginFrame() {}
+  virtual void OnViewOpened() {}
+  virtual void OnViewClosed() {}
+  virtual void EndFrame() {}
+
+  // ---- Drawing built on the back end's primitives ----
+  virtual void DrawBitmap(const IBitmap& bitmap, const IRect& dest, int srcX, int srcY,
+                          const IBlend* blend = nullptr) = 0;
+  virtual void FillCircle(const IColor& color, float cx, float cy, float r,
+                          const IBlend* blend = nullptr);
+  virtual IColor GetPixelColor(int x, int y) = 0;
+  virtual void* GetDrawContext() = 0;
+  virtual const char* GetDrawingBackendName() = 0;
+  virtual bool IsBitmapFormatSupported(const char* extension) const = 0;
+
+  // ---- Back-end primitives ----
+  virtual void UpdateLayer() {}
+  virtual bool HasPathSupport() const { return true; }
+  virtual void PathClear() = 0;
+  virtual void PathClose() = 0;
+  // Angles in degrees, 0 pointing up, growing clockwise.
+  virtual void PathArc(float cx, float cy, float r, float a1, float a2, int winding = 0) = 0;
+  virtual void PathMoveTo(float x, float y) = 0;
+  virtual void PathLineTo(float x, float y) = 0;
+  virtual void PathSetWinding(bool) {}
+  virtual void PathCubicBezierTo(float c1x, float c1y, float c2x, float c2y, float x2,
+                                 float y2) = 0;
+  virtual void PathQuadraticBezierTo(float cx, float cy, float x2, float y2) = 0;
+  virtual void PathStroke(const IPattern& pattern, float thickness,
+                          const IStrokeOptions& options = IStrokeOptions(),
+                          const IBlend* blend = nullptr) = 0;
+  virtual void PathFill(const IPattern& pattern, const IFillOptions& options = IFillOptions(),
+                        const IBlend* blend = nullptr) = 0;
+  virtual void SetTransform(const IMatrix& matrix) = 0;
+  virtual void AfterDrawControl(const IRect&) {}
+  virtual void SetClipRegion(const IRect& rect) = 0;
+
+  // ---- Window and platform services ----
+  virtual void AttachPlatformView(const IRect&, void*) {}
+  virtual void RemovePlatformView(void*) {}
+  // The mouse position in editor units.
+  virtual void GetMouseLocation(float& x, float& y) const = 0;
+  virtual void HideMouseCursor(bool hide = true, bool lock = true) = 0;
+  virtual void MoveMouseCursor(float x, float y) = 0;
+  // Stores the new cursor shape; returns the previous one.
+  virtual ECursorShape SetMouseCursor(ECursorShape cursorType = kArrowCursor);
+  virtual void ForceEndUserEdit() = 0;
+  virtual void* OpenWindow(void* parentWindow) = 0;
+  virtual void CloseWindow() = 0;
+  virtual void* GetWindow() = 0;
+  virtual bool WindowIsOpen() { return GetWindow() != nullptr; }
+  virtual bool GetTextFromClipboard(TextBuffer& text) = 0;
+  virtual bool SetTextInClipboard(const char* text) = 0;
+  virtual void UpdateTooltips() = 0;
+  virtual int ShowMessageBox(const char* text, const char* caption, int buttons,
+                             IMsgBoxCompletionHandlerFunc completion = nullptr) = 0;
+  virtual void PromptForFile(TextBuffer& fileName, TextBuffer& path, int action,
+                             const char* extensions) = 0;
+  virtual void PromptForDirectory(TextBuffer& path) = 0;
+  virtual bool PromptForColor(IColor& color, const char* title,
+                              IColorPickerHandlerFunc completion = nullptr) = 0;
+  virtual bool OpenURL(const char* url, const char* windowTitle = nullptr,
+                       const char* confirmText = nullptr, const char* errorText = nullptr) = 0;
+  virtual const char* GetPlatformName() const { return ""; }
+  virtual bool RevealPathInExplorer(const char*, bool) { return false; }
+  virtual void SetPlatformModule(void*) {}
+  virtual void* GetPlatformModule() { return nullptr; }
+  // Stores the window's drawing context (the back end also makes its surface).
+  virtual void SetPlatformContext(void* context) { mPlatformContext = context; }
+  virtual const char* GetBundleID() const { return ""; }
+  // Opens a native edit box; the text comes back through SetControlValueAfterTextEdit.
+  virtual void CreatePlatformTextEntry(int paramIdx, const ITextStyle& text, const IRect& bounds,
+                                       int length, const char* str) = 0;
+  // Shows a native menu; returns the menu holding the chosen item (null: none), or sets
+  // isAsync when the choice arrives later through SetControlValueAfterPopupMenu.
+  virtual IPopupMenu* CreatePlatformPopupMenu(IPopupMenu& menu, const IRect& bounds,
+                                              bool& isAsync) = 0;
+  virtual bool PlatformSupportsMultiTouch() const { return false; }
+  virtual float GetPlatformWindowScale() const { return 1.f; }
+  virtual void PlatformResize(bool) {}
+  virtual void DrawResize() {}
+  virtual void* GetPlatformView() { return nullptr; }
+  // Enables a gesture type for the window.
+  virtual void AttachGestureRecognizer(int32_t type);
+  virtual bool HasGestureSupport() const { return false; }
+  virtual void SetGestureHandling(bool) {}
+  virtual bool AssetsLoaded() { return true; }
+  // Draw scale × screen scale.
+  virtual float GetTotalScale() const { return mDrawScale * mScreenScale; }
+
+  // ---- Controls ----
+  // Takes ownership; null (caller keeps the control) when the tag is already in use.
+  IControl* AttachControl(IControl* control, int ctrlTag = -1, const char* group = "");
+  // The first resizer is kept; a second one is deleted.
+  void AttachCornerResizer(ICornerResizerControl* control, int sizeMode = kResizerModeScale,
+                           bool layoutOnResize = false);
+  void AttachBubbleControl(IBubbleControl* control);
+  // Built-in controls installed once; a second one is deleted.
+  void AttachPopupMenuControl(IPopupMenuControl* control);
+  void AttachTextEntryControl(ITextEntryControl* control);
+  void AttachFPSDisplay(IFPSDisplayControl* control);
+  void RemovePopupMenuControl();
+  void RemoveTextEntryControl();
+  void RemoveFPSDisplay();
+
+  IControl* GetControlWithTag(int ctrlTag) const;
+  int NControls() const { return mControls.GetSize(); }
+  IControl* GetControl(int idx) const { return mControls.Get(idx); }
+  int GetControlIdx(const IControl* control) const { return mControls.Find(control); }
+  ICornerResizerControl* GetCornerResizer() const { return mCornerResizer; }
+  IPopupMenuControl* GetPopupMenuControl() const { return mPopupControl; }
+  ITextEntryControl* GetTextEntryControl() const { return mTextEntryControl; }
+  IFPSDisplayControl* GetFPSDisplay() const { return mPerfDisplay; }
+  int NBubbleControls() const { return mBubbleControls.GetSize(); }
+  IBubbleControl* GetBubbleControl(int idx) const { return mBubbleControls.Get(idx); }
+
+  using ControlFunc = std::function<void(IControl& control)>;
+  // Attached controls in attachment order.
+  void ForOrdinaryControls(ControlFunc func);
+  // Attached controls, then the FPS display, corner resizer, text entry, popup menu and
+  // the bubbles.
+  void ForAllControls(ControlFunc func);
+  // Attached controls with a value bound to the parameter.
+  void ForMatchingControls(int paramIdx, ControlFunc func);
+  // Attached controls in the (non-empty) group.
+  void ForControlInGroup(const char* group, ControlFunc func);
+
+  void SetAllControlsDirty();
+  void SetAllControlsClean();
+  // Tooltips from the bound parameters' names; with onlyEmpty only where none is set.
+  void AssignParamNameTooltips(bool onlyEmpty = false);
+  void DisableControl(int paramIdx, bool disable);
+  void HideControl(int paramIdx, bool hide);
+  void SetControlsDirty(int paramIdx, bool triggerAction, int valIdx = -1);
+  // Passes the caller's value to every other control bound to the same parameter.
+  void UpdatePeerControls(IControl* caller, int callerValIdx);
+  void SetControlRect(int controlIdx, const IRect& bounds);
+  void MoveControl(int controlIdx, float x, float y);
+  void ResizeControl(int controlIdx, float width, float height);
+
+  void RemoveControl(IControl* control);
+  void RemoveControl(int idx);
+  // Removes and deletes the controls from the last down to startIdx.
+  void RemoveControls(int startIdx);
+  // Takes the control out of the list and hands it to the caller (not deleted); every
+  // reference the graphics held to it is cleared and its gestures are ended.
+  IControl* RemoveControlWithTag(int ctrlTag);
+  void RemoveAllControls();
+
+  // ---- Small state ----
+  IGEditorDelegate* GetDelegate() const { return &mDelegate; }
+  int Width() const { return mWidth; }
+  int Height() const { return mHeight; }
+  int WindowWidth() const;
+  int WindowHeight() const;
+  int FPS() const { return mFPS; }
+  float GetDrawScale() const { return mDrawScale; }
+  float GetScreenScale() const { return mScreenScale; }
+  float GetMinScale() const { return mMinScale; }
+  float GetMaxScale() const { return mMaxScale; }
+  // Sets the draw-scale limits (ordered; non-positive or non-finite values are refused).
+  bool SetScaleLimits(float minScale, float maxScale);
+  const char* GetResourceSubFolder() const { return mResourceSubFolder.Get(); }
+  void SetResourceSubFolder(const char* folder) { mResourceSubFolder.Set(folder ? folder : ""); }
+  void EnableTooltips(bool enable);
+  bool TooltipsEnabled() const { return mEnableTooltips; }
+  void EnableMouseOver(bool enable) { mEnableMouseOver = enable; }
+  bool MouseOverEnabled() const { return mEnableMouseOver; }
+  void EnableMultiTouch(bool enable) { mEnableMultiTouch = enable; }
+  bool MultiTouchEnabled() const { return mEnableMultiTouch; }
+  void SetLayoutOnResize(bool layout) { mLayoutOnResize = layout; }
+  int GetResizerMode() const { return mResizerMode; }
+  ECursorShape GetCursorType() const { return mCursorType; }
+  void* GetPlatformContext() const { return mPlatformContext; }
+  using IntegerHook = std::function<void(int value)>;
+  void SetIntegerHook(IntegerHook hook) { mIntegerHook = std::move(hook); }
+  void CallIntegerHook(int value);
+  // The last occurrence of part in text; text itself for an empty part; null when absent.
+  static const char* FindLastSubstring(const char* text, const char* part);
+  void SetKeyHandlerFunc(IKeyHandler handler) { mKeyHandler = std::move(handler); }
+  // Installs the on-screen MIDI keyboard as the key handler; its messages go to the
+  // delegate and then to the function.
+  void SetKeyHandlerFunc(std::function<void(const MidiMessage& message)> sink);
+  // Set by the window layer while it hides the cursor.
+  void SetCursorHidden(bool hidden) { mCursorHidden = hidden; }
+  bool CursorIsHidden() const { return mCursorHidden; }
+
+  // ---- Event dispatch ----
+  IControl* GetMouseControl(float x, float y, bool capture, bool mouseOver = false,
+                            int64_t touchID = 0);
+  int GetMouseControlIdx(float x, float y, bool mouseOver = false);
+  int ParamIdxAtPoint(float x, float y);
+  int TakeLastClickedParamIdx();
+  int ParamIdxOfControlAt(int controlIdx) const;
+  // Forgets every captured pointer, ends the parameter gestures their presses began and
+  // shows a hidden cursor again.
+  void ReleaseMouseCapture();
+  // True while a pointer holds the control.
+  bool ControlIsCaptured(const IControl* control) const;
+  bool IsCapturing() const { return !mCapturedMap.empty(); }
+  IControl* GetMouseOverControl() const { return mMouseOver; }
+  int GetMouseOverIdx() const { return mMouseOverIdx; }
+  float GetPressX() const { return mMouseDownX; }
+  float GetPressY() const { return mMouseDownY; }
+  // True while a press of some control holds a gesture of the parameter open.
+  bool ParamGestureOpen(int paramIdx) const;
+  // Forgets the open gestures without reporting them (the delegate is going away).
+  void AbandonOpenGestures() { mOpenGestures.clear(); }
+
+  void OnMouseDown(const IMouseInfoList& points);
+  void OnMouseUp(const IMouseInfoList& points);
+  void OnMouseDrag(const IMouseInfoList& points);
+  bool OnMouseDoubleClick(float x, float y, const IMouseModifiers& mod);
+  bool OnMouseOver(float x, float y, const IMouseModifiers& mod);
+  void OnMouseOut();
+  void OnMouseWheel(float x, float y, const IMouseModifiers& mod, float delta);
+  void OnTouchCancelled(const IMouseInfoList& points);
+  void OnDrop(const char* path, float x, float y);
+  bool OnKeyDown(float x, float y, const IKeyPress& key);
+  bool OnKeyUp(float x, float y, const IKeyPress& key);
+  void AttachGestureRegion(const IRect& bounds, int32_t type, IGestureFunc func);
+  void ClearGestureRegions();
+  void OnGestureRecognized(const IGestureEvent& gesture);
+  bool RespondsToGesture(float x, float y);
+  const std::vector<int32_t>& GetGestureTypes() const { return mRegisteredGestures; }
+  void OnEditorIdle();
+
+  // ---- Resize and scaling ----
+  // Clamps the size to the delegate's limits and the scale to the scale limits; when
+  // anything changed, the host window, the platform window and every control follow.
+  void Resize(int width, int height, float scale, bool needsPlatformResize = true);
+  // With limitsInEditorUnits false the scaled size is clamped instead.
+  void Resize(int width, int height, float scale, bool needsPlatformResize,
+              bool limitsInEditorUnits);
+  void SetScreenScale(float scale);
+  void StartDragResize() { mResizingInProcess = true; }
+  bool IsDragResizing() const { return mResizingInProcess; }
+  void OnDragResize(float x, float y);
+  void EndDragResize();
+
+  // ---- Prompts, menus and host highlights ----
+  // A menu of the display texts or a text entry for the bound value.
+  void PromptUserInput(IControl& control, const IRect& bounds, int valIdx = 0);
+  void CreatePopupMenu(IControl& control, IPopupMenu& menu, const IRect& bounds, int valIdx = 0);
+  void ShowHostParamContextMenu(IControl* control, int paramIdx, float x, float y);
+  void CreateTextEntry(IControl& control, const ITextStyle& text, const IRect& bounds,
+                       const char* str, int valIdx = 0);
+  void SetControlValueAfterPopupMenu(IPopupMenu* menu);
+  void SetControlValueAfterTextEdit(const char* str);
+  IControl* GetControlInPopupMenu() const { return mInPopupMenu; }
+  IControl* GetControlInTextEntry() const { return mInTextEntry; }
+  IPopupMenu& GetPromptMenu() { return mPromptPopupMenu; }
+  // The controls bound to the parameter show or hide the host's highlight.
+  void SetHostParameterHighlight(int paramIdx, bool highlighted, int colorIndex);
+
+ protected:
+  // Host modifier keys during a press; a deliverable whose host reports them overrides
+  // this. Bit 2 (value 4) is the alt key. (The AAX deliverable's graphics object, made by
+  // its own make-graphics function, also carries the host's view interface and forwards
+  // its parameter highlights to SetHostParameterHighlight.)
+  virtual bool QueryHostModifiers(uint32_t& modifiers) {
+    static_cast<void>(modifiers);
+    return false;
+  }
+  // The window layer reports its opened window to the delegate through this.
+  void MarkWindowOpened();
+
+ private:
+  struct OpenGesture {
+    IControl* control;
+    std::vector<int> params;
+  };
+
+  void PrepareBuiltIn(IControl& control);
+  // Installs a built-in control in its slot once; a second one is deleted.
+  template <typename T>
+  void AttachOnce(T*& slot, T* control);
+  // Deletes the built-in control of the slot, forgetting every reference to it.
+  template <typename T>
+  void RemoveBuiltIn(T*& slot);
+  IControl* CapturedControl(int64_t touchID) const;
+  void OpenPopupMenu(IControl& control, IPopupMenu& menu, const IRect& bounds, int valIdx,
+                     bool isContext);
+  // Steps common to every removal: captures, mouse-over, prompts, tag, gestures.
+  void ForgetControl(IControl* control);
+  void ReleaseCaptures(const IControl* keepGesturesOf);
+  void BeginGestures(IControl& control);
+  // Ends the gestures of the control's latest press; false when none was open.
+  bool EndGestures(IControl& control);
+  void EndAllGestures(IControl& control);
+  void SetMouseOver(IControl* control, int idx);
+  IControl* HitTest(float x, float y, bool mouseOver, int* idxOut);
+  void ApplySize(int width, int height, float scale, bool needsPlatformResize);
+
+  PointerList<IControl> mControls;
+  std::unordered_map<int, IControl*> mCtrlTags;
+  ICornerResizerControl* mCornerResizer = nullptr;
+  PointerList<IBubbleControl> mBubbleControls;
+  IPopupMenuControl* mPopupControl = nullptr;
+  IFPSDisplayControl* mPerfDisplay = nullptr;
+  ITextEntryControl* mTextEntryControl = nullptr;
+  IPopupMenu mPromptPopupMenu;
+  TextBuffer mResourceSubFolder;
+  ECursorShape mCursorType = kArrowCursor;
+  int mWidth;
+  int mHeight;
+  int mFPS;
+  float mScreenScale = 1.f;
+  float mDrawScale;
+  std::vector<int32_t> mRegisteredGestures;
+  std::vector<IRect> mGestureRegions;
+  std::unordered_map<int, IGestureFunc> mGestureRegionFuncs;
+  std::unordered_map<int64_t, IControl*> mCapturedMap;
+  IControl* mMouseOver = nullptr;
+  IControl* mInTextEntry = nullptr;
+  IControl* mInPopupMenu = nullptr;
+  void* mPlatformContext = nullptr;
+  bool mIsContextMenu = false;
+  int mTextEntryValIdx = -1;
+  int mPopupMenuValIdx = -1;
+  int mMouseOverIdx = -1;
+  float mMouseDownX = -1.f;
+  float mMouseDownY = -1.f;
+  float mMinScale;
+  float mMaxScale;
+  int mLastClickedParam = -1;
+  bool mEnableMouseOver = false;
+  bool mEnableTooltips = false;
+  bool mResizingInProcess = false;
+  bool mLayoutOnResize = false;
+  bool mEnableMultiTouch = false;
+  int mResizerMode = kResizerModeScale;
+  IKeyHandler mKeyHandler;
+  IntegerHook mIntegerHook;
+  IGEditorDelegate& mDelegate;
+  bool mCursorHidden = false;
+  std::vector<OpenGesture> mOpenGestures;
+
+ protected:
+  // Drawing state the drawing operations keep (transform, its stack, layers, clip).
+  IMatrix mTransform;
+  std::vector<IMatrix> mTransformStack;
+  std::vector<ILayer*> mLayers;
+  IRect mClipRECT;
+};
+
+}  // namespace gfx
+}  // namespace plugfw
