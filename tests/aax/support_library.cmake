@@ -1,0 +1,13 @@
+# The AAX support library on its own: result codes, exceptions and checked results,
+# interface holders, strings, the object model and the host-services proxy.
+if(NOT TARGET aaxlibrary OR NOT TARGET aaxhost)
+  return()
+endif()
+
+ombrel_add_test(aax_support_library
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/aax_results_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/aax_holders_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/aax_string_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/aax_object_model_test.cpp
+  LIBS aaxlibrary aaxhost)
