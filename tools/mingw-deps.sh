@@ -252,7 +252,9 @@ for pc in "$PREFIX"/lib/pkgconfig/*.pc; do
        }' "$pc" >"$pc.new"
   mv "$pc.new" "$pc"
 done
-sed -i 's/^Cflags:\(.*\)$/Cflags:\1 -DCAIRO_WIN32_STATIC_BUILD/' "$PREFIX"/lib/pkgconfig/cairo.pc
+# cairo's own build fortifies its sources, which on mingw needs the stack protector library.
+sed -i -e 's/^Cflags:\(.*\)$/Cflags:\1 -DCAIRO_WIN32_STATIC_BUILD/' \
+       -e 's/^Libs:\(.*\)$/Libs:\1 -lssp/' "$PREFIX"/lib/pkgconfig/cairo.pc
 
 rm -rf "$WORK"
 touch "$PREFIX/.complete"

@@ -9,7 +9,6 @@
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
-#include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 
 namespace reference_render {
@@ -54,30 +53,6 @@ double TestSignal(int channel, int frame, double sampleRate) {
   return 0.3 * std::sin(kTwoPi * (110.0 + 40.0 * channel) * t) +
          0.2 * std::sin(kTwoPi * 3000.0 * t) + noise;
 }
-
-class Host : public IHostApplication {
- public:
-  tresult PLUGIN_API getName(String128 name) override {
-    const char text[] = "Reference Render Host";
-    for (size_t i = 0; i < sizeof(text); ++i) name[i] = static_cast<TChar>(text[i]);
-    return kResultOk;
-  }
-  tresult PLUGIN_API createInstance(TUID, TUID, void** obj) override {
-    *obj = nullptr;
-    return kNotImplemented;
-  }
-  tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
-    if (FUnknownPrivate::iidEqual(iid, FUnknown::iid) ||
-        FUnknownPrivate::iidEqual(iid, IHostApplication::iid)) {
-      *obj = this;
-      return kResultOk;
-    }
-    *obj = nullptr;
-    return kNoInterface;
-  }
-  uint32 PLUGIN_API addRef() override { return 1; }
-  uint32 PLUGIN_API release() override { return 1; }
-};
 
 // One value per parameter at offset 0 of the first block.
 class ValueQueue : public IParamValueQueue {
@@ -182,7 +157,7 @@ bool RenderSetting(IPluginFactory* factory, const TUID cid, const Setting& setti
     return false;
   }
   faces.component = static_cast<IComponent*>(object);
-  Host host;
+  NamedHost host("Reference Render Host");
   if (faces.component->initialize(&host) != kResultOk) {
     message = "initialize failed";
     return false;
@@ -258,6 +233,28 @@ bool RenderSetting(IPluginFactory* factory, const TUID cid, const Setting& setti
 }
 
 }  // namespace
+
+tresult PLUGIN_API NamedHost::getName(String128 name) {
+  size_t i = 0;
+  for (; name_[i] != 0 && i + 1 < 128; ++i) name[i] = static_cast<TChar>(name_[i]);
+  name[i] = 0;
+  return kResultOk;
+}
+
+tresult PLUGIN_API NamedHost::createInstance(TUID, TUID, void** obj) {
+  *obj = nullptr;
+  return kNotImplemented;
+}
+
+tresult PLUGIN_API NamedHost::queryInterface(const TUID iid, void** obj) {
+  if (FUnknownPrivate::iidEqual(iid, FUnknown::iid) ||
+      FUnknownPrivate::iidEqual(iid, IHostApplication::iid)) {
+    *obj = this;
+    return kResultOk;
+  }
+  *obj = nullptr;
+  return kNoInterface;
+}
 
 std::vector<Render> RenderAll(IPluginFactory* factory, std::string& message) {
   std::vector<Render> renders;

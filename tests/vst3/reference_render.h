@@ -8,8 +8,23 @@
 #include <vector>
 
 #include "pluginterfaces/base/ipluginbase.h"
+#include "pluginterfaces/vst/ivsthostapplication.h"
 
 namespace reference_render {
+
+// A host application that answers its name and nothing else.
+class NamedHost : public Steinberg::Vst::IHostApplication {
+ public:
+  explicit NamedHost(const char* name) : name_(name) {}
+  Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override;
+  Steinberg::tresult PLUGIN_API createInstance(Steinberg::TUID, Steinberg::TUID, void** obj) override;
+  Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
+  Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+  Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+ private:
+  const char* name_;
+};
 
 struct Render {
   std::string name;       // the setting, e.g. "NP slope 90 at 48000 Hz"

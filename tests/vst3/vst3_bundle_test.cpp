@@ -23,6 +23,7 @@ namespace {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using reference_render::NamedHost;
 namespace fs = std::filesystem;
 
 constexpr char kModulePath[] = OMBREL_VST3_MODULE_PATH;
@@ -44,30 +45,6 @@ std::string ToAscii(const TChar* text) {
   for (int i = 0; text[i] != 0; ++i) out.push_back(static_cast<char>(text[i] & 0xFF));
   return out;
 }
-
-class NamedHost : public IHostApplication {
- public:
-  tresult PLUGIN_API getName(String128 name) override {
-    const char text[] = "Bundle Test Host";
-    for (size_t i = 0; i < sizeof(text); ++i) name[i] = static_cast<TChar>(text[i]);
-    return kResultOk;
-  }
-  tresult PLUGIN_API createInstance(TUID, TUID, void** obj) override {
-    *obj = nullptr;
-    return kNotImplemented;
-  }
-  tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
-    if (FUnknownPrivate::iidEqual(iid, FUnknown::iid) ||
-        FUnknownPrivate::iidEqual(iid, IHostApplication::iid)) {
-      *obj = this;
-      return kResultOk;
-    }
-    *obj = nullptr;
-    return kNoInterface;
-  }
-  uint32 PLUGIN_API addRef() override { return 1; }
-  uint32 PLUGIN_API release() override { return 1; }
-};
 
 // Loads the module as a host does, with the data folders in a temporary place.
 class Vst3BundleTest : public ::testing::Test {
@@ -172,7 +149,7 @@ TEST_F(Vst3BundleTest, EffectExportsItsParametersAgainAfterTerminate) {
   IUnitInfo* units = nullptr;
   ASSERT_EQ(component->queryInterface(IUnitInfo::iid, reinterpret_cast<void**>(&units)),
             kResultOk);
-  NamedHost host;
+  NamedHost host("Bundle Test Host");
   for (int round = 0; round < 2; ++round) {
     ASSERT_EQ(component->initialize(&host), kResultOk);
     ASSERT_EQ(controller->getParameterCount(), 16);
@@ -200,7 +177,7 @@ TEST_F(Vst3BundleTest, EffectExportsItsParametersAgainAfterTerminate) {
 }
 
 TEST_F(Vst3BundleTest, EffectStateComesBackBitForBit) {
-  NamedHost host;
+  NamedHost host("Bundle Test Host");
   IComponent* source = CreateComponent();
   IComponent* target = CreateComponent();
   ASSERT_NE(source, nullptr);
