@@ -3,17 +3,25 @@
 # ./build.sh demo   install what is missing, build, run the main job
 # ./build.sh bench  install what is missing, build, run the benchmarks
 # ./build.sh tsan   install what is missing, build under ThreadSanitizer, run every test
-# Extra variables: BUILD_DIR (default build), CMAKE_ARGS (passed to the configure step).
+# Extra variables: BUILD_DIR (default build), CMAKE_ARGS (passed to the configure step),
+# OMBREL_WINDOWS (test: 1 = also build for 64-bit Windows with mingw-w64 and run the tests
+# under Wine; 0 = Linux only, the default). The Windows build is in BUILD_DIR-windows.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake ninja-build pkg-config locales libgtest-dev libgmock-dev libbenchmark-dev
           libtinyxml-dev libfftw3-dev juce-modules-source libsndfile1-dev
           libcairo2-dev libfreetype-dev libstb-dev fonts-roboto fonts-dejavu-core)
+# The Windows build: the cross compilers, Wine, and what cross-building the dependencies from
+# Debian's source packages takes (tools/mingw-deps.sh).
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64 binutils-mingw-w64-x86-64
+                  wine wine64 dpkg-dev meson python3 make xz-utils libcairo2-dev libpixman-1-dev
+                  libpng-dev libfreetype-dev zlib1g-dev googletest)
 
 install_missing() {
-  local missing=()
-  for p in "${PACKAGES[@]}"; do
+  local missing=() wanted=("${PACKAGES[@]}")
+  windows_enabled && wanted+=("${WINDOWS_PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -34,6 +42,9 @@ ensure_test_locale() {
 
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=${JOBS:-$(nproc)}
+OMBREL_WINDOWS=${OMBREL_WINDOWS:-0}
+
+windows_enabled() { [ "${1:-${COMMAND:-}}" = test ] && [ "$OMBREL_WINDOWS" = 1 ]; }
 
 configure_and_build() {
   local generator=()
@@ -45,12 +56,35 @@ configure_and_build() {
   cmake --build "$BUILD_DIR" -j "$JOBS"
 }
 
-case "${1:-}" in
+# The second configuration: 64-bit Windows DLLs and test programs, run under Wine. The
+# libraries Debian does not package for mingw come from tools/mingw-deps.sh (cached).
+windows_build_and_test() {
+  local win_dir="$BUILD_DIR-windows" deps status=0
+  deps="$(tools/mingw-deps.sh | tail -n1)"
+  local generator=()
+  command -v ninja >/dev/null && generator=(-G Ninja)
+  cmake -S . -B "$win_dir" "${generator[@]}" \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw/x86_64-w64-mingw32.cmake" \
+    -DOMBREL_MINGW_DEPS="$deps" -DOMBREL_LINUX_BUILD_DIR="$(cd "$BUILD_DIR" && pwd)" \
+    -DOMBREL_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$win_dir" -j "$JOBS"
+  mkdir -p "$win_dir/test-results"
+  rm -f "$win_dir"/test-results/*.xml
+  ctest --test-dir "$win_dir" --output-on-failure -j "$JOBS" --timeout 600 || status=$?
+  python3 tools/wine_test_summary.py "$win_dir"
+  return $status
+}
+
+COMMAND=${1:-}
+case "$COMMAND" in
   test)
     install_missing
     ensure_test_locale
     configure_and_build
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600
+    if windows_enabled; then
+      windows_build_and_test
+    fi
     ;;
   demo)
     install_missing

@@ -16,10 +16,11 @@ namespace {
 // Room for "%.6f" of any double, sign and terminator included.
 constexpr int kValueTextSize = 400;
 
-// A file opened for appending, closed when the object goes.
+// A file opened for appending, closed when the object goes. Binary mode: lines end in a
+// line feed on every system, as the XML presets do (Windows' text mode would add CRs).
 class AppendFile {
  public:
-  explicit AppendFile(const char* path) : mFile(path && *path ? std::fopen(path, "a") : nullptr) {}
+  explicit AppendFile(const char* path) : mFile(path && *path ? std::fopen(path, "ab") : nullptr) {}
   ~AppendFile() {
     if (mFile) std::fclose(mFile);
   }

@@ -14,12 +14,14 @@
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 constexpr int kThreads = 8;
 
 std::vector<FftComplex> Tone(int n, int bin) {
   std::vector<FftComplex> tone(static_cast<size_t>(n));
   for (int j = 0; j < n; ++j) {
-    const double angle = 2 * M_PI * static_cast<double>((static_cast<long long>(j) * bin) % n) / n;
+    const double angle = 2 * kPi * static_cast<double>((static_cast<long long>(j) * bin) % n) / n;
     tone[static_cast<size_t>(j)] = FftComplex{std::cos(angle), std::sin(angle)};
   }
   return tone;

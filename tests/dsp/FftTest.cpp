@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 using ffttest::PositionsOfBins;
 using ffttest::Random;
 
@@ -196,7 +198,7 @@ std::vector<int> ObservedBinOrder(int n) {
   for (int k = 0; k < n; ++k) {
     std::vector<FftComplex> tone(static_cast<size_t>(n));
     for (int j = 0; j < n; ++j) {
-      const double angle = 2 * M_PI * j * k / n;
+      const double angle = 2 * kPi * j * k / n;
       tone[static_cast<size_t>(j)] = FftComplex{std::cos(angle), std::sin(angle)};
     }
     FftTransform(tone.data(), n, 0);

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "api_base_recording_plugin.h"
-#include "platform/win32/standin_test.h"
+#include "platform_test.h"
 
 namespace plugfw_test {
 namespace {
@@ -19,10 +19,10 @@ constexpr unsigned kOneTick = plugfw::IPluginAPIBase::kIdleIntervalMs;
 class IdleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    standin::Reset();
-    standin::HoldClock(true);
+    platform_test::Reset();
+    platform_test::HoldClock();
   }
-  void TearDown() override { standin::Reset(); }
+  void TearDown() override { platform_test::Reset(); }
 
   static std::unique_ptr<RecordingPlugin> MakePlugin(bool hasUI) {
     plugfw::PluginConfig config = RecordingConfig(2, 1);
@@ -36,29 +36,34 @@ class IdleTest : public ::testing::Test {
   // Pumps one idle interval: the plug-in's next tick runs, and only that one.
   static void RunOneTick(RecordingPlugin& plugin) {
     const int before = plugin.idleCalls;
-    standin::Pump(kOneTick);
+    // The held stand-in clock brings the tick with the first interval; real Windows may
+    // need a few more.
+    const int tries = platform_test::kHasStandInHooks ? 1 : 10;
+    for (int i = 0; i < tries && plugin.idleCalls == before; ++i) platform_test::Pump(kOneTick);
     ASSERT_EQ(plugin.idleCalls, before + 1);
   }
 };
 
 TEST_F(IdleTest, NoTimerRunsBeforeCreateTimer) {
   auto plugin = MakePlugin(true);
-  standin::Pump(10 * kOneTick);
+  platform_test::Pump(10 * kOneTick);
   EXPECT_EQ(plugin->idleCalls, 0);
 }
 
 TEST_F(IdleTest, TimerTicksEveryTwentyMilliseconds) {
+  PLATFORM_TEST_REQUIRE_STANDIN("fake clock (the tick count is exact)");
   auto plugin = MakePlugin(true);
   plugin->CreateTimer();
-  standin::Pump(10 * kOneTick);
+  platform_test::Pump(10 * kOneTick);
   EXPECT_EQ(plugin->idleCalls, 10);
 }
 
 TEST_F(IdleTest, CreatingTheTimerAgainReplacesIt) {
+  PLATFORM_TEST_REQUIRE_STANDIN("fake clock (the tick count is exact)");
   auto plugin = MakePlugin(true);
   plugin->CreateTimer();
   plugin->CreateTimer();
-  standin::Pump(10 * kOneTick);
+  platform_test::Pump(10 * kOneTick);
   EXPECT_EQ(plugin->idleCalls, 10);
 }
 
@@ -122,12 +127,13 @@ TEST_F(IdleTest, QueuesDrainInOrderValuesMidiSysexThenIdle) {
 }
 
 TEST_F(IdleTest, WithoutAnEditorNothingIsDrainedButOnIdleStillRuns) {
+  PLATFORM_TEST_REQUIRE_STANDIN("fake clock (the tick count is exact)");
   auto plugin = MakePlugin(false);
   plugin->CreateTimer();
   plugin->QueueParamValueForUI(0, 1.0, false);
   plugfw::MidiMessage note;
   ASSERT_TRUE(plugin->MidiToEditorQueue().Push(note));
-  standin::Pump(5 * kOneTick);
+  platform_test::Pump(5 * kOneTick);
   EXPECT_EQ(plugin->idleCalls, 5);
   EXPECT_TRUE(plugin->pushed.empty());
   EXPECT_TRUE(plugin->events.empty());
@@ -135,14 +141,15 @@ TEST_F(IdleTest, WithoutAnEditorNothingIsDrainedButOnIdleStillRuns) {
 }
 
 TEST_F(IdleTest, DestroyingThePluginStopsItsTimer) {
+  PLATFORM_TEST_REQUIRE_STANDIN("fake clock (the tick count is exact)");
   auto doomed = MakePlugin(true);
   auto survivor = MakePlugin(true);
   doomed->CreateTimer();
   survivor->CreateTimer();
-  standin::Pump(2 * kOneTick);
+  platform_test::Pump(2 * kOneTick);
   doomed.reset();
   const int before = survivor->idleCalls;
-  standin::Pump(5 * kOneTick);
+  platform_test::Pump(5 * kOneTick);
   EXPECT_EQ(survivor->idleCalls, before + 5);
 }
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/Folders.h"
-#include "platform/win32/standin_test.h"
 #include "TestSupport.h"
+#include "platform_test.h"
 
 namespace plugfw {
 namespace {
@@ -26,7 +26,7 @@ class FoldersTest : public ::testing::Test {
 
   TempFolder mData;
   TempFolder mHome;
-  ScopedEnv mDataEnv{"XDG_DATA_HOME", mData.Path()};
+  platform_test::ScopedDataHome mDataHome{mData.Path()};
   ScopedEnv mHomeEnv{"HOME", mHome.Path()};
 };
 
@@ -38,6 +38,9 @@ TEST_F(FoldersTest, ShellFoldersLieUnderTheTestFolders) {
   EXPECT_EQ(std::string(out.Get()), mData.Path());
   GetLocalAppDataSubfolder(out, "OmbrelV2nogpu");
   EXPECT_EQ(std::string(out.Get()), mData.Path() + kSep + "OmbrelV2nogpu");
+  // The stand-in puts the profile, Desktop and Documents under HOME; on Windows they are
+  // the user's own folders, which the tests leave alone.
+  if (!platform_test::kHasStandInHooks) return;
   GetUserProfilePath(out);
   EXPECT_EQ(std::string(out.Get()), mHome.Path());
   GetDesktopPath(out);
@@ -48,7 +51,7 @@ TEST_F(FoldersTest, ShellFoldersLieUnderTheTestFolders) {
 }
 
 TEST_F(FoldersTest, FailedFolderQueriesLeaveTheOutputEmpty) {
-  ScopedEnv missing("XDG_DATA_HOME", mData.Path() + kSep + "missing");
+  platform_test::ScopedDataHome missing(mData.Path() + kSep + "missing");
   TextBuffer out("previous");
   GetAppDataPath(out, false);
   EXPECT_STREQ(out.Get(), "");
@@ -61,7 +64,8 @@ TEST_F(FoldersTest, FailedFolderQueriesLeaveTheOutputEmpty) {
 }
 
 TEST_F(FoldersTest, RefusedQueryLeavesTheOutputEmpty) {
-  standin::Fail("SHGetFolderPathW");
+  PLATFORM_TEST_REQUIRE_STANDIN("fault injection (SHGetFolderPathW failing)");
+  platform_test::Fail("SHGetFolderPathW");
   TextBuffer out("previous");
   GetVST3PresetsPath(out, "Maker", "Effect", false);
   EXPECT_STREQ(out.Get(), "");

@@ -18,7 +18,8 @@ class DecimalCommaLocale {
     const char* old = std::setlocale(LC_ALL, nullptr);
     mOld = old ? old : "C";
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8",
-                             "nl_NL.UTF-8", "it_IT.UTF-8", "es_ES.UTF-8"}) {
+                             "nl_NL.UTF-8", "it_IT.UTF-8", "es_ES.UTF-8",
+                             "German_Germany.1252"}) {
       if (std::setlocale(LC_ALL, name)) {
         mActive = DecimalSeparator() == ',';
         if (mActive) return;

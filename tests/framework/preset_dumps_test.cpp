@@ -198,7 +198,8 @@ TEST_F(PresetDumpTest, PathsThatCannotBeOpenedWriteNothing) {
 
 TEST_F(PresetDumpTest, NumbersKeepTheDecimalPointUnderACommaLocale) {
   const std::string old = std::setlocale(LC_ALL, nullptr);
-  if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "de_DE.utf8")) {
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "de_DE.utf8") &&
+      !std::setlocale(LC_ALL, "German_Germany.1252")) {
     GTEST_SKIP() << "no decimal-comma locale is installed";
   }
   plugin.PrintPresetSource(path.c_str());

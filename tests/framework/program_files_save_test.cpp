@@ -137,6 +137,9 @@ TEST_F(ProgramFileTest, PathsThatCannotBeWrittenFailAndLeaveNoFile) {
 }
 
 TEST_F(ProgramFileTest, WriteThatFailsOnAFullDeviceIsReported) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no device that is always full (/dev/full)";
+#endif
   if (!Exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   EXPECT_FALSE(plugin.SaveProgramAsFXP("/dev/full"));
   EXPECT_FALSE(plugin.SaveBankAsFXB("/dev/full"));

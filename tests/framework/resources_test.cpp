@@ -5,15 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "framework/Resources.h"
-#include "platform/win32/standin_test.h"
 #include "TestSupport.h"
+#include "platform_test.h"
 
 namespace plugfw {
 namespace {
 
 using plugfw_test::TempFolder;
 
-HMODULE ThisModule() { return standin::ModuleOf(reinterpret_cast<const void*>(&ThisModule)); }
+HMODULE ThisModule() { return platform_test::ModuleOf(reinterpret_cast<const void*>(&ThisModule)); }
 
 TEST(LocateResource, FindsResourcesByNameInAnyCase) {
   struct Case {

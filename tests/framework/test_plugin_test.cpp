@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/IParam.h"
-#include "platform/win32/standin_test.h"
+#include "platform_test.h"
 #include "test_plugin.h"
 
 namespace plugfw_test {
@@ -25,13 +25,13 @@ constexpr unsigned kOneTick = plugfw::IPluginAPIBase::kIdleIntervalMs;
 class TestPluginTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    standin::Reset();
-    standin::HoldClock(true);
+    platform_test::Reset();
+    platform_test::HoldClock();
     plugin = std::make_unique<TestPlugin>();
   }
   void TearDown() override {
     plugin.reset();
-    standin::Reset();
+    platform_test::Reset();
   }
 
   std::unique_ptr<TestPlugin> plugin;
@@ -172,16 +172,18 @@ TEST_F(TestPluginTest, HostValuesQueuedForTheEditorArriveOnTheIdleTick) {
   plugin->QueueParamValueForUI(3, 0.25, true);
   EXPECT_TRUE(plugin->events.empty());
   const int before = plugin->idleCalls;
-  standin::Pump(kOneTick);
+  const int tries = platform_test::kHasStandInHooks ? 1 : 10;
+  for (int i = 0; i < tries && plugin->idleCalls == before; ++i) platform_test::Pump(kOneTick);
   EXPECT_EQ(plugin->idleCalls, before + 1);
   EXPECT_EQ(plugin->events, (std::vector<std::string>{"editor 3,4"}));
 }
 
 TEST_F(TestPluginTest, TwoPluginsOnOneThreadEachGetTheirOwnIdleCalls) {
+  PLATFORM_TEST_REQUIRE_STANDIN("fake clock (the tick count is exact)");
   TestPlugin second;
   plugin->QueueParamValueForUI(1, 2.0, false);
   second.QueueParamValueForUI(2, 4.0, false);
-  standin::Pump(10 * kOneTick);
+  platform_test::Pump(10 * kOneTick);
   EXPECT_EQ(plugin->idleCalls, 10);
   EXPECT_EQ(second.idleCalls, 10);
   EXPECT_EQ(plugin->events, (std::vector<std::string>{"editor 1,4"}));
@@ -189,16 +191,17 @@ TEST_F(TestPluginTest, TwoPluginsOnOneThreadEachGetTheirOwnIdleCalls) {
 }
 
 TEST_F(TestPluginTest, DestroyedPluginsLeaveNothingRunning) {
+  PLATFORM_TEST_REQUIRE_STANDIN("fake clock (the tick count is exact)");
   for (int round = 0; round < 3; ++round) {
     auto extra = std::make_unique<TestPlugin>();
     extra->QueueParamValueForUI(0, 1.0, false);
     StateChunk chunk;
     extra->SerializeState(chunk);
     extra->RestorePreset(0);
-    standin::Pump(kOneTick);
+    platform_test::Pump(kOneTick);
   }
   const int before = plugin->idleCalls;
-  standin::Pump(5 * kOneTick);
+  platform_test::Pump(5 * kOneTick);
   EXPECT_EQ(plugin->idleCalls, before + 5);
 }
 

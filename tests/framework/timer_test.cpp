@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/Timer.h"
-#include "platform/win32/standin_test.h"
+#include "platform_test.h"
 
 namespace plugfw {
 namespace {
@@ -18,10 +18,10 @@ constexpr uint32_t kInterval = 20;
 class TimerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    standin::Reset();
-    standin::HoldClock(true);
+    platform_test::Reset();
+    platform_test::HoldClock();
   }
-  void TearDown() override { standin::Reset(); }
+  void TearDown() override { platform_test::Reset(); }
 };
 
 // Fire times of one timer, by the stand-in clock.
@@ -47,6 +47,7 @@ void ExpectRegularFiring(const FireLog& log, int minimumCount) {
 }
 
 TEST_F(TimerTest, TwoTimersEachFireTheirOwnCallbackEvery20Ms) {
+  PLATFORM_TEST_REQUIRE_STANDIN("fake clock (the intervals are checked to the millisecond)");
   FireLog first;
   FireLog second;
   first.timer = Timer::Create(first.Callback(), kInterval);
@@ -54,7 +55,7 @@ TEST_F(TimerTest, TwoTimersEachFireTheirOwnCallbackEvery20Ms) {
   ASSERT_NE(first.timer, nullptr);
   ASSERT_NE(second.timer, nullptr);
 
-  standin::Pump(400);
+  platform_test::Pump(400);
   ExpectRegularFiring(first, 20);
   ExpectRegularFiring(second, 20);
   EXPECT_EQ(first.times.size(), 20u);
@@ -72,12 +73,13 @@ TEST_F(TimerTest, TimerStoppedInsideItsCallbackFiresOnce) {
         self.Stop();
       },
       kInterval);
-  standin::Pump(200);
+  platform_test::Pump(200);
   EXPECT_EQ(fired, 1);
   delete timer;
 }
 
 TEST_F(TimerTest, TimerDeletedInsideItsCallbackFiresOnce) {
+  PLATFORM_TEST_REQUIRE_STANDIN("fake clock (the intervals are checked to the millisecond)");
   int fired = 0;
   FireLog other;
   other.timer = Timer::Create(other.Callback(), kInterval);
@@ -87,7 +89,7 @@ TEST_F(TimerTest, TimerDeletedInsideItsCallbackFiresOnce) {
         delete &self;
       },
       kInterval);
-  standin::Pump(200);
+  platform_test::Pump(200);
   EXPECT_EQ(fired, 1);
   ExpectRegularFiring(other, 5);  // the registry stays consistent for the others
   delete other.timer;
@@ -98,17 +100,18 @@ TEST_F(TimerTest, StoppingTwiceIsHarmless) {
   Timer* timer = Timer::Create([&fired](Timer&) { ++fired; }, kInterval);
   timer->Stop();
   timer->Stop();
-  standin::Pump(100);
+  platform_test::Pump(100);
   EXPECT_EQ(fired, 0);
   delete timer;
 }
 
 TEST_F(TimerTest, TimerRefusedBySystemExistsButNeverFires) {
-  standin::Fail("SetTimer");
+  PLATFORM_TEST_REQUIRE_STANDIN("fault injection (SetTimer failing)");
+  platform_test::Fail("SetTimer");
   int fired = 0;
   Timer* timer = Timer::Create([&fired](Timer&) { ++fired; }, kInterval);
   ASSERT_NE(timer, nullptr);
-  standin::Pump(100);
+  platform_test::Pump(100);
   EXPECT_EQ(fired, 0);
   timer->Stop();
   delete timer;
@@ -126,11 +129,16 @@ TEST_F(TimerTest, EventsForUnknownIdsDoNothing) {
 TEST_F(TimerTest, NothingFiresWhileTheThreadDoesNotPump) {
   int fired = 0;
   Timer* timer = Timer::Create([&fired](Timer&) { ++fired; }, kInterval);
-  standin::AdvanceClock(200);
+  platform_test::LetTimePass(200);
   EXPECT_EQ(fired, 0);
-  standin::Pump(40);
-  // The overdue event comes once, not once per missed interval; then one per interval.
-  EXPECT_EQ(fired, 3);
+  platform_test::Pump(40);
+  // The overdue event comes once, not once per missed interval; then one per interval (on
+  // the held stand-in clock exactly; real Windows only promises the overdue one).
+  if (platform_test::kHasStandInHooks) {
+    EXPECT_EQ(fired, 3);
+  } else {
+    EXPECT_GE(fired, 1);
+  }
   delete timer;
 }
 
@@ -160,13 +168,13 @@ TEST_F(TimerTest, TimerBelongsToItsCreatingThread) {
         kInterval);
     advance(1);
     waitFor(2);
-    standin::Pump(100);
+    platform_test::Pump(100);
     delete timer;
     advance(3);
   });
 
   waitFor(1);
-  standin::Pump(100);
+  platform_test::Pump(100);
   EXPECT_EQ(fired, 0);
   const std::thread::id ownerId = owner.get_id();
   advance(2);

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "platform/win32.h"
-#include "platform/win32/standin_test.h"
+#include "platform_test.h"
 #include "test_editor.h"
 
 namespace gfxtest {
@@ -269,7 +269,7 @@ TEST(ControlAnimationTest, StepsFollowTheClock) {
   EXPECT_TRUE(control.IsDirty());  // animating
   control.Animate();
   EXPECT_TRUE(control.GetAnimationFunction() != nullptr);
-  standin::AdvanceClock(101);
+  platform_test::LetTimePass(101);
   EXPECT_GT(control.GetAnimationProgress(), 1.0);
   control.Animate();
   EXPECT_FALSE(control.GetAnimationFunction());
@@ -281,7 +281,7 @@ TEST(ControlAnimationTest, StepsFollowTheClock) {
   control.SetAnimationFunction([](IControl*) {});
   control.StartAnimation(1000, false);
   EXPECT_NEAR(control.GetAnimationProgress(), 1.0, 0.01);
-  standin::AdvanceClock(1500);
+  platform_test::LetTimePass(1500);
   EXPECT_LT(control.GetAnimationProgress(), 0.0);
 }
 

@@ -1,5 +1,5 @@
 // The audio thread in steady state allocates nothing, and parameter switches from a
-// second thread during processing are safe. The allocator is interposed in this program
+// second thread during processing are safe. The allocator is replaced in this program
 // only; under a sanitizer, which owns the allocator, the count is skipped.
 #include <gtest/gtest.h>
 
@@ -57,7 +57,12 @@ TEST(EffectAlloc, CountingSeesTheAllocator) {
   void* block = std::malloc(64);
   std::free(block);
   tCounting = false;
+  // Two news and two deletes; malloc and free where the C heap is counted.
+#ifdef EFFECT_TEST_COUNTS_C_HEAP
   EXPECT_EQ(gHeapCalls.load() - before, 6);
+#else
+  EXPECT_EQ(gHeapCalls.load() - before, 4);
+#endif
 #endif
 }
 

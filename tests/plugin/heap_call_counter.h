@@ -1,13 +1,17 @@
-// Counts the heap calls of the threads that ask for it, by interposing the allocator in
-// this program. Include it in exactly one source file of a test program. Under a
-// sanitizer, which owns the allocator, nothing is interposed and EFFECT_TEST_SANITIZED is
-// defined.
+// Counts the heap calls of the threads that ask for it, through the replaced global operator
+// new and delete on every system and, where the C library lets a program replace malloc and
+// its family (glibc), the C heap calls too. Include it in exactly one source file of a test
+// program. Under a sanitizer, which owns the allocator, nothing is replaced and
+// EFFECT_TEST_SANITIZED is defined.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+#ifdef _WIN32
+#include <malloc.h>
+#endif
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(__SANITIZE_MEMORY__)
 #define EFFECT_TEST_SANITIZED 1
@@ -31,12 +35,16 @@ inline void Note() {
 
 #ifndef EFFECT_TEST_SANITIZED
 
+// Every C++ allocation is counted through the replaced global operator new and delete, on
+// every system. Where the C library lets a program replace malloc and its family (glibc),
+// the C heap calls are counted too: the framework's buffers use them.
+#if defined(__GLIBC__)
+#define EFFECT_TEST_COUNTS_C_HEAP 1
 extern "C" {
 void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);
 void* __libc_realloc(void* block, size_t size);
 void __libc_free(void* block);
-void* __libc_memalign(size_t alignment, size_t size);
 
 void* malloc(size_t size) {
   Note();
@@ -55,34 +63,68 @@ void free(void* block) {
   __libc_free(block);
 }
 }
+#endif
 
 namespace {
+
+// The C heap call behind operator new, counted here unless malloc counts it itself.
+void* CountedMalloc(size_t size) {
+#ifndef EFFECT_TEST_COUNTS_C_HEAP
+  Note();
+#endif
+  return std::malloc(size ? size : 1);
+}
+
+void CountedFree(void* block) {
+#ifndef EFFECT_TEST_COUNTS_C_HEAP
+  if (block) Note();
+#endif
+  std::free(block);
+}
+
 void* NewOrThrow(size_t size) {
-  void* block = std::malloc(size ? size : 1);
+  void* block = CountedMalloc(size);
   if (!block) throw std::bad_alloc();
   return block;
 }
+
+// Over-aligned blocks: the system's aligned heap, released by the aligned deletes.
 void* AlignedNewOrThrow(size_t size, std::align_val_t alignment) {
   Note();
-  void* block = __libc_memalign(static_cast<size_t>(alignment), size ? size : 1);
+  const size_t align = static_cast<size_t>(alignment);
+#ifdef _WIN32
+  void* block = _aligned_malloc(size ? size : 1, align);
+#else
+  void* block = std::aligned_alloc(align, ((size ? size : 1) + align - 1) / align * align);
+#endif
   if (!block) throw std::bad_alloc();
   return block;
 }
+
+void AlignedFree(void* block) {
+  if (block) Note();
+#ifdef _WIN32
+  _aligned_free(block);
+#else
+  std::free(block);
+#endif
+}
+
 }  // namespace
 
 void* operator new(size_t size) { return NewOrThrow(size); }
 void* operator new[](size_t size) { return NewOrThrow(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return CountedMalloc(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return CountedMalloc(size); }
 void* operator new(size_t size, std::align_val_t alignment) { return AlignedNewOrThrow(size, alignment); }
 void* operator new[](size_t size, std::align_val_t alignment) { return AlignedNewOrThrow(size, alignment); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, size_t) noexcept { std::free(block); }
-void operator delete[](void* block, size_t) noexcept { std::free(block); }
-void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete(void* block, size_t, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, size_t, std::align_val_t) noexcept { std::free(block); }
+void operator delete(void* block) noexcept { CountedFree(block); }
+void operator delete[](void* block) noexcept { CountedFree(block); }
+void operator delete(void* block, size_t) noexcept { CountedFree(block); }
+void operator delete[](void* block, size_t) noexcept { CountedFree(block); }
+void operator delete(void* block, std::align_val_t) noexcept { AlignedFree(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { AlignedFree(block); }
+void operator delete(void* block, size_t, std::align_val_t) noexcept { AlignedFree(block); }
+void operator delete[](void* block, size_t, std::align_val_t) noexcept { AlignedFree(block); }
 
 #endif  // EFFECT_TEST_SANITIZED

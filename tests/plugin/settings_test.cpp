@@ -62,7 +62,10 @@ TEST_P(SettingsWithoutDataFolder, PathsStayEmptyAndFilesAreNotTouched) {
   TempDataHome home;
   const std::string missing = home.Path() + kSep + "missing";
   const char* xdg = GetParam();
-  ScopedEnvVar data("XDG_DATA_HOME", std::string(xdg) == "missing" ? missing.c_str() : xdg);
+  if (!platform_test::kHasStandInHooks && std::string(xdg) != "missing")
+    GTEST_SKIP() << "an empty or relative XDG_DATA_HOME is the stand-in's case; Windows has a "
+                    "missing folder only";
+  platform_test::ScopedDataHome data(std::string(xdg) == "missing" ? missing : std::string(xdg));
   ScopedEnvVar profile("HOME", "");
   StateTestPlugin plugin;
   EXPECT_STREQ(plugin.GetDataFolder().Get(), "");

@@ -18,6 +18,7 @@
 #include "framework/StateChunk.h"
 #include "framework/TextBuffer.h"
 #include "platform/win32.h"
+#include "platform_test.h"
 
 namespace state_test {
 
@@ -55,10 +56,10 @@ class ScopedEnvVar {
   std::string mOldValue;
 };
 
-// A fresh temporary folder set as XDG_DATA_HOME for the scope, removed afterwards.
+// A fresh temporary folder set as the user's data folder for the scope, removed afterwards.
 class TempDataHome {
  public:
-  TempDataHome() : mPath(MakeFolder()), mEnv("XDG_DATA_HOME", mPath.c_str()) {}
+  TempDataHome() : mPath(MakeFolder()), mDataHome(mPath) {}
   ~TempDataHome() {
     std::error_code ignored;
     if (!mPath.empty()) std::filesystem::remove_all(mPath, ignored);
@@ -84,7 +85,7 @@ class TempDataHome {
   }
 
   std::string mPath;
-  ScopedEnvVar mEnv;
+  platform_test::ScopedDataHome mDataHome;
 };
 
 inline bool WriteFile(const std::string& path, const std::string& content) {
@@ -157,7 +158,7 @@ class DecimalCommaLocale {
   DecimalCommaLocale() {
     const char* old = std::setlocale(LC_ALL, nullptr);
     mOld = old ? old : "C";
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "German_Germany.1252"}) {
       if (std::setlocale(LC_ALL, name) && DecimalSeparator() == ',') {
         mActive = true;
         return;

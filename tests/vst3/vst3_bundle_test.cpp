@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,11 +17,13 @@
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstunits.h"
 #include "public.sdk/source/common/memorystream.h"
+#include "reference_render.h"
 
 namespace {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using reference_render::NamedHost;
 namespace fs = std::filesystem;
 
 constexpr char kModulePath[] = OMBREL_VST3_MODULE_PATH;
@@ -42,30 +45,6 @@ std::string ToAscii(const TChar* text) {
   for (int i = 0; text[i] != 0; ++i) out.push_back(static_cast<char>(text[i] & 0xFF));
   return out;
 }
-
-class NamedHost : public IHostApplication {
- public:
-  tresult PLUGIN_API getName(String128 name) override {
-    const char text[] = "Bundle Test Host";
-    for (size_t i = 0; i < sizeof(text); ++i) name[i] = static_cast<TChar>(text[i]);
-    return kResultOk;
-  }
-  tresult PLUGIN_API createInstance(TUID, TUID, void** obj) override {
-    *obj = nullptr;
-    return kNotImplemented;
-  }
-  tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
-    if (FUnknownPrivate::iidEqual(iid, FUnknown::iid) ||
-        FUnknownPrivate::iidEqual(iid, IHostApplication::iid)) {
-      *obj = this;
-      return kResultOk;
-    }
-    *obj = nullptr;
-    return kNoInterface;
-  }
-  uint32 PLUGIN_API addRef() override { return 1; }
-  uint32 PLUGIN_API release() override { return 1; }
-};
 
 // Loads the module as a host does, with the data folders in a temporary place.
 class Vst3BundleTest : public ::testing::Test {
@@ -221,7 +200,7 @@ TEST_F(Vst3BundleTest, EffectExportsItsParametersAgainAfterTerminate) {
   IUnitInfo* units = nullptr;
   ASSERT_EQ(component->queryInterface(IUnitInfo::iid, reinterpret_cast<void**>(&units)),
             kResultOk);
-  NamedHost host;
+  NamedHost host("Bundle Test Host");
   for (int round = 0; round < 2; ++round) {
     ASSERT_EQ(component->initialize(&host), kResultOk);
     ASSERT_EQ(controller->getParameterCount(), 16);
@@ -249,7 +228,7 @@ TEST_F(Vst3BundleTest, EffectExportsItsParametersAgainAfterTerminate) {
 }
 
 TEST_F(Vst3BundleTest, EffectStateComesBackBitForBit) {
-  NamedHost host;
+  NamedHost host("Bundle Test Host");
   IComponent* source = CreateComponent();
   IComponent* target = CreateComponent();
   ASSERT_NE(source, nullptr);
@@ -280,6 +259,27 @@ TEST_F(Vst3BundleTest, EffectStateComesBackBitForBit) {
   target->terminate();
   EXPECT_EQ(source->release(), 0u);
   EXPECT_EQ(target->release(), 0u);
+}
+
+// The Windows build's loader test renders the same settings under Wine and compares.
+TEST_F(Vst3BundleTest, RendersTheReferenceSettingsAndWritesThemForTheWindowsBuild) {
+  std::string message;
+  const auto renders = reference_render::RenderAll(mFactory, message);
+  ASSERT_FALSE(renders.empty()) << message;
+  for (const auto& render : renders) {
+    double energy = 0.0;
+    for (double sample : render.samples) {
+      ASSERT_TRUE(std::isfinite(sample)) << render.name;
+      energy += sample * sample;
+    }
+    EXPECT_GT(energy, 1.0) << render.name;
+  }
+  const fs::path path(OMBREL_REFERENCE_RENDERS);
+  fs::create_directories(path.parent_path());
+  ASSERT_TRUE(reference_render::Write(path.string(), renders));
+  std::vector<reference_render::Render> back;
+  ASSERT_TRUE(reference_render::Read(path.string(), back));
+  EXPECT_EQ(reference_render::LargestDifference(renders, back, message), 0.0) << message;
 }
 
 }  // namespace

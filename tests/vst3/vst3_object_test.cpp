@@ -153,7 +153,7 @@ TEST(Vst3ObjectTest, EveryFaceSharesOneObjectAndOneCount) {
     const TUID& iid;
   } faces[] = {{IComponent::iid},           {IAudioProcessor::iid},
                {IEditController::iid},      {IEditController2::iid},
-               {IUnitInfo::iid},            {IConnectionPoint::iid},
+               {IUnitInfo::iid},            {Steinberg::Vst::IConnectionPoint::iid},
                {IMidiMapping::iid},         {ChannelContext::IInfoListener::iid},
                {Presonus::IGainReductionInfo::iid}, {Steinberg::IPluginBase::iid}};
   for (const auto& face : faces) {
