@@ -30,7 +30,9 @@ function(ombrel_register_wine_test target)
   # path without a drive letter as relative.
   add_test(NAME ${target} COMMAND ${target} --gtest_output=xml:${target}.xml ${ARGN}
            WORKING_DIRECTORY ${OMBREL_WINE_RESULTS})
+  # Wine can end a crashed program with status 0: its crash report fails the test.
   set_tests_properties(${target} PROPERTIES
     ENVIRONMENT "${OMBREL_WINE_ENVIRONMENT}"
+    FAIL_REGULAR_EXPRESSION "wine: Unhandled"
     FIXTURES_REQUIRED wine_prefix)
 endfunction()

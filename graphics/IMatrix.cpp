@@ -4,6 +4,11 @@
 
 namespace plugfw {
 namespace gfx {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+}  // namespace
 
 IMatrix& IMatrix::Translate(double x, double y) {
   mTX = mXX * x + mXY * y + mTX;
@@ -31,7 +36,7 @@ IMatrix& IMatrix::Rotate(double degrees) {
 }
 
 IMatrix& IMatrix::Skew(double xDegrees, double yDegrees) {
-  const double a = std::tan(xDegrees * M_PI / 180.0), b = std::tan(yDegrees * M_PI / 180.0);
+  const double a = std::tan(xDegrees * kPi / 180.0), b = std::tan(yDegrees * kPi / 180.0);
   const double xx = mXX, yx = mYX, xy = mXY, yy = mYY;
   mXX = xx + b * xy;
   mYX = yx + b * yy;

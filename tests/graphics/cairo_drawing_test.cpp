@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "cairo_test_gfx.h"
+#include "platform_test.h"
+#ifndef _WIN32
 #include "platform/win32/standin_test.h"
+#endif
 
 namespace gfxtest {
 namespace {
@@ -306,10 +309,13 @@ TEST(CairoBackend, AFrameCopiesTheWholeWindowSurface) {
   EXPECT_EQ(gfx.frames, 1);
   EXPECT_EQ(gfx.presentedWidth, 1260);
   EXPECT_EQ(gfx.presentedHeight, 1200);
+  PLATFORM_TEST_REQUIRE_STANDIN("bitmap reading of a device context (the presented pixels)");
+#ifndef _WIN32
   standin::BitmapPixels pixels{};
   ASSERT_TRUE(standin::ContextBitmap(static_cast<HDC>(gfx.presentedContext), &pixels));
   EXPECT_EQ(pixels.width, 1260);
   EXPECT_EQ(pixels.pixels[0], 0xFFFFFFFFu);  // the surface starts opaque white
+#endif
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 #include "cairo_test_gfx.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace gfxtest {
 
 std::string TestOutputPath(const std::string& name) {
   const std::string folder = std::string(TEST_OUTPUT_DIR);
-  mkdir(folder.c_str(), 0755);
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
   return folder + "/" + name;
 }
 
