@@ -353,6 +353,35 @@ TEST(VectorKnobTest, DragWheelFineAdjustAndGestures) {
   EXPECT_NEAR(knob->GetValue(), 0.784, 1e-6);
 }
 
+TEST(VectorKnobTest, SteppedParametersMoveInWholeSteps) {
+  struct Case {
+    const char* name;
+    float dragUp;  // fraction of the full-range drag
+    double expected;
+  };
+  const Case cases[] = {{"a third of the way stays on the step below", 0.3f, 0.5},
+                        {"half way reaches the next step", 0.5f, 1.0},
+                        {"back down", -0.6f, 0.0}};
+  GalleryEditor e(1.f, 1.f);
+  IVKnobControl* knob = nullptr;
+  e.gfx->AttachControl(knob = new IVKnobControl(IRect(500.f, 380.f, 600.f, 470.f), TestDelegate::kEnumParam));
+  PushAllParamValues(e.delegate);
+  ASSERT_DOUBLE_EQ(knob->GetValue(), 0.5);
+  const IRect& w = knob->GetWidgetBounds();
+  const float fullRange = knob->GetDragBounds().H() * 4.f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Press(e, w.MW(), w.MH());
+    Drag(e, w.MW(), w.MH(), 0.f, -fullRange * c.dragUp);
+    Release(e, w.MW(), w.MH());
+    EXPECT_DOUBLE_EQ(knob->GetValue(), c.expected);
+    EXPECT_STREQ(knob->GetValueStr(), c.expected == 0.0 ? "Low" : c.expected == 0.5 ? "Mid" : "High");
+  }
+  // The wheel moves one step per notch.
+  e.gfx->OnMouseWheel(w.MW(), w.MH(), IMouseModifiers(), 1.f);
+  EXPECT_DOUBLE_EQ(knob->GetValue(), 0.5);
+}
+
 TEST(VectorKnobTest, ValueAreaOpensEntryOnlyWhenEditable) {
   for (bool editable : {true, false}) {
     SCOPED_TRACE(editable);
