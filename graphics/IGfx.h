@@ -340,6 +340,7 @@ class IGfx {
   void AttachPopupMenuControl(IPopupMenuControl* control);
   void AttachTextEntryControl(ITextEntryControl* control);
   void AttachFPSDisplay(IFPSDisplayControl* control);
+  // A menu it shows is answered first, with nothing chosen.
   void RemovePopupMenuControl();
   void RemoveTextEntryControl();
   void RemoveFPSDisplay();
@@ -524,6 +525,7 @@ class IGfx {
   IControl* CapturedControl(int64_t touchID) const;
   void OpenPopupMenu(IControl& control, IPopupMenu& menu, const IRect& bounds, int valIdx,
                      bool isContext);
+  void AnswerIgnoredPopupMenu(IControl& control, IPopupMenu& menu, int valIdx, bool isContext);
   // Steps common to every removal: captures, mouse-over, prompts, tag, gestures.
   void ForgetControl(IControl* control);
   void ReleaseCaptures(const IControl* keepGesturesOf);
