@@ -102,6 +102,11 @@ void IGfx::RemoveBuiltIn(T*& slot) {
 
 void IGfx::AttachPopupMenuControl(IPopupMenuControl* control) { AttachOnce(mPopupControl, control); }
 
+void IGfx::AttachPopupMenuControl(const ITextStyle& text, const IRect& bounds) {
+  if (mPopupControl) return;
+  AttachOnce(mPopupControl, new IPopupMenuControl(-1, text, IRect(), bounds));
+}
+
 void IGfx::AttachTextEntryControl(ITextEntryControl* control) {
   AttachOnce(mTextEntryControl, control);
 }

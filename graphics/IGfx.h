@@ -338,6 +338,9 @@ class IGfx {
   void AttachBubbleControl(IBubbleControl* control);
   // Built-in controls installed once; a second one is deleted.
   void AttachPopupMenuControl(IPopupMenuControl* control);
+  // The editor's own popup menu control in the text style; non-empty bounds fix the size of
+  // its panels.
+  void AttachPopupMenuControl(const ITextStyle& text, const IRect& bounds = IRect());
   void AttachTextEntryControl(ITextEntryControl* control);
   void AttachFPSDisplay(IFPSDisplayControl* control);
   // A menu it shows is answered first, with nothing chosen.

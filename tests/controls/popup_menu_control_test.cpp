@@ -49,8 +49,8 @@ class PopupEditor {
           g.AttachControl(top);
           g.AttachControl(corner);
           g.AttachControl(middle);
-          popup = new IPopupMenuControl(-1, DefaultLabelTextStyle);
-          g.AttachPopupMenuControl(popup);
+          g.AttachPopupMenuControl(DefaultLabelTextStyle);
+          popup = g.GetPopupMenuControl();
           g.EnableMouseOver(true);
         }) {
     platform_test::HoldClock();
@@ -327,11 +327,15 @@ TEST(PopupMenuControlTest, SubmenuOpensToTheRightAfterTheMouseRestsOnItsRow) {
   EXPECT_EQ(root.highlightedCell, &more);
   const float subX = sub.visibleRECT.R - 3, subY = e.Cell(1, 0).MH();
 
-  // Not yet after 0.15 s; there after 0.19 s.
-  e.Wait(150);
-  EXPECT_EQ(sub.blend.mWeight, 0.f);
-  EXPECT_FALSE(e.IsPanelWhite(subX, subY));
-  e.Wait(40);
+  // Not yet after 0.15 s; there after 0.19 s (to the millisecond only on a held clock).
+  if (platform_test::kHasStandInHooks) {
+    e.Wait(150);
+    EXPECT_EQ(sub.blend.mWeight, 0.f);
+    EXPECT_FALSE(e.IsPanelWhite(subX, subY));
+    e.Wait(40);
+  } else {
+    e.Wait(190);
+  }
   e.editor.gfx->WritePng("popup_menu_submenu.png");
   EXPECT_NEAR(sub.blend.mWeight, 0.95f, 1e-6);
   EXPECT_TRUE(e.IsPanelWhite(subX, subY));
@@ -492,7 +496,28 @@ TEST(PopupMenuControlTest, MenuEndsCleanlyWhenItsRequesterOrTheMenuControlGoes) 
   }
 }
 
+TEST(PopupMenuControlTest, AttachedOnceHiddenWithItsTextStyleAndFixedPanelBounds) {
+  PopupEditor e;
+  EXPECT_TRUE(e.popup->IsHidden());
+  EXPECT_EQ(e.popup->GetParamIdx(), -1);
+  EXPECT_EQ(e.popup->GetText().mSize, 19.f);
+  EXPECT_STREQ(e.popup->GetText().mFont, "Roboto-Regular");
+  e.G().AttachPopupMenuControl(DefaultLabelTextStyle);
+  EXPECT_EQ(e.G().GetPopupMenuControl(), e.popup);
+
+  // Fixed bounds replace the rows' extent as the panel's size.
+  e.G().RemovePopupMenuControl();
+  e.G().AttachPopupMenuControl(DefaultLabelTextStyle, IRect(100, 100, 300, 200));
+  FillItems(e.middle->menu, 3);
+  e.OpenAndSettle(*e.middle);
+  const IPopupMenuControl* popup = e.G().GetPopupMenuControl();
+  ASSERT_EQ(popup->GetState(), IPopupMenuControl::kExpanded);
+  EXPECT_EQ(popup->GetPanel(0)->visibleRECT, IRect(95, 95, 305, 205));
+  EXPECT_EQ(popup->GetPanel(0)->outerRECT, IRect(85, 85, 315, 215));
+}
+
 TEST(PopupMenuControlTest, FadeInOverATenthOfASecond) {
+  PLATFORM_TEST_REQUIRE_STANDIN("held clock");
   PopupEditor e;
   FillItems(e.middle->menu, 3);
   e.Press(210, 200);
