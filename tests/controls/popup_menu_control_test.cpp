@@ -439,6 +439,15 @@ TEST(PopupMenuControlTest, ARequestWhileAMenuIsOpenLeavesThatMenuAndItsRequester
   EXPECT_EQ(e.popup->GetState(), IPopupMenuControl::kExpanded);
   EXPECT_EQ(e.G().GetControlInPopupMenu(), e.top);
   EXPECT_EQ(e.editor.delegate.OpenGestures(0), 1);
+  // A parameter's context menu asked for now is answered the same way.
+  auto* context = new TestControl("context", IRect(300, 300, 350, 350), 3);
+  context->contextItems = 2;
+  context->log = &e.editor.delegate.log;
+  e.G().AttachControl(context);
+  e.G().ShowHostParamContextMenu(context, 3, 310, 310);
+  EXPECT_EQ(e.editor.delegate.log.back(), "context.context -1");
+  EXPECT_EQ(e.G().GetControlInPopupMenu(), e.top);
+
   const IRect& two = e.Cell(0, 1);
   e.Click(two.MW(), two.MH());
   EXPECT_EQ(e.top->answers, std::vector<int>{1});
