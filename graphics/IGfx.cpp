@@ -102,13 +102,21 @@ void IGfx::RemoveBuiltIn(T*& slot) {
 
 void IGfx::AttachPopupMenuControl(IPopupMenuControl* control) { AttachOnce(mPopupControl, control); }
 
+void IGfx::AttachPopupMenuControl(const ITextStyle& text, const IRect& bounds) {
+  if (mPopupControl) return;
+  AttachOnce(mPopupControl, new IPopupMenuControl(-1, text, IRect(), bounds));
+}
+
 void IGfx::AttachTextEntryControl(ITextEntryControl* control) {
   AttachOnce(mTextEntryControl, control);
 }
 
 void IGfx::AttachFPSDisplay(IFPSDisplayControl* control) { AttachOnce(mPerfDisplay, control); }
 
-void IGfx::RemovePopupMenuControl() { RemoveBuiltIn(mPopupControl); }
+void IGfx::RemovePopupMenuControl() {
+  if (mPopupControl) mPopupControl->DropMenu(true);
+  RemoveBuiltIn(mPopupControl);
+}
 
 void IGfx::RemoveTextEntryControl() { RemoveBuiltIn(mTextEntryControl); }
 
@@ -222,7 +230,11 @@ void IGfx::ForgetControl(IControl* control) {
   if (ControlIsCaptured(control)) ReleaseMouseCapture();
   if (mMouseOver == control) SetMouseOver(nullptr, -1);
   if (mInTextEntry == control) mInTextEntry = nullptr;
-  if (mInPopupMenu == control) mInPopupMenu = nullptr;
+  if (mInPopupMenu == control) {
+    // The menu may be the control's own: it leaves the screen unanswered.
+    mInPopupMenu = nullptr;
+    if (mPopupControl) mPopupControl->DropMenu(false);
+  }
   for (auto it = mCtrlTags.begin(); it != mCtrlTags.end(); ++it) {
     if (it->second == control) {
       mCtrlTags.erase(it);

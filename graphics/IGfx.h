@@ -338,8 +338,12 @@ class IGfx {
   void AttachBubbleControl(IBubbleControl* control);
   // Built-in controls installed once; a second one is deleted.
   void AttachPopupMenuControl(IPopupMenuControl* control);
+  // The editor's own popup menu control in the text style; non-empty bounds fix the size of
+  // its panels.
+  void AttachPopupMenuControl(const ITextStyle& text, const IRect& bounds = IRect());
   void AttachTextEntryControl(ITextEntryControl* control);
   void AttachFPSDisplay(IFPSDisplayControl* control);
+  // A menu it shows is answered first, with nothing chosen.
   void RemovePopupMenuControl();
   void RemoveTextEntryControl();
   void RemoveFPSDisplay();
@@ -524,6 +528,7 @@ class IGfx {
   IControl* CapturedControl(int64_t touchID) const;
   void OpenPopupMenu(IControl& control, IPopupMenu& menu, const IRect& bounds, int valIdx,
                      bool isContext);
+  void AnswerIgnoredPopupMenu(IControl& control, IPopupMenu& menu, int valIdx, bool isContext);
   // Steps common to every removal: captures, mouse-over, prompts, tag, gestures.
   void ForgetControl(IControl* control);
   void ReleaseCaptures(const IControl* keepGesturesOf);

@@ -47,7 +47,7 @@ IControl* IGfx::GetMouseControl(float x, float y, bool capture, bool mouseOver, 
 
   IControl* control = nullptr;
   int idx = -1;
-  if (mPopupControl && mPopupControl->GetState() > 0) {
+  if (mPopupControl && mPopupControl->TakesEvents()) {
     control = mPopupControl;
   } else if (mTextEntryControl && mTextEntryControl->EditInProgress()) {
     control = mTextEntryControl;

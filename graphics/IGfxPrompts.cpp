@@ -71,6 +71,10 @@ void IGfx::OpenPopupMenu(IControl& control, IPopupMenu& menu, const IRect& bound
                          bool isContext) {
   // The gestures of the press that opened the menu stay open until the menu completes.
   ReleaseCaptures(&control);
+  if (mPopupControl && mPopupControl->GetState() != 0) {
+    AnswerIgnoredPopupMenu(control, menu, valIdx, isContext);
+    return;
+  }
   mPopupMenuValIdx = valIdx;
   mIsContextMenu = isContext;
   mInPopupMenu = &control;
@@ -82,6 +86,20 @@ void IGfx::OpenPopupMenu(IControl& control, IPopupMenu& menu, const IRect& bound
   IPopupMenu* chosen = CreatePlatformPopupMenu(menu, bounds, isAsync);
   if (isAsync) return;
   SetControlValueAfterPopupMenu(chosen);
+}
+
+// The in-editor menu shows one menu at a time: a request while it is open or closing is
+// answered at once with nothing chosen, so the gestures of the press that asked end. The
+// menu being shown and its requester are left as they are.
+void IGfx::AnswerIgnoredPopupMenu(IControl& control, IPopupMenu& menu, int valIdx, bool isContext) {
+  EndAllGestures(control);
+  menu.SetChosenItemIdx(-1);
+  menu.ExecFunction();
+  if (isContext) {
+    control.OnContextMenuSelection(-1);
+  } else {
+    control.OnPopupMenuSelection(nullptr, valIdx);
+  }
 }
 
 void IGfx::SetControlValueAfterPopupMenu(IPopupMenu* menu) {

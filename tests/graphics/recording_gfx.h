@@ -117,7 +117,7 @@ class TestCornerResizer : public ICornerResizerControl {
 
 class TestPopupMenuControl : public IPopupMenuControl {
  public:
-  TestPopupMenuControl() : IPopupMenuControl(IRect()) {}
+  TestPopupMenuControl() = default;
   int GetState() const override { return state; }
   void CreatePopupMenu(IPopupMenu& menu, const IRect&) override {
     shown = &menu;
