@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "graphics/IGfx.h"
 
@@ -297,6 +298,91 @@ void IBubbleControl::DrawBubble(IGfx& graphics, const IRect& b) {
 void IBubbleControl::DrawContent(IGfx& graphics, const IRect& body) {
   if (mStr.GetLength() == 0) return;
   graphics.DrawText(GetText(), mStr.Get(), body, &mFadeBlend);
+}
+
+// ---- Frame-rate display ----
+
+namespace {
+
+constexpr int kFigureChars = 32;
+
+ITextStyle FPSTextStyle(float size, const IColor& color, ETextAlign align, ETextVAlign vAlign) {
+  return ITextStyle(size, color, "Roboto-Regular", align, vAlign, 0.f, DefaultTextStyle.mTextEntryBGColor,
+                    DefaultTextStyle.mTextEntryFGColor);
+}
+
+}  // namespace
+
+IFPSDisplayControl::IFPSDisplayControl(const IRect& bounds, int mode, const char* label)
+    : IControl(bounds), IVectorBase(DefaultVectorStyle), mMode(mode), mLabel(label ? label : "") {
+  AttachIControl(this, "");
+  SetColor(kBG, ColorWhite);
+  const IColor& text = GetColor(kFR);
+  mNameStyle = FPSTextStyle(14.f, text, kAlignNear, kVAlignTop);
+  mUpperStyle = FPSTextStyle(18.f, text, kAlignFar, kVAlignTop);
+  mLowerStyle = FPSTextStyle(15.f, text, kAlignFar, kVAlignBottom);
+  SetText(FPSTextStyle(14.f, text, kAlignNear, kVAlignBottom));
+}
+
+void IFPSDisplayControl::OnMouseDown(float, float, const IMouseModifiers&) {
+  mMode = (mMode + 1) % 3;
+  SetDirty(false);
+}
+
+float IFPSDisplayControl::MeanFrameTime() const {
+  float sum = 0.f;
+  for (float sample : mSamples) sum += sample;
+  return sum / float(kNumSamples);
+}
+
+float IFPSDisplayControl::PlotHeight(float s, float innerHeight) const {
+  switch (mMode) {
+    case kFPS: return std::min(80.f, 1.f / (s + 0.00001f)) / 80.f * innerHeight;
+    case kMilliseconds: return std::min(20.f, 1000.f * s) / 20.f * innerHeight;
+    default: return std::min(100.f, s) / 100.f * innerHeight;
+  }
+}
+
+void IFPSDisplayControl::FormatFigures(char* upper, char* lower, int size) const {
+  const float mean = MeanFrameTime();
+  upper[0] = lower[0] = 0;
+  switch (mMode) {
+    case kFPS:
+      // Before any frame was timed there is no rate to show (never "inf FPS").
+      if (mean > 0.f) std::snprintf(upper, size_t(size), "%.2f FPS", 1.0 / double(mean));
+      std::snprintf(lower, size_t(size), "%.2f ms", 1000.0 * double(mean));
+      break;
+    case kMilliseconds:
+      std::snprintf(upper, size_t(size), "%.2f ms", 1000.0 * double(mean));
+      break;
+    default:
+      std::snprintf(upper, size_t(size), "%.1f %%", double(mean));
+      break;
+  }
+}
+
+void IFPSDisplayControl::Draw(IGfx& graphics) {
+  const IRect& r = GetRECT();
+  graphics.FillRect(GetColor(kBG), r);
+  graphics.DrawRect(ColorBlack, r);
+  const IRect inner = r.GetPadded(-2.f);
+  graphics.PathClear();
+  graphics.PathMoveTo(inner.L, inner.B);
+  for (int i = 0; i < kNumSamples; ++i) {
+    const float s = mSamples[(i + mSampleIdx) % kNumSamples];
+    const float x = inner.L + float(i) / float(kNumSamples - 1) * inner.W();
+    graphics.PathLineTo(x, inner.B - PlotHeight(s, inner.H()));
+  }
+  graphics.PathLineTo(r.R, r.B);
+  graphics.PathFill(GetColor(kFG));
+
+  graphics.DrawText(mNameStyle, graphics.GetDrawingBackendName(), inner);
+  graphics.DrawText(GetText(), mLabel.Get(), inner);
+  char upper[kFigureChars + 1];
+  char lower[kFigureChars + 1];
+  FormatFigures(upper, lower, kFigureChars + 1);
+  if (upper[0]) graphics.DrawText(mUpperStyle, upper, inner);
+  if (lower[0]) graphics.DrawText(mLowerStyle, lower, inner);
 }
 
 }  // namespace gfx

@@ -8,6 +8,7 @@
 #include "controls/IBitmapBase.h"
 #include "controls/IControl.h"
 #include "controls/ITextEntryControl.h"
+#include "controls/IVectorBase.h"
 #include "framework/TextBuffer.h"
 #include "graphics/IDrawingTypes.h"
 #include "graphics/ILayer.h"
@@ -161,10 +162,19 @@ class IPopupMenuControl : public IControl {
   virtual void CreatePopupMenu(IPopupMenu& menu, const IRect& anchorBounds) = 0;
 };
 
-class IFPSDisplayControl : public IControl {
+// A small plot of the last 100 frame intervals with the mean as frames per second and
+// milliseconds, or as a percentage; a click steps to the next mode.
+class IFPSDisplayControl : public IControl, public IVectorBase {
  public:
+  enum EMode : int32_t { kFPS = 0, kMilliseconds = 1, kPercentage = 2 };
   static constexpr int kNumSamples = 100;
-  using IControl::IControl;
+
+  IFPSDisplayControl(const IRect& bounds, int mode = kFPS, const char* label = "Frame Time");
+
+  void OnMouseDown(float x, float y, const IMouseModifiers& mod) override;
+  // Redrawn every frame.
+  bool IsDirty() override { return true; }
+  void Draw(IGfx& graphics) override;
 
   // The frame loop stores each frame's duration (seconds) in a ring of samples.
   void AddFrameTime(float seconds) {
@@ -173,10 +183,23 @@ class IFPSDisplayControl : public IControl {
   }
   int GetSampleIdx() const { return mSampleIdx; }
   float GetSample(int idx) const { return mSamples[((idx % kNumSamples) + kNumSamples) % kNumSamples]; }
+  // The mean of the samples (seconds).
+  float MeanFrameTime() const;
+  int GetMode() const { return mMode; }
+  const char* GetLabel() const { return mLabel.Get(); }
+  // The figures as drawn: the first (upper right) and second (lower right; may be empty).
+  void FormatFigures(char* upper, char* lower, int size) const;
 
  private:
+  float PlotHeight(float sample, float innerHeight) const;
+
+  int32_t mMode;
+  TextBuffer mLabel;
   float mSamples[kNumSamples] = {};
-  int mSampleIdx = 0;
+  int32_t mSampleIdx = 0;
+  ITextStyle mNameStyle;
+  ITextStyle mUpperStyle;
+  ITextStyle mLowerStyle;
 };
 
 }  // namespace gfx

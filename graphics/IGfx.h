@@ -508,6 +508,8 @@ class IGfx {
   void ShowBubbleControl(IControl* caller, float x, float y, const char* text,
                          int direction = IBubbleControl::kHorizontal,
                          const IRect& minimumContentBounds = IRect());
+  // true shows the frame-rate display (created once), false deletes it; everything redraws.
+  void ShowFPSDisplay(bool enable);
   // The controls bound to the parameter show or hide the host's highlight.
   void SetHostParameterHighlight(int paramIdx, bool highlighted, int colorIndex);
 

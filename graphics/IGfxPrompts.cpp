@@ -161,6 +161,16 @@ void IGfx::ShowBubbleControl(IControl* caller, float x, float y, const char* tex
   bubble->ShowBubble(caller, x, y, text, direction, minimumContentBounds, intptr_t(touchID));
 }
 
+void IGfx::ShowFPSDisplay(bool enable) {
+  if (!enable) {
+    RemoveFPSDisplay();
+    SetMouseOver(nullptr, -1);
+  } else if (!mPerfDisplay) {
+    AttachFPSDisplay(new IFPSDisplayControl(IRect(10.f, 10.f, 210.f, 60.f), IFPSDisplayControl::kFPS, "Frame Time"));
+  }
+  SetAllControlsDirty();
+}
+
 void IGfx::SetHostParameterHighlight(int paramIdx, bool highlighted, int colorIndex) {
   ForMatchingControls(paramIdx, [=](IControl& control) {
     control.SetHostHighlight(highlighted, colorIndex);

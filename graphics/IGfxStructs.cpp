@@ -141,6 +141,16 @@ void ITextStyle::SetFont(const char* font) {
 
 // ---- Vector styles ----
 
+IVectorColors::IVectorColors(std::initializer_list<IColor> colors)
+    : IVectorColors(ColorTransparent, ColorGray200, ColorGray240, ColorGray70, ColorBlackA10,
+                    ColorBlackA60, ColorBlack, ColorGreen, ColorBlue) {
+  int slot = 0;
+  for (const IColor& color : colors) {
+    if (slot >= kNumVectorColors) break;
+    mColors[slot++] = color;
+  }
+}
+
 const IColor& IVectorColors::GetColor(int slot) const {
   if (slot < 0 || slot >= kNumVectorColors) return mColors[kBG];
   return mColors[slot];

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "framework/TextBuffer.h"
 
@@ -193,6 +194,9 @@ struct IVectorColors {
                 const IColor& hl, const IColor& sh, const IColor& x1, const IColor& x2,
                 const IColor& x3)
       : mColors{bg, fg, pr, fr, hl, sh, x1, x2, x3} {}
+  // The listed colours fill the slots from 0 in order; the remaining slots keep their
+  // defaults. Colours beyond the last slot are ignored.
+  IVectorColors(std::initializer_list<IColor> colors);
 
   // Out-of-range slots read the background colour.
   const IColor& GetColor(int slot) const;

@@ -342,6 +342,86 @@ TEST(BubbleTest, MultiTouchBubblesTakeTurnsAndStayWithTheirTouch) {
   EXPECT_EQ(g.GetBubbleControl(0), before);
 }
 
+// ---- Frame-rate display ----
+
+struct FigureCase {
+  int mode;
+  float frameTime;  // every sample; 0: nothing measured yet
+  const char* upper;
+  const char* lower;
+};
+
+TEST(FPSDisplayTest, FiguresPerModeAndNoRateBeforeTheFirstFrame) {
+  const FigureCase cases[] = {
+      {IFPSDisplayControl::kFPS, 0.f, "", "0.00 ms"},
+      {IFPSDisplayControl::kFPS, 0.02f, "50.00 FPS", "20.00 ms"},
+      {IFPSDisplayControl::kMilliseconds, 0.02f, "20.00 ms", ""},
+      {IFPSDisplayControl::kPercentage, 0.5f, "0.5 %", ""},
+  };
+  for (const FigureCase& c : cases) {
+    SCOPED_TRACE(c.upper);
+    IFPSDisplayControl display(IRect(10, 10, 210, 60), c.mode, "Frame Time");
+    if (c.frameTime > 0.f) {
+      for (int i = 0; i < IFPSDisplayControl::kNumSamples; ++i) display.AddFrameTime(c.frameTime);
+    }
+    char upper[33], lower[33];
+    display.FormatFigures(upper, lower, 33);
+    EXPECT_STREQ(upper, c.upper);
+    EXPECT_STREQ(lower, c.lower);
+  }
+}
+
+TEST(FPSDisplayTest, ShownOnceClickedThroughItsModesAndRemoved) {
+  CairoEditor editor(300, 200, [](IGfx& g) {
+    g.LoadFont("Roboto-Regular", "Roboto-Regular.ttf");
+    g.AttachControl(Ground(300, 200));
+  });
+  IGfx& g = *editor.gfx;
+  g.ShowFPSDisplay(true);
+  IFPSDisplayControl* display = g.GetFPSDisplay();
+  ASSERT_NE(display, nullptr);
+  g.ShowFPSDisplay(true);
+  EXPECT_EQ(g.GetFPSDisplay(), display);
+  EXPECT_EQ(display->GetRECT(), IRect(10, 10, 210, 60));
+  EXPECT_STREQ(display->GetLabel(), "Frame Time");
+  EXPECT_EQ(display->GetColor(kBG), ColorWhite);
+  EXPECT_TRUE(display->IsDirty());
+
+  // Drawn before any frame was timed, then with timed frames.
+  editor.gfx->Tick();
+  EXPECT_TRUE(Shows(At(editor, 12, 12), ColorWhite) || Shows(At(editor, 12, 12), display->GetColor(kFG)));
+  for (int i = 0; i < IFPSDisplayControl::kNumSamples; ++i) display->AddFrameTime(i % 2 ? 0.016f : 0.033f);
+  editor.gfx->Tick();
+  editor.gfx->WritePng("builtin_fps_display.png");
+  EXPECT_TRUE(Shows(At(editor, 5, 5), kGround));
+
+  const int modes[] = {IFPSDisplayControl::kMilliseconds, IFPSDisplayControl::kPercentage,
+                       IFPSDisplayControl::kFPS};
+  for (int mode : modes) {
+    g.OnMouseDown(Point(100, 30));
+    g.OnMouseUp(Point(100, 30));
+    EXPECT_EQ(display->GetMode(), mode);
+  }
+  g.OnMouseOver(100, 30, IMouseModifiers());
+  g.ShowFPSDisplay(false);
+  EXPECT_EQ(g.GetFPSDisplay(), nullptr);
+  EXPECT_EQ(g.GetMouseOverControl(), nullptr);
+  EXPECT_EQ(g.GetMouseOverIdx(), -1);
+  g.ShowFPSDisplay(false);
+  EXPECT_EQ(g.GetFPSDisplay(), nullptr);
+}
+
+TEST(FPSDisplayTest, EachFrameAddsItsInterval) {
+  CairoEditor editor(300, 200, [](IGfx& g) { g.AttachControl(Ground(300, 200)); });
+  editor.gfx->ShowFPSDisplay(true);
+  IFPSDisplayControl* display = editor.gfx->GetFPSDisplay();
+  const int before = display->GetSampleIdx();
+  editor.gfx->Tick();
+  editor.gfx->Tick();
+  EXPECT_EQ(display->GetSampleIdx(), (before + 2) % IFPSDisplayControl::kNumSamples);
+  EXPECT_GE(display->GetSample(display->GetSampleIdx()), 0.f);
+}
+
 #ifndef _WIN32
 // The animation clock is the stand-in's performance counter, held and stepped here.
 class BubbleFadeTest : public ::testing::Test {
