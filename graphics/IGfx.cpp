@@ -74,6 +74,42 @@ void IGfx::AttachCornerResizer(ICornerResizerControl* control, int sizeMode, boo
   AttachOnce(mCornerResizer, control);
 }
 
+void IGfx::AttachCornerResizer(int sizeMode, bool layoutOnResize, const IColor& color,
+                               const IColor& mouseOverColor, const IColor& dragColor, float size) {
+  const IRect editor(0.f, 0.f, float(mWidth), float(mHeight));
+  AttachCornerResizer(new ICornerResizerControl(editor, size, color, mouseOverColor, dragColor), sizeMode,
+                      layoutOnResize);
+}
+
+void IGfx::AttachBubbleControl(const ITextStyle& text) {
+  AttachBubbleControl(new IBubbleControl(text, ColorWhite, ColorBlack, 5.f));
+}
+
+void IGfx::InsertBackground(IControl* control) {
+  PrepareBuiltIn(*control);
+  if (mControls.Insert(0, control) == control && mControls.Find(control) < 0) {
+    delete control;
+    return;
+  }
+  if (mMouseOver) mMouseOverIdx = mControls.Find(mMouseOver);
+}
+
+void IGfx::AttachBackgroundBitmap(const char* name) {
+  const IBitmap bitmap = LoadBitmap(name, 1, false);
+  InsertBackground(new IBitmapControl(0.f, 0.f, bitmap, -1, kBlendDefault));
+}
+
+void IGfx::AttachBackgroundPanel(const IPattern& pattern) {
+  auto* panel = new IPanelControl(IRect(0.f, 0.f, float(mWidth), float(mHeight)), pattern, false);
+  panel->SetIgnoreMouse(true);
+  InsertBackground(panel);
+}
+
+void IGfx::AttachBackgroundSVG(const char* name) {
+  const ISVG svg = LoadSVG(name, "px", 72.f);
+  InsertBackground(new ISVGControl(IRect(0.f, 0.f, float(mWidth), float(mHeight)), svg));
+}
+
 void IGfx::AttachBubbleControl(IBubbleControl* control) {
   if (!control) return;
   if (!mBubbleControls.Add(control)) {
@@ -235,6 +271,7 @@ void IGfx::ForgetControl(IControl* control) {
     mInPopupMenu = nullptr;
     if (mPopupControl) mPopupControl->DropMenu(false);
   }
+  for (int i = 0; i < mBubbleControls.GetSize(); ++i) mBubbleControls.Get(i)->ForgetCaller(control);
   for (auto it = mCtrlTags.begin(); it != mCtrlTags.end(); ++it) {
     if (it->second == control) {
       mCtrlTags.erase(it);

@@ -335,7 +335,17 @@ class IGfx {
   // The first resizer is kept; a second one is deleted.
   void AttachCornerResizer(ICornerResizerControl* control, int sizeMode = kResizerModeScale,
                            bool layoutOnResize = false);
+  // The standard resizer: a triangle of the size (editor units at draw scale 1) in the
+  // corner, in the colour for its state.
+  void AttachCornerResizer(int sizeMode, bool layoutOnResize, const IColor& color,
+                           const IColor& mouseOverColor, const IColor& dragColor, float size);
   void AttachBubbleControl(IBubbleControl* control);
+  // A bubble in the style, white with a black outline and corners of radius 5.
+  void AttachBubbleControl(const ITextStyle& text);
+  // Backgrounds, inserted at the front of the control list so they draw first.
+  void AttachBackgroundBitmap(const char* name);
+  void AttachBackgroundPanel(const IPattern& pattern);
+  void AttachBackgroundSVG(const char* name);
   // Built-in controls installed once; a second one is deleted.
   void AttachPopupMenuControl(IPopupMenuControl* control);
   // The editor's own popup menu control in the text style; non-empty bounds fix the size of
@@ -497,6 +507,13 @@ class IGfx {
   // A text entry dismissed without a value: the edited control is forgotten.
   void ClearControlInTextEntry() { mInTextEntry = nullptr; }
   IPopupMenu& GetPromptMenu() { return mPromptPopupMenu; }
+  // Shows a bubble with the text beside (x, y) for the caller: with multi-touch, the bubble
+  // of the caller's only touch, else the first bubble.
+  void ShowBubbleControl(IControl* caller, float x, float y, const char* text,
+                         int direction = IBubbleControl::kHorizontal,
+                         const IRect& minimumContentBounds = IRect());
+  // true shows the frame-rate display (created once), false deletes it; everything redraws.
+  void ShowFPSDisplay(bool enable);
   // The controls bound to the parameter show or hide the host's highlight.
   void SetHostParameterHighlight(int paramIdx, bool highlighted, int colorIndex);
 
@@ -519,6 +536,8 @@ class IGfx {
   };
 
   void PrepareBuiltIn(IControl& control);
+  // Inserts a background control at the front of the list.
+  void InsertBackground(IControl* control);
   // Installs a built-in control in its slot once; a second one is deleted.
   template <typename T>
   void AttachOnce(T*& slot, T* control);

@@ -149,6 +149,46 @@ void IGfx::SetControlValueAfterTextEdit(const char* str) {
   control->SetValueFromUserInput(param->ToNormalized(value), valIdx);
 }
 
+void IGfx::ShowBubbleControl(IControl* caller, float x, float y, const char* text, int direction,
+                             const IRect& minimumContentBounds) {
+  const int count = mBubbleControls.GetSize();
+  if (count == 0) return;
+  if (!mEnableMultiTouch) {
+    mBubbleControls.Get(0)->ShowBubble(caller, x, y, text, direction, minimumContentBounds, 0);
+    return;
+  }
+  // The caller must be held by exactly one touch.
+  int64_t touchID = 0;
+  int touches = 0;
+  for (const auto& held : mCapturedMap) {
+    if (held.second != caller) continue;
+    touchID = held.first;
+    ++touches;
+  }
+  if (touches != 1) return;
+  for (int i = 0; i < count; ++i) {
+    IBubbleControl* bubble = mBubbleControls.Get(i);
+    if (bubble->GetTouchID() != intptr_t(touchID)) continue;
+    bubble->ShowBubble(caller, x, y, text, direction, minimumContentBounds, intptr_t(touchID));
+    return;
+  }
+  // Shared by every editor of the process, as the bubbles take turns.
+  static int roundRobin = 0;
+  IBubbleControl* bubble = mBubbleControls.Get(roundRobin % count);
+  roundRobin = (roundRobin + 1) % count;
+  bubble->ShowBubble(caller, x, y, text, direction, minimumContentBounds, intptr_t(touchID));
+}
+
+void IGfx::ShowFPSDisplay(bool enable) {
+  if (!enable) {
+    RemoveFPSDisplay();
+    SetMouseOver(nullptr, -1);
+  } else if (!mPerfDisplay) {
+    AttachFPSDisplay(new IFPSDisplayControl(IRect(10.f, 10.f, 210.f, 60.f), IFPSDisplayControl::kFPS, "Frame Time"));
+  }
+  SetAllControlsDirty();
+}
+
 void IGfx::SetHostParameterHighlight(int paramIdx, bool highlighted, int colorIndex) {
   ForMatchingControls(paramIdx, [=](IControl& control) {
     control.SetHostHighlight(highlighted, colorIndex);

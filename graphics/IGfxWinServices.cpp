@@ -3,8 +3,11 @@
 // message boxes and showing a path in the file explorer.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
+#include <vector>
 
 #include "framework/TextConversion.h"
 #include "graphics/IGEditorDelegate.h"
@@ -440,22 +443,165 @@ IPopupMenu* IGfxWin::CreatePlatformPopupMenu(IPopupMenu& menu, const IRect& boun
 
 // ---- Dialogs ----
 
+namespace {
+
+constexpr int kPathUnits = 260;
+constexpr int kFileBufferUnits = 259;
+constexpr size_t kMaxFilterPattern = 255;
+constexpr size_t kMaxDefaultExtension = 15;
+
+// "*.a;*.b" from "a b"; extensions that would not fit whole are left out.
+std::string FilterPattern(const char* extensions) {
+  std::string pattern;
+  std::string list = extensions;
+  size_t start = 0;
+  while (start < list.size()) {
+    size_t end = list.find(' ', start);
+    if (end == std::string::npos) end = list.size();
+    if (end > start) {
+      std::string part = (pattern.empty() ? "*." : ";*.") + list.substr(start, end - start);
+      if (pattern.size() + part.size() > kMaxFilterPattern) break;
+      pattern += part;
+    }
+    start = end + 1;
+  }
+  return pattern;
+}
+
+std::string FirstExtension(const char* extensions) {
+  std::string list = extensions;
+  const size_t begin = list.find_first_not_of(' ');
+  if (begin == std::string::npos) return std::string();
+  const size_t end = list.find(' ', begin);
+  const std::string first = list.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+  return first.size() > kMaxDefaultExtension ? std::string() : first;
+}
+
+// Text with a terminator after each part and one more at the end.
+std::vector<wchar_t> DoubleTerminated(const std::string& first, const std::string& second) {
+  std::vector<wchar_t> out(first.size() + second.size() + 3, 0);
+  Utf8ToWide(out.data(), first.c_str(), int(first.size() + 1));
+  const size_t firstUnits = std::wcslen(out.data());
+  Utf8ToWide(out.data() + firstUnits + 1, second.c_str(), int(second.size() + 1));
+  return out;
+}
+
+UINT_PTR CALLBACK ColorDialogHook(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_INITDIALOG) return 0;
+  const auto* chooser = reinterpret_cast<const CHOOSECOLORA*>(lParam);
+  const char* title = chooser ? reinterpret_cast<const char*>(chooser->lCustData) : nullptr;
+  if (!title) return 0;
+  SetWindowTextA(dialog, title);
+  static const UINT setColorMessage = RegisterWindowMessageA("commdlg_SetRGBColor");
+  SendMessageA(dialog, setColorMessage, 0, LPARAM(chooser->rgbResult));
+  return 0;
+}
+
+// The custom colours of the colour dialog, kept between dialogs for the process.
+COLORREF* CustomColors() {
+  static COLORREF colors[16] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
+                                0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+  return colors;
+}
+
+}  // namespace
+
 void IGfxWin::PromptForFile(TextBuffer& fileName, TextBuffer& path, int action, const char* extensions) {
-  static_cast<void>(path), static_cast<void>(action), static_cast<void>(extensions);
-  // No file dialog is offered: the choice is empty, as when the user cancels.
-  fileName.Set("");
+  if (!mWindow) {
+    fileName.Set("");
+    return;
+  }
+  std::vector<wchar_t> file(kPathUnits, 0);
+  std::vector<wchar_t> folder(kPathUnits, 0);
+  if (fileName.GetLength() > 0) Utf8ToWide(file.data(), fileName.Get(), kPathUnits);
+  Utf8ToWide(folder.data(), path.Get(), kPathUnits);
+
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof(OPENFILENAMEW);
+  dialog.hwndOwner = mWindow;
+  dialog.lpstrFile = file.data();
+  dialog.nMaxFile = kFileBufferUnits;
+  dialog.lpstrInitialDir = folder.data();
+  std::vector<wchar_t> filter;
+  std::vector<wchar_t> defaultExtension(kMaxDefaultExtension + 1, 0);
+  if (extensions && *extensions) {
+    const std::string pattern = FilterPattern(extensions);
+    if (!pattern.empty()) {
+      filter = DoubleTerminated(pattern, pattern);
+      dialog.lpstrFilter = filter.data();
+    }
+    const std::string first = FirstExtension(extensions);
+    if (!first.empty()) {
+      Utf8ToWide(defaultExtension.data(), first.c_str(), int(defaultExtension.size()));
+      dialog.lpstrDefExt = defaultExtension.data();
+    }
+  }
+  BOOL chosen = FALSE;
+  if (action == 1) {
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+    chosen = GetSaveFileNameW(&dialog);
+  } else {
+    dialog.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    chosen = GetOpenFileNameW(&dialog);
+  }
+  if (chosen) {
+    TextBuffer chosenPath;
+    WideToUtf8(chosenPath, file.data());
+    char drive[kPathUnits] = {};
+    char directory[kPathUnits] = {};
+    if (_splitpath_s(chosenPath.Get(), drive, sizeof(drive), directory, sizeof(directory), nullptr, 0, nullptr,
+                     0) == 0) {
+      path.Set(drive);
+      path.Append(directory);
+    }
+    fileName.Set(chosenPath.Get());
+  } else {
+    // Cancelled, or no dialog could be shown: nothing was chosen.
+    fileName.Set("");
+  }
   ReleaseMouseCapture();
 }
 
 void IGfxWin::PromptForDirectory(TextBuffer& path) {
-  path.Set("");
+  const HRESULT ole = OleInitialize(nullptr);
+  BROWSEINFOA info{};
+  info.hwndOwner = mWindow;
+  info.lpszTitle = "Choose a Directory";
+  info.ulFlags = BIF_NEWDIALOGSTYLE | BIF_EDITBOX;
+  PIDLIST_ABSOLUTE list = SHBrowseForFolderA(&info);
+  if (list) {
+    char folder[MAX_PATH] = {};
+    if (SHGetPathFromIDListA(list, folder)) {
+      const char separator[2] = {platform::kPathSeparator, 0};
+      path.Set(folder);
+      path.Append(separator);
+    }
+    CoTaskMemFree(list);
+  } else {
+    path.Set("");
+  }
   ReleaseMouseCapture();
+  // Only an initialisation that succeeded is balanced.
+  if (ole == S_OK || ole == S_FALSE) OleUninitialize();
 }
 
 bool IGfxWin::PromptForColor(IColor& color, const char* title, IColorPickerHandlerFunc completion) {
-  static_cast<void>(color), static_cast<void>(title), static_cast<void>(completion);
   ReleaseMouseCapture();
-  return false;
+  if (!mWindow) return false;
+  CHOOSECOLORA chooser{};
+  chooser.lStructSize = sizeof(CHOOSECOLORA);
+  chooser.hwndOwner = mWindow;
+  chooser.rgbResult = RGB(color.R, color.G, color.B);
+  chooser.lpCustColors = CustomColors();
+  chooser.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ENABLEHOOK | CC_SOLIDCOLOR | CC_ANYCOLOR;
+  chooser.lCustData = reinterpret_cast<LPARAM>(title);
+  chooser.lpfnHook = ColorDialogHook;
+  if (!ChooseColorA(&chooser)) return false;
+  color.R = GetRValue(chooser.rgbResult);
+  color.G = GetGValue(chooser.rgbResult);
+  color.B = GetBValue(chooser.rgbResult);
+  if (completion) completion(color);
+  return true;
 }
 
 }  // namespace gfx

@@ -575,10 +575,29 @@ void standin::Set(Setting setting, int value, HWND window) {
   });
 }
 
-void standin::ScriptAnswer(Script kind, int value, const char* text, bool cancel) {
-  Locked([&](ProcessState&, WindowSystem& ws) {
+namespace {
+
+bool PossibleAnswer(standin::Script kind, int value, const char* text, bool cancel) {
+  if (cancel) return true;
+  switch (kind) {
+    case standin::Script::OpenFile:
+    case standin::Script::SaveFile:
+    case standin::Script::Folder:
+      return text && *text;
+    case standin::Script::Color:
+      return value >= 0 && value <= 0xFFFFFF;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+bool standin::ScriptAnswer(Script kind, int value, const char* text, bool cancel) {
+  if (!PossibleAnswer(kind, value, text, cancel)) return false;
+  return Locked([&](ProcessState&, WindowSystem& ws) {
     ws.answers.push_back(Answer{kind, value, text ? text : "", cancel});
-    return 0;
+    return true;
   });
 }
 

@@ -81,14 +81,22 @@ enum class Setting {
 STANDIN_API void Set(Setting setting, int value, HWND window = nullptr);
 
 // ---- Answers of a person, taken in order per kind.
-enum class Script { MessageBox, Menu, ShellExecute };
+enum class Script { MessageBox, Menu, ShellExecute, OpenFile, SaveFile, Folder, Color };
 // MessageBox: value = IDOK/IDYES/IDNO...; Menu: value = item id, or text = label path
 // ("Sub/Item"), or cancel = dismissed; ShellExecute: value = the result.
-STANDIN_API void ScriptAnswer(Script kind, int value, const char* text = nullptr, bool cancel = false);
+// OpenFile, SaveFile: text = the path typed or picked, or cancel. Folder: text = the folder
+// picked, value kFolderWithoutPath for a folder that has no file-system path, or cancel.
+// Color: value = the COLORREF picked, or cancel.
+// An answer no person could give (an empty path, a colour beyond 0xFFFFFF) is refused:
+// false, and nothing is queued.
+constexpr int kFolderWithoutPath = 1;
+STANDIN_API bool ScriptAnswer(Script kind, int value, const char* text = nullptr, bool cancel = false);
 
 // ---- What a person would have seen.
 struct Event {
-  std::string kind;  // "MessageBox", "Menu", "ShellExecute", "Tooltip", "Cursor", "ShowCursor"
+  // "MessageBox", "Menu", "ShellExecute", "Tooltip", "Cursor", "ShowCursor", "OpenFile",
+  // "SaveFile", "Folder", "Color"
+  std::string kind;
   std::string text;  // box text, menu tree, shell target, tooltip text, cursor id
   std::string detail;  // caption, verb and parameters, the point
   long value = 0;      // type, answer (0: unanswered), visibility count

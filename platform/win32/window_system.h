@@ -126,6 +126,9 @@ struct WindowSystem {
   std::unordered_map<uintptr_t, std::vector<uint8_t>> globals;
   // Menus.
   std::unordered_map<uintptr_t, std::vector<MenuItem>> menus;
+  // Folders the folder browser handed out, by item-list handle ("" : no file-system path).
+  std::unordered_map<uintptr_t, std::string> itemLists;
+  int oleCount = 0;
   // Registered window messages.
   std::vector<std::string> messageNames;
   // Settings.

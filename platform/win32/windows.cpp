@@ -14,6 +14,7 @@ using namespace standin::detail;
 namespace standin::detail {
 LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK TooltipProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 }  // namespace standin::detail
 
 namespace {
@@ -26,6 +27,7 @@ HWND NewHandle(WindowSystem& ws) {
 // The built-in classes of the system (module NULL); tooltips only after InitCommonControlsEx.
 void EnsureSystemClasses(WindowSystem& ws) {
   if (!ws.FindClass("EDIT", nullptr)) ws.classes.push_back(WindowClass{"Edit", nullptr, 0, EditProc});
+  if (!ws.FindClass("#32770", nullptr)) ws.classes.push_back(WindowClass{"#32770", nullptr, 0, DialogProc});
   if (ws.commonControls && !ws.FindClass("tooltips_class32", nullptr))
     ws.classes.push_back(WindowClass{"tooltips_class32", nullptr, 0, TooltipProc});
 }

@@ -882,6 +882,98 @@ WIN32_API BOOL InternetGetConnectedState(LPDWORD flags, DWORD reserved);
 WIN32_API BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 WIN32_API UINT GetSystemDirectoryW(LPWSTR buffer, UINT size);
 
+// Common dialogs, the folder browser and OLE.
+#define OFN_OVERWRITEPROMPT 0x00000002
+#define OFN_PATHMUSTEXIST 0x00000800
+#define OFN_FILEMUSTEXIST 0x00001000
+#define CDERR_STRUCTSIZE 0x0001
+#define CDERR_DIALOGFAILURE 0xFFFF
+#define FNERR_BUFFERTOOSMALL 0x3003
+#define FNERR_INVALIDFILENAME 0x3002
+#define CC_RGBINIT 0x00000001
+#define CC_FULLOPEN 0x00000002
+#define CC_ENABLEHOOK 0x00000010
+#define CC_SOLIDCOLOR 0x00000080
+#define CC_ANYCOLOR 0x00000100
+#define BIF_EDITBOX 0x00000010
+#define BIF_NEWDIALOGSTYLE 0x00000040
+#define RPC_E_CHANGED_MODE ((HRESULT)0x80010106L)
+
+typedef UINT_PTR(CALLBACK* LPOFNHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef UINT_PTR(CALLBACK* LPCCHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef int(CALLBACK* BFFCALLBACK)(HWND, UINT, LPARAM, LPARAM);
+
+typedef struct tagOFNW {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HINSTANCE hInstance;
+  LPCWSTR lpstrFilter;
+  LPWSTR lpstrCustomFilter;
+  DWORD nMaxCustFilter;
+  DWORD nFilterIndex;
+  LPWSTR lpstrFile;
+  DWORD nMaxFile;
+  LPWSTR lpstrFileTitle;
+  DWORD nMaxFileTitle;
+  LPCWSTR lpstrInitialDir;
+  LPCWSTR lpstrTitle;
+  DWORD Flags;
+  WORD nFileOffset;
+  WORD nFileExtension;
+  LPCWSTR lpstrDefExt;
+  LPARAM lCustData;
+  LPOFNHOOKPROC lpfnHook;
+  LPCWSTR lpTemplateName;
+  void* pvReserved;
+  DWORD dwReserved;
+  DWORD FlagsEx;
+} OPENFILENAMEW, *LPOPENFILENAMEW;
+static_assert(sizeof(OPENFILENAMEW) == 152, "x64 OPENFILENAMEW");
+
+typedef struct tagCHOOSECOLORA {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HWND hInstance;
+  COLORREF rgbResult;
+  COLORREF* lpCustColors;
+  DWORD Flags;
+  LPARAM lCustData;
+  LPCCHOOKPROC lpfnHook;
+  LPCSTR lpTemplateName;
+} CHOOSECOLORA, *LPCHOOSECOLORA;
+static_assert(sizeof(CHOOSECOLORA) == 72, "x64 CHOOSECOLORA");
+
+typedef struct _ITEMIDLIST ITEMIDLIST;
+typedef ITEMIDLIST* LPITEMIDLIST;
+typedef const ITEMIDLIST* LPCITEMIDLIST;
+typedef LPITEMIDLIST PIDLIST_ABSOLUTE;
+typedef LPCITEMIDLIST PCIDLIST_ABSOLUTE;
+
+typedef struct _browseinfoA {
+  HWND hwndOwner;
+  PCIDLIST_ABSOLUTE pidlRoot;
+  LPSTR pszDisplayName;
+  LPCSTR lpszTitle;
+  UINT ulFlags;
+  BFFCALLBACK lpfn;
+  LPARAM lParam;
+  int iImage;
+} BROWSEINFOA, *LPBROWSEINFOA;
+
+WIN32_API BOOL GetOpenFileNameW(LPOPENFILENAMEW dialog);
+WIN32_API BOOL GetSaveFileNameW(LPOPENFILENAMEW dialog);
+WIN32_API BOOL ChooseColorA(LPCHOOSECOLORA dialog);
+WIN32_API DWORD CommDlgExtendedError(void);
+WIN32_API PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA info);
+WIN32_API BOOL SHGetPathFromIDListA(PCIDLIST_ABSOLUTE list, LPSTR path);
+WIN32_API void CoTaskMemFree(LPVOID memory);
+WIN32_API HRESULT OleInitialize(LPVOID reserved);
+WIN32_API void OleUninitialize(void);
+// The run time's path splitter: drive (always empty here), folder through the last
+// separator, name and extension; 0, EINVAL or ERANGE.
+WIN32_API int _splitpath_s(const char* path, char* drive, size_t driveSize, char* dir, size_t dirSize,
+                           char* name, size_t nameSize, char* ext, size_t extSize);
+
 // Run-time lookups and system information.
 WIN32_API HMODULE LoadLibraryA(LPCSTR name);
 WIN32_API FARPROC GetProcAddress(HMODULE module, LPCSTR name);

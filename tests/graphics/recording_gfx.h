@@ -154,7 +154,7 @@ class TestFPSDisplay : public IFPSDisplayControl {
 
 class TestBubble : public IBubbleControl {
  public:
-  TestBubble() : IBubbleControl(IRect()) {}
+  TestBubble() = default;
   void Draw(IGfx&) override {}
 };
 

@@ -189,17 +189,24 @@ struct InputCase {
   std::vector<Step> steps;
   std::vector<std::string> expected;  // the controls' log, in order
   bool hover = false;
+  float drawScale = 1.f;
+  bool entryOpen = false;  // a native text entry over "red" has the focus
 };
 
 class WindowInput : public ::testing::TestWithParam<InputCase> {};
 
 TEST_P(WindowInput, ScriptReachesTheControls) {
   const InputCase& c = GetParam();
-  WindowFixture f;
+  WindowFixture f(601, 60, c.drawScale);
   f.hover = c.hover;
   f.Open(c.dpi);
   f.Pump(20);
   f.red->handlesKeys = true;
+  if (c.entryOpen) {
+    f.Gfx()->CreateTextEntry(*f.red, DefaultTextStyle, f.red->GetRECT(), "0.5", -1);
+    ASSERT_NE(f.Gfx()->GetEntryWindow(), nullptr);
+    ASSERT_EQ(GetFocus(), f.Gfx()->GetEntryWindow());
+  }
   f.delegate.log.clear();
   for (const Step& step : c.steps) {
     standin::InputEvent event{};
@@ -261,7 +268,24 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"key with the mouse over a control", 96, {Move(20, 30), KeyDown('A'), KeyUp('A')},
                   {"red.keydown 20,30 65", "red.keyup 20,30 65"}},
         InputCase{"dropped files: the first reaches the control", 96, {Step{Kind::DropFiles, 200, 150, 0, 0, 0}},
-                  {"blue.drop /tmp/first.wav"}}));
+                  {"blue.drop /tmp/first.wav"}},
+        InputCase{"dropped files at 192 dpi", 192, {Step{Kind::DropFiles, 400, 300, 0, 0, 0}},
+                  {"blue.drop /tmp/first.wav"}},
+        InputCase{"click at 144 dpi", 144, {Press(40, 60), Release(40, 60)}, {"red.down 20,30 L", "red.up 20,30 "}},
+        InputCase{"click at draw scale 2", 96, {Press(40, 60), Release(40, 60)},
+                  {"red.down 20,30 L", "red.up 20,30 "}, false, 2.f},
+        InputCase{"drag at 192 dpi and draw scale 1.5", 192, {Press(60, 90), Move(75, 120), Release(75, 120)},
+                  {"red.down 20,30 L", "red.drag 25,40 5,10 L", "red.up 25,40 "}, false, 1.5f},
+        InputCase{"control held", 96,
+                  {Move(20, 30), KeyDown(VK_CONTROL), Press(20, 30), Release(20, 30), KeyUp(VK_CONTROL)},
+                  {"red.keydown 20,30 17", "red.down 20,30 LC", "red.up 20,30 C", "red.keyup 20,30 17"}},
+        InputCase{"middle press", 96, {Press(200, 150, 2), Release(200, 150, 2)},
+                  {"blue.down 200,150 ", "blue.up 200,150 "}},
+        InputCase{"wheel over no control reaches none", 96, {Wheel(280, 10, 120)}, {}},
+        InputCase{"keys go to a focused text entry, not to the control", 96,
+                  {Move(20, 30), KeyDown('1'), KeyUp('1')}, {}, false, 1.f, true},
+        InputCase{"a press while a text entry is open only commits the entry", 96,
+                  {Press(200, 150), Release(200, 150)}, {}, false, 1.f, true}));
 
 TEST(WindowInputDetails, KeysCarryTheTranslatedCharacterAndModifiers) {
   WindowFixture f;

@@ -17,6 +17,7 @@ ombrel_add_test(standin_tests
     ${_standin_dir}/standin_messages_test.cpp
     ${_standin_dir}/standin_faults_test.cpp
     ${_standin_dir}/standin_windows_test.cpp
+    ${_standin_dir}/standin_dialogs_test.cpp
   LIBS win32standin
   RESOURCES
     ${_standin_dir}/data/background@2x.png
