@@ -8,6 +8,7 @@
 #include "controls/IVectorBase.h"
 #include "controls_cairo_support.h"
 #include "controls_test_support.h"
+#include "platform_test.h"
 
 namespace gfxtest {
 namespace {
@@ -187,6 +188,8 @@ bool Near(const Pixel& p, int r, int g, int b) {
 }
 
 TEST(VectorShapePixelsTest, FacesFollowPressedAndDisabledState) {
+  // Pixels are read from the window surface, which only the stand-in exposes.
+  PLATFORM_TEST_REQUIRE_STANDIN("readable window surface pixels");
   struct Case {
     const char* name;
     bool pressed, disabled;
@@ -208,6 +211,8 @@ TEST(VectorShapePixelsTest, FacesFollowPressedAndDisabledState) {
 }
 
 TEST(VectorShapePixelsTest, RoundnessRoundsTheCornersItIsAskedFor) {
+  // Pixels are read from the window surface, which only the stand-in exposes.
+  PLATFORM_TEST_REQUIRE_STANDIN("readable window surface pixels");
   const IVectorStyle round = With([](IVectorStyle& s) {
     s.mDrawFrame = false;
     s.mDrawShadows = false;
@@ -233,6 +238,8 @@ TEST(VectorShapePixelsTest, RoundnessRoundsTheCornersItIsAskedFor) {
 }
 
 TEST(VectorShapePixelsTest, ShadowFrameAndTriangleAngle) {
+  // Pixels are read from the window surface, which only the stand-in exposes.
+  PLATFORM_TEST_REQUIRE_STANDIN("readable window surface pixels");
   const IVectorStyle shadowed = With([](IVectorStyle& s) { s.mColorSpec.SetColor(kFG, ColorWhite); });
   ShapeScene rect(shadowed, [](VectorProbe& p, IGfx& g) {
     p.DrawPressableRectangle(g, p.GetRECT(), false, false, false);

@@ -3,8 +3,10 @@
 // steps, fine adjustment, host gestures, disabled and hidden controls, several tracks).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 
 #ifndef _WIN32
@@ -12,6 +14,7 @@
 #endif
 #include "framework/IParam.h"
 #include "controls_test_support.h"
+#include "platform_test.h"
 #include "vector_gallery.h"
 
 namespace gfxtest {
@@ -38,6 +41,11 @@ std::string Describe(const Pixel& p) {
   return std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b);
 }
 
+// Pixels are read from the window surface's memory, which only the stand-in's surfaces
+// expose; on Windows the pixel checks are skipped and the behaviour checks still run.
+constexpr bool kPixelsReadable = platform_test::kHasStandInHooks;
+#define REQUIRE_PIXELS() PLATFORM_TEST_REQUIRE_STANDIN("readable window surface pixels")
+
 double ParamNormalized(TestDelegate& delegate, int paramIdx) { const IParam* p = delegate.GetParam(paramIdx);
   return p->ToNormalized(p->Value());
 }
@@ -45,6 +53,7 @@ double ParamNormalized(TestDelegate& delegate, int paramIdx) { const IParam* p =
 // ---- The gallery on pixels ----
 
 TEST(VectorGalleryTest, EveryControlDrawsItsStyleAtScaleOneAndTwo) {
+  REQUIRE_PIXELS();
   for (float screenScale : {1.f, 2.f}) {
     SCOPED_TRACE(screenScale);
     GalleryEditor e(1.f, screenScale);
@@ -126,6 +135,7 @@ TEST(VectorSwitchTest, ClicksStepTheBoundParameterInsideOneGestureEach) {
 }
 
 TEST(VectorSwitchTest, ToggleShowsItsTextWhateverTheShowValueFlag) {
+  REQUIRE_PIXELS();
   IVToggleControl* toggle = nullptr;
   IVectorStyle hidden = DefaultVectorStyle;
   hidden.mShowValue = false;
@@ -297,6 +307,7 @@ TEST(VectorKnobTest, GeometryAndDragRectangle) {
 }
 
 TEST(VectorKnobTest, AnglesArcAndPointer) {
+  REQUIRE_PIXELS();
   struct Case {
     double value;
     float anchor;
@@ -533,13 +544,15 @@ TEST(VectorDisabledTest, DisabledAndHiddenControlsTakeNoInputAndDrawAsSaid) {
   GalleryEditor e(1.f, 1.f);
   IVKnobControl* knob = e.gallery.knob;
   const IRect& w = knob->GetWidgetBounds();
-  const Pixel before = e.At(w.MW() - 12.f, w.MH() + 8.f);
+  const Pixel before = kPixelsReadable ? e.At(w.MW() - 12.f, w.MH() + 8.f) : Pixel{};
   knob->SetDisabled(true);
   e.gfx->Tick();
-  const Pixel disabled = e.At(w.MW() - 12.f, w.MH() + 8.f);
-  e.gfx->WritePng("vector_gallery_knob_disabled.png");
-  // A disabled face is darker by 63 and blended at a quarter: lighter than the face, still grey.
-  EXPECT_NE(Describe(before), Describe(disabled));
+  if (kPixelsReadable) {
+    const Pixel disabled = e.At(w.MW() - 12.f, w.MH() + 8.f);
+    e.gfx->WritePng("vector_gallery_knob_disabled.png");
+    // The disabled face is darkened and drawn at the disabled weight: it looks different.
+    EXPECT_NE(Describe(before), Describe(disabled));
+  }
   Press(e, w.MW(), w.MH());
   Drag(e, w.MW(), w.MH() - 20.f, 0.f, -20.f);
   Release(e, w.MW(), w.MH());
@@ -555,7 +568,9 @@ TEST(VectorDisabledTest, DisabledAndHiddenControlsTakeNoInputAndDrawAsSaid) {
   e.gfx->SetAllControlsDirty();
   e.gfx->Tick();
   // Hidden: the gallery's white background shows where the switch was.
-  EXPECT_TRUE(Near(e.At(sWidget.MW() - 20.f, sWidget.MH()), 255, 255, 255));
+  if (kPixelsReadable) {
+    EXPECT_TRUE(Near(e.At(sWidget.MW() - 20.f, sWidget.MH()), 255, 255, 255));
+  }
 }
 
 // ---- Multi-track controls ----
@@ -617,6 +632,7 @@ TEST(VectorTrackTest, StepCellsLightOnlyTheCellHoldingTheValue) {
   EXPECT_FLOAT_EQ(bar.R, 60.f);
   bars->SetDirty(false);
   e.gfx->Tick();
+  if (!kPixelsReadable) return;
   e.gfx->WritePng("vector_track_steps.png");
   EXPECT_LT(e.gfx->At(int(50 * kScreenScale), int(10 * kScreenScale)).r, 230);
   EXPECT_EQ(e.gfx->At(int(30 * kScreenScale), int(10 * kScreenScale)).r, 255);
@@ -725,6 +741,7 @@ TEST(VectorDisplayTest, PlotAreaAndUnusableRangesOrPoints) {
     // The drawing surface still works after the plot: a later fill shows.
     e.gfx->SetAllControlsDirty();
     e.gfx->Tick();
+    if (!kPixelsReadable) continue;
     const Pixel mid = e.gfx->At(int(60 * kScreenScale), int(60 * kScreenScale));
     if (std::string(c.name) == "diagonal") {
       EXPECT_GT(mid.r, 200);
@@ -791,12 +808,15 @@ TEST(VectorDisplayTest, SwatchCellsAndChosenColour) {
   EXPECT_EQ(chosenCell, 2);
   EXPECT_EQ(swatch->GetColor(kX2), purple);
   gfx->Tick();
-  const Pixel p = gfx->At(int(cell2.MW()), int(cell2.MH()));
-  EXPECT_TRUE(Near(p, 128, 0, 128)) << Describe(p);
+  if (kPixelsReadable) {
+    const Pixel p = gfx->At(int(cell2.MW()), int(cell2.MH()));
+    EXPECT_TRUE(Near(p, 128, 0, 128)) << Describe(p);
+  }
   delegate.CloseWindow();
 }
 
 TEST(VectorDisplayTest, LabelDrawsItsShadowOnlyWhenEnabled) {
+  REQUIRE_PIXELS();
   for (bool disabled : {false, true}) {
     IVLabelControl* label = nullptr;
     IVectorStyle style = DefaultVectorStyle;
@@ -862,6 +882,7 @@ TEST(SVGControlTest, KnobAnglesSwitchImagesAndSliderGeometry) {
 }
 
 TEST(SVGControlTest, SwitchWithFewerImagesThanParameterStatesClampsTheImage) {
+  REQUIRE_PIXELS();
   // Two images for the three-value enum parameter: the third state shows the last image.
   ISVGSwitchControl* sw = nullptr;
   CairoEditor e(60, 60, [&](IGfx& g) {
@@ -878,6 +899,7 @@ TEST(SVGControlTest, SwitchWithFewerImagesThanParameterStatesClampsTheImage) {
 }
 
 TEST(SVGControlTest, ButtonShowsItsOnImageOnlyWhilePressed) {
+  REQUIRE_PIXELS();
   GalleryEditor e(1.f, 1.f);
   Press(e, 35.f, 415.f);
   EXPECT_GT(e.gallery.svgButton->GetValue(), 0.5);
