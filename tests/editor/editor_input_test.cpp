@@ -128,6 +128,41 @@ TEST(EditorOnScreen, EachControlShowsTheFrameOfItsValue) {
   f.WritePng("frames_zd_screen2x.png");
 }
 
+// The menu button, the update icon and the corner handle show frame 2 while the mouse is
+// over them; the update icon ignores any value pushed to it.
+TEST(EditorOnScreen, HoverFrames) {
+  struct Case {
+    const char* what;
+    float x, y;  // the mouse, in units
+    const char* strip;
+    int frameH;
+    IRect rect;
+    int frame;
+  };
+  const Case cases[] = {
+      {"menu hovered", 18, 18, "pluginmenu", 23, IRect(7, 7, 30, 30), 2},
+      {"menu left", 200, 250, "pluginmenu", 23, IRect(7, 7, 30, 30), 1},
+      {"update icon hovered", 412, 20, "iconupdateavailable", 24, IRect(406, 8, 418, 32), 2},
+      {"update icon left", 200, 250, "iconupdateavailable", 24, IRect(406, 8, 418, 32), 1},
+      {"corner hovered", 412, 392, "button_resize", 16, IRect(404, 384, 420, 400), 2},
+      {"corner left", 200, 250, "button_resize", 16, IRect(404, 384, 420, 400), 1},
+  };
+  EditorFixture f(192);
+  ASSERT_NE(f.Open(), nullptr);
+  constexpr int kUpdateIcon = 5;
+  ombrel_editor::SetControlValue(*f.Gfx(), kUpdateIcon, 1.0);
+  EXPECT_EQ(f.Gfx()->GetControl(kUpdateIcon)->GetValue(0), 0.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    f.Mouse(standin::InputEvent::Move, c.x, c.y);
+    f.Pump(100);
+    const SkinImage strip(c.strip);
+    ASSERT_TRUE(strip.Valid());
+    EXPECT_EQ(PixelsOffFrame(f.Pixels(), strip, c.frameH, c.frame, c.rect, 1.f), 0);
+    EXPECT_GT(PixelsOffFrame(f.Pixels(), strip, c.frameH, 3 - c.frame, c.rect, 1.f), 0);
+  }
+}
+
 TEST(EditorInput, KnobsAndFieldDragAndTurn) {
   struct Case {
     const char* what;
@@ -160,6 +195,27 @@ TEST(EditorInput, KnobsAndFieldDragAndTurn) {
     EXPECT_GE(hides, 1);
     EXPECT_EQ(hides, shows);
   }
+}
+
+// Closing the editor in the middle of a drag leaves no hidden cursor and no open gesture.
+TEST(EditorInput, ClosingDuringADragLeavesNothingOpen) {
+  EditorFixture f;
+  ASSERT_NE(f.Open(), nullptr);
+  f.ClearLog();
+  f.Mouse(standin::InputEvent::Move, 47, 246);
+  f.Mouse(standin::InputEvent::Press, 47, 246);
+  f.Mouse(standin::InputEvent::Move, 47, 236);
+  f.Pump(10);
+  EXPECT_TRUE(f.Gfx()->ParamGestureOpen(P::kGain));
+  f.Close();
+  int hides = 0, shows = 0;
+  for (const standin::Event& e : f.Take("ShowCursor")) (e.text == "hide" ? hides : shows)++;
+  EXPECT_GE(hides, 1);
+  EXPECT_EQ(hides, shows);
+  ASSERT_NE(f.Open(), nullptr);
+  EXPECT_FALSE(f.Gfx()->ParamGestureOpen(P::kGain));
+  f.Drag(47, 246, 0, -10, true);
+  EXPECT_GT(Normalized(f, P::kGain), 0.5);
 }
 
 TEST(EditorInput, WheelAndAltPress) {
