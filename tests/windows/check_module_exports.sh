@@ -24,7 +24,7 @@ fi
 
 imports="$(sed -n 's/^\tDLL Name: //p' <<<"$headers" | sort -u)"
 echo "Imports: $(echo $imports)"
-system='^(kernel32|user32|gdi32|shell32|shlwapi|ole32|oleaut32|advapi32|comdlg32|comctl32|msvcrt|msimg32|ws2_32|api-ms-win-.*)\.dll$'
+system='^(kernel32|user32|gdi32|shell32|shlwapi|ole32|oleaut32|advapi32|comdlg32|comctl32|msvcrt|msimg32|ws2_32|wininet|api-ms-win-.*)\.dll$'
 while read -r dll; do
   [ -z "$dll" ] && continue
   if ! tr '[:upper:]' '[:lower:]' <<<"$dll" | grep -Eq "$system"; then
