@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* kHostClass = "OmbrelEditorHost";
 constexpr int kDragSteps = 4;
+constexpr unsigned kPumpSliceMs = 2;
 // Where the host window sits on the screen.
 constexpr int kHostX = 40;
 constexpr int kHostY = 40;
@@ -70,7 +71,15 @@ void EditorDriver::ResizeHost(int width, int height) {
   SetWindowPos(mHost, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
 }
 
-void EditorDriver::Pump(unsigned milliseconds) { standin::Pump(milliseconds); }
+// The display may be paced by the screen's vertical blank (real time), the timers by the
+// window system's clock: both move on while the loop runs.
+void EditorDriver::Pump(unsigned milliseconds) {
+  for (unsigned elapsed = 0; elapsed < milliseconds; elapsed += kPumpSliceMs) {
+    standin::Pump(kPumpSliceMs);
+    Sleep(kPumpSliceMs);
+  }
+  standin::Pump(0);
+}
 
 bool EditorDriver::Mouse(int kind, int x, int y, int button, std::string* error) {
   standin::InputEvent event{};

@@ -33,7 +33,8 @@ class EditorDriver {
   void ResizeHost(int width, int height);
   void SetKeyHandler(KeyHandler handler) { mKeyHandler = std::move(handler); }
 
-  // Runs the UI thread's loop for the milliseconds of the stand-in's clock.
+  // Runs the UI thread's loop for the milliseconds (real time; the window system's clock
+  // moves on at least as far).
   void Pump(unsigned milliseconds);
   // Applies one input and runs the loop a little after it; false with a message when the
   // editor window is missing or the window system refused the input.

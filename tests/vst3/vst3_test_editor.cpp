@@ -27,16 +27,8 @@ IColor ColorOf(unsigned rgb) {
 
 class Panel : public IControl {
  public:
-  explicit Panel(TestEditorLog& log)
-      : IControl(IRect(0, 0, TestEditorLayout::kWidth, TestEditorLayout::kHeight)), mLog(log) {}
+  Panel() : IControl(IRect(0, 0, TestEditorLayout::kWidth, TestEditorLayout::kHeight)) {}
   void Draw(IGfx& g) override { g.FillRect(ColorOf(TestEditorLayout::kPanelRGB), GetRECT()); }
-  bool OnKeyDown(float, float, const IKeyPress& key) override {
-    mLog.keys.push_back(key.vk);
-    return true;
-  }
-
- private:
-  TestEditorLog& mLog;
 };
 
 // A bar whose filled height shows the value; dragged like a knob.
@@ -68,6 +60,20 @@ class Swatch : public IControl {
   unsigned mRGB;
 };
 
+// Takes the keys pressed while the mouse is over it.
+class KeySwatch : public Swatch {
+ public:
+  KeySwatch(TestEditorLog& log)
+      : Swatch(RectOf(TestEditorLayout::kMode), 1, TestEditorLayout::kModeRGB), mLog(log) {}
+  bool OnKeyDown(float, float, const IKeyPress& key) override {
+    mLog.keys.push_back(key.vk);
+    return true;
+  }
+
+ private:
+  TestEditorLog& mLog;
+};
+
 // Toggles the editor's draw scale between 1 and 2.
 class ScaleButton : public Swatch {
  public:
@@ -91,9 +97,9 @@ void InstallTestEditor(plugfw::gfx::IGEditorDelegate& delegate, void* module, Te
   });
   delegate.SetLayoutFunc([&log](IGfx* g) {
     if (!g || g->NControls() > 0) return;
-    g->AttachControl(new Panel(log));
+    g->AttachControl(new Panel());
     g->AttachControl(new LevelBar(log));
-    g->AttachControl(new Swatch(RectOf(TestEditorLayout::kMode), 1, TestEditorLayout::kModeRGB));
+    g->AttachControl(new KeySwatch(log));
     g->AttachControl(new ScaleButton());
   });
 }

@@ -1,8 +1,9 @@
 // A small editor for the test plug-in, made the way the effect makes its own (the Windows
 // graphics object in the host's window): a grey panel, a "Level" bar bound to parameter 0
 // that is dragged vertically and offers two context-menu items ("A" disabled, "B"), a
-// "Mode" swatch bound to parameter 1, an unbound "Scale" button that toggles the draw scale
-// between 1 and 2 and a key-taking area. Editor units: 420 x 400.
+// "Mode" swatch bound to parameter 1 that takes the keys pressed while the mouse is over it,
+// and an unbound "Scale" button that toggles the draw scale between 1 and 2. Editor units:
+// 420 x 400.
 #pragma once
 
 #include <vector>
