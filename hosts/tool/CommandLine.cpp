@@ -144,7 +144,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
     *error = "no command given";
     return false;
   }
-  const bool editorOptions = !out->editorInputs.empty() || out->scale != 1.f || out->dpi != 96;
+  const bool editorOptions = !out->editorInputs.empty() || out->scale != 1.f || out->dpi != 0;
   if (editorOptions && out->command != "editor") {
     *error = "--scale, --dpi, --click, --drag, --key and --menu are only for editor";
     return false;
@@ -209,7 +209,7 @@ options:
   --block FRAMES          block size (default 512)
   --double                64-bit processing (default 32-bit)
   --scale S               editor: the host's content scale, 0.5 to 4 (default 1)
-  --dpi D                 editor: the DPI of the host window (default 96)
+  --dpi D                 editor: the DPI of the host window (default 96 x the scale)
   --click X,Y[,right]     editor: a left (or right) click at an editor pixel; repeatable
   --drag X,Y:DX,DY        editor: press at X,Y, move by DX,DY, release; repeatable
   --key K                 editor: a key through the view: one character or a key name

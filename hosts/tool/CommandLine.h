@@ -33,7 +33,7 @@ struct CommandLine {
   // editor: the content scale, the host window's DPI and the input in the order given
   // (option, value: "--click", "--drag", "--key", "--menu").
   float scale = 1.f;
-  int dpi = 96;
+  int dpi = 0;  // 0: the content scale's (96 x scale), as a Windows host's window has
   std::vector<std::pair<std::string, std::string>> editorInputs;
 };
 

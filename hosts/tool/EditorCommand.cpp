@@ -1,5 +1,6 @@
 // The editor command: the plug-in's editor on a stand-in host window, driven by the input
 // options, written to a PNG file.
+#include <cmath>
 #include <ostream>
 
 #include "hosts/tool/Commands.h"
@@ -23,6 +24,7 @@ int RunEditor(const CommandLine&, std::ostream&, std::ostream& err) {
 namespace {
 
 constexpr double kSampleRate = 48000.0;
+constexpr double kBaseDpi = 96.0;
 // After the input: the idle work and the last paint.
 constexpr unsigned kSettleMilliseconds = 3 * hosteditor::EditorDriver::kTickMs;
 
@@ -64,12 +66,13 @@ int RunEditor(const CommandLine& line, std::ostream& out, std::ostream& err) {
   out << DescribeValues(session.Values());
   int code = kExitOk;
   {
-    EditorHost host(session.Plugin(), line.dpi);
+    const int dpi = line.dpi > 0 ? line.dpi : static_cast<int>(std::lround(kBaseDpi * line.scale));
+    EditorHost host(session.Plugin(), dpi);
     if (!host.Open(line.scale, &error)) {
       session.Stop();
       return Fail(err, error);
     }
-    out << "Editor opened at scale " << line.scale << ", " << line.dpi << " dpi\n";
+    out << "Editor opened at scale " << line.scale << ", " << dpi << " dpi\n";
     PrintTranscript(host, out);
     for (const hosteditor::EditorInput& input : inputs) {
       out << hosteditor::DescribeInput(input) << "\n";

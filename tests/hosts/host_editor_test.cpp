@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "hosts/tool/Commands.h"
 #include "hosts/tool/EditorHost.h"
 #include "hosts/tool/Session.h"
 #include "platform/win32/standin_test.h"
@@ -429,6 +432,53 @@ TEST(HostEditorTest, KeysThroughTheView) {
     ASSERT_TRUE(standin::Input(move));
     host.Pump(kTick);
     EXPECT_FALSE(host.View()->Key(c.character, c.code, 0, false)) << c.host << " " << c.code;
+  }
+}
+
+// The tool's editor command: input applied in order, what the plug-in asked printed, the
+// picture written; bad input options are usage errors.
+TEST(HostEditorTest, ToolCommandDrivesTheEditorAndWritesThePicture) {
+  const std::string png = OutputPath("tool_command.png");
+  std::remove(png.c_str());
+  std::ostringstream out, err;
+  const int code = vst3host::tool::Run(
+      {"editor", png, "--bundle", OMBREL_EDITOR_TEST_BUNDLE, "--set", "Level=2", "--click", "350,40",
+       "--menu", "B", "--click", "100,200,right"},
+      out, err);
+  EXPECT_EQ(code, 0) << err.str();
+  const std::string text = out.str();
+  EXPECT_NE(text.find("Level = 2.00"), std::string::npos) << text;
+  EXPECT_NE(text.find("resize requested: 840x800"), std::string::npos) << text;
+  EXPECT_NE(text.find("context menu for parameter 0 at 100,200: Automate, A (tag 0, disabled), "
+                      "B (tag 1); chose tag 1"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Wrote " + png), std::string::npos) << text;
+  std::ifstream written(png, std::ios::binary);
+  char magic[4] = {};
+  written.read(magic, 4);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } bad[] = {
+      {{"editor", png, "--click", "10"}, "--click takes X,Y"},
+      {{"editor", png, "--drag", "1,2:3"}, "--drag takes X,Y:DX,DY"},
+      {{"editor", png, "--key", "shiftlock"}, "--key takes"},
+      {{"editor", png, "--menu", "0"}, "--menu takes an item id from 1"},
+      {{"editor", png, "--scale", "9"}, "--scale takes"},
+      {{"editor", png, "--dpi", "96.5"}, "--dpi takes"},
+      {{"render", "a.wav", "b.wav", "--click", "1,1"}, "only for editor"},
+      {{"editor"}, "editor takes one PNG file"},
+  };
+  for (const auto& c : bad) {
+    std::vector<std::string> args = c.args;
+    args.push_back("--bundle");
+    args.push_back(OMBREL_EDITOR_TEST_BUNDLE);
+    std::ostringstream badOut, badErr;
+    EXPECT_EQ(vst3host::tool::Run(args, badOut, badErr), 2) << c.message;
+    EXPECT_NE(badErr.str().find(c.message), std::string::npos) << badErr.str();
   }
 }
 
