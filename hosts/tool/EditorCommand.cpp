@@ -19,6 +19,12 @@ int RunEditor(const CommandLine&, std::ostream&, std::ostream& err) {
   return Fail(err, "the editor command needs the stand-in window system of the Linux build");
 }
 
+int WriteEditorPictures(const CommandLine&, const std::shared_ptr<PluginModule>&, const std::string&,
+                        std::ostream& out, std::ostream&) {
+  out << "  (no pictures: the editor is drawn by the Linux build's host)\n";
+  return kExitOk;
+}
+
 #else
 
 namespace {
@@ -41,6 +47,48 @@ bool ParseInputs(const CommandLine& line, std::vector<hosteditor::EditorInput>* 
     inputs->push_back(input);
   }
   return true;
+}
+
+struct EditorPicture {
+  const char* file;
+  const char* setting;  // null: the defaults
+  float scale;
+};
+
+const EditorPicture kPictures[] = {
+    {"editor_default_1x.png", nullptr, 1.f},
+    {"editor_default_2x.png", nullptr, 2.f},
+    {"editor_np_up3_1x.png", "NP", 1.f},
+    {"editor_np_up3_2x.png", "NP", 2.f},
+};
+
+// One picture of the editor of a fresh plug-in; false with a message.
+bool WritePicture(const CommandLine& line, const std::shared_ptr<PluginModule>& module,
+                  const EditorPicture& picture, const std::string& path, std::string* error) {
+  CommandLine pictureLine = line;
+  if (picture.setting) {
+    pictureLine.sets.push_back("Filter Mode=" + std::string(picture.setting));
+    pictureLine.sets.push_back("Slope=75");
+  }
+  Session session;
+  if (!session.Open(pictureLine, error, module)) return false;
+  ProcessSettings settings;
+  settings.sampleRate = line.sampleRate.value_or(kSampleRate);
+  settings.maxBlockSize = line.blockSize;
+  settings.processMode = Steinberg::Vst::kRealtime;
+  if (!session.Start(settings, 2, error)) return false;
+  bool ok = false;
+  {
+    EditorHost host(session.Plugin(), static_cast<int>(std::lround(kBaseDpi * picture.scale)));
+    ok = host.Open(picture.scale, error);
+    if (ok) {
+      host.Pump(kSettleMilliseconds);
+      ok = host.WritePng(path, error);
+    }
+    host.Close();
+  }
+  session.Stop();
+  return ok;
 }
 
 void PrintTranscript(EditorHost& host, std::ostream& out) {
@@ -90,6 +138,22 @@ int RunEditor(const CommandLine& line, std::ostream& out, std::ostream& err) {
   }
   session.Stop();
   return code;
+}
+
+int WriteEditorPictures(const CommandLine& line, const std::shared_ptr<PluginModule>& module,
+                        const std::string& folder, std::ostream& out, std::ostream&) {
+  for (const EditorPicture& picture : kPictures) {
+    const std::string path = folder + "/" + picture.file;
+    std::string error;
+    if (!WritePicture(line, module, picture, path, &error)) {
+      // A plug-in without an editor still has its audio demo.
+      out << "  " << picture.file << ": not written (" << error << ")\n";
+      continue;
+    }
+    out << "  " << (picture.setting ? "Filter Mode=NP, Slope=75" : "default settings") << ", scale "
+        << picture.scale << ": " << path << "\n";
+  }
+  return kExitOk;
 }
 
 #endif
