@@ -6,26 +6,11 @@
 #include "hosts/tool/Commands.h"
 #include "hosts/tool/Session.h"
 
-#if !defined(_WIN32)
 #include "hosts/editor/EditorInput.h"
 #include "hosts/tool/EditorHost.h"
-#endif
 
 namespace vst3host::tool {
 
-#if defined(_WIN32)
-
-int RunEditor(const CommandLine&, std::ostream&, std::ostream& err) {
-  return Fail(err, "the editor command needs the stand-in window system of the Linux build");
-}
-
-int WriteEditorPictures(const CommandLine&, const std::shared_ptr<PluginModule>&, const std::string&,
-                        std::ostream& out, std::ostream&) {
-  out << "  (no pictures: the editor is drawn by the Linux build's host)\n";
-  return kExitOk;
-}
-
-#else
 
 namespace {
 
@@ -155,7 +140,5 @@ int WriteEditorPictures(const CommandLine& line, const std::shared_ptr<PluginMod
   }
   return kExitOk;
 }
-
-#endif
 
 }  // namespace vst3host::tool

@@ -36,4 +36,8 @@ if(NOT WIN32)
   ombrel_add_test(vst3_host_loop
     SOURCES ${_vst3_dir}/vst3_host_loop_test.cpp
     LIBS vst3_test_support)
+  # The host menu's target on an open editor (injected input on the stand-in's window).
+  ombrel_add_test(vst3_view_menu
+    SOURCES ${_vst3_dir}/vst3_view_menu_test.cpp
+    LIBS vst3_test_support)
 endif()
