@@ -24,7 +24,7 @@ void CopyItemName(const char* text, String128 name) {
   name[i] = 0;
 }
 
-void AddItems(IContextMenu& hostMenu, gfx::IPopupMenu& menu, IContextMenuTarget* target) {
+void AddItems(Vst::IContextMenu& hostMenu, gfx::IPopupMenu& menu, IContextMenuTarget* target) {
   for (int i = 0; i < menu.NItems(); ++i) {
     const gfx::IPopupMenu::Item* item = menu.GetItem(i);
     if (!item) continue;
@@ -61,7 +61,7 @@ bool IPluginVST3::PopupHostContextMenu(gfx::IPopupMenu& menu, gfx::IControl* con
   FUnknownPtr<IComponentHandler3> handler(componentHandler);
   if (!handler) return true;
   const ParamID id = static_cast<ParamID>(paramIdx);
-  IContextMenu* hostMenu = handler->createContextMenu(view, &id);
+  Vst::IContextMenu* hostMenu = handler->createContextMenu(view, &id);
   if (!hostMenu) return true;
   auto* target = new VST3ContextMenuTarget(*this, control);
   AddItems(*hostMenu, menu, target);
