@@ -3,10 +3,12 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "hosts/tool/CommandLine.h"
+#include "hosts/vst3/PluginModule.h"
 
 namespace vst3host::tool {
 
@@ -18,6 +20,11 @@ int RunSave(const CommandLine& line, std::ostream& out, std::ostream& err);
 int RunLoad(const CommandLine& line, std::ostream& out, std::ostream& err);
 int RunLatency(const CommandLine& line, std::ostream& out, std::ostream& err);
 int RunDemo(const CommandLine& line, std::ostream& out, std::ostream& err);
+int RunEditor(const CommandLine& line, std::ostream& out, std::ostream& err);
+// The demo's pictures of the editor: the default and one other setting at scales 1 and 2,
+// into the folder, each file named as it is written.
+int WriteEditorPictures(const CommandLine& line, const std::shared_ptr<PluginModule>& module,
+                        const std::string& folder, std::ostream& out, std::ostream& err);
 
 // Prints a failure and gives the failure exit code.
 int Fail(std::ostream& err, const std::string& message);

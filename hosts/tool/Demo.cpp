@@ -130,7 +130,8 @@ int RunDemo(const CommandLine& line, std::ostream& out, std::ostream& err) {
     latencies << demoCase.file << " " << result.latency << " " << demoCase.mode << " "
               << (demoCase.quality ? demoCase.quality : "-") << " " << demoCase.slopePercent << "\n";
   }
-  return kExitOk;
+  out << "\nThe editor:\n";
+  return WriteEditorPictures(line, module, folder.string(), out, err);
 }
 
 }  // namespace vst3host::tool

@@ -51,6 +51,13 @@ add_test(NAME host_vst3_late_release COMMAND late_release_host ${OMBREL_VST3_BUN
 set_tests_properties(host_vst3_late_release PROPERTIES
   ENVIRONMENT "XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/late_release_data;ASAN_OPTIONS=detect_leaks=1")
 
+# The effect's editor through the host (the stand-in's window and input).
+ombrel_add_test(host_vst3_effect_editor
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_effect_editor_test.cpp
+  LIBS ${_host_e2e_libs})
+target_compile_definitions(host_vst3_effect_editor PRIVATE
+  "TEST_OUTPUT_DIR=\"${CMAKE_BINARY_DIR}/test-output/host_effect_editor\"")
+
 ombrel_add_test(host_vst3_restore_settled
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_restore_settled_test.cpp
   LIBS ${_host_e2e_libs})

@@ -1,0 +1,144 @@
+// The editor command: the plug-in's editor on a stand-in host window, driven by the input
+// options, written to a PNG file.
+#include <cmath>
+#include <ostream>
+
+#include "hosts/tool/Commands.h"
+#include "hosts/tool/Session.h"
+
+#include "hosts/editor/EditorInput.h"
+#include "hosts/tool/EditorHost.h"
+
+namespace vst3host::tool {
+
+
+namespace {
+
+constexpr double kSampleRate = 48000.0;
+constexpr double kBaseDpi = 96.0;
+// After the input: the idle work and the last paint.
+constexpr unsigned kSettleMilliseconds = 3 * hosteditor::EditorDriver::kTickMs;
+
+bool ParseInputs(const CommandLine& line, std::vector<hosteditor::EditorInput>* inputs,
+                 std::string* error) {
+  for (const auto& [option, value] : line.editorInputs) {
+    hosteditor::EditorInput input;
+    bool ok = false;
+    if (option == "--click") ok = hosteditor::ParseClick(value, &input, error);
+    if (option == "--drag") ok = hosteditor::ParseDrag(value, &input, error);
+    if (option == "--key") ok = hosteditor::ParseKey(value, &input, error);
+    if (option == "--menu") ok = hosteditor::ParseMenuAnswer(value, &input, error);
+    if (!ok) return false;
+    inputs->push_back(input);
+  }
+  return true;
+}
+
+struct EditorPicture {
+  const char* file;
+  const char* setting;  // null: the defaults
+  float scale;
+};
+
+const EditorPicture kPictures[] = {
+    {"editor_default_1x.png", nullptr, 1.f},
+    {"editor_default_2x.png", nullptr, 2.f},
+    {"editor_np_up3_1x.png", "NP", 1.f},
+    {"editor_np_up3_2x.png", "NP", 2.f},
+};
+
+// One picture of the editor of a fresh plug-in; false with a message.
+bool WritePicture(const CommandLine& line, const std::shared_ptr<PluginModule>& module,
+                  const EditorPicture& picture, const std::string& path, std::string* error) {
+  CommandLine pictureLine = line;
+  if (picture.setting) {
+    pictureLine.sets.push_back("Filter Mode=" + std::string(picture.setting));
+    pictureLine.sets.push_back("Slope=75");
+  }
+  Session session;
+  if (!session.Open(pictureLine, error, module)) return false;
+  ProcessSettings settings;
+  settings.sampleRate = line.sampleRate.value_or(kSampleRate);
+  settings.maxBlockSize = line.blockSize;
+  settings.processMode = Steinberg::Vst::kRealtime;
+  if (!session.Start(settings, 2, error)) return false;
+  bool ok = false;
+  {
+    EditorHost host(session.Plugin(), static_cast<int>(std::lround(kBaseDpi * picture.scale)));
+    ok = host.Open(picture.scale, error);
+    if (ok) {
+      host.Pump(kSettleMilliseconds);
+      ok = host.WritePng(path, error);
+    }
+    host.Close();
+  }
+  session.Stop();
+  return ok;
+}
+
+void PrintTranscript(EditorHost& host, std::ostream& out) {
+  for (const std::string& line : host.TakeTranscript()) out << "  " << line << "\n";
+}
+
+}  // namespace
+
+int RunEditor(const CommandLine& line, std::ostream& out, std::ostream& err) {
+  std::vector<hosteditor::EditorInput> inputs;
+  std::string error;
+  if (!ParseInputs(line, &inputs, &error)) {
+    err << "ombrel-vst3-host: " << error << "\n";
+    return kExitUsage;
+  }
+  Session session;
+  if (!session.Open(line, &error)) return FailOpen(session, err, error);
+  ProcessSettings settings;
+  settings.sampleRate = line.sampleRate.value_or(kSampleRate);
+  settings.maxBlockSize = line.blockSize;
+  settings.processMode = Steinberg::Vst::kRealtime;
+  if (!session.Start(settings, 2, &error)) return Fail(err, error);
+  out << DescribeValues(session.Values());
+  int code = kExitOk;
+  {
+    const int dpi = line.dpi > 0 ? line.dpi : static_cast<int>(std::lround(kBaseDpi * line.scale));
+    EditorHost host(session.Plugin(), dpi);
+    if (!host.Open(line.scale, &error)) {
+      session.Stop();
+      return Fail(err, error);
+    }
+    out << "Editor opened at scale " << line.scale << ", " << dpi << " dpi\n";
+    PrintTranscript(host, out);
+    for (const hosteditor::EditorInput& input : inputs) {
+      out << hosteditor::DescribeInput(input) << "\n";
+      if (!host.Apply(input, &error)) {
+        code = Fail(err, error);
+        break;
+      }
+      PrintTranscript(host, out);
+    }
+    host.Pump(kSettleMilliseconds);
+    PrintTranscript(host, out);
+    if (code == kExitOk && !host.WritePng(line.files[0], &error)) code = Fail(err, error);
+    if (code == kExitOk) out << "Wrote " << line.files[0] << "\n";
+    host.Close();
+  }
+  session.Stop();
+  return code;
+}
+
+int WriteEditorPictures(const CommandLine& line, const std::shared_ptr<PluginModule>& module,
+                        const std::string& folder, std::ostream& out, std::ostream&) {
+  for (const EditorPicture& picture : kPictures) {
+    const std::string path = folder + "/" + picture.file;
+    std::string error;
+    if (!WritePicture(line, module, picture, path, &error)) {
+      // A plug-in without an editor still has its audio demo.
+      out << "  " << picture.file << ": not written (" << error << ")\n";
+      continue;
+    }
+    out << "  " << (picture.setting ? "Filter Mode=NP, Slope=75" : "default settings") << ", scale "
+        << picture.scale << ": " << path << "\n";
+  }
+  return kExitOk;
+}
+
+}  // namespace vst3host::tool

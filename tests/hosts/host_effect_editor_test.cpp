@@ -1,0 +1,96 @@
+// The effect's own editor through the tool's host on the built bundle: opened at scales 1
+// and 2 and at a non-default setting, a right click on the Slope knob offered to the host's
+// context menu, and a drag on it reaching the host. Pictures under the build folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "hosts/tool/EditorHost.h"
+#include "tests/hosts/host_plugin_support.h"
+
+namespace {
+
+using vst3host::ParameterEdit;
+using vst3host::tool::EditorHost;
+
+// The Slope knob's centre (editor units) and its parameter.
+constexpr int kSlopeX = 210;
+constexpr int kSlopeY = 230;
+
+std::string OutputPath(const std::string& name) {
+  const std::string folder = TEST_OUTPUT_DIR;
+  for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
+    mkdir(folder.substr(0, slash).c_str(), 0755);
+  }
+  mkdir(folder.c_str(), 0755);
+  return folder + "/" + name;
+}
+
+int ClientWidth(HWND window) {
+  RECT r{};
+  return window && GetClientRect(window, &r) ? r.right - r.left : 0;
+}
+
+TEST(HostEffectEditorTest, OpensAtEachScaleAndSetting) {
+  const struct {
+    const char* name;
+    std::vector<std::string> sets;
+    int scale;
+  } cases[] = {
+      {"effect_default_1x.png", {}, 1},
+      {"effect_default_2x.png", {}, 2},
+      {"effect_np_up3_1x.png", {"Filter Mode=NP", "Slope=75"}, 1},
+  };
+  for (const auto& c : cases) {
+    auto session = host_test::StartSession(c.sets, 2);
+    ASSERT_TRUE(session);
+    EditorHost host(session->Plugin(), 96 * c.scale);
+    std::string error;
+    ASSERT_TRUE(host.Open(float(c.scale), &error)) << error;
+    host.Pump(60);
+    ASSERT_TRUE(host.WritePng(OutputPath(c.name), &error)) << error;
+    EXPECT_EQ(ClientWidth(host.Driver().EditorWindow()), 420 * c.scale) << c.name;
+    EXPECT_EQ(host.View()->Size().getWidth(), 420 * c.scale) << c.name;
+    host.Close();
+    EXPECT_EQ(host.Driver().EditorWindow(), nullptr);
+  }
+}
+
+TEST(HostEffectEditorTest, RightClickOnSlopeAsksTheHostAndADragEdits) {
+  auto session = host_test::StartSession({}, 2);
+  ASSERT_TRUE(session);
+  const vst3host::ParameterInfo* slope = session->Plugin().FindParameter("Slope");
+  ASSERT_NE(slope, nullptr);
+  EditorHost host(session->Plugin());
+  std::string error;
+  ASSERT_TRUE(host.Open(1.f, &error)) << error;
+  session->Plugin().Handler().Clear();
+  hosteditor::EditorInput right;
+  right.kind = hosteditor::EditorInput::kRightClick;
+  right.x = kSlopeX;
+  right.y = kSlopeY;
+  ASSERT_TRUE(host.Apply(right, &error)) << error;
+  const auto menus = session->Plugin().Handler().ContextMenus();
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_EQ(menus[0].parameter, slope->id);
+  EXPECT_EQ(menus[0].x, kSlopeX);
+  EXPECT_EQ(menus[0].y, kSlopeY);
+  EXPECT_TRUE(session->Plugin().Handler().Edits().empty());
+
+  hosteditor::EditorInput drag;
+  drag.kind = hosteditor::EditorInput::kDrag;
+  drag.x = kSlopeX;
+  drag.y = kSlopeY;
+  drag.dy = -60;
+  ASSERT_TRUE(host.Apply(drag, &error)) << error;
+  ASSERT_TRUE(host.WritePng(OutputPath("effect_slope_dragged.png"), &error)) << error;
+  const auto edits = session->Plugin().Handler().Edits();
+  ASSERT_GE(edits.size(), 3u);
+  EXPECT_EQ(edits.front().kind, ParameterEdit::kBegin);
+  EXPECT_EQ(edits.front().id, slope->id);
+  EXPECT_EQ(edits.back().kind, ParameterEdit::kEnd);
+  EXPECT_GT(session->Plugin().CurrentNormalized(slope->id), 0.5);
+}
+
+}  // namespace
