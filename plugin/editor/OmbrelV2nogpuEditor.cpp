@@ -188,6 +188,9 @@ void OmbrelV2nogpu::BuildEditor(plugfw::gfx::IGfx* graphics) {
   for (int i = 0; i < kNumSkinBitmaps; ++i) skin[i] = g.LoadBitmap(kSkin[i].name, kSkin[i].frames, false, 0);
 
   g.AttachTextEntryControl(new plugfw::gfx::ITextEntryControl());
+  // Menus (the selectors' value lists, the plug-in menu) are drawn inside the editor,
+  // sized to their content.
+  g.AttachPopupMenuControl(plugfw::gfx::DefaultLabelTextStyle, IRect());
   g.EnableMouseOver(true);
   g.EnableMultiTouch(false);
 
