@@ -172,5 +172,9 @@ void IGEditorDelegate::SetScreenScale(float scale) {
   if (mWindowOpened && mGraphics) mGraphics->SetScreenScale(scale);
 }
 
+bool IGEditorDelegate::PopupHostContextMenu(IPopupMenu&, IControl*, int, float, float) {
+  return false;
+}
+
 }  // namespace gfx
 }  // namespace plugfw

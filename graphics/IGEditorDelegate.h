@@ -14,6 +14,8 @@ namespace gfx {
 
 // The editor's drawing and window object.
 class IGfx;
+class IControl;
+class IPopupMenu;
 
 class IGEditorDelegate : public IEditorDelegate {
  public:
@@ -42,6 +44,12 @@ class IGEditorDelegate : public IEditorDelegate {
   bool SerializeEditorState(StateChunk& chunk) const override;
   int UnserializeEditorState(const StateChunk& chunk, int startPos) override;
   void SetScreenScale(float scale) override;
+
+  // A right click on a control bound to a parameter: a host that shows its own menu for the
+  // parameter (with the menu's items added, at the point in window pixels) answers true;
+  // false lets the editor show the menu itself when it has items.
+  virtual bool PopupHostContextMenu(IPopupMenu& menu, IControl* control, int paramIdx, float x,
+                                    float y);
 
   // Runs the make-graphics function; null when it is empty.
   virtual IGfx* CreateGraphics();

@@ -59,11 +59,14 @@ void IGfx::CreatePopupMenu(IControl& control, IPopupMenu& menu, const IRect& bou
   OpenPopupMenu(control, menu, bounds, valIdx, false);
 }
 
-void IGfx::ShowHostParamContextMenu(IControl* control, int, float x, float y) {
+void IGfx::ShowHostParamContextMenu(IControl* control, int paramIdx, float x, float y) {
   ResetPromptMenu(mPromptPopupMenu);
-  if (!control) return;
-  control->CreateContextMenu(mPromptPopupMenu);
-  if (mPromptPopupMenu.NItems() == 0) return;
+  if (control) control->CreateContextMenu(mPromptPopupMenu);
+  if (mDelegate.PopupHostContextMenu(mPromptPopupMenu, control, paramIdx, x * mDrawScale,
+                                     y * mDrawScale)) {
+    return;
+  }
+  if (!control || mPromptPopupMenu.NItems() == 0) return;
   OpenPopupMenu(*control, mPromptPopupMenu, IRect(x, y, x, y), -1, true);
 }
 

@@ -6,11 +6,6 @@
 
 namespace Steinberg {
 
-// The SDK's controller and view classes refer to these identifiers; the packaged subset
-// declares them without defining them.
-DEF_CLASS_IID(IPlugView)
-DEF_CLASS_IID(IPlugFrame)
-DEF_CLASS_IID(IPlugViewContentScaleSupport)
 namespace Vst {
 
 SingleComponentEffect::SingleComponentEffect()

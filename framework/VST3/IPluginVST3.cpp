@@ -1,6 +1,7 @@
 #include "framework/VST3/IPluginVST3.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "framework/VST3/VST3Strings.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
@@ -141,10 +142,29 @@ uint32 PLUGIN_API IPluginVST3::getTailSamples() {
   return static_cast<uint32>(GetTailSize() > 0 ? GetTailSize() : 0);
 }
 
-// This build offers no editor view.
-IPlugView* PLUGIN_API IPluginVST3::createView(FIDString) {
+IPlugView* PLUGIN_API IPluginVST3::createView(FIDString name) {
   VST3HostCall call(*this);
-  return nullptr;
+  if (!name || std::strcmp(name, ViewType::kEditor) != 0) return nullptr;
+  auto* view = new IPluginVST3ViewBase(*this);
+  mCurrentView = view;
+  return view;
+}
+
+void IPluginVST3::TakeEditor(IPluginVST3ViewBase* view) {
+  if (mEditorView && mEditorView != view) mEditorView->EditorTaken();
+  mEditorView = view;
+  ++mEditorGeneration;
+}
+
+void IPluginVST3::GiveUpEditor(IPluginVST3ViewBase* view) {
+  if (mEditorView != view) return;
+  mEditorView = nullptr;
+  ++mEditorGeneration;
+}
+
+void IPluginVST3::ForgetView(IPluginVST3ViewBase* view) {
+  GiveUpEditor(view);
+  if (mCurrentView == view) mCurrentView = nullptr;
 }
 
 tresult PLUGIN_API IPluginVST3::setComponentState(IBStream*) { return kResultOk; }
@@ -189,6 +209,12 @@ void IPluginVST3::NotifyHostParamInfoChanged() { RestartComponent(kParamTitlesCh
 
 bool IPluginVST3::ResizeHostView(int width, int height) {
   if (!HasUI()) return true;
+  IPluginVST3ViewBase* view = mEditorView ? mEditorView : mCurrentView;
+  const bool changed = width != GetEditorWidth() || height != GetEditorHeight();
+  if (changed && view && view->GetFrame()) {
+    ViewRect size(0, 0, width, height);
+    view->GetFrame()->resizeView(view, &size);
+  }
   SetEditorSize(width, height);
   return true;
 }

@@ -6,6 +6,7 @@
 #include "framework/PluginConfig.h"
 #include "framework/VST3/IPluginVST3ControllerBase.h"
 #include "framework/VST3/IPluginVST3ProcessorBase.h"
+#include "framework/VST3/IPluginVST3View.h"
 #include "framework/VST3/VST3HostLoop.h"
 #include "pluginterfaces/vst/ivstchannelcontextinfo.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
@@ -84,12 +85,33 @@ class IPluginVST3 : public IPluginAPIBase,
   int GetTrackIndex() override;
   void GetTrackNamespace(TextBuffer& name) override;
   int GetTrackNamespaceIndex() override;
+  // Asks the frame of the view that shows the editor (else the current view) for the new
+  // size when it differs from the stored one; true in every case.
   bool ResizeHostView(int width, int height) override;
+  // The host's own context menu for the parameter, with the control's items added; true
+  // (the editor shows no menu of its own) whether or not the host offers one.
+  bool PopupHostContextMenu(gfx::IPopupMenu& menu, gfx::IControl* control, int paramIdx,
+                            float x, float y) override;
   void BeginHostParamGesture(int paramIdx) override;
   void EndHostParamGesture(int paramIdx) override;
   void NotifyHostParamValue(int paramIdx, double normalizedValue) override;
   // Stores the latency, restarts the bypass delay and tells the host (latency changed).
   void SetLatency(int samples) override;
+
+  // ---- Editor views ----
+  // The most recently created view; null once it is destroyed.
+  IPluginVST3ViewBase* GetCurrentView() const { return mCurrentView; }
+  // The view whose window shows the editor; null while the editor is closed.
+  IPluginVST3ViewBase* GetEditorView() const { return mEditorView; }
+  // The view about to open the editor; a view that showed it before loses it.
+  void TakeEditor(IPluginVST3ViewBase* view);
+  // The view has closed the editor.
+  void GiveUpEditor(IPluginVST3ViewBase* view);
+  // A view being destroyed.
+  void ForgetView(IPluginVST3ViewBase* view);
+  // Counts the openings and closings of the editor: a host menu's choice made after the
+  // editor it came from has closed is not delivered.
+  uint32_t GetEditorGeneration() const { return mEditorGeneration; }
 
   // Reads the host's name once and identifies the host by it.
   void IdentifyHost(Steinberg::FUnknown* context);
@@ -120,6 +142,9 @@ class IPluginVST3 : public IPluginAPIBase,
   void RestartComponent(Steinberg::int32 flags);
   void PushRestoredStateToHost(int32_t bypassFlag);
 
+  IPluginVST3ViewBase* mCurrentView = nullptr;
+  IPluginVST3ViewBase* mEditorView = nullptr;
+  uint32_t mEditorGeneration = 0;
 #if defined(__linux__)
   VST3HostLoop mHostLoop{*this};
 #endif

@@ -11,6 +11,10 @@ namespace vst3host::tool {
 namespace {
 
 constexpr int kLargestBlock = 1 << 20;
+constexpr double kLowestScale = 0.5;
+constexpr double kHighestScale = 4.0;
+constexpr double kLowestDpi = 48;
+constexpr double kHighestDpi = 480;
 
 struct CommandShape {
   size_t minFiles;
@@ -20,6 +24,7 @@ struct CommandShape {
 const std::map<std::string, CommandShape>& Commands() {
   static const std::map<std::string, CommandShape> commands = {
       {"info", {0, 0}}, {"render", {2, 2}}, {"save", {1, 1}}, {"load", {1, 1}}, {"latency", {0, 0}}, {"demo", {0, 1}},
+      {"editor", {1, 1}},
   };
   return commands;
 }
@@ -41,6 +46,7 @@ bool CheckFileCount(const CommandLine& line, std::string* error) {
       {"info", "no file"},        {"render", "an input and an output file"},
       {"save", "one state file"}, {"load", "one state file"},
       {"latency", "no file"},     {"demo", "at most an output folder"},
+      {"editor", "one PNG file"},
   };
   *error = line.command + " takes " + expected.at(line.command);
   return false;
@@ -57,7 +63,9 @@ bool ParseOption(const std::vector<std::string>& args, size_t* i, CommandLine* o
     out->help = true;
     return true;
   }
-  static const char* const kValued[] = {"--bundle", "--host-name", "--state", "--set", "--auto", "--rate", "--block", "--host-loop"};
+  static const char* const kValued[] = {"--bundle", "--host-name", "--state", "--set",   "--auto",
+                                        "--rate",   "--block",     "--host-loop", "--scale", "--dpi",
+                                        "--click",  "--drag",      "--key",   "--menu"};
   bool known = false;
   for (const char* name : kValued) known = known || option == name;
   if (!known) {
@@ -73,6 +81,25 @@ bool ParseOption(const std::vector<std::string>& args, size_t* i, CommandLine* o
   if (option == "--host-loop" && !ParseHostLoopMode(value, &out->hostLoop)) {
     *error = "--host-loop takes none, runloop or pump, not " + value;
     return false;
+  }
+  if (option == "--click" || option == "--drag" || option == "--key" || option == "--menu") {
+    out->editorInputs.emplace_back(option, value);
+  }
+  if (option == "--scale") {
+    double scale = 0.0;
+    if (!ParseNumber(value, &scale) || !(scale >= kLowestScale && scale <= kHighestScale)) {
+      *error = "--scale takes a content scale from 0.5 to 4, not " + value;
+      return false;
+    }
+    out->scale = static_cast<float>(scale);
+  }
+  if (option == "--dpi") {
+    double dpi = 0.0;
+    if (!ParseNumber(value, &dpi) || dpi != std::floor(dpi) || dpi < kLowestDpi || dpi > kHighestDpi) {
+      *error = "--dpi takes a whole number from 48 to 480, not " + value;
+      return false;
+    }
+    out->dpi = static_cast<int>(dpi);
   }
   if (option == "--rate") {
     double rate = 0.0;
@@ -117,6 +144,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
     *error = "no command given";
     return false;
   }
+  const bool editorOptions = !out->editorInputs.empty() || out->scale != 1.f || out->dpi != 96;
+  if (editorOptions && out->command != "editor") {
+    *error = "--scale, --dpi, --click, --drag, --key and --menu are only for editor";
+    return false;
+  }
   if (!out->points.empty() && out->command != "render") {
     *error = "--auto is only for render";
     return false;
@@ -156,12 +188,16 @@ commands:
   latency                 the latency the plug-in reports, and the restarts the host saw
   demo [FOLDER]           render a generated test signal with several settings into
                           FOLDER (default out/demo) and measure the tilt of each
+  editor OUT.png          open the editor in a host window, apply the input options in
+                          order and write what the editor shows to OUT.png; prints what
+                          the plug-in asked of the host (resizes, context menus, message
+                          boxes, menus, URLs opened)
 
 options:
   --bundle PATH           the plug-in bundle (default: the one built with this tool)
   --host-name NAME        the name the host gives itself (default "OmbrelHost"); with ""
                           the host does not answer as a host application
-  --state FILE            start from a saved state (render, save, latency)
+  --state FILE            start from a saved state (render, save, latency, editor)
   --set "NAME=VALUE"      set a parameter before processing, by its title, to a plain
                           value ("Slope=75") or one of its value texts ("Filter Mode=NP");
                           parameters a host cannot automate (e.g. "Quality") are set
@@ -172,6 +208,14 @@ options:
                           file's, else 48000); the input is not resampled
   --block FRAMES          block size (default 512)
   --double                64-bit processing (default 32-bit)
+  --scale S               editor: the host's content scale, 0.5 to 4 (default 1)
+  --dpi D                 editor: the DPI of the host window (default 96)
+  --click X,Y[,right]     editor: a left (or right) click at an editor pixel; repeatable
+  --drag X,Y:DX,DY        editor: press at X,Y, move by DX,DY, release; repeatable
+  --key K                 editor: a key through the view: one character or a key name
+                          (space, return, escape, tab, left, ..., F1 to F12); repeatable
+  --menu N                editor: the answer to the next menu: an item id, a label path
+                          ("Sub/Item") or dismiss; repeatable
   --host-loop MODE        what the host's UI thread runs between its calls: "pump" the
                           Win32 message loop, as Windows hosts do (default); "runloop" a
                           Linux run loop offered to the plug-in; "none", as Linux hosts

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ struct CommandLine {
   bool doublePrecision = false;
   bool help = false;
   HostLoopMode hostLoop = HostLoopMode::kPump;
+  // editor: the content scale, the host window's DPI and the input in the order given
+  // (option, value: "--click", "--drag", "--key", "--menu").
+  float scale = 1.f;
+  int dpi = 96;
+  std::vector<std::pair<std::string, std::string>> editorInputs;
 };
 
 // False with a message for an unknown option, a missing or malformed value, or a wrong

@@ -278,6 +278,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   if (line.command == "save") return RunSave(line, out, err);
   if (line.command == "load") return RunLoad(line, out, err);
   if (line.command == "latency") return RunLatency(line, out, err);
+  if (line.command == "editor") return RunEditor(line, out, err);
   return RunDemo(line, out, err);
 }
 

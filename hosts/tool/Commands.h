@@ -18,6 +18,7 @@ int RunSave(const CommandLine& line, std::ostream& out, std::ostream& err);
 int RunLoad(const CommandLine& line, std::ostream& out, std::ostream& err);
 int RunLatency(const CommandLine& line, std::ostream& out, std::ostream& err);
 int RunDemo(const CommandLine& line, std::ostream& out, std::ostream& err);
+int RunEditor(const CommandLine& line, std::ostream& out, std::ostream& err);
 
 // Prints a failure and gives the failure exit code.
 int Fail(std::ostream& err, const std::string& message);

@@ -50,8 +50,35 @@ tresult PLUGIN_API ComponentHandler::queryInterface(const Steinberg::TUID iid, v
   QUERY_INTERFACE(iid, obj, Steinberg::FUnknown::iid, Steinberg::Vst::IComponentHandler)
   QUERY_INTERFACE(iid, obj, Steinberg::Vst::IComponentHandler::iid, Steinberg::Vst::IComponentHandler)
   QUERY_INTERFACE(iid, obj, Steinberg::Vst::IComponentHandler2::iid, Steinberg::Vst::IComponentHandler2)
+  if (offersContextMenus_) {
+    QUERY_INTERFACE(iid, obj, Steinberg::Vst::IComponentHandler3::iid, Steinberg::Vst::IComponentHandler3)
+  }
   *obj = nullptr;
   return Steinberg::kNoInterface;
+}
+
+Steinberg::Vst::IContextMenu* PLUGIN_API ComponentHandler::createContextMenu(
+    Steinberg::IPlugView*, const Steinberg::Vst::ParamID* paramID) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    ++contextMenusCreated_;
+  }
+  auto done = [](void* context, const ContextMenuRecord& record) {
+    auto* self = static_cast<ComponentHandler*>(context);
+    std::lock_guard<std::mutex> hold(self->lock_);
+    self->contextMenus_.push_back(record);
+  };
+  return new HostContextMenu(paramID, menuOwner_, done, this);
+}
+
+std::vector<ContextMenuRecord> ComponentHandler::ContextMenus() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return contextMenus_;
+}
+
+int ComponentHandler::ContextMenusCreated() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return contextMenusCreated_;
 }
 
 std::vector<Steinberg::int32> ComponentHandler::Restarts() const {
@@ -83,6 +110,8 @@ void ComponentHandler::Clear() {
   std::lock_guard<std::mutex> hold(lock_);
   restarts_.clear();
   edits_.clear();
+  contextMenus_.clear();
+  contextMenusCreated_ = 0;
 }
 
 void ComponentHandler::Record(ParameterEdit::Kind kind, Steinberg::Vst::ParamID id, double value) {

@@ -6,7 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include "hosts/vst3/HostContextMenu.h"
 #include "hosts/vst3/HostReferences.h"
+#include "pluginterfaces/vst/ivstcontextmenu.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
 namespace vst3host {
@@ -26,7 +28,9 @@ struct RestartRecord {
   bool duringProcess;
 };
 
-class ComponentHandler : public Steinberg::Vst::IComponentHandler, public Steinberg::Vst::IComponentHandler2 {
+class ComponentHandler : public Steinberg::Vst::IComponentHandler,
+                         public Steinberg::Vst::IComponentHandler2,
+                         public Steinberg::Vst::IComponentHandler3 {
  public:
   // IComponentHandler
   Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) override;
@@ -40,6 +44,10 @@ class ComponentHandler : public Steinberg::Vst::IComponentHandler, public Steinb
   Steinberg::tresult PLUGIN_API requestOpenEditor(Steinberg::FIDString name) override;
   Steinberg::tresult PLUGIN_API startGroupEdit() override;
   Steinberg::tresult PLUGIN_API finishGroupEdit() override;
+
+  // IComponentHandler3: a menu for the parameter (or none), shown in the editor's host window.
+  Steinberg::Vst::IContextMenu* PLUGIN_API createContextMenu(
+      Steinberg::IPlugView* plugView, const Steinberg::Vst::ParamID* paramID) override;
 
   // FUnknown
   Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
@@ -59,6 +67,14 @@ class ComponentHandler : public Steinberg::Vst::IComponentHandler, public Steinb
   bool SawRestart(Steinberg::int32 flags) const;
   void Clear();
 
+  // Whether the host answers as IComponentHandler3 (default yes).
+  void SetOffersContextMenus(bool offers) { offersContextMenus_ = offers; }
+  // The window context menus are shown in; none: menus are only recorded.
+  void SetMenuOwner(HWND owner) { menuOwner_ = owner; }
+  // The menus popped up so far, in order, and the number of menus made.
+  std::vector<ContextMenuRecord> ContextMenus() const;
+  int ContextMenusCreated() const;
+
  private:
   void Record(ParameterEdit::Kind kind, Steinberg::Vst::ParamID id, double value);
 
@@ -68,6 +84,10 @@ class ComponentHandler : public Steinberg::Vst::IComponentHandler, public Steinb
   std::thread::id processThread_;
   bool inProcess_ = false;
   std::vector<ParameterEdit> edits_;
+  std::vector<ContextMenuRecord> contextMenus_;
+  int contextMenusCreated_ = 0;
+  bool offersContextMenus_ = true;
+  HWND menuOwner_ = nullptr;
   HostReferences references_;
 };
 

@@ -407,6 +407,32 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM param) {
   return TRUE;
 }
 
+// Every descendant of the parent, parents before their children, in creation order.
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param) {
+  std::vector<HWND> order;
+  {
+    ProcessState& state = Process();
+    std::lock_guard<std::mutex> hold(state.lock);
+    WindowSystem& ws = Windows();
+    if (!ws.Find(parent)) return SetLastError(ERROR_INVALID_WINDOW_HANDLE), FALSE;
+    std::vector<HWND> ancestors{parent};
+    for (const auto& entry : ws.windows) {
+      const Window& w = *entry.second;
+      if (!w.parent) continue;
+      for (HWND a : ancestors) {
+        if (w.parent != a) continue;
+        order.push_back(w.handle);
+        ancestors.push_back(w.handle);
+        break;
+      }
+    }
+  }
+  for (HWND h : order) {
+    if (IsWindow(h) && !proc(h, param)) return FALSE;
+  }
+  return TRUE;
+}
+
 DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId) {
   ProcessState& state = Process();
   std::lock_guard<std::mutex> hold(state.lock);

@@ -791,6 +791,7 @@ WIN32_API BOOL SetWindowTextA(HWND window, LPCSTR text);
 WIN32_API int GetWindowTextA(HWND window, LPSTR text, int size);
 WIN32_API int GetClassNameA(HWND window, LPSTR name, int size);
 WIN32_API BOOL EnumWindows(WNDENUMPROC proc, LPARAM param);
+WIN32_API BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param);
 WIN32_API DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId);
 WIN32_API BOOL GetWindowRect(HWND window, LPRECT rect);
 WIN32_API BOOL GetClientRect(HWND window, LPRECT rect);

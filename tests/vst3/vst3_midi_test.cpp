@@ -2,6 +2,7 @@
 // the outgoing list.
 #include <gtest/gtest.h>
 
+#include "platform/win32.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "vst3_test_host.h"
 
@@ -124,6 +125,54 @@ TEST(Vst3MidiTest, InputEventsReachThePluginThenEditorMessages) {
   EXPECT_EQ(session.plugin().sysexSizes[0], 5);
 }
 
+// Runs the thread's message loop (the idle timer) until the condition holds or a second passes.
+template <typename Condition>
+bool RunIdleUntil(Condition condition) {
+  for (int i = 0; i < 200 && !condition(); ++i) {
+    Sleep(5);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+  return condition();
+}
+
+// Host notes and controller parameter points reach the editor side at the idle work, in the
+// order the block saw them; the editor's own messages do not come back to it.
+TEST(Vst3MidiTest, HostMidiReachesTheEditorAtTheIdleWork) {
+  Session session(MidiOptions());
+  session.Start();
+  session.plugin().QueueMidiForProcessing(Message(9, 0x92, 60, 100));
+  TestEventList events;
+  Event noteOn = {};
+  noteOn.type = Event::kNoteOnEvent;
+  noteOn.sampleOffset = 4;
+  noteOn.noteOn.channel = 3;
+  noteOn.noteOn.pitch = 64;
+  noteOn.noteOn.velocity = 1.0f;
+  events.events.push_back(noteOn);
+  TestParamChanges changes;
+  changes.Add(0x10002 + 7, 12, 1.0);
+  changes.Add(0x10002 + 129, 20, 0.5);
+  AudioBlock block(2, 64);
+  session.Process(block, 64, false, &changes, &events);
+  const auto& seen = session.plugin().editorMidi;
+  ASSERT_TRUE(RunIdleUntil([&] { return seen.size() >= 3; }));
+  const struct {
+    int offset;
+    uint8_t status, data1, data2;
+  } expected[] = {{12, 0xB0, 7, 127}, {20, 0xE0, 0, 64}, {4, 0x93, 64, 127}};
+  ASSERT_EQ(seen.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(seen[i].offset, expected[i].offset) << i;
+    EXPECT_EQ(seen[i].status, expected[i].status) << i;
+    EXPECT_EQ(seen[i].data1, expected[i].data1) << i;
+    EXPECT_EQ(seen[i].data2, expected[i].data2) << i;
+  }
+}
+
 TEST(Vst3MidiTest, OutgoingMessagesLeaveInTimeOrder) {
   Session session(MidiOptions());
   session.Start();
@@ -221,6 +270,7 @@ TEST(Vst3MidiTest, SetUpMakesRoomForABlockOfMessages) {
   session.Initialize();
   ASSERT_EQ(session.Setup(48000.0, 1000), kResultOk);
   EXPECT_GE(session.plugin().GetMidiOutput().GetCapacity(), 1024);
+  EXPECT_EQ(session.plugin().GetMidiOutput().GetGrowthStep(), 1024);
 }
 
 // A large block gets its room in one step, and the list then grows by a block's worth.

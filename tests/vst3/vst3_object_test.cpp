@@ -184,7 +184,8 @@ TEST(Vst3ObjectTest, GainReductionIsZeroWhileBypassed) {
   session.plugin().SetBypassed(true);
   EXPECT_EQ(session.plugin().getGainReductionValueInDb(), 0.0);
   session.plugin().SetBypassed(false);
-  EXPECT_EQ(session.plugin().getGainReductionValueInDb(), 0.0);
+  EXPECT_EQ(session.plugin().getGainReductionValueInDb(),
+            vst3_test::Vst3TestPlugin::kGainReductionDb);
 }
 
 TEST(Vst3ObjectTest, ChannelContextFillsTheTrackQueries) {
@@ -246,9 +247,8 @@ TEST(Vst3ObjectTest, LatencyChangeWithoutHandlerOnlyUpdatesTheProcessor) {
   EXPECT_TRUE(session.handler.calls.empty());
 }
 
-TEST(Vst3ObjectTest, NoEditorViewAndNoTail) {
+TEST(Vst3ObjectTest, NoTail) {
   Session session;
-  EXPECT_EQ(session.controller()->createView("editor"), nullptr);
   EXPECT_EQ(session.processor()->getTailSamples(), 0u);
 }
 

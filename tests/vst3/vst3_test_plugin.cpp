@@ -23,7 +23,8 @@ plugfw::PluginConfig MakeConfig(const PluginOptions& options) {
   config.midiOut = options.midiOut;
   config.doesChunks = true;
   config.plugType = options.plugType;
-  config.hasUI = true;
+  config.hasUI = options.hasUI;
+  config.hostMayResize = options.hostMayResize;
   config.editorWidth = 420;
   config.editorHeight = 400;
   config.minWidth = 210;
@@ -55,6 +56,8 @@ Vst3TestPlugin::Vst3TestPlugin(const PluginOptions& options)
   editorChanges.reserve(kReserved);
   midiIn.reserve(kReserved);
   sysexSizes.reserve(kReserved);
+  editorMidi.reserve(kReserved);
+  if (options.editor) InstallTestEditor(*this, options.editorModule, editorLog);
   const size_t delay = static_cast<size_t>(options.latency > 0 ? options.latency : 0);
   mDelay.assign(2, std::vector<double>(delay, 0.0));
 }
@@ -125,6 +128,10 @@ std::vector<double> ParamValues(const plugfw::IPluginBase& plugin) {
   std::vector<double> values;
   for (int i = 0; i < plugin.NParams(); ++i) values.push_back(plugin.GetParam(i)->Value());
   return values;
+}
+
+void Vst3TestPlugin::OnMidiInEditor(const plugfw::MidiMessage& message) {
+  editorMidi.push_back(message);
 }
 
 }  // namespace vst3_test

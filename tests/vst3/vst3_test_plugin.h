@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/VST3/IPluginVST3.h"
+#include "vst3_test_editor.h"
 
 namespace vst3_test {
 
@@ -17,6 +18,11 @@ struct PluginOptions {
   bool midiOut = false;
   int plugType = 0;
   const char* ioString = "1-1 2-2";
+  // The small test editor (vst3_test_editor.h), with the resources of the module.
+  bool editor = false;
+  bool hasUI = true;
+  bool hostMayResize = false;
+  void* editorModule = nullptr;
 };
 
 struct ParamChange {
@@ -30,6 +36,8 @@ class Vst3TestPlugin : public plugfw::IPluginVST3 {
   static constexpr int kNumParams = 15;
   static constexpr int kLevel = 0;  // linear factor 0..2, default 0.5
   static constexpr int kMaxLatency = 8192;
+  // Reported whatever the block does, so the bypassed answer (0) can be told apart.
+  static constexpr double kGainReductionDb = 3.0;
 
   explicit Vst3TestPlugin(const PluginOptions& options = PluginOptions());
 
@@ -45,18 +53,23 @@ class Vst3TestPlugin : public plugfw::IPluginVST3 {
   bool SerializeState(plugfw::StateChunk& chunk) const override;
   int UnserializeState(const plugfw::StateChunk& chunk, int startPos) override;
   void OnHostIdentified() override;
+  double GetGainReductionDb() override { return kGainReductionDb; }
+  void OnMidiInEditor(const plugfw::MidiMessage& message) override;
 
   // Recorded without allocating on the audio thread (room reserved up front).
   std::vector<ParamChange> changes;
   std::vector<ParamChange> editorChanges;
   std::vector<plugfw::MidiMessage> midiIn;
   std::vector<int> sysexSizes;
+  // Messages that reached the editor side (idle work), in order.
+  std::vector<plugfw::MidiMessage> editorMidi;
   int resets = 0;
   int activations = 0;
   int stateRestores = 0;
   int hostIdentifiedCalls = 0;
   int processedBlocks = 0;
   int longestBlock = 0;
+  TestEditorLog editorLog;
   // Messages ProcessMidiMsg passes on to the output instead of recording.
   bool echoMidi = false;
 

@@ -6,7 +6,7 @@ endif()
 set(_vst3_dir ${CMAKE_CURRENT_LIST_DIR})
 
 add_library(vst3_test_support STATIC ${_vst3_dir}/vst3_test_plugin.cpp
-            ${_vst3_dir}/vst3_test_host.cpp)
+            ${_vst3_dir}/vst3_test_editor.cpp ${_vst3_dir}/vst3_test_host.cpp)
 target_include_directories(vst3_test_support PUBLIC ${_vst3_dir})
 target_link_libraries(vst3_test_support PUBLIC vst3wrapper plugin PRIVATE ombrel_warnings)
 
@@ -17,6 +17,10 @@ ombrel_add_test(vst3_entry
 ombrel_add_test(vst3_controller
   SOURCES ${_vst3_dir}/vst3_object_test.cpp ${_vst3_dir}/vst3_parameters_test.cpp
           ${_vst3_dir}/vst3_buses_test.cpp
+  LIBS vst3_test_support)
+
+ombrel_add_test(vst3_view
+  SOURCES ${_vst3_dir}/vst3_view_test.cpp
   LIBS vst3_test_support)
 
 ombrel_add_test(vst3_process

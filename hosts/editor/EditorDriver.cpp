@@ -1,0 +1,180 @@
+#include "hosts/editor/EditorDriver.h"
+
+#include <cairo.h>
+
+#include "platform/win32/standin_test.h"
+
+namespace hosteditor {
+
+namespace {
+
+constexpr const char* kHostClass = "OmbrelEditorHost";
+constexpr int kDragSteps = 4;
+// Where the host window sits on the screen.
+constexpr int kHostX = 40;
+constexpr int kHostY = 40;
+
+int gAnchor = 0;
+
+LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+BOOL CALLBACK TakeFirst(HWND window, LPARAM param) {
+  *reinterpret_cast<HWND*>(param) = window;
+  return FALSE;
+}
+
+std::string TranscriptLine(const standin::Event& event) {
+  if (event.kind == "MessageBox") {
+    return "message box \"" + event.detail + "\": " + event.text +
+           (event.value ? " (answer " + std::to_string(event.value) + ")" : " (unanswered)");
+  }
+  if (event.kind == "Menu") {
+    return "menu at " + event.detail + ": " + event.text +
+           (event.value ? " (chose #" + std::to_string(event.value) + ")" : " (nothing chosen)");
+  }
+  if (event.kind == "ShellExecute") {
+    const bool url = event.text.rfind("http", 0) == 0;
+    return std::string(url ? "URL opened: " : "shell: ") + event.text;
+  }
+  return "";
+}
+
+}  // namespace
+
+EditorDriver::EditorDriver(int width, int height, int dpi) {
+  mModule = standin::ModuleOf(&gAnchor);
+  WNDCLASSA hostClass{};
+  hostClass.lpfnWndProc = HostProc;
+  hostClass.hInstance = mModule;
+  hostClass.lpszClassName = kHostClass;
+  RegisterClassA(&hostClass);
+  mHost = CreateWindowExA(0, kHostClass, "Host", WS_VISIBLE, kHostX, kHostY, width, height, nullptr,
+                          nullptr, mModule, nullptr);
+  standin::Set(standin::Setting::WindowDpi, dpi, mHost);
+}
+
+EditorDriver::~EditorDriver() {
+  if (mHost) DestroyWindow(mHost);
+  UnregisterClassA(kHostClass, mModule);
+}
+
+HWND EditorDriver::EditorWindow() const {
+  HWND child = nullptr;
+  if (mHost) EnumChildWindows(mHost, TakeFirst, reinterpret_cast<LPARAM>(&child));
+  return child;
+}
+
+void EditorDriver::ResizeHost(int width, int height) {
+  SetWindowPos(mHost, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+void EditorDriver::Pump(unsigned milliseconds) { standin::Pump(milliseconds); }
+
+bool EditorDriver::Mouse(int kind, int x, int y, int button, std::string* error) {
+  standin::InputEvent event{};
+  event.kind = static_cast<standin::InputEvent::Kind>(kind);
+  event.window = EditorWindow();
+  event.x = x;
+  event.y = y;
+  event.button = button;
+  if (!event.window) {
+    *error = "no editor window is open";
+    return false;
+  }
+  if (standin::Input(event)) return true;
+  *error = "the window system took no input at " + std::to_string(x) + "," + std::to_string(y);
+  return false;
+}
+
+bool EditorDriver::Key(const EditorInput& input, std::string* error) {
+  if (mKeyHandler) {
+    mKeyHandler(input, false);
+    mKeyHandler(input, true);
+    return true;
+  }
+  for (auto kind : {standin::InputEvent::KeyDown, standin::InputEvent::KeyUp}) {
+    standin::InputEvent event{};
+    event.kind = kind;
+    event.key = input.virtualKey ? input.virtualKey : static_cast<UINT>(input.character);
+    if (!standin::Input(event)) {
+      *error = "the window system took no key " + DescribeInput(input);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool EditorDriver::Apply(const EditorInput& input, std::string* error) {
+  using Kind = standin::InputEvent::Kind;
+  bool ok = true;
+  switch (input.kind) {
+    case EditorInput::kClick:
+    case EditorInput::kRightClick: {
+      const int button = input.kind == EditorInput::kRightClick ? 1 : 0;
+      ok = Mouse(Kind::Move, input.x, input.y, 0, error) &&
+           Mouse(Kind::Press, input.x, input.y, button, error);
+      Pump(0);
+      ok = ok && Mouse(Kind::Release, input.x, input.y, button, error);
+      break;
+    }
+    case EditorInput::kDrag: {
+      ok = Mouse(Kind::Move, input.x, input.y, 0, error) &&
+           Mouse(Kind::Press, input.x, input.y, 0, error);
+      for (int step = 1; ok && step <= kDragSteps; ++step) {
+        Pump(0);
+        ok = Mouse(Kind::Move, input.x + input.dx * step / kDragSteps,
+                   input.y + input.dy * step / kDragSteps, 0, error);
+      }
+      Pump(0);
+      ok = ok && Mouse(Kind::Release, input.x + input.dx, input.y + input.dy, 0, error);
+      break;
+    }
+    case EditorInput::kKey:
+      ok = Key(input, error);
+      break;
+    case EditorInput::kMenu:
+      standin::ScriptAnswer(standin::Script::Menu, input.menuItem,
+                            input.menuPath.empty() ? nullptr : input.menuPath.c_str(),
+                            input.menuDismissed);
+      break;
+  }
+  Pump(kTickMs * 2);
+  return ok;
+}
+
+uint32_t EditorDriver::EditorPixel(int x, int y) const {
+  const standin::Pixels pixels = standin::ReadPixels(EditorWindow());
+  if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height) return 0xFFFFFFFF;
+  return pixels.argb[static_cast<size_t>(y) * static_cast<size_t>(pixels.width) +
+                     static_cast<size_t>(x)] &
+         0xFFFFFF;
+}
+
+bool EditorDriver::WritePng(const std::string& path, std::string* error) const {
+  standin::Pixels pixels = standin::ReadPixels(EditorWindow());
+  if (pixels.width <= 0 || pixels.height <= 0) {
+    *error = "no editor window to write";
+    return false;
+  }
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(pixels.argb.data()), CAIRO_FORMAT_ARGB32, pixels.width,
+      pixels.height, pixels.width * 4);
+  const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+  cairo_surface_destroy(surface);
+  if (status == CAIRO_STATUS_SUCCESS) return true;
+  *error = "cannot write " + path + ": " + cairo_status_to_string(status);
+  return false;
+}
+
+std::vector<std::string> EditorDriver::TakeTranscript() {
+  std::vector<std::string> lines;
+  for (const standin::Event& event : standin::TakeLog()) {
+    std::string line = TranscriptLine(event);
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace hosteditor

@@ -1,0 +1,60 @@
+// What a host tool does around a plug-in's editor, whatever the plug-in format: a stand-in
+// host window for the editor to open in, the UI thread's message loop run for a while, the
+// injected input applied in order, the editor's pixels written to a PNG file, and a
+// transcript of what the plug-in showed a person on the way (message boxes, menus, URLs).
+// The format's own host part opens and closes the editor in HostWindow().
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "hosts/editor/EditorInput.h"
+#include "platform/win32.h"
+
+namespace hosteditor {
+
+class EditorDriver {
+ public:
+  // How the host hands a key to the editor (a plug-in format passes keys through its view);
+  // true when the editor took it.
+  using KeyHandler = std::function<bool(const EditorInput& key, bool release)>;
+
+  // A top-level host window of the size (pixels) at the DPI.
+  EditorDriver(int width, int height, int dpi = 96);
+  ~EditorDriver();
+  EditorDriver(const EditorDriver&) = delete;
+  EditorDriver& operator=(const EditorDriver&) = delete;
+
+  HWND HostWindow() const { return mHost; }
+  // The editor's window: the host window's first child; null while none is open.
+  HWND EditorWindow() const;
+  // Resizes the host window's client area (the host's answer to a resize request).
+  void ResizeHost(int width, int height);
+  void SetKeyHandler(KeyHandler handler) { mKeyHandler = std::move(handler); }
+
+  // Runs the UI thread's loop for the milliseconds of the stand-in's clock.
+  void Pump(unsigned milliseconds);
+  // Applies one input and runs the loop a little after it; false with a message when the
+  // editor window is missing or the window system refused the input.
+  bool Apply(const EditorInput& input, std::string* error);
+  // The editor window's pixels as a PNG file; false with a message.
+  bool WritePng(const std::string& path, std::string* error) const;
+  // The 0xRRGGBB colour of an editor pixel; 0xFFFFFFFF outside the window.
+  uint32_t EditorPixel(int x, int y) const;
+
+  // What a person would have seen since the last call, one line each.
+  std::vector<std::string> TakeTranscript();
+
+  static constexpr unsigned kTickMs = 20;
+
+ private:
+  bool Mouse(int kind, int x, int y, int button, std::string* error);
+  bool Key(const EditorInput& input, std::string* error);
+
+  HWND mHost = nullptr;
+  HMODULE mModule = nullptr;
+  KeyHandler mKeyHandler;
+};
+
+}  // namespace hosteditor
