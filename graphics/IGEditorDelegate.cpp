@@ -90,6 +90,15 @@ void IGEditorDelegate::CloseGraphics() {
   delete graphics;
 }
 
+void IGEditorDelegate::UpdateRememberedSize(int width, int height, float scale) {
+  if (!mSizeRemembered) return;
+  const EditorStateRecord record{width, height, scale};
+  if (!RecordIsSound(record)) return;
+  mRememberedWidth = width;
+  mRememberedHeight = height;
+  mRememberedScale = scale;
+}
+
 bool IGEditorDelegate::OnKeyDown(const IKeyPress& key) { return ForwardKey(key, false); }
 
 bool IGEditorDelegate::OnKeyUp(const IKeyPress& key) { return ForwardKey(key, true); }

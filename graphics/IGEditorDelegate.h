@@ -71,6 +71,9 @@ class IGEditorDelegate : public IEditorDelegate {
   int RememberedWidth() const { return mRememberedWidth; }
   int RememberedHeight() const { return mRememberedHeight; }
   float RememberedScale() const { return mRememberedScale; }
+  // Replaces a remembered size, so the next opening applies this one; nothing when none
+  // is remembered (the make-graphics function's size then holds).
+  void UpdateRememberedSize(int width, int height, float scale);
 
  private:
   // Closes the editor, remembering its size; the graphics is deleted.

@@ -411,6 +411,8 @@ class IGfx {
   bool MultiTouchEnabled() const { return mEnableMultiTouch; }
   void SetLayoutOnResize(bool layout) { mLayoutOnResize = layout; }
   int GetResizerMode() const { return mResizerMode; }
+  // How a drag of the corner handle resizes: kResizerModeScale or kResizerModeSize.
+  void SetResizerMode(int mode) { mResizerMode = mode; }
   ECursorShape GetCursorType() const { return mCursorType; }
   void* GetPlatformContext() const { return mPlatformContext; }
   using IntegerHook = std::function<void(int value)>;

@@ -37,10 +37,6 @@ TEST(EffectIdle, UIOpenFlagFollowsTheHooks) {
   EXPECT_TRUE(rig->IsUIOpen());
   rig->OnUIClose();
   EXPECT_FALSE(rig->IsUIOpen());
-  // Without a graphics back end the editor window cannot open.
-  EXPECT_EQ(rig->OpenWindow(nullptr), nullptr);
-  EXPECT_EQ(rig->GetGraphics(), nullptr);
-  EXPECT_EQ(rig->MakeGraphicsLambda(), nullptr);
 }
 
 // The only test of this program that runs the idle work with the UI open: the check is
@@ -133,7 +129,8 @@ TEST(EffectHostNames, IdentifiedHostsShowTheirName) {
   plugfw::TextBuffer about;
   rig->BuildAboutText(about);
   const std::string text = about.Get();
-  EXPECT_NE(text.find("Drovenic OmbrelV2nogpu v2.3.9"), std::string::npos) << text;
+  EXPECT_NE(text.find("Manufacturer: Drovenic\nPlugin name: OmbrelV2nogpu\nVersion: 2.3.9\n"), std::string::npos)
+      << text;
   EXPECT_NE(text.find("Host: Protools"), std::string::npos) << text;
 }
 

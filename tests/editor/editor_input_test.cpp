@@ -1,0 +1,373 @@
+// The editor on screen and under the mouse: each control shows the frame its value picks
+// (composited over the backdrop, dimmed when disabled), knobs and the frequency field drag
+// and turn, switches step, selectors open their value list, the corner handle rescales.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "editor_support.h"
+#include "plugin/editor/EditorServices.h"
+
+namespace editor_test {
+namespace {
+
+// A skin strip as the generator wrote it (premultiplied ARGB, 2 pixels per unit).
+class SkinImage {
+ public:
+  explicit SkinImage(const std::string& name)
+      : mSurface(cairo_image_surface_create_from_png((std::string(SKIN_DIR) + "/" + name + "@2x.png").c_str())) {}
+  ~SkinImage() { cairo_surface_destroy(mSurface); }
+  bool Valid() const { return cairo_surface_status(mSurface) == CAIRO_STATUS_SUCCESS; }
+  int Width() const { return cairo_image_surface_get_width(mSurface); }
+  uint32_t At(int x, int y) const {
+    cairo_surface_flush(mSurface);
+    const unsigned char* data = cairo_image_surface_get_data(mSurface);
+    const int stride = cairo_image_surface_get_stride(mSurface);
+    return reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride))[x];
+  }
+
+ private:
+  cairo_surface_t* mSurface;
+};
+
+double Normalized(EditorFixture& f, int paramIdx) {
+  const plugfw::IParam* param = f.Effect().GetParam(paramIdx);
+  return param->ToNormalized(param->Value());
+}
+
+int Channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xFF); }
+
+// The skin frame drawn at the weight over the backdrop, against the window, in the pixels
+// of the control's rectangle (screen scale 2, draw scale 1): the count of pixels off by
+// more than 2 in a channel.
+int PixelsOffFrame(const standin::Pixels& window, const SkinImage& strip, int frameH, int frame, const IRect& r,
+                   float weight) {
+  static const SkinImage background("background");
+  int off = 0;
+  const int x0 = int(r.L * 2), y0 = int(r.T * 2);
+  const int w = int(r.W() * 2), h = int(r.H() * 2);
+  for (int j = 0; j < h; ++j) {
+    for (int i = 0; i < w; ++i) {
+      const uint32_t src = strip.At(i, (frame - 1) * frameH * 2 + j);
+      const uint32_t dst = background.At(x0 + i, y0 + j);
+      const uint32_t shown = window.argb[size_t(y0 + j) * size_t(window.width) + size_t(x0 + i)];
+      const float a = float(Channel(src, 24)) / 255.f * weight;
+      for (int shift : {16, 8, 0}) {
+        const float expected = float(Channel(src, shift)) * weight + float(Channel(dst, shift)) * (1.f - a);
+        if (std::fabs(expected - float(Channel(shown, shift))) > 2.f) {
+          ++off;
+          break;
+        }
+      }
+    }
+  }
+  return off;
+}
+
+TEST(EditorOnScreen, EachControlShowsTheFrameOfItsValue) {
+  struct Case {
+    const char* what;
+    int param;  // -1: the clip LED's value
+    double value;
+    int row;
+    const char* strip;
+    int frameH;
+    int frame;
+    float weight;
+  };
+  const Case cases[] = {
+      {"Quality Medium", P::kQuality, 2, 12, "selector_filtermode", 32, 3, 1.f},
+      {"Monitor Left", P::kMonitorMode, 1, 14, "selector_chanmode", 32, 2, 1.f},
+      {"Channel Side", P::kChannelMode, 4, 13, "selector_chanmode", 32, 5, 1.f},
+      {"Filter Mode NP", P::kFilterMode, 1, 11, "DA_button", 24, 2, 1.f},
+      {"Gain -24", P::kGain, -24, 18, "gain", 54, 1, 1.f},
+      {"Gain 0", P::kGain, 0, 18, "gain", 54, 25, 1.f},
+      {"Gain 0.4", P::kGain, 0.4, 18, "gain", 54, 25, 1.f},
+      {"Gain 0.6", P::kGain, 0.6, 18, "gain", 54, 26, 1.f},
+      {"Gain +24", P::kGain, 24, 18, "gain", 54, 49, 1.f},
+      {"Mix 37", P::kMix, 37, 17, "mix", 54, 8, 1.f},
+      {"Slope 50", P::kSlope, 50, 16, "balance_gain", 256, 16, 1.f},
+      {"Slope 0", P::kSlope, 0, 16, "balance_gain", 256, 1, 1.f},
+      {"ByPass On", P::kBypass, 1, 7, "led_active", 48, 2, 1.f},
+      {"Limit Spectrum On", P::kLimitSpectrum, 1, 10, "led_limit", 48, 2, 1.f},
+      {"Clip Protection Off", P::kClipProtection, 0, 8, "clip_protection", 32, 1, 1.f},
+      {"clip 0.04", -1, 0.04, 19, "led_clip", 28, 1, 1.f},
+      {"clip 0.96", -1, 0.96, 19, "led_clip", 28, 11, 1.f},
+      {"ZD: Filter Mode", P::kFilterMode, 2, 11, "DA_button", 24, 3, 1.f},
+      {"ZD: Quality dimmed", P::kFilterMode, 2, 12, "selector_filtermode", 32, 3, 0.25f},
+      {"ZD: Unit Gain dimmed", P::kFilterMode, 2, 9, "auto_gain", 32, 1, 0.25f},
+      {"ZD: Limit Spectrum dimmed", P::kFilterMode, 2, 10, "led_limit", 48, 2, 0.25f},
+  };
+  EditorFixture f(192);
+  ASSERT_NE(f.Open(), nullptr);
+  ASSERT_FLOAT_EQ(f.Gfx()->GetScreenScale(), 2.f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.param >= 0) {
+      f.HostSet(c.param, c.value);
+    } else {
+      ombrel_editor::SetControlValue(*f.Gfx(), c.row, c.value);
+    }
+    f.Idle();
+    f.Pump(200);
+    const SkinImage strip(c.strip);
+    ASSERT_TRUE(strip.Valid());
+    const standin::Pixels window = f.Pixels();
+    ASSERT_EQ(window.width, 840);
+    const IRect r = f.Gfx()->GetControl(c.row)->GetRECT();
+    EXPECT_EQ(PixelsOffFrame(window, strip, c.frameH, c.frame, r, c.weight), 0);
+    // The neighbouring frame does not match: the check tells frames apart.
+    const int other = c.frame > 1 ? c.frame - 1 : c.frame + 1;
+    EXPECT_GT(PixelsOffFrame(window, strip, c.frameH, other, r, c.weight), 0);
+  }
+  f.WritePng("frames_zd_screen2x.png");
+}
+
+// The menu button, the update icon and the corner handle show frame 2 while the mouse is
+// over them; the update icon ignores any value pushed to it.
+TEST(EditorOnScreen, HoverFrames) {
+  struct Case {
+    const char* what;
+    float x, y;  // the mouse, in units
+    const char* strip;
+    int frameH;
+    IRect rect;
+    int frame;
+  };
+  const Case cases[] = {
+      {"menu hovered", 18, 18, "pluginmenu", 23, IRect(7, 7, 30, 30), 2},
+      {"menu left", 200, 250, "pluginmenu", 23, IRect(7, 7, 30, 30), 1},
+      {"update icon hovered", 412, 20, "iconupdateavailable", 24, IRect(406, 8, 418, 32), 2},
+      {"update icon left", 200, 250, "iconupdateavailable", 24, IRect(406, 8, 418, 32), 1},
+      {"corner hovered", 412, 392, "button_resize", 16, IRect(404, 384, 420, 400), 2},
+      {"corner left", 200, 250, "button_resize", 16, IRect(404, 384, 420, 400), 1},
+  };
+  EditorFixture f(192);
+  ASSERT_NE(f.Open(), nullptr);
+  constexpr int kUpdateIcon = 5;
+  ombrel_editor::SetControlValue(*f.Gfx(), kUpdateIcon, 1.0);
+  EXPECT_EQ(f.Gfx()->GetControl(kUpdateIcon)->GetValue(0), 0.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    f.Mouse(standin::InputEvent::Move, c.x, c.y);
+    f.Pump(100);
+    const SkinImage strip(c.strip);
+    ASSERT_TRUE(strip.Valid());
+    EXPECT_EQ(PixelsOffFrame(f.Pixels(), strip, c.frameH, c.frame, c.rect, 1.f), 0);
+    EXPECT_GT(PixelsOffFrame(f.Pixels(), strip, c.frameH, 3 - c.frame, c.rect, 1.f), 0);
+  }
+}
+
+TEST(EditorInput, KnobsAndFieldDragAndTurn) {
+  struct Case {
+    const char* what;
+    int param;
+    float x, y;    // press point
+    float dy;      // drag in units (negative: up), whole pixels per step
+    float height;  // of the control: gearing 4 makes 4 heights the whole range
+    double start;  // plain value set first
+  };
+  const Case drags[] = {
+      {"Gain up 50", P::kGain, 47, 246, -50, 54, 0},
+      {"Mix down 30", P::kMix, 375, 246, 30, 54, 50},
+      {"Slope up 120", P::kSlope, 211, 259, -120, 256, 50},
+      {"Frequency up 20", P::kCenterFrequency, 114, 73, -20, 32, 1000},
+  };
+  for (const Case& c : drags) {
+    SCOPED_TRACE(c.what);
+    EditorFixture f;
+    ASSERT_NE(f.Open(), nullptr);
+    f.HostSet(c.param, c.start);
+    const double before = Normalized(f, c.param);
+    f.rig->effect->paramNotifications.clear();
+    f.Drag(c.x, c.y, 0, c.dy, true);
+    EXPECT_NEAR(Normalized(f, c.param), before - double(c.dy) / c.height / 4.0, 0.005);
+    ASSERT_FALSE(f.rig->effect->paramNotifications.empty());
+    EXPECT_EQ(f.rig->effect->paramNotifications.back().first, c.param);
+    // The cursor was hidden for the drag and shown again.
+    int hides = 0, shows = 0;
+    for (const standin::Event& e : f.Take("ShowCursor")) (e.text == "hide" ? hides : shows)++;
+    EXPECT_GE(hides, 1);
+    EXPECT_EQ(hides, shows);
+  }
+}
+
+// Closing the editor in the middle of a drag leaves no hidden cursor and no open gesture.
+TEST(EditorInput, ClosingDuringADragLeavesNothingOpen) {
+  EditorFixture f;
+  ASSERT_NE(f.Open(), nullptr);
+  f.ClearLog();
+  f.Mouse(standin::InputEvent::Move, 47, 246);
+  f.Mouse(standin::InputEvent::Press, 47, 246);
+  f.Mouse(standin::InputEvent::Move, 47, 236);
+  f.Pump(10);
+  EXPECT_TRUE(f.Gfx()->ParamGestureOpen(P::kGain));
+  f.Close();
+  int hides = 0, shows = 0;
+  for (const standin::Event& e : f.Take("ShowCursor")) (e.text == "hide" ? hides : shows)++;
+  EXPECT_GE(hides, 1);
+  EXPECT_EQ(hides, shows);
+  ASSERT_NE(f.Open(), nullptr);
+  EXPECT_FALSE(f.Gfx()->ParamGestureOpen(P::kGain));
+  f.Drag(47, 246, 0, -10, true);
+  EXPECT_GT(Normalized(f, P::kGain), 0.5);
+}
+
+TEST(EditorInput, WheelAndAltPress) {
+  EditorFixture f;
+  ASSERT_NE(f.Open(), nullptr);
+  f.HostSet(P::kMix, 50);
+  standin::InputEvent wheel{};
+  wheel.kind = standin::InputEvent::Wheel;
+  wheel.window = f.Editor();
+  wheel.x = 375;
+  wheel.y = 246;
+  wheel.wheel = 120;
+  f.Mouse(standin::InputEvent::Move, 375, 246);
+  standin::Input(wheel);
+  f.Pump();
+  EXPECT_NEAR(Normalized(f, P::kMix), 0.51, 1e-6);
+
+  // Alt held: the press resets Gain to its default; the drag that follows moves nothing.
+  f.HostSet(P::kGain, 12);
+  standin::InputEvent alt{};
+  alt.kind = standin::InputEvent::KeyDown;
+  alt.key = VK_MENU;
+  standin::Input(alt);
+  f.Drag(47, 246, 0, -40, true);
+  alt.kind = standin::InputEvent::KeyUp;
+  standin::Input(alt);
+  EXPECT_DOUBLE_EQ(f.Effect().GetParam(P::kGain)->Value(), 0.0);
+}
+
+TEST(EditorInput, SwitchesStepAndWrap) {
+  struct Case {
+    int param;
+    float x, y;
+    std::vector<double> values;  // after each press
+  };
+  const Case cases[] = {
+      {P::kFilterMode, 20, 380, {1, 2, 0}},
+      {P::kBypass, 50, 153, {1, 0}},
+      {P::kClipProtection, 247, 73, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.param);
+    EditorFixture f;
+    ASSERT_NE(f.Open(), nullptr);
+    for (double v : c.values) {
+      f.Click(c.x, c.y);
+      f.Idle();
+      EXPECT_DOUBLE_EQ(f.Effect().GetParam(c.param)->Value(), v);
+    }
+  }
+}
+
+// Any press on a selector opens the parameter's value list, the current value checked.
+TEST(EditorInput, SelectorsOpenTheirValueList) {
+  struct Case {
+    int param;
+    float x, y;
+    const char* answer;
+    double value;
+    const char* listed;
+  };
+  const Case cases[] = {
+      {P::kQuality, 47, 73, "High", 3, "Low"},
+      {P::kChannelMode, 311, 73, "Mid", 3, "Stereo"},
+      {P::kMonitorMode, 375, 73, "Side", 4, "Right"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    EditorFixture f;
+    ASSERT_NE(f.Open(), nullptr);
+    f.ClearLog();
+    standin::ScriptAnswer(standin::Script::Menu, 0, c.answer);
+    f.Click(c.x, c.y);
+    const std::vector<standin::Event> menus = f.Take("Menu");
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_NE(menus[0].text.find(c.listed), std::string::npos) << menus[0].text;
+    EXPECT_DOUBLE_EQ(f.Effect().GetParam(c.param)->Value(), c.value);
+  }
+}
+
+TEST(EditorInput, FrequencyFieldShowsItsValueAndTakesTextOnADoubleClick) {
+  EditorFixture f;
+  ASSERT_NE(f.Open(), nullptr);
+  f.HostSet(P::kCenterFrequency, 1000);
+  f.Idle();
+  f.WritePng("frequency_1000.png");
+  f.Click(114, 73);
+  f.Click(114, 73);
+  ASSERT_NE(f.Gfx()->GetControlInTextEntry(), nullptr);
+  EXPECT_EQ(f.Gfx()->GetControlInTextEntry(), f.Gfx()->GetControl(15));
+  f.Close();  // a text entry open while the editor closes leaves nothing behind
+  EXPECT_EQ(f.Gfx(), nullptr);
+}
+
+// A double-click on the corner handle resets the GUI scale; dragging it rescales the editor
+// and the plug-in keeps the scale.
+TEST(EditorInput, CornerHandleResetsAndRescales) {
+  EditorFixture f;
+  f.rig->Set(P::kGuiScale, 1.5);
+  ASSERT_NE(f.Open(), nullptr);
+  f.Click(412, 392);
+  f.Click(412, 392);
+  f.Idle();
+  EXPECT_DOUBLE_EQ(f.Effect().GetGuiScale(), 1.0);
+  EXPECT_FLOAT_EQ(f.Gfx()->GetDrawScale(), 1.f);
+  RECT client{};
+  GetClientRect(f.Editor(), &client);
+  EXPECT_EQ(client.right, 420);
+
+  f.Drag(412, 392, 206, 196);
+  f.Idle();
+  EXPECT_GT(f.Gfx()->GetDrawScale(), 1.4f);
+  EXPECT_DOUBLE_EQ(f.Effect().GetGuiScale(), double(f.Gfx()->GetDrawScale()));
+  EXPECT_DOUBLE_EQ(f.Effect().GetParam(P::kGuiScale)->Value(), double(f.Gfx()->GetDrawScale()));
+}
+
+TEST(EditorInput, TooltipsShowParameterNames) {
+  EditorFixture f;
+  f.rig->Set(P::kTooltips, 1);
+  ASSERT_NE(f.Open(), nullptr);
+  f.ClearLog();
+  f.Mouse(standin::InputEvent::Move, 47, 246);
+  f.Pump(1500);
+  bool shown = false;
+  for (const standin::Event& e : f.Take("Tooltip")) shown |= e.text == "Gain";
+  EXPECT_TRUE(shown);
+}
+
+TEST(EditorPictures, DefaultAndChangedSettingsAtTwoScales) {
+  for (float scale : {1.f, 2.f}) {
+    for (bool changed : {false, true}) {
+      EditorFixture f;
+      f.rig->Set(P::kGuiScale, scale);
+      ASSERT_NE(f.Open(), nullptr);
+      if (changed) {
+        f.HostSet(P::kGain, 9);
+        f.HostSet(P::kMix, 70);
+        f.HostSet(P::kSlope, 80);
+        f.HostSet(P::kQuality, 4);
+        f.HostSet(P::kCenterFrequency, 2500);
+        f.HostSet(P::kFilterMode, 2);
+        f.HostSet(P::kLimitSpectrum, 1);
+        ombrel_editor::SetControlValue(*f.Gfx(), 19, 0.6);
+      }
+      f.Idle();
+      const std::string name = std::string(changed ? "changed" : "default") + "_scale" +
+                               std::to_string(int(scale)) + ".png";
+      f.WritePng(name);
+      EXPECT_EQ(f.Pixels().width, int(420 * scale));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace editor_test

@@ -1,0 +1,229 @@
+// The plug-in menu: its items as shown, what each one does (through the stand-in's log of
+// what a person saw, the plug-in's commands and the parameters), and the about box.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "editor_support.h"
+#include "plugin/editor/IBInfoMenuQx.h"
+
+namespace editor_test {
+namespace {
+
+using plugfw::gfx::IPopupMenu;
+
+constexpr float kMenuX = 18, kMenuY = 18;
+
+IBInfoMenuQx* MenuButton(EditorFixture& f) {
+  return dynamic_cast<IBInfoMenuQx*>(f.Gfx()->GetControlWithTag(P::kPluginMenuTag));
+}
+
+// Presses the menu button with the scripted answer ("" dismisses); the shown menu's tree.
+std::string ChooseFromMenu(EditorFixture& f, const char* path) {
+  f.Pump(600);  // past the double-click time: this press is a press of its own
+  f.ClearLog();
+  if (path[0]) {
+    standin::ScriptAnswer(standin::Script::Menu, 0, path);
+  } else {
+    standin::ScriptAnswer(standin::Script::Menu, 0, nullptr, true);
+  }
+  f.Click(kMenuX, kMenuY);
+  const std::vector<standin::Event> menus = f.Take("Menu");
+  return menus.size() == 1 ? menus[0].text : std::string();
+}
+
+TEST(PluginMenu, ItemsTextsAndFlagsInOrder) {
+  struct Item {
+    const char* text;
+    int flags;
+    int submenuItems;
+  };
+  const int sep = IPopupMenu::Item::kSeparator;
+  const Item expected[] = {
+      {">> Plugin menu <<", 0, 0}, {"", sep, 0}, {"About ...", 0, 0}, {"", sep, 0},
+      {"Open manual ...", 0, 0}, {"Changelog ...", 0, 0}, {"Check for update ...", 0, 0}, {"", sep, 0},
+      {"Open data folder ...", 0, 0}, {"", sep, 0}, {"Tooltips", IPopupMenu::Item::kChecked, 0}, {"", sep, 0},
+      {"Reset GUI scale", 0, 0}, {"Set min GUI scale", 0, 0}, {"", sep, 0}, {"Fixed GUI Scale", 0, 11},
+      {"", sep, 0}, {"Save to default", 0, 0},
+  };
+  const char* scales[] = {"50%", "75%", "100%", "125%", "150%", "175%", "200%", "225%", "250%", "275%", "300%"};
+  for (int tooltips : {1, 0, 1}) {
+    SCOPED_TRACE(tooltips);
+    EditorFixture f;
+    f.rig->Set(P::kTooltips, tooltips);
+    ASSERT_NE(f.Open(), nullptr);
+    const std::string shown = ChooseFromMenu(f, "");
+    EXPECT_NE(shown.find("About ..."), std::string::npos) << shown;
+    // Opened twice: one set of items.
+    ChooseFromMenu(f, "");
+    IPopupMenu& menu = MenuButton(f)->GetMenu();
+    ASSERT_EQ(menu.NItems(), int(std::size(expected)));
+    for (int i = 0; i < menu.NItems(); ++i) {
+      SCOPED_TRACE(i);
+      const IPopupMenu::Item* item = menu.GetItem(i);
+      EXPECT_STREQ(item->GetText(), expected[i].text);
+      const int flags = expected[i].text == std::string("Tooltips") ? (tooltips ? expected[i].flags : 0)
+                                                                      : expected[i].flags;
+      EXPECT_EQ(item->GetFlags(), flags);
+      IPopupMenu* sub = item->GetSubmenu();
+      EXPECT_EQ(sub ? sub->NItems() : 0, expected[i].submenuItems);
+      for (int j = 0; sub && j < sub->NItems(); ++j) {
+        EXPECT_STREQ(sub->GetItem(j)->GetText(), scales[j]);
+        EXPECT_FALSE(sub->GetItem(j)->GetChecked());
+      }
+    }
+    EXPECT_EQ(MenuButton(f)->GetValue(0), 0.0);
+  }
+}
+
+// Each item's effect, as a person and the host would see it.
+TEST(PluginMenu, EachItemActs) {
+  struct Case {
+    const char* path;
+    const char* shellTarget;  // "" none; "DATA" the data folder address; "MANUAL" the manual's
+    bool about;
+    double guiScale;  // after the idle work; 0: unchanged (1.25)
+    int tooltips;     // "Toggle Tooltips" after; -1 unchanged
+    bool savesDefault;
+  };
+  const Case cases[] = {
+      {">> Plugin menu <<", "", false, 0, -1, false},
+      {"About ...", "", true, 0, -1, false},
+      {"Open manual ...", "MANUAL", false, 0, -1, false},
+      {"Changelog ...", "https://www.drovenic.com/products/ombrel#Changelog", false, 0, -1, false},
+      {"Check for update ...", "https://www.drovenic.com/productversioncheck?product=OmbrelV2&version=2.3.9", false,
+       0, -1, false},
+      {"Open data folder ...", "DATA", false, 0, -1, false},
+      {"Tooltips", "", false, 0, 0, false},
+      {"Reset GUI scale", "", false, 1.0, -1, false},
+      {"Set min GUI scale", "", false, 0.5, -1, false},
+      {"Fixed GUI Scale/50%", "", false, 0.5, -1, false},
+      {"Fixed GUI Scale/150%", "", false, 1.5, -1, false},
+      {"Fixed GUI Scale/300%", "", false, 3.0, -1, false},
+      {"Save to default", "", false, 0, -1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EditorFixture f;
+    standin::Set(standin::Setting::Internet, 1);
+    f.rig->Set(P::kGuiScale, 1.25);
+    f.rig->Set(P::kTooltips, 1);
+    ASSERT_NE(f.Open(), nullptr);
+    const std::string data = f.Effect().GetDataFolder().Get();
+    std::filesystem::remove(data + "/OmbrelV2nogpu default.xml");
+    f.rig->effect->paramNotifications.clear();
+    ASSERT_FALSE(ChooseFromMenu(f, c.path).empty());
+    f.Idle();
+    f.Idle();
+    std::vector<standin::Event> shells = f.Take("ShellExecute");
+    std::string target = c.shellTarget;
+    if (target == "DATA") target = "file:///" + data;
+    if (target == "MANUAL") target = "file:///" + data + "/OmbrelV2nogpu manual.pdf";
+    ASSERT_EQ(shells.size(), target.empty() ? 0u : 1u);
+    if (!target.empty()) {
+      EXPECT_EQ(shells[0].text, target);
+    }
+    const std::vector<standin::Event> boxes = f.Take("MessageBox");
+    EXPECT_EQ(boxes.size(), c.about ? 1u : 0u);
+    if (c.about && !boxes.empty()) {
+      EXPECT_EQ(boxes[0].text.rfind("Manufacturer: Drovenic\n", 0), 0u);
+    }
+    const double scale = c.guiScale > 0 ? c.guiScale : 1.25;
+    EXPECT_DOUBLE_EQ(f.Effect().GetGuiScale(), scale);
+    EXPECT_FLOAT_EQ(f.Gfx()->GetDrawScale(), float(scale));
+    RECT client{};
+    GetClientRect(f.Editor(), &client);
+    EXPECT_EQ(client.right, LONG(420 * scale));
+    if (c.tooltips >= 0) {
+      EXPECT_DOUBLE_EQ(f.Effect().GetParam(P::kTooltips)->Value(), c.tooltips);
+      EXPECT_FALSE(f.Gfx()->TooltipsEnabled());
+      ASSERT_FALSE(f.rig->effect->paramNotifications.empty());
+      EXPECT_EQ(f.rig->effect->paramNotifications.back().first, P::kTooltips);
+      ChooseFromMenu(f, "");
+      EXPECT_FALSE(MenuButton(f)->GetMenu().GetItem(10)->GetChecked());
+    }
+    bool saved = false;
+    for (const auto& entry : std::filesystem::directory_iterator(f.Effect().GetSettingsFolder().Get())) {
+      saved |= entry.path().filename().string().find("default") != std::string::npos;
+    }
+    EXPECT_EQ(saved, c.savesDefault);
+  }
+}
+
+TEST(PluginMenu, DismissedMenuAndNoConnectionDoNothing) {
+  EditorFixture f;
+  ASSERT_NE(f.Open(), nullptr);
+  ChooseFromMenu(f, "");
+  f.Idle();
+  EXPECT_TRUE(f.Take("ShellExecute").empty());
+  // Without a connection no address opens, also the local ones.
+  standin::Set(standin::Setting::Internet, 0);
+  ChooseFromMenu(f, "Changelog ...");
+  EXPECT_TRUE(f.Take("ShellExecute").empty());
+}
+
+TEST(AboutBox, LinesForTheRunningInstance) {
+  struct Case {
+    const char* host;
+    int latency;
+    double rate;
+    const char* hostLine;
+    const char* delayLine;
+    const char* rateLine;
+  };
+  const Case cases[] = {
+      {"Reaper", 384, 44100, "Host: Reaper", "Plugin delay: 384 smp (8.7 ms)", "Sample Rate: 44100.00 Hz"},
+      {nullptr, 0, 48000, "Host: Unknown", "Plugin delay: 0 smp (0.0 ms)", "Sample Rate: 48000.00 Hz"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hostLine);
+    EditorFixture f;
+    f.rig->effect->SetupProcessing(c.rate, 512);
+    if (c.host) f.rig->effect->IdentifyHost(c.host);
+    f.rig->effect->SetLatency(c.latency);
+    plugfw::TextBuffer text;
+    f.Effect().BuildAboutText(text);
+    const std::string about = text.Get();
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = about.find('\n', start)) != std::string::npos; start = end + 1) {
+      lines.push_back(about.substr(start, end - start));
+    }
+    EXPECT_EQ(start, about.size()) << "every line ends with a newline";
+    ASSERT_EQ(lines.size(), 17u) << about;
+    EXPECT_EQ(lines[0], "Manufacturer: Drovenic");
+    EXPECT_EQ(lines[1], "Plugin name: OmbrelV2nogpu");
+    EXPECT_EQ(lines[2], "Version: 2.3.9");
+    EXPECT_EQ(lines[3].rfind("Build date: ", 0), 0u);
+    EXPECT_EQ(lines[4].rfind("Build time: ", 0), 0u);
+    EXPECT_EQ(lines[5], "");
+    EXPECT_EQ(lines[6], std::string("Format: ") + f.Effect().GetAPIString() + " x64 (INTEL, CAIRO, CPU)");
+    EXPECT_EQ(lines[7], c.hostLine);
+    EXPECT_EQ(lines[8].rfind("Channels: ", 0), 0u);
+    EXPECT_EQ(lines[9], c.delayLine);
+    EXPECT_EQ(lines[10], c.rateLine);
+    EXPECT_EQ(lines[11], "Block Size: 512 smp");
+    EXPECT_EQ(lines[12], "");
+    EXPECT_EQ(lines[13], "Trademarks:");
+    EXPECT_EQ(lines[14], "VST/VST3: Steinberg Media Technologies GmbH");
+    EXPECT_EQ(lines[15], "AAX: trademark of its owner");
+    EXPECT_EQ(lines[16], "AU: Apple Inc.");
+  }
+}
+
+// The about box is shown by the idle work (the plug-in's timer on the UI thread) over an
+// open editor, titled "About", OK only.
+TEST(AboutBox, ShownByTheIdleWork) {
+  EditorFixture f;
+  ASSERT_NE(f.Open(), nullptr);
+  ChooseFromMenu(f, "About ...");
+  f.Pump(100);
+  const std::vector<standin::Event> boxes = f.Take("MessageBox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].detail.find("About"), std::string::npos) << boxes[0].detail;
+  EXPECT_EQ(boxes[0].value >> 16 & 0xF, MB_OK);
+}
+
+}  // namespace
+}  // namespace editor_test
