@@ -13,6 +13,9 @@ constexpr int kDragSteps = 4;
 // Where the host window sits on the screen.
 constexpr int kHostX = 40;
 constexpr int kHostY = 40;
+// Windows 7 (no vertical-blank display tick) while a driver lives; Windows 10 after.
+constexpr int kTimerTickOsVersion = 601;
+constexpr int kDefaultOsVersion = 1000;
 
 int gAnchor = 0;
 
@@ -44,6 +47,11 @@ std::string TranscriptLine(const standin::Event& event) {
 }  // namespace
 
 EditorDriver::EditorDriver(int width, int height, int dpi) {
+  // A system whose display tick is a timer of the UI thread (6.1), on a held clock: the pump
+  // decides when a frame is drawn, so what the input changed is on screen after the pump
+  // that follows it (a vertical-blank thread would wait on the real clock and miss it).
+  standin::HoldClock(true);
+  standin::Set(standin::Setting::OsVersion, kTimerTickOsVersion);
   mModule = standin::ModuleOf(&gAnchor);
   WNDCLASSA hostClass{};
   hostClass.lpfnWndProc = HostProc;
@@ -58,6 +66,8 @@ EditorDriver::EditorDriver(int width, int height, int dpi) {
 EditorDriver::~EditorDriver() {
   if (mHost) DestroyWindow(mHost);
   UnregisterClassA(kHostClass, mModule);
+  standin::Set(standin::Setting::OsVersion, kDefaultOsVersion);
+  standin::HoldClock(false);
 }
 
 HWND EditorDriver::EditorWindow() const {

@@ -8,10 +8,12 @@ ombrel_add_test(aax_effect
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/aax_effect_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/aax_gui_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/aax_gui_editor_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/aax_bundle_support.cpp
   LIBS aaxhost_tool)
 target_compile_definitions(aax_effect PRIVATE
   "OMBREL_TEST_AAX_BUNDLE=\"${OMBREL_AAX_BUNDLE_PATH}\""
   "OMBREL_TEST_AAX_MODULE=\"$<TARGET_FILE:OmbrelV2nogpu_aax>\""
-  "OMBREL_TEST_AAX_TOOL=\"$<TARGET_FILE:ombrel-aax-host>\"")
+  "OMBREL_TEST_AAX_TOOL=\"$<TARGET_FILE:ombrel-aax-host>\""
+  "TEST_OUTPUT_DIR=\"${CMAKE_BINARY_DIR}/test-output/aax_gui\"")
 add_dependencies(aax_effect OmbrelV2nogpu_aax ombrel-aax-host)
