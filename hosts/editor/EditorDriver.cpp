@@ -2,6 +2,9 @@
 
 #include <cairo.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/win32/standin_test.h"
 
 namespace hosteditor {
@@ -13,9 +16,8 @@ constexpr int kDragSteps = 4;
 // Where the host window sits on the screen.
 constexpr int kHostX = 40;
 constexpr int kHostY = 40;
-// Windows 7 (no vertical-blank display tick) while a driver lives; Windows 10 after.
-constexpr int kTimerTickOsVersion = 601;
-constexpr int kDefaultOsVersion = 1000;
+// Three ticks of a 60 Hz display.
+constexpr int kRealTickWaitMs = 50;
 
 int gAnchor = 0;
 
@@ -47,11 +49,6 @@ std::string TranscriptLine(const standin::Event& event) {
 }  // namespace
 
 EditorDriver::EditorDriver(int width, int height, int dpi) {
-  // A system whose display tick is a timer of the UI thread (6.1), on a held clock: the pump
-  // decides when a frame is drawn, so what the input changed is on screen after the pump
-  // that follows it (a vertical-blank thread would wait on the real clock and miss it).
-  standin::HoldClock(true);
-  standin::Set(standin::Setting::OsVersion, kTimerTickOsVersion);
   mModule = standin::ModuleOf(&gAnchor);
   WNDCLASSA hostClass{};
   hostClass.lpfnWndProc = HostProc;
@@ -66,8 +63,6 @@ EditorDriver::EditorDriver(int width, int height, int dpi) {
 EditorDriver::~EditorDriver() {
   if (mHost) DestroyWindow(mHost);
   UnregisterClassA(kHostClass, mModule);
-  standin::Set(standin::Setting::OsVersion, kDefaultOsVersion);
-  standin::HoldClock(false);
 }
 
 HWND EditorDriver::EditorWindow() const {
@@ -80,7 +75,15 @@ void EditorDriver::ResizeHost(int width, int height) {
   SetWindowPos(mHost, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
 }
 
-void EditorDriver::Pump(unsigned milliseconds) { standin::Pump(milliseconds); }
+void EditorDriver::Pump(unsigned milliseconds) {
+  standin::Pump(milliseconds);
+  if (milliseconds == 0) return;
+  // A vertical-blank display tick waits on the real clock, which the pump does not move:
+  // wait for a few of its ticks and take what they posted, so that what changed is drawn
+  // before a picture is taken.
+  std::this_thread::sleep_for(std::chrono::milliseconds(kRealTickWaitMs));
+  standin::Pump(0);
+}
 
 bool EditorDriver::Mouse(int kind, int x, int y, int button, std::string* error) {
   standin::InputEvent event{};

@@ -99,8 +99,8 @@ TEST_P(AaxEditorPicture, EqualsTheVst3EditorPixelForPixel) {
 INSTANTIATE_TEST_SUITE_P(
     Settings, AaxEditorPicture,
     ::testing::Values(EditorCase{"default_scale1", {}},
-                      EditorCase{"slope_mode_scale2", {"--scale", "2", "--set", "Slope=75", "--set", "Channel Mode=Mid"}},
-                      EditorCase{"clip_off_scale1_5", {"--scale", "1.5", "--set", "Clip Protection=Off"}},
+                      EditorCase{"slope_mode_scale2", {"--set", "GUI Scale=2", "--set", "Slope=75", "--set", "Channel Mode=Mid"}},
+                      EditorCase{"clip_off_scale1_5", {"--set", "GUI Scale=1.5", "--set", "Clip Protection=Off"}},
                       EditorCase{"dragged_slope", {"--drag", "211,259:0,-40"}}),
     [](const ::testing::TestParamInfo<EditorCase>& info) { return std::string(info.param.name); });
 
