@@ -14,6 +14,7 @@
 #include "AAX_SDK/Interfaces/AAX_CParameter.h"
 #include "AAX_SDK/Interfaces/AAX_CStringDisplayDelegate.h"
 #include "AAX_SDK/Interfaces/AAX_CUnitDisplayDelegateDecorator.h"
+#include "AAX_SDK/Interfaces/AAX_IViewContainer.h"
 #include "framework/AAX/AAX_CIPluginTaperDelegate.h"
 #include "framework/StateChunk.h"
 
@@ -209,12 +210,24 @@ void IPluginAAX::GetTrackName(TextBuffer& name) {
   if (!name.Set(mTrackName.Get())) name.Set("");
 }
 
-// No editor is offered through this face: the size is only kept.
+// The host hears of a new size only while the editor is open in its view container.
 bool IPluginAAX::ResizeHostView(int width, int height) {
   if (!HasUI()) return true;
-  mEditorWidth = width;
-  mEditorHeight = height;
+  auto* view = static_cast<IPluginAAXView_Interface*>(GetHostViewInterface());
+  AAX_IViewContainer* container = view ? view->GetViewContainer() : nullptr;
+  if (container && (width != GetEditorWidth() || height != GetEditorHeight())) {
+    AAX_Point size;
+    size.vert = static_cast<float>(height);
+    size.horz = static_cast<float>(width);
+    container->RequestViewSize(size);
+  }
+  SetEditorSize(width, height);
   return true;
+}
+
+void* IPluginAAX::GetHostViewInterface() {
+  if (!IPluginAPIBase::GetHostViewInterface()) return nullptr;
+  return dynamic_cast<IPluginAAXView_Interface*>(GetGraphics());
 }
 
 void IPluginAAX::SetLatency(int samples) {

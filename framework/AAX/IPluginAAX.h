@@ -9,6 +9,7 @@
 
 #include "AAX_SDK/Interfaces/AAX_IMIDINode.h"
 #include "framework/AAX/AAX_CIPluginParameters.h"
+#include "framework/AAX/IGfxWinAAX.h"
 #include "framework/IPluginAPIBase.h"
 #include "framework/IPluginProcessor.h"
 #include "framework/MidiOutputList.h"
@@ -46,10 +47,16 @@ class IPluginAAX : public IPluginAPIBase, public IPluginProcessor, public AAX_CI
   // The face the host holds.
   IACFUnknown* HostFace() { return EffectFace(); }
 
+  // The graphics object the plug-in's make-graphics function builds in this deliverable:
+  // it carries the host's view interface.
+  using EditorGraphics = gfx::IGfxWinAAX;
+
   // ---- Framework side ----
   void NotifyHostAllParams() override;
   void GetTrackName(TextBuffer& name) override;
   bool ResizeHostView(int width, int height) override;
+  // The open editor's host view interface (an IPluginAAXView_Interface*), or null.
+  void* GetHostViewInterface() override;
   void BeginHostParamGesture(int paramIdx) override;
   void EndHostParamGesture(int paramIdx) override;
   void NotifyHostParamValue(int paramIdx, double normalizedValue) override;
@@ -94,8 +101,6 @@ class IPluginAAX : public IPluginAPIBase, public IPluginProcessor, public AAX_CI
   PointerList<TextBuffer> mParamIdentifiers;
   MidiOutputList mMidiOutput{kInitialBlockSize, kMidiOutputGrowth};
   TextBuffer mTrackName;
-  int mEditorWidth = 0;
-  int mEditorHeight = 0;
 };
 
 }  // namespace plugfw

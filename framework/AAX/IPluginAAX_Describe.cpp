@@ -1,4 +1,5 @@
 #include "framework/AAX/IPluginAAX_Describe.h"
+
 #include "framework/AAX/IPluginAAX.h"
 
 #include <exception>
@@ -12,6 +13,7 @@
 #include "AAX_SDK/Interfaces/AAX_IACFDescription.h"
 #include "AAX_SDK/Libs/AAXLibrary/source/AAXModule.h"
 #include "AAX_SDK/Libs/AAXLibrary/source/AAX_VCollection.h"
+#include "framework/AAX/AAX_CEffectGUI_IPLUGIN.h"
 #include "framework/AAX/AAX_CIPluginParameters.h"
 #include "framework/AAX/AAX_SIPluginComponentSetup.h"
 #include "framework/PointerList.h"
@@ -145,7 +147,13 @@ IACFUnknown* CreateEffectParameters() noexcept {
   }
 }
 
-IACFUnknown* CreateEffectGUI() noexcept { return nullptr; }
+IACFUnknown* CreateEffectGUI() noexcept {
+  try {
+    return (new AAX_CEffectGUI_IPLUGIN())->GUIFace();
+  } catch (...) {
+    return nullptr;
+  }
+}
 
 }  // namespace plugfw
 

@@ -10,6 +10,7 @@ namespace aaxhost {
 namespace {
 
 constexpr int32_t kCreateEffectParameters = 0;
+constexpr int32_t kCreateEffectGui = 1;
 constexpr int32_t kPropertyLatency = 56;
 constexpr int32_t kPropertyInputStemFormat = 51;
 constexpr int32_t kPropertyOutputStemFormat = 52;
@@ -124,6 +125,9 @@ bool EffectInstance::Create(std::string& error) {
         if (procedure.kind == kCreateEffectParameters) {
           mCreate = reinterpret_cast<CreateProcedureFn>(procedure.procedure);
         }
+        if (procedure.kind == kCreateEffectGui) {
+          mCreateGui = reinterpret_cast<CreateProcedureFn>(procedure.procedure);
+        }
       }
       for (HostComponentDescriptor* component : effect.descriptor->components) {
         if (component->procedures.empty()) continue;
@@ -153,6 +157,8 @@ bool EffectInstance::Create(std::string& error) {
   }
   mFace = static_cast<EffectFace*>(face);
   mHostInstance = &mHost.World().Make<HostInstance>(Offer::kEvery);
+  // The GUI of this instance finds its effect through the instance object.
+  mHostInstance->AnswerWithModuleFace(ids::IID_Eff1, mFace);
   mHostInstance->controller1->inputStemFormat = mStemFormat;
   mHostInstance->controller1->outputStemFormat = mStemFormat;
   mHostInstance->controller1->sampleRate = mSampleRate;

@@ -105,6 +105,8 @@ class EffectInstance {
   void Release();
 
   EffectFace& Face() { return *mFace; }
+  // The create procedure of the effect's GUI (kind 1), or null.
+  CreateProcedureFn GuiProcedure() const { return mCreateGui; }
   HostInstance& Instance() { return *mHostInstance; }
   HostAutomationDelegate& Automation() { return *mHostInstance->automation; }
   HostRenderTransport& Transport() { return mTransport; }
@@ -148,6 +150,7 @@ class EffectInstance {
   EffectFace* mFace = nullptr;
   HostInstance* mHostInstance = nullptr;
   CreateProcedureFn mCreate = nullptr;
+  CreateProcedureFn mCreateGui = nullptr;
   ProcessProcedureFn mProcess = nullptr;
   uint32_t mStemFormat = 0;
   int32_t mDeclaredLatency = 0;

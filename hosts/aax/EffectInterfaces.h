@@ -116,6 +116,30 @@ class EffectFace : public Unknown {
   ~EffectFace() = default;
 };
 
+// The GUI face: the module's editor object (identifier IID_GUI). Its sizes are points of
+// the host's view container declarations.
+struct GuiPoint {
+  float vertical;
+  float horizontal;
+};
+
+class GuiFace : public Unknown {
+ public:
+  virtual Result Initialize(Unknown* hostObject) = 0;                                   // 3
+  virtual Result Uninitialize() = 0;                                                    // 4
+  virtual Result OnHostNotification(int32_t type, void* data, uint32_t size) = 0;       // 5
+  virtual Result AttachViewContainer(Unknown* viewContainer) = 0;                       // 6
+  virtual Result GetViewSize(GuiPoint* size) = 0;                                       // 7
+  virtual Result Reserved8() = 0;                                                       // 8
+  virtual Result Reserved9() = 0;                                                       // 9
+  virtual Result OnParameterChanged(const char* id) = 0;                                // 10
+  virtual Result Reserved11() = 0;                                                      // 11
+  virtual Result SetParameterHighlight(const char* id, bool highlighted, int32_t colour) = 0;  // 12
+
+ protected:
+  ~GuiFace() = default;
+};
+
 // The render transport; the virtual destructor comes first.
 class RenderTransport {
  public:

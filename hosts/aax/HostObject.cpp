@@ -9,8 +9,12 @@ HostObject::HostObject(HostWorld& world, std::string kind)
     : mWorld(world), mKind(std::move(kind)), mInstance(world.NextInstance(mKind)) {}
 
 void HostObject::AnswerWith(const Guid& iid, void* face, HostObject* owner) {
-  mAnswers.push_back({iid, face, owner ? owner : this});
+  mAnswers.push_back({iid, face, owner ? owner : this, nullptr});
   mWorld.RegisterFace(face, owner ? owner : this);
+}
+
+void HostObject::AnswerWithModuleFace(const Guid& iid, Unknown* face) {
+  mAnswers.push_back({iid, face, nullptr, face});
 }
 
 void* HostObject::FaceFor(const Guid& iid) const {
@@ -33,7 +37,11 @@ Result HostObject::Query(const Guid& iid, void** out) {
   } else if (!rule || rule->answer == Answer::kResult) {
     for (const Answered& answer : mAnswers) {
       if (answer.iid != iid) continue;
-      answer.owner->TakeReference();
+      if (answer.moduleFace) {
+        answer.moduleFace->AddRef();
+      } else {
+        answer.owner->TakeReference();
+      }
       face = answer.face;
       result = 0;
       break;

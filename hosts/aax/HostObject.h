@@ -39,6 +39,9 @@ class HostObject {
 
   // The face handed out for an identifier; owner (default this) takes the reference.
   void AnswerWith(const Guid& iid, void* face, HostObject* owner = nullptr);
+  // A face of the module's handed out for an identifier: the module's object takes the
+  // reference (through its own AddRef).
+  void AnswerWithModuleFace(const Guid& iid, Unknown* face);
   // The face this object gives for an identifier, or null.
   void* FaceFor(const Guid& iid) const;
 
@@ -68,6 +71,7 @@ class HostObject {
     Guid iid;
     void* face;
     HostObject* owner;
+    Unknown* moduleFace;
   };
 
   HostWorld& mWorld;

@@ -2,6 +2,9 @@
 
 #include <cairo.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/win32/standin_test.h"
 
 namespace hosteditor {

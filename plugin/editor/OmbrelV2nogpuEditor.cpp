@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "graphics/EditorGraphicsOf.h"
 #include "graphics/IGfxWin.h"
 #include "plugin/HostDisplayNames.h"
 #include "plugin/OmbrelV2nogpu.h"
@@ -168,7 +169,9 @@ void AttachControls(OmbrelV2nogpu& plugin, IGfx& g, const IBitmap* skin, int& up
 
 plugfw::gfx::IGfx* OmbrelV2nogpu::MakeGraphicsLambda() {
   const float scale = static_cast<float>(GetGuiScale());
-  auto* graphics = new plugfw::gfx::IGfxWin(*this, kEditorWidth, kEditorHeight, kEditorFps, scale);
+  // The wrapper's graphics class: in the AAX deliverable it carries the host's view interface.
+  using Graphics = plugfw::gfx::EditorGraphicsOf<Wrapper>::type;
+  auto* graphics = new Graphics(*this, kEditorWidth, kEditorHeight, kEditorFps, scale);
   graphics->SetPlatformModule(EditorModule());
   // The GUI scale decides the size of every window, also after a state restored while the
   // editor was closed changed it: the size the last window left behind must not win.

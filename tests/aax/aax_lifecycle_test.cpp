@@ -88,8 +88,9 @@ TEST_F(AaxBundleTest, TracesAndAssertionsReachTheHostOnlyBetweenStartUpAndShutdo
   ExpectBalancedAfterShutdown();
 }
 
-// The effect's create procedure makes an object whose count starts at 0: the host's first
-// query takes the reference, its release deletes it. The GUI's makes none yet.
+// Each create procedure makes an object whose count starts at 0: the host's first query
+// takes the reference, its release deletes it. The effect's answers the effect versions,
+// the GUI's the GUI face; each gives its private inner interface for IID_Unknown.
 TEST_F(AaxBundleTest, CreateProceduresMakeTheEffectAndLeaveNothingAlive) {
   bool definition = false;
   ASSERT_EQ(StartAndRegister(definition), 0);
@@ -100,18 +101,20 @@ TEST_F(AaxBundleTest, CreateProceduresMakeTheEffectAndLeaveNothingAlive) {
   ASSERT_NE(effect, nullptr);
   ASSERT_EQ(effect->procedures.size(), 2u);
   for (const auto& procedure : effect->procedures) {
+    SCOPED_TRACE("kind " + std::to_string(procedure.kind));
     ASSERT_NE(procedure.procedure, nullptr);
     auto create = reinterpret_cast<aaxhost::CreateProcedureFn>(procedure.procedure);
     aaxhost::Unknown* made = create();
-    if (procedure.kind != 0) {
-      EXPECT_EQ(made, nullptr) << "kind " << procedure.kind;
-      continue;
-    }
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(Entries().canUnloadNow(nullptr), 1);
+    const aaxhost::Guid& own = procedure.kind == 0 ? aaxhost::ids::IID_Eff4 : aaxhost::ids::IID_GUI;
+    const aaxhost::Guid& other = procedure.kind == 0 ? aaxhost::ids::IID_GUI : aaxhost::ids::IID_Eff1;
     void* face = nullptr;
-    ASSERT_EQ(made->QueryInterface(aaxhost::ids::IID_Eff4, &face), 0);
+    ASSERT_EQ(made->QueryInterface(own, &face), 0);
     EXPECT_EQ(face, static_cast<void*>(made));
+    void* none = &face;
+    EXPECT_EQ(static_cast<uint32_t>(made->QueryInterface(other, &none)), 0x80000004u);
+    EXPECT_EQ(none, nullptr);
     void* unknown = nullptr;
     ASSERT_EQ(made->QueryInterface(aaxhost::ids::IID_Unknown, &unknown), 0);
     EXPECT_NE(unknown, face);  // the private inner interface

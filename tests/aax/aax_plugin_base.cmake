@@ -1,4 +1,4 @@
-# The effect built on the AAX plug-in base, in one process.
+# The effect built on the AAX plug-in base, in one process, and its GUI object's refresh.
 if(NOT TARGET aaxwrapper OR NOT COMMAND ombrel_add_effect
    OR NOT EXISTS ${PROJECT_SOURCE_DIR}/plugin/OmbrelV2nogpu.h)
   return()
@@ -6,7 +6,7 @@ endif()
 
 ombrel_add_test(aax_plugin_base
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/aax_plugin_base_test.cpp
-  LIBS aaxwrapper)
+  LIBS aaxwrapper aaxhost)
 ombrel_add_effect(aax_plugin_base
   WRAPPER_HEADER framework/AAX/IPluginAAX.h
   WRAPPER_CLASS plugfw::IPluginAAX

@@ -11,3 +11,12 @@ ombrel_add_test(aax_support_library
     ${CMAKE_CURRENT_LIST_DIR}/aax_string_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/aax_object_model_test.cpp
   LIBS aaxlibrary aaxhost)
+
+# The effect-GUI object and the editor glue, with a small plug-in of the AAX plug-in base.
+if(TARGET aaxwrapper)
+  ombrel_add_test(aax_effect_gui
+    SOURCES
+      ${CMAKE_CURRENT_LIST_DIR}/effect_gui_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/gui_test_plugin.cpp
+    LIBS aaxwrapper aaxhost)
+endif()

@@ -28,9 +28,12 @@ const char kUsage[] =
     "  load STATE.bin          a state chunk from a file, then the parameters\n"
     "  latency    the latency the effect reports\n"
     "  demo [FOLDER]           the VST3 demo's cases through the AAX bundle, compared\n"
+    "  editor OUT.png          the editor in a host window, driven by the input, as a PNG\n"
     "options: --set NAME=VALUE (repeatable; values as the effect shows them),\n"
     "  --auto NAME@SECONDS=VALUE (render; repeatable), --block N, --channels 1|2,\n"
-    "  --state STATE.bin (a saved chunk restored first)\n"
+    "  --state STATE.bin (a saved chunk restored first);\n"
+    "  editor: --scale S, --dpi D, then in order --click X,Y[,right], --drag X,Y:DX,DY,\n"
+    "  --key K, --menu N|Sub/Item|dismiss\n"
     "script rules make host objects answer otherwise, e.g. K.13=-20004, M.4#13=-20001,\n"
     "E.4=throw, R.0(IID_Factory)=absent, R.0(IID_Factory)=null, F.3(CLS_Coll)=absent\n";
 
@@ -176,6 +179,14 @@ int RunCommandLine(const std::vector<std::string>& arguments, const std::string&
       options.blockSize = std::atoi(arguments[++i].c_str());
     } else if (arguments[i] == "--channels" && hasValue) {
       options.channels = std::atoi(arguments[++i].c_str());
+    } else if (arguments[i] == "--scale" && hasValue) {
+      options.scale = static_cast<float>(std::atof(arguments[++i].c_str()));
+    } else if (arguments[i] == "--dpi" && hasValue) {
+      options.dpi = std::atoi(arguments[++i].c_str());
+    } else if ((arguments[i] == "--click" || arguments[i] == "--drag" || arguments[i] == "--key" ||
+                arguments[i] == "--menu") && hasValue) {
+      options.editorInputs.emplace_back(arguments[i], arguments[i + 1]);
+      ++i;
     } else if (arguments[i].rfind("--", 0) != 0) {
       options.files.push_back(arguments[i]);
     } else {
@@ -191,6 +202,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, const std::string&
   if (arguments[0] == "load") return RunLoadCommand(options, out, errors);
   if (arguments[0] == "latency") return RunLatencyCommand(options, out, errors);
   if (arguments[0] == "demo") return RunDemoCommand(options, out, errors);
+  if (arguments[0] == "editor") return RunEditorCommand(options, out, errors);
   errors << "unknown command: " << arguments[0] << "\n" << kUsage;
   return kExitUsage;
 }

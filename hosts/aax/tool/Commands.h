@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace aaxhost {
@@ -18,6 +19,11 @@ struct CommandOptions {
   std::vector<std::string> points;  // "NAME@SECONDS=VALUE"
   int blockSize = 512;
   int channels = 2;
+  // editor: the scale, the host window's DPI and the input in the order given (option,
+  // value: "--click", "--drag", "--key", "--menu").
+  float scale = 1.f;
+  int dpi = 96;
+  std::vector<std::pair<std::string, std::string>> editorInputs;
 };
 
 // start-up, registration, shutdown: the transcript, the traces and assertions the host
@@ -34,6 +40,9 @@ int RunRenderCommand(const CommandOptions& options, std::ostream& out, std::ostr
 int RunSaveCommand(const CommandOptions& options, std::ostream& out, std::ostream& errors);
 int RunLoadCommand(const CommandOptions& options, std::ostream& out, std::ostream& errors);
 int RunLatencyCommand(const CommandOptions& options, std::ostream& out, std::ostream& errors);
+// The editor opened through the GUI face in a view container of the host's (a stand-in
+// window at the DPI, times the scale), driven by the input options, written to a PNG file.
+int RunEditorCommand(const CommandOptions& options, std::ostream& out, std::ostream& errors);
 // The VST3 demo's cases in a folder rendered again through the AAX bundle and compared.
 int RunDemoCommand(const CommandOptions& options, std::ostream& out, std::ostream& errors);
 

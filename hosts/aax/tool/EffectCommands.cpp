@@ -1,4 +1,5 @@
-// The commands that drive one instance of the effect: info, render, save, load, latency.
+// The commands that drive one instance of the effect: info, render, save, load, latency,
+// and the editor through the effect's GUI.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -7,10 +8,13 @@
 #include <memory>
 #include <sstream>
 
+#include "hosts/aax/EffectGui.h"
 #include "hosts/aax/EffectInstance.h"
 #include "hosts/aax/Module.h"
 #include "hosts/aax/tool/Commands.h"
 #include "hosts/audio/WavFile.h"
+#include "hosts/editor/EditorDriver.h"
+#include "hosts/editor/EditorInput.h"
 
 namespace aaxhost {
 
@@ -321,6 +325,150 @@ int RunLatencyCommand(const CommandOptions& options, std::ostream& out, std::ost
   PrintLatency(effect, out);
   (void)kValueTolerance;
   return Finish(session, out, kExitDone);
+}
+
+namespace {
+
+// The editor command's limits, as the VST3 host's.
+constexpr float kLowestScale = 0.5f;
+constexpr float kHighestScale = 4.f;
+constexpr int kLowestDpi = 48;
+constexpr int kHighestDpi = 480;
+constexpr int kBaseDpi = 96;
+// After opening and after the input: the first paint and the idle work.
+constexpr unsigned kSettleMilliseconds = 3 * hosteditor::EditorDriver::kTickMs;
+
+bool ParseEditorInputs(const CommandOptions& options, std::vector<hosteditor::EditorInput>& inputs,
+                       std::string& error) {
+  for (const auto& [option, value] : options.editorInputs) {
+    hosteditor::EditorInput input;
+    bool ok = false;
+    if (option == "--click") ok = hosteditor::ParseClick(value, &input, &error);
+    if (option == "--drag") ok = hosteditor::ParseDrag(value, &input, &error);
+    if (option == "--key") ok = hosteditor::ParseKey(value, &input, &error);
+    if (option == "--menu") ok = hosteditor::ParseMenuAnswer(value, &input, &error);
+    if (!ok) return false;
+    inputs.push_back(input);
+  }
+  return true;
+}
+
+// The editor in a view container of the host's: the GUI made, initialised and attached,
+// the host window sized as the GUI answers; detached, uninitialised and released again.
+class EditorSession {
+ public:
+  EditorSession(EffectInstance& effect, int dpi) : mDriver(kInitialWidth, kInitialHeight, dpi), mGui(effect) {}
+  ~EditorSession() { Close(); }
+
+  bool Open(std::string& error, std::ostream& out) {
+    if (!mGui.Create(error)) return false;
+    const Result initialized = mGui.Initialize();
+    if (initialized != 0) {
+      error = "the GUI's Initialize answered " + ResultText(initialized);
+      return false;
+    }
+    mContainer = &mGui.MakeContainer(mDriver.HostWindow());
+    const Result attached = mGui.Attach(mContainer);
+    if (attached != 0) {
+      error = "AttachViewContainer answered " + ResultText(attached);
+      return false;
+    }
+    GuiPoint size{0.f, 0.f};
+    const Result sized = mGui.ViewSize(size);
+    out << "GetViewSize: " << ResultText(sized) << ", " << size.horizontal << " x " << size.vertical << "\n";
+    if (sized == 0 && size.horizontal > 0.f && size.vertical > 0.f) {
+      mDriver.ResizeHost(static_cast<int>(size.horizontal), static_cast<int>(size.vertical));
+    }
+    mDriver.Pump(kSettleMilliseconds);
+    if (!mDriver.EditorWindow()) {
+      error = "the effect opened no editor in the host's window";
+      return false;
+    }
+    return true;
+  }
+
+  void Close() {
+    if (mGui.Attached()) mGui.Detach();
+    mGui.Uninitialize();
+    mGui.Release();
+    mDriver.Pump(0);
+  }
+
+  // What the plug-in asked of the host since the last call: size requests through the
+  // view container, then what a person would have seen.
+  void PrintTranscript(std::ostream& out) {
+    if (mContainer) {
+      const std::vector<CallRecord>& calls = mContainer->World().transcript.Calls();
+      for (; mCallsReported < calls.size(); ++mCallsReported) {
+        const std::string text = calls[mCallsReported].Text();
+        if (text.rfind("View1.6(", 0) == 0) out << "  size requested (height,width): " << text.substr(7) << "\n";
+      }
+    }
+    for (const std::string& line : mDriver.TakeTranscript()) out << "  " << line << "\n";
+  }
+
+  hosteditor::EditorDriver& Driver() { return mDriver; }
+
+ private:
+  static constexpr int kInitialWidth = 200;
+  static constexpr int kInitialHeight = 100;
+
+  hosteditor::EditorDriver mDriver;
+  EffectGui mGui;
+  HostViewContainer* mContainer = nullptr;
+  size_t mCallsReported = 0;
+};
+
+// The input in order, then the pixels; the exit code, error set on failure.
+int DriveEditor(EditorSession& editor, const std::vector<hosteditor::EditorInput>& inputs,
+                const std::string& png, std::ostream& out, std::string& error) {
+  editor.PrintTranscript(out);
+  for (const hosteditor::EditorInput& input : inputs) {
+    out << hosteditor::DescribeInput(input) << "\n";
+    if (!editor.Driver().Apply(input, &error)) return kExitFailed;
+    editor.PrintTranscript(out);
+  }
+  editor.Driver().Pump(kSettleMilliseconds);
+  editor.PrintTranscript(out);
+  if (!editor.Driver().WritePng(png, &error)) return kExitFailed;
+  out << "Wrote " << png << "\n";
+  return kExitDone;
+}
+
+}  // namespace
+
+int RunEditorCommand(const CommandOptions& options, std::ostream& out, std::ostream& errors) {
+  std::string error;
+  std::vector<hosteditor::EditorInput> inputs;
+  if (options.files.size() != 1) error = "editor takes one file: OUT.png";
+  if (error.empty() && !(options.scale >= kLowestScale && options.scale <= kHighestScale)) {
+    error = "--scale takes a scale from 0.5 to 4";
+  }
+  if (error.empty() && (options.dpi < kLowestDpi || options.dpi > kHighestDpi)) {
+    error = "--dpi takes a whole number from 48 to 480";
+  }
+  if (error.empty()) ParseEditorInputs(options, inputs, error);
+  if (!error.empty()) {
+    errors << "ombrel-aax-host: " << error << "\n";
+    return kExitUsage;
+  }
+  Session session(options, errors);
+  if (!session.Open(options.channels)) return kExitUsage;
+  int code = kExitDone;
+  {
+    // The GUI face has no scale of its own: the host window's DPI gives the editor its scale.
+    const int dpi = static_cast<int>(static_cast<float>(options.dpi) * options.scale + 0.5f);
+    EditorSession editor(session.Effect(), dpi);
+    if (editor.Open(error, out)) {
+      out << "Editor opened at scale " << options.scale << ", " << options.dpi << " dpi (host window " << dpi
+          << " dpi)\n";
+      code = DriveEditor(editor, inputs, options.files[0], out, error);
+    } else {
+      code = kExitFailed;
+    }
+    if (code != kExitDone) session.Fail(error);
+  }
+  return Finish(session, out, code);
 }
 
 }  // namespace aaxhost

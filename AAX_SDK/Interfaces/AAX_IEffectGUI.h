@@ -1,0 +1,29 @@
+// The GUI face joined with the object model: the face's three root operations go to the
+// object's controlling interface, which counts references and answers the lookups.
+#pragma once
+
+#include "AAX_SDK/Interfaces/AAX_IACFEffectGUI.h"
+#include "AAX_SDK/Libs/AAXLibrary/source/CACFUnknown.h"
+
+class AAX_IEffectGUI : public AAX_IACFEffectGUI, public CACFUnknown {
+ public:
+  AAX_IEffectGUI() = default;
+  ~AAX_IEffectGUI() override = default;
+
+  AAX_Result QueryInterface(const ACFGuid& iid, void** out) override {
+    return ControllingUnknown()->QueryInterface(iid, out);
+  }
+  uint32_t AddRef() override { return ControllingUnknown()->AddRef(); }
+  uint32_t Release() override { return ControllingUnknown()->Release(); }
+
+  // The GUI identifier gives this face; anything else goes to the object model.
+  AAX_Result QueryOwnInterface(const ACFGuid& iid, void** out) override {
+    if (!out || iid != IID_AAX_EffectGUI) return CACFUnknown::QueryOwnInterface(iid, out);
+    *out = static_cast<AAX_IACFEffectGUI*>(this);
+    AddOwnReference();
+    return AAX_SUCCESS;
+  }
+
+  // The face the host holds.
+  IACFUnknown* GUIFace() { return static_cast<AAX_IACFEffectGUI*>(this); }
+};

@@ -1,0 +1,73 @@
+#include "framework/AAX/AAX_CEffectGUI_IPLUGIN.h"
+
+#include "framework/AAX/IPluginAAX.h"
+#include "framework/AAX/IPluginAAXView_Interface.h"
+
+namespace plugfw {
+
+AAX_CEffectGUI_IPLUGIN::~AAX_CEffectGUI_IPLUGIN() {
+  if (ViewContainer()) CloseView();
+}
+
+// The pointer is used only while the effect's reference is held: Uninitialize drops it.
+IPluginAAX* AAX_CEffectGUI_IPLUGIN::Plugin() const {
+  return EffectParameters() ? mPlugin : nullptr;
+}
+
+IPluginAAXView_Interface* AAX_CEffectGUI_IPLUGIN::OpenViewInterface() const {
+  IPluginAAX* plugin = Plugin();
+  if (!plugin) return nullptr;
+  return static_cast<IPluginAAXView_Interface*>(plugin->GetHostViewInterface());
+}
+
+void AAX_CEffectGUI_IPLUGIN::BindEffect() {
+  mPlugin = dynamic_cast<IPluginAAX*>(EffectParameters());
+}
+
+void AAX_CEffectGUI_IPLUGIN::OpenView() {
+  void* parent = NativeView();
+  IPluginAAX* plugin = Plugin();
+  if (!parent || !plugin || !plugin->HasUI()) return;
+  plugin->OpenWindow(parent);
+  if (IPluginAAXView_Interface* view = OpenViewInterface()) view->SetViewContainer(ViewContainer());
+}
+
+void AAX_CEffectGUI_IPLUGIN::CloseView() {
+  if (IPluginAAX* plugin = Plugin()) plugin->CloseWindow();
+}
+
+AAX_Result AAX_CEffectGUI_IPLUGIN::GetViewSize(AAX_Point* size) const {
+  IPluginAAX* plugin = Plugin();
+  if (!plugin) return AAX_ERROR_NOT_INITIALIZED;
+  if (!size || !plugin->HasUI()) return AAX_SUCCESS;
+  size->horz = static_cast<float>(plugin->GetEditorWidth());
+  size->vert = static_cast<float>(plugin->GetEditorHeight());
+  return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectGUI_IPLUGIN::OnParameterChanged(const char* id) {
+  IPluginAAX* plugin = Plugin();
+  if (!plugin) return AAX_ERROR_NOT_INITIALIZED;
+  const int paramIdx = IPluginAAX::ParamIndexOf(id);
+  if (paramIdx < 0 || paramIdx >= plugin->NParams()) return AAX_ERROR_INVALID_PARAMETER_ID;
+  double value = 0.0;
+  const AAX_Result read = EffectParameters()->GetParameterValue(id, &value);
+  if (read != AAX_SUCCESS) return read;
+  plugin->GetParam(paramIdx)->SetNormalized(value);
+  // The host thread has queued the change for the editor and run the plug-in's reaction
+  // already; here, on the editor's own thread, the controls take the value directly.
+  plugin->PushParamValueToEditor(paramIdx, value, true);
+  return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectGUI_IPLUGIN::SetParameterHighlight(const char* id, bool highlighted,
+                                                         int32_t colour) {
+  if (!Plugin()) return AAX_ERROR_NOT_INITIALIZED;
+  IPluginAAXView_Interface* view = OpenViewInterface();
+  if (!view) return AAX_ERROR_INVALID_PARAMETER_ID;
+  const int paramIdx = IPluginAAX::ParamIndexOf(id);
+  if (paramIdx != -1) view->SetHostParameterHighlight(paramIdx, highlighted, colour);
+  return AAX_SUCCESS;
+}
+
+}  // namespace plugfw

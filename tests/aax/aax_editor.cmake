@@ -1,0 +1,19 @@
+# The effect's editor through the AAX host tool against the VST3 host tool: the same
+# picture at the same setting and scale.
+if(NOT TARGET aaxhost_tool OR NOT TARGET OmbrelV2nogpu_aax OR NOT TARGET ombrel-vst3-host
+   OR NOT TARGET OmbrelV2nogpu_vst3)
+  return()
+endif()
+
+ombrel_add_test(aax_editor
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/aax_editor_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/aax_bundle_support.cpp
+  LIBS aaxhost_tool ombrel::cairo)
+target_compile_definitions(aax_editor PRIVATE
+  "OMBREL_TEST_AAX_BUNDLE=\"${OMBREL_AAX_BUNDLE_PATH}\""
+  "OMBREL_TEST_AAX_MODULE=\"$<TARGET_FILE:OmbrelV2nogpu_aax>\""
+  "OMBREL_TEST_AAX_TOOL=\"$<TARGET_FILE:ombrel-aax-host>\""
+  "OMBREL_TEST_VST3_TOOL=\"$<TARGET_FILE:ombrel-vst3-host>\""
+  "TEST_OUTPUT_DIR=\"${CMAKE_BINARY_DIR}/test-output/aax_editor\"")
+add_dependencies(aax_editor OmbrelV2nogpu_aax ombrel-aax-host OmbrelV2nogpu_vst3 ombrel-vst3-host)

@@ -1,0 +1,107 @@
+// The effect's editor as the AAX host tool shows it (the GUI face, a view container of the
+// host's) against the VST3 host tool's (the view attached to a host window): at the same
+// setting and scale both write the same picture, pixel for pixel. The pictures stay under
+// the build folder.
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "aax_bundle_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+};
+
+bool ReadPng(const std::string& path, Picture& picture) {
+  cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+  const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  if (ok) {
+    cairo_surface_flush(surface);
+    picture.width = cairo_image_surface_get_width(surface);
+    picture.height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < picture.height; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+      picture.pixels.insert(picture.pixels.end(), row, row + picture.width);
+    }
+  }
+  cairo_surface_destroy(surface);
+  return ok;
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+struct EditorCase {
+  const char* name;
+  std::vector<std::string> options;
+};
+
+class AaxEditorPicture : public ::testing::TestWithParam<EditorCase> {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/aax_editor_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dataHome = pattern;
+    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    fs::create_directories(TEST_OUTPUT_DIR);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dataHome, ignored);
+  }
+  // Runs a host tool's editor command into the file; its output on failure.
+  bool RunEditor(const std::string& tool, const std::string& png, std::string& output) {
+    std::string command = Quoted(tool) + " editor " + Quoted(png);
+    for (const std::string& option : GetParam().options) command += " " + Quoted(option);
+    int status = -1;
+    output = aax_test::RunCommand(command + " 2>&1", status);
+    return status == 0;
+  }
+  std::string dataHome;
+};
+
+TEST_P(AaxEditorPicture, EqualsTheVst3EditorPixelForPixel) {
+  const std::string base = std::string(TEST_OUTPUT_DIR) + "/" + GetParam().name;
+  const std::string vst3Png = base + "-vst3.png";
+  const std::string aaxPng = base + "-aax.png";
+  std::string output;
+  ASSERT_TRUE(RunEditor(OMBREL_TEST_VST3_TOOL, vst3Png, output)) << output;
+  ASSERT_TRUE(RunEditor(OMBREL_TEST_AAX_TOOL, aaxPng, output)) << output;
+  Picture vst3;
+  Picture aax;
+  ASSERT_TRUE(ReadPng(vst3Png, vst3));
+  ASSERT_TRUE(ReadPng(aaxPng, aax));
+  ASSERT_GT(vst3.width, 0);
+  ASSERT_EQ(aax.width, vst3.width);
+  ASSERT_EQ(aax.height, vst3.height);
+  size_t differing = 0;
+  size_t first = aax.pixels.size();
+  for (size_t i = 0; i < aax.pixels.size(); ++i) {
+    if (aax.pixels[i] == vst3.pixels[i]) continue;
+    if (differing++ == 0) first = i;
+  }
+  EXPECT_EQ(differing, 0u) << "first at " << (first % static_cast<size_t>(aax.width)) << ","
+                           << (first / static_cast<size_t>(aax.width)) << " of " << aaxPng;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, AaxEditorPicture,
+    ::testing::Values(EditorCase{"default_scale1", {}},
+                      EditorCase{"slope_mode_scale2", {"--set", "GUI Scale=2", "--set", "Slope=75", "--set", "Channel Mode=Mid"}},
+                      EditorCase{"clip_off_scale1_5", {"--set", "GUI Scale=1.5", "--set", "Clip Protection=Off"}},
+                      EditorCase{"dragged_slope", {"--drag", "211,259:0,-40"}}),
+    [](const ::testing::TestParamInfo<EditorCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

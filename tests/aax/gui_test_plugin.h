@@ -1,0 +1,53 @@
+// A small plug-in on the AAX plug-in base with an editor of its own, for the GUI object's
+// tests in one process: three parameters, an editor of 420 x 400 units made as the AAX
+// deliverable makes its editor (the graphics object with the host's view interface), a
+// background and one probe control per parameter.
+#pragma once
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "controls/IControl.h"
+#include "framework/AAX/IPluginAAX.h"
+
+namespace aax_test {
+
+// Fills its rectangle and remembers the modifiers of the last press.
+class ProbeControl : public plugfw::gfx::IControl {
+ public:
+  ProbeControl(const plugfw::gfx::IRect& bounds, int paramIdx, const plugfw::gfx::IColor& color)
+      : IControl(bounds, paramIdx), mColor(color) {}
+  void Draw(plugfw::gfx::IGfx& graphics) override;
+  void OnMouseDown(float x, float y, const plugfw::gfx::IMouseModifiers& mod) override;
+  void OnMouseDrag(float x, float y, float dX, float dY, const plugfw::gfx::IMouseModifiers& mod) override;
+
+  int presses = 0;
+  bool lastAlt = false;
+
+ private:
+  plugfw::gfx::IColor mColor;
+};
+
+class GuiTestPlugin : public plugfw::IPluginAAX {
+ public:
+  static constexpr int kParams = 3;
+  static constexpr int kWidth = 420;
+  static constexpr int kHeight = 400;
+  // The probes' rectangles, by parameter.
+  static plugfw::gfx::IRect ProbeBounds(int paramIdx);
+
+  explicit GuiTestPlugin(bool hasUI = true);
+
+  struct Change {
+    int paramIdx;
+    int source;
+    std::thread::id thread;
+  };
+  void OnParamChange(int paramIdx, plugfw::ParamChangeSource source, int sampleOffset) override;
+
+  ProbeControl* Probe(int paramIdx) const;
+  std::vector<Change> changes;
+};
+
+}  // namespace aax_test
