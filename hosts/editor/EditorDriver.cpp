@@ -2,8 +2,6 @@
 
 #include <cairo.h>
 
-#include <chrono>
-#include <thread>
 
 #include "platform/win32/standin_test.h"
 
