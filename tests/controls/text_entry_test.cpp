@@ -5,6 +5,7 @@
 #include "controls/ITextEntryControl.h"
 #include "controls_cairo_support.h"
 #include "framework/IParam.h"
+#include "platform_test.h"
 
 namespace gfxtest {
 namespace {
@@ -227,6 +228,7 @@ TEST(TextEntryTest, ClicksMoveTheCursorSelectAndCommitOutside) {
 }
 
 TEST(TextEntryTest, DrawsBackgroundSelectionBandTextAndCursor) {
+  PLATFORM_TEST_REQUIRE_STANDIN("window surface pixels read back");
   EntryEditor e(0);
   ITextStyle style = DefaultTextStyle;
   style.mTextEntryBGColor = IColor(255, 255, 255, 0);  // yellow

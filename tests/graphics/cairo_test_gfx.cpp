@@ -42,9 +42,15 @@ IRectList CairoTestGfx::Tick() {
 Pixel CairoTestGfx::At(int px, int py) const {
   cairo_surface_t* surface = GetWindowSurface();
   cairo_surface_flush(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
+  // Mapped, so that a window surface that is not an image surface (real Windows) reads too.
+  cairo_surface_t* image = cairo_surface_map_to_image(surface, nullptr);
+  const unsigned char* data = cairo_image_surface_get_data(image);
   uint32_t v = 0;
-  std::memcpy(&v, data + py * cairo_image_surface_get_stride(surface) + px * 4, 4);
+  if (data && px >= 0 && py >= 0 && px < cairo_image_surface_get_width(image) &&
+      py < cairo_image_surface_get_height(image)) {
+    std::memcpy(&v, data + py * cairo_image_surface_get_stride(image) + px * 4, 4);
+  }
+  cairo_surface_unmap_image(surface, image);
   return Pixel{int(v >> 24), int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)};
 }
 
