@@ -7,6 +7,7 @@ endif()
 ombrel_add_test(aax_plugin_base
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/aax_plugin_base_test.cpp
   LIBS aaxwrapper)
+target_include_directories(aax_plugin_base PRIVATE ${PROJECT_SOURCE_DIR}/tests/plugin)
 ombrel_add_effect(aax_plugin_base
   WRAPPER_HEADER framework/AAX/IPluginAAX.h
   WRAPPER_CLASS plugfw::IPluginAAX

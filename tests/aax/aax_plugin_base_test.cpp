@@ -2,13 +2,13 @@
 // deliverable does (API "AAX", every channel connected, blocks of 512 frames, a bypass
 // delay) and the effect keeps its settings under the AAX subfolder.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "plugin/OmbrelV2nogpu.h"
+#include "state_test_support.h"
 
 namespace {
 
@@ -16,18 +16,8 @@ namespace fs = std::filesystem;
 
 class AaxPluginBaseTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/aax_plugin_base_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    mDataHome = pattern;
-    setenv("XDG_DATA_HOME", mDataHome.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("XDG_DATA_HOME");
-    std::error_code ignored;
-    fs::remove_all(mDataHome, ignored);
-  }
-  std::string mDataHome;
+  void SetUp() override { ASSERT_FALSE(mDataHome.Path().empty()); }
+  state_test::TempDataHome mDataHome;
 };
 
 TEST_F(AaxPluginBaseTest, EffectIsBuiltAsTheAaxDeliverableBuildsIt) {

@@ -227,6 +227,7 @@ TEST(TextEntryTest, ClicksMoveTheCursorSelectAndCommitOutside) {
 }
 
 TEST(TextEntryTest, DrawsBackgroundSelectionBandTextAndCursor) {
+  CAIRO_TEST_SKIP_ON_WINDOWS("text and cursor through the GDI font engine");
   EntryEditor e(0);
   ITextStyle style = DefaultTextStyle;
   style.mTextEntryBGColor = IColor(255, 255, 255, 0);  // yellow
