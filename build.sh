@@ -4,8 +4,9 @@
 # ./build.sh bench  install what is missing, build, run the benchmarks
 # ./build.sh tsan   install what is missing, build under ThreadSanitizer, run every test
 # Extra variables: BUILD_DIR (default build), CMAKE_ARGS (passed to the configure step),
-# OMBREL_WINDOWS (test: 1 = also build for 64-bit Windows with mingw-w64 and run the tests
-# under Wine; 0 = Linux only, the default). The Windows build is in BUILD_DIR-windows.
+# OMBREL_WINDOWS (test: 1 = after the Linux tests, also build for 64-bit Windows with
+# mingw-w64 and run the tests under Wine, the default; 0 = Linux only). The Windows build
+# is in BUILD_DIR-windows.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -42,7 +43,7 @@ ensure_test_locale() {
 
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=${JOBS:-$(nproc)}
-OMBREL_WINDOWS=${OMBREL_WINDOWS:-0}
+OMBREL_WINDOWS=${OMBREL_WINDOWS:-1}
 
 windows_enabled() { [ "${1:-${COMMAND:-}}" = test ] && [ "$OMBREL_WINDOWS" = 1 ]; }
 

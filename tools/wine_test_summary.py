@@ -5,7 +5,8 @@ usage: wine_test_summary.py <Windows build folder>
 
 Lists each test program ctest ran with the GoogleTest results it wrote (tests run, passed,
 failed, skipped), the totals, and every skipped test with its stated reason. A program that
-left no result file (it crashed or never started) is listed as such.
+left no result file (it crashed or never started) is listed as such, and so is every test
+program the Windows build leaves out (registered LINUX_ONLY), with its reason.
 """
 import os
 import subprocess
@@ -47,6 +48,15 @@ def read_results(path):
     return run, passed, failed, len(skips), skips
 
 
+def linux_only(build_dir):
+    """The programs the Windows build leaves out, as "name: reason" lines."""
+    path = os.path.join(build_dir, "linux-only-tests.txt")
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as listing:
+        return [line.strip() for line in listing if line.strip()]
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__.strip(), file=sys.stderr)
@@ -83,6 +93,11 @@ def main():
         print("  skipped on Windows:")
         for program, test, reason in all_skips:
             print(f"    {program}: {test}: {reason}")
+    left_out = linux_only(build_dir)
+    if left_out:
+        print(f"  Linux only ({len(left_out)}, not built for Windows):")
+        for line in left_out:
+            print(f"    {line}")
     return 0
 
 

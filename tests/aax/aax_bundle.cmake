@@ -1,7 +1,7 @@
 # The built AAX bundle, loaded and driven from outside through the AAX test host: layout
 # and export table, the entry points and module lifetime, registration with its transcript
 # and every failure outcome, and the command-line tool.
-if(NOT TARGET aaxhost_tool OR NOT TARGET OmbrelV2nogpu_aax)
+if((NOT WIN32 AND NOT TARGET aaxhost_tool) OR NOT TARGET OmbrelV2nogpu_aax)
   message(STATUS "No AAX bundle target: the AAX host's end-to-end tests are skipped")
   return()
 endif()
@@ -14,14 +14,18 @@ ombrel_add_test(aax_bundle
     ${CMAKE_CURRENT_LIST_DIR}/aax_registration_failures_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/aax_host_tool_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/aax_bundle_support.cpp
-  LIBS aaxhost_tool)
-target_compile_definitions(aax_bundle PRIVATE
-  "OMBREL_TEST_AAX_BUNDLE=\"${OMBREL_AAX_BUNDLE_PATH}\""
-  "OMBREL_TEST_AAX_MODULE=\"$<TARGET_FILE:OmbrelV2nogpu_aax>\""
-  "OMBREL_TEST_AAX_TOOL=\"$<TARGET_FILE:ombrel-aax-host>\"")
-add_dependencies(aax_bundle OmbrelV2nogpu_aax ombrel-aax-host)
+  LIBS aaxhost_tool
+  LINUX_ONLY "${OMBREL_AAX_HOST_ONLY}")
+if(TARGET aax_bundle)
+  target_compile_definitions(aax_bundle PRIVATE
+    "OMBREL_TEST_AAX_BUNDLE=\"${OMBREL_AAX_BUNDLE_PATH}\""
+    "OMBREL_TEST_AAX_MODULE=\"$<TARGET_FILE:OmbrelV2nogpu_aax>\""
+    "OMBREL_TEST_AAX_TOOL=\"$<TARGET_FILE:ombrel-aax-host>\"")
+  add_dependencies(aax_bundle OmbrelV2nogpu_aax ombrel-aax-host)
+endif()
 
 # The AAX host's own parts, without a module.
 ombrel_add_test(aax_host_parts
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/aax_host_parts_test.cpp
-  LIBS aaxhost)
+  LIBS aaxhost
+  LINUX_ONLY "${OMBREL_AAX_HOST_ONLY}")

@@ -1,6 +1,6 @@
 # The effect inside the built AAX bundle, driven from outside through the AAX test host:
 # parameters, automation, state chunk, render and latency, the GUI, teardown.
-if(NOT TARGET aaxhost_tool OR NOT TARGET OmbrelV2nogpu_aax)
+if((NOT WIN32 AND NOT TARGET aaxhost_tool) OR NOT TARGET OmbrelV2nogpu_aax)
   return()
 endif()
 
@@ -10,10 +10,13 @@ ombrel_add_test(aax_effect
     ${CMAKE_CURRENT_LIST_DIR}/aax_gui_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/aax_gui_editor_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/aax_bundle_support.cpp
-  LIBS aaxhost_tool)
-target_compile_definitions(aax_effect PRIVATE
-  "OMBREL_TEST_AAX_BUNDLE=\"${OMBREL_AAX_BUNDLE_PATH}\""
-  "OMBREL_TEST_AAX_MODULE=\"$<TARGET_FILE:OmbrelV2nogpu_aax>\""
-  "OMBREL_TEST_AAX_TOOL=\"$<TARGET_FILE:ombrel-aax-host>\""
-  "TEST_OUTPUT_DIR=\"${CMAKE_BINARY_DIR}/test-output/aax_gui\"")
-add_dependencies(aax_effect OmbrelV2nogpu_aax ombrel-aax-host)
+  LIBS aaxhost_tool
+  LINUX_ONLY "${OMBREL_AAX_HOST_ONLY}")
+if(TARGET aax_effect)
+  target_compile_definitions(aax_effect PRIVATE
+    "OMBREL_TEST_AAX_BUNDLE=\"${OMBREL_AAX_BUNDLE_PATH}\""
+    "OMBREL_TEST_AAX_MODULE=\"$<TARGET_FILE:OmbrelV2nogpu_aax>\""
+    "OMBREL_TEST_AAX_TOOL=\"$<TARGET_FILE:ombrel-aax-host>\""
+    "TEST_OUTPUT_DIR=\"${CMAKE_BINARY_DIR}/test-output/aax_gui\"")
+  add_dependencies(aax_effect OmbrelV2nogpu_aax ombrel-aax-host)
+endif()

@@ -2,7 +2,6 @@
 // once the effect runs: neither the collection of synchronized values nor the render nor
 // the effect's block, at the defaults, at the longest filters and bypassed.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -12,6 +11,7 @@
 
 #include "heap_call_counter.h"
 #include "plugin/OmbrelV2nogpu.h"
+#include "state_test_support.h"
 
 namespace {
 
@@ -72,18 +72,8 @@ class ProcessRig {
 
 class AaxProcessAllocTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/aax_process_alloc_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dataHome = pattern;
-    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("XDG_DATA_HOME");
-    std::error_code ignored;
-    std::filesystem::remove_all(dataHome, ignored);
-  }
-  std::string dataHome;
+  void SetUp() override { ASSERT_FALSE(dataHome.Path().empty()); }
+  state_test::TempDataHome dataHome;
 };
 
 TEST_F(AaxProcessAllocTest, SteadyStateBlocksAllocateNothing) {

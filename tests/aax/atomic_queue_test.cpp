@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "AAX_SDK/Interfaces/AAX_CAtomicQueue.h"
-#include "platform/win32/standin_test.h"
+#include "platform_test.h"
 
 namespace {
 
@@ -99,7 +99,8 @@ TEST(AtomicQueue, KeepsOrderAcrossManyWrapsWithEmptyPopsBetween) {
 }
 
 TEST(AtomicQueue, WorksWithoutAPusherLock) {
-  standin::Fail("CreateMutexA");
+  PLATFORM_TEST_REQUIRE_STANDIN("fault injection");
+  platform_test::Fail("CreateMutexA");
   AAX_CAtomicQueue<Item, 512> queue;
   auto items = MakeItems(513);
   for (int i = 0; i < 512; ++i) ASSERT_EQ(queue.Push(&items[i]), AAX_IContainer::eStatus_Success);

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "AAX_SDK/Interfaces/AAX_CWin32Mutex.h"
-#include "platform/win32/standin_test.h"
+#include "platform_test.h"
 
 namespace {
 
@@ -97,7 +97,8 @@ TEST(Win32MutexMissing, EveryOperationLocksNothing) {
 }
 
 TEST(Win32MutexMissing, FailedCreationLeavesNoMutex) {
-  standin::Fail("CreateMutexA");
+  PLATFORM_TEST_REQUIRE_STANDIN("fault injection");
+  platform_test::Fail("CreateMutexA");
   AAX_CWin32Mutex* mutex = reinterpret_cast<AAX_CWin32Mutex*>(0x1);
   AAX_CWin32Mutex::Create(&mutex);
   EXPECT_EQ(mutex, nullptr);

@@ -11,17 +11,23 @@ ombrel_add_test(aax_delegates
 
 ombrel_add_test(aax_chunk_codec
   SOURCES ${_aax_dir}/chunk_codec_test.cpp
-  LIBS aaxlibrary aaxhost)
-target_compile_definitions(aax_chunk_codec PRIVATE OMBREL_AAX_FIXTURES="${_aax_dir}/fixtures")
+  LIBS aaxlibrary aaxhost
+  LINUX_ONLY "${OMBREL_AAX_HOST_ONLY}")
+if(TARGET aax_chunk_codec)
+  target_compile_definitions(aax_chunk_codec PRIVATE OMBREL_AAX_FIXTURES="${_aax_dir}/fixtures")
+endif()
 
 ombrel_add_test(aax_parameters
   SOURCES ${_aax_dir}/parameter_test.cpp
-  LIBS aaxlibrary aaxhost framework)
+  LIBS aaxlibrary aaxhost framework
+  LINUX_ONLY "${OMBREL_AAX_HOST_ONLY}")
 
 ombrel_add_test(aax_runtime_proxies
   SOURCES ${_aax_dir}/runtime_proxies_test.cpp
-  LIBS aaxlibrary aaxhost)
+  LIBS aaxlibrary aaxhost
+  LINUX_ONLY "${OMBREL_AAX_HOST_ONLY}")
 
 ombrel_add_test(aax_packet_poster
   SOURCES ${_aax_dir}/packet_poster_test.cpp
-  LIBS aaxlibrary aaxhost)
+  LIBS aaxlibrary aaxhost
+  LINUX_ONLY "${OMBREL_AAX_HOST_ONLY}")

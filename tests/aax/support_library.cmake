@@ -1,6 +1,6 @@
 # The AAX support library on its own: result codes, exceptions and checked results,
 # interface holders, strings, the object model and the host-services proxy.
-if(NOT TARGET aaxlibrary OR NOT TARGET aaxhost)
+if(NOT TARGET aaxlibrary OR (NOT WIN32 AND NOT TARGET aaxhost))
   return()
 endif()
 
@@ -10,7 +10,8 @@ ombrel_add_test(aax_support_library
     ${CMAKE_CURRENT_LIST_DIR}/aax_holders_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/aax_string_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/aax_object_model_test.cpp
-  LIBS aaxlibrary aaxhost)
+  LIBS aaxlibrary aaxhost
+  LINUX_ONLY "${OMBREL_AAX_HOST_ONLY}")
 
 # The effect-GUI object and the editor glue, with a small plug-in of the AAX plug-in base.
 if(TARGET aaxwrapper)
@@ -18,5 +19,6 @@ if(TARGET aaxwrapper)
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/effect_gui_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/gui_test_plugin.cpp
-    LIBS aaxwrapper aaxhost)
+    LIBS aaxwrapper aaxhost
+    LINUX_ONLY "${OMBREL_AAX_HOST_ONLY}")
 endif()

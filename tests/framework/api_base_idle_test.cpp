@@ -36,10 +36,12 @@ class IdleTest : public ::testing::Test {
   // Pumps one idle interval: the plug-in's next tick runs, and only that one.
   static void RunOneTick(RecordingPlugin& plugin) {
     const int before = plugin.idleCalls;
-    // The held stand-in clock brings the tick with the first interval; real Windows may
-    // need a few more.
-    const int tries = platform_test::kHasStandInHooks ? 1 : 10;
-    for (int i = 0; i < tries && plugin.idleCalls == before; ++i) platform_test::Pump(kOneTick);
+    // The held stand-in clock brings the tick with the first interval. Real Windows's clock
+    // runs on: it is pumped a millisecond at a time and left as soon as the tick came, so a
+    // slow machine cannot let a second one through.
+    const bool held = platform_test::kHasStandInHooks;
+    const int tries = held ? 1 : 20 * static_cast<int>(kOneTick);
+    for (int i = 0; i < tries && plugin.idleCalls == before; ++i) platform_test::Pump(held ? kOneTick : 1);
     ASSERT_EQ(plugin.idleCalls, before + 1);
   }
 };

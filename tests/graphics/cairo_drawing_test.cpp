@@ -29,6 +29,7 @@ void DrawNow(CairoTestGfx& gfx, Drawing drawing) {
 }
 
 TEST(CairoDrawing, FilledShapesColourInsideAndLeaveOutside) {
+  CAIRO_TEST_SKIP_ON_WINDOWS("filled shapes");
   for (float scale : {1.f, 2.f}) {
     SCOPED_TRACE(scale);
     TestDelegate delegate;
@@ -103,6 +104,7 @@ TEST(CairoDrawing, TheClipLeavesTheOutsideUntouched) {
 }
 
 TEST(CairoDrawing, BitmapFramesLandAtTheirPlaceAndScale) {
+  CAIRO_TEST_SKIP_ON_WINDOWS("bitmap frames drawn from the bitmap cache");
   TestDelegate delegate;
   CairoTestGfx gfx(delegate, 120, 80, 1.f, 2.f);  // screen scale 2: the 2x strips are drawn 1:1
   const IBitmap clip = gfx.LoadBitmap("led_clip.png", 11);
@@ -154,6 +156,7 @@ class LayeredControl : public IControl {
 };
 
 TEST(CairoLayers, ALayerIsRedrawnOnlyWhenInvalidated) {
+  CAIRO_TEST_SKIP_ON_WINDOWS("a layer composited onto the window surface");
   TestDelegate delegate;
   CairoTestGfx gfx(delegate, 100, 100);
   auto* control = new LayeredControl(IRect(10.f, 10.f, 30.f, 30.f));
@@ -235,6 +238,7 @@ TEST(CairoLayers, TheShadowKeepsItsBlurExtentAndOffset) {
 }
 
 TEST(CairoText, MeasuredBoundsFollowTheFontMetrics) {
+  CAIRO_TEST_SKIP_ON_WINDOWS("text through the GDI font engine");
   TestDelegate delegate;
   CairoTestGfx gfx(delegate, 200, 60);
   ASSERT_TRUE(gfx.LoadFont("Roboto-Regular", "Roboto-Regular.ttf"));
@@ -327,6 +331,7 @@ namespace gfxtest {
 namespace {
 
 TEST(CairoScene, TheEditorSizedSceneDrawsAtBothScales) {
+  CAIRO_TEST_SKIP_ON_WINDOWS("the editor-sized scene at both scales");
   for (float scale : {1.f, 2.f}) {
     SCOPED_TRACE(scale);
     TestDelegate delegate;

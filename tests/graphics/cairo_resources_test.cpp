@@ -131,6 +131,7 @@ int PrivateFaces(const char* family) {
 }
 
 TEST(Resources, EachFontIdIsInstalledOnceWhateverTheLayouts) {
+  CAIRO_TEST_SKIP_ON_WINDOWS("the count of private font faces the system reports");
   TestDelegate first, second;
   auto a = std::make_unique<CairoTestGfx>(first, 420, 400);
   auto b = std::make_unique<CairoTestGfx>(second, 420, 400);

@@ -8,6 +8,16 @@
 #include "graphics/IGfxWin.h"
 #include "recording_gfx.h"
 
+// Skips a drawing check whose pixels do not yet match when cairo draws through a real GDI
+// (under Wine): the check still runs on the stand-in. The reason names what differs.
+#ifdef _WIN32
+#define CAIRO_TEST_SKIP_ON_WINDOWS(why) GTEST_SKIP() << "not yet matching through a real GDI: " why
+#else
+#define CAIRO_TEST_SKIP_ON_WINDOWS(why) \
+  do {                                  \
+  } while (0)
+#endif
+
 namespace gfxtest {
 
 struct Pixel {
@@ -61,7 +71,10 @@ class CairoTestGfx : public IGfxWin {
   int presentedHeight = 0;
 
  private:
+  HDC MakeMemoryContext();
+
   HDC mMemoryDC = nullptr;
+  HBITMAP mLayoutBitmap = nullptr;  // Windows: gives the memory context its colour layout
 };
 
 // A control drawing through a function, counting its draws.

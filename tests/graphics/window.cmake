@@ -6,5 +6,8 @@ ombrel_add_test(graphics_window
           ${_window_dir}/window_services_test.cpp
           ${_window_dir}/window_dialogs_test.cpp
   LIBS graphics_test_support win32standin
-  RESOURCES ${OMBREL_EDITOR_RESOURCES})
-target_compile_definitions(graphics_window PRIVATE TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
+  RESOURCES ${OMBREL_EDITOR_RESOURCES}
+  LINUX_ONLY "injects input and reads window pixels through the Win32 stand-in's hooks")
+if(TARGET graphics_window)
+  target_compile_definitions(graphics_window PRIVATE TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
+endif()
