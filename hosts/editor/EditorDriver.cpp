@@ -150,7 +150,7 @@ bool EditorDriver::Apply(const EditorInput& input, std::string* error) {
                             input.menuDismissed);
       break;
   }
-  Pump(kTickMs * 2);
+  Pump(kInputPauseMs);
   return ok;
 }
 

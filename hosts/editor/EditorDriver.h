@@ -48,6 +48,10 @@ class EditorDriver {
   std::vector<std::string> TakeTranscript();
 
   static constexpr unsigned kTickMs = 20;
+  // The pause after each input, at a person's pace: what the input opened (a menu drawn
+  // inside the editor fades in before it takes clicks) is ready for the next one, and two
+  // clicks at one place still make a double-click.
+  static constexpr unsigned kInputPauseMs = 150;
 
  private:
   bool Mouse(int kind, int x, int y, int button, std::string* error);

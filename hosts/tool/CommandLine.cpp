@@ -214,8 +214,10 @@ options:
   --drag X,Y:DX,DY        editor: press at X,Y, move by DX,DY, release; repeatable
   --key K                 editor: a key through the view: one character or a key name
                           (space, return, escape, tab, left, ..., F1 to F12); repeatable
-  --menu N                editor: the answer to the next menu: an item id, a label path
-                          ("Sub/Item") or dismiss; repeatable
+  --menu N                editor: the answer to the next platform menu (a host's context
+                          menu): an item id, a label path ("Sub/Item") or dismiss; the
+                          editor's own menus are drawn inside it: --click their items;
+                          repeatable
   --host-loop MODE        what the host's UI thread runs between its calls: "pump" the
                           Win32 message loop, as Windows hosts do (default); "runloop" a
                           Linux run loop offered to the plug-in; "none", as Linux hosts

@@ -287,11 +287,19 @@ TEST(EditorInput, SelectorsOpenTheirValueList) {
     EditorFixture f;
     ASSERT_NE(f.Open(), nullptr);
     f.ClearLog();
-    standin::ScriptAnswer(standin::Script::Menu, 0, c.answer);
     f.Click(c.x, c.y);
-    const std::vector<standin::Event> menus = f.Take("Menu");
-    ASSERT_EQ(menus.size(), 1u);
-    EXPECT_NE(menus[0].text.find(c.listed), std::string::npos) << menus[0].text;
+    EXPECT_TRUE(f.Take("Menu").empty()) << "a platform menu opened";
+    ASSERT_TRUE(f.MenuShown());
+    const std::string listed = f.ShownMenuText();
+    EXPECT_NE(listed.find(std::string(c.listed) + "\n"), std::string::npos) << listed;
+    EXPECT_NE(listed.find(std::string(c.answer) + "\n"), std::string::npos) << listed;
+    const IPopupMenuControl::MenuPanel* panel = f.Popup()->GetPanel(0);
+    EXPECT_EQ(panel->NRows(), panel->menu->NItems());
+    const IRect editor(0.f, 0.f, float(f.Gfx()->Width()), float(f.Gfx()->Height()));
+    EXPECT_TRUE(editor.Contains(panel->visibleRECT));
+    f.WritePng(std::string("selector_list_") + c.answer + ".png");
+    ASSERT_TRUE(f.ClickMenuItem(c.answer));
+    EXPECT_TRUE(f.MenuClosed());
     EXPECT_DOUBLE_EQ(f.Effect().GetParam(c.param)->Value(), c.value);
   }
 }

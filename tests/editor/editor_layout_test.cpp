@@ -154,7 +154,6 @@ TEST(EditorLayout, PressesReachTheTopmostControl) {
     EditorFixture f;
     ASSERT_NE(f.Open(), nullptr);
     standin::Set(standin::Setting::Internet, 1);
-    standin::ScriptAnswer(standin::Script::Menu, 0, nullptr, true);  // the plug-in menu, dismissed
     EXPECT_EQ(f.Gfx()->GetMouseControlIdx(c.x, c.y), c.controlIdx);
     f.ClearLog();
     f.Click(c.x, c.y);

@@ -11,26 +11,64 @@
 namespace editor_test {
 namespace {
 
-using plugfw::gfx::IPopupMenu;
-
 constexpr float kMenuX = 18, kMenuY = 18;
 
 IBInfoMenuQx* MenuButton(EditorFixture& f) {
   return dynamic_cast<IBInfoMenuQx*>(f.Gfx()->GetControlWithTag(P::kPluginMenuTag));
 }
 
-// Presses the menu button with the scripted answer ("" dismisses); the shown menu's tree.
-std::string ChooseFromMenu(EditorFixture& f, const char* path) {
+// Presses the menu button; the texts of the rows the editor shows ("" when it shows none).
+// The menu is drawn inside the editor: no platform menu opens.
+std::string OpenPluginMenu(EditorFixture& f) {
   f.Pump(600);  // past the double-click time: this press is a press of its own
   f.ClearLog();
-  if (path[0]) {
-    standin::ScriptAnswer(standin::Script::Menu, 0, path);
-  } else {
-    standin::ScriptAnswer(standin::Script::Menu, 0, nullptr, true);
-  }
   f.Click(kMenuX, kMenuY);
-  const std::vector<standin::Event> menus = f.Take("Menu");
-  return menus.size() == 1 ? menus[0].text : std::string();
+  EXPECT_TRUE(f.Take("Menu").empty()) << "a platform menu opened";
+  if (!f.MenuShown()) {
+    ADD_FAILURE() << "no menu shown";
+    return std::string();
+  }
+  return f.ShownMenuText();
+}
+
+// Clicks the shown menu's item at the path ("" clicks beside the menu, dismissing it) and
+// waits until the menu has gone.
+void ChooseShown(EditorFixture& f, const char* path) {
+  if (path[0]) {
+    EXPECT_TRUE(f.ClickMenuItem(path)) << "no row shows " << path;
+  } else {
+    EXPECT_TRUE(f.DismissMenu());
+  }
+  EXPECT_TRUE(f.MenuClosed());
+}
+
+// Opens the plug-in menu and answers it; the texts of the shown rows.
+std::string ChooseFromMenu(EditorFixture& f, const char* path) {
+  const std::string shown = OpenPluginMenu(f);
+  if (!shown.empty()) ChooseShown(f, path);
+  return shown;
+}
+
+// True when the tick square left of the cell's text is drawn (dark on the light panel).
+bool TickDrawn(EditorFixture& f, const IRect& cell) {
+  const standin::Pixels pixels = f.Pixels();
+  const int x = int((cell.L + 5.f) * f.Scale()), y = int(cell.MH() * f.Scale());
+  if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height) return false;
+  const uint32_t argb = pixels.argb[size_t(y) * size_t(pixels.width) + size_t(x)];
+  const int grey = int((argb >> 16 & 0xFF) + (argb >> 8 & 0xFF) + (argb & 0xFF)) / 3;
+  return grey < 100;
+}
+
+// Every shown panel lies inside the editor.
+void ExpectPanelsInside(EditorFixture& f) {
+  const IRect editor(0.f, 0.f, float(f.Gfx()->Width()), float(f.Gfx()->Height()));
+  for (int i = 0; i < f.Popup()->NPanels(); ++i) {
+    const IPopupMenuControl::MenuPanel* panel = f.Popup()->GetPanel(i);
+    if (!panel->visible) continue;
+    const IRect& r = panel->visibleRECT;
+    EXPECT_TRUE(r.L >= editor.L && r.T >= editor.T && r.R <= editor.R && r.B <= editor.B)
+        << "panel " << i << " at " << r.L << "," << r.T << "," << r.R << "," << r.B;
+  }
 }
 
 TEST(PluginMenu, ItemsTextsAndFlagsInOrder) {
@@ -55,10 +93,18 @@ TEST(PluginMenu, ItemsTextsAndFlagsInOrder) {
     ASSERT_NE(f.Open(), nullptr);
     const std::string shown = ChooseFromMenu(f, "");
     EXPECT_NE(shown.find("About ..."), std::string::npos) << shown;
-    // Opened twice: one set of items.
-    ChooseFromMenu(f, "");
-    IPopupMenu& menu = MenuButton(f)->GetMenu();
+    // Opened twice: one set of items, every one on a row of its own.
+    ASSERT_FALSE(OpenPluginMenu(f).empty());
+    const IPopupMenuControl::MenuPanel* panel = f.Popup()->GetPanel(0);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->menu, &MenuButton(f)->GetMenu());
+    const IPopupMenu& menu = *panel->menu;
     ASSERT_EQ(menu.NItems(), int(std::size(expected)));
+    EXPECT_FALSE(panel->scrollMode);
+    EXPECT_EQ(panel->NRows(), menu.NItems());
+    ExpectPanelsInside(f);
+    if (tooltips == 1) f.WritePng("plugin_menu_open.png");
+    int submenuRow = -1;
     for (int i = 0; i < menu.NItems(); ++i) {
       SCOPED_TRACE(i);
       const IPopupMenu::Item* item = menu.GetItem(i);
@@ -66,13 +112,35 @@ TEST(PluginMenu, ItemsTextsAndFlagsInOrder) {
       const int flags = expected[i].text == std::string("Tooltips") ? (tooltips ? expected[i].flags : 0)
                                                                       : expected[i].flags;
       EXPECT_EQ(item->GetFlags(), flags);
+      const IRect* cell = f.ItemCell(&menu, i);
+      ASSERT_NE(cell, nullptr);
+      if (!item->GetIsSeparator()) {
+        EXPECT_EQ(TickDrawn(f, *cell), item->GetChecked());
+      }
       IPopupMenu* sub = item->GetSubmenu();
       EXPECT_EQ(sub ? sub->NItems() : 0, expected[i].submenuItems);
-      for (int j = 0; sub && j < sub->NItems(); ++j) {
-        EXPECT_STREQ(sub->GetItem(j)->GetText(), scales[j]);
-        EXPECT_FALSE(sub->GetItem(j)->GetChecked());
-      }
+      if (sub) submenuRow = i;
     }
+    // The scales' submenu, shown while the mouse rests on its row.
+    ASSERT_GE(submenuRow, 0);
+    const IRect row = *f.ItemCell(&menu, submenuRow);
+    f.Mouse(standin::InputEvent::Move, row.MW(), row.MH());
+    f.Pump(300);
+    const IPopupMenu* sub = menu.GetItem(submenuRow)->GetSubmenu();
+    const IPopupMenuControl::MenuPanel* subPanel = f.ShownPanel(sub);
+    ASSERT_NE(subPanel, nullptr);
+    EXPECT_EQ(subPanel->NRows(), sub->NItems());
+    ExpectPanelsInside(f);
+    if (tooltips == 1) f.WritePng("plugin_menu_scales_open.png");
+    for (int j = 0; j < sub->NItems(); ++j) {
+      SCOPED_TRACE(scales[j]);
+      EXPECT_STREQ(sub->GetItem(j)->GetText(), scales[j]);
+      EXPECT_FALSE(sub->GetItem(j)->GetChecked());
+      const IRect* cell = f.ItemCell(sub, j);
+      ASSERT_NE(cell, nullptr);
+      EXPECT_FALSE(TickDrawn(f, *cell));
+    }
+    ChooseShown(f, "");
     EXPECT_EQ(MenuButton(f)->GetValue(0), 0.0);
   }
 }
@@ -140,8 +208,12 @@ TEST(PluginMenu, EachItemActs) {
       EXPECT_FALSE(f.Gfx()->TooltipsEnabled());
       ASSERT_FALSE(f.rig->effect->paramNotifications.empty());
       EXPECT_EQ(f.rig->effect->paramNotifications.back().first, P::kTooltips);
-      ChooseFromMenu(f, "");
-      EXPECT_FALSE(MenuButton(f)->GetMenu().GetItem(10)->GetChecked());
+      ASSERT_FALSE(OpenPluginMenu(f).empty());
+      const IPopupMenu* menu = f.Popup()->GetPanel(0)->menu;
+      EXPECT_FALSE(menu->GetItem(10)->GetChecked());
+      ASSERT_NE(f.ItemCell(menu, 10), nullptr);
+      EXPECT_FALSE(TickDrawn(f, *f.ItemCell(menu, 10)));
+      ChooseShown(f, "");
     }
     bool saved = false;
     for (const auto& entry : std::filesystem::directory_iterator(f.Effect().GetSettingsFolder().Get())) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "effect_test_support.h"
+#include "controls/IPopupMenuControl.h"
 #include "graphics/IGfx.h"
 #include "platform/win32/standin_test.h"
 
@@ -18,6 +19,8 @@ namespace editor_test {
 using P = OmbrelV2nogpu;
 using plugfw::gfx::IControl;
 using plugfw::gfx::IGfx;
+using plugfw::gfx::IPopupMenu;
+using plugfw::gfx::IPopupMenuControl;
 using plugfw::gfx::IRect;
 
 inline LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -117,6 +120,93 @@ class EditorFixture {
     }
     Mouse(standin::InputEvent::Release, cursorLocked ? x : x + dx, cursorLocked ? y : y + dy);
     Pump();
+  }
+
+  // ---- The menus the editor draws inside its window ----
+
+  IPopupMenuControl* Popup() { return Gfx() ? Gfx()->GetPopupMenuControl() : nullptr; }
+  // The loop past a menu's fade-in; true when a menu is shown and takes clicks.
+  bool MenuShown() {
+    Pump(250);
+    return Popup() && Popup()->GetState() == IPopupMenuControl::kExpanded;
+  }
+  // The loop until the menu control has closed its menu (its fade-out included).
+  bool MenuClosed() {
+    for (int i = 0; i < 50 && Popup() && Popup()->GetState() != IPopupMenuControl::kIdle; ++i) Pump(40);
+    return !Popup() || Popup()->GetState() == IPopupMenuControl::kIdle;
+  }
+  // The shown panel of the menu, or null.
+  const IPopupMenuControl::MenuPanel* ShownPanel(const IPopupMenu* menu) {
+    for (int i = 0; Popup() && i < Popup()->NPanels(); ++i) {
+      const IPopupMenuControl::MenuPanel* panel = Popup()->GetPanel(i);
+      if (panel->menu == menu && panel->visible) return panel;
+    }
+    return nullptr;
+  }
+  // The cell showing the item of a shown menu, in editor units; null when no row shows it.
+  const IRect* ItemCell(const IPopupMenu* menu, int idx) {
+    const IPopupMenuControl::MenuPanel* panel = ShownPanel(menu);
+    if (!panel) return nullptr;
+    const int row = idx - panel->scrollOffset;
+    return row >= 0 && row < panel->NRows() ? &panel->cells[size_t(row)] : nullptr;
+  }
+  // The texts of the shown root menu's rows, one per line; "" when no menu is shown.
+  std::string ShownMenuText() {
+    const IPopupMenuControl::MenuPanel* panel = Popup() ? Popup()->GetPanel(0) : nullptr;
+    if (!panel || !panel->menu) return std::string();
+    std::string text;
+    for (int row = 0; row < panel->NRows(); ++row) {
+      const IPopupMenu::Item* item = panel->menu->GetItem(panel->scrollOffset + row);
+      text += std::string(item ? item->GetText() : "") + "\n";
+    }
+    return text;
+  }
+  // Clicks the item at the label path ("Fixed GUI Scale/150%") of the shown menu: the mouse
+  // rests on each submenu's row until the submenu shows, then clicks the last label's cell.
+  // False when a label is not found on a shown row.
+  bool ClickMenuItem(const std::string& path) {
+    const IPopupMenuControl::MenuPanel* root = Popup() ? Popup()->GetPanel(0) : nullptr;
+    IPopupMenu* menu = root ? root->menu : nullptr;
+    size_t start = 0;
+    while (menu) {
+      const size_t slash = path.find('/', start);
+      const std::string label = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+      const IPopupMenu::Item* item = nullptr;
+      int idx = 0;
+      for (; idx < menu->NItems() && !item; ++idx) {
+        if (label == menu->GetItem(idx)->GetText()) item = menu->GetItem(idx);
+      }
+      const IRect* cell = item ? ItemCell(menu, idx - 1) : nullptr;
+      if (!cell) return false;
+      const float x = cell->MW(), y = cell->MH();
+      Mouse(standin::InputEvent::Move, x, y);
+      if (slash == std::string::npos) {
+        Mouse(standin::InputEvent::Press, x, y);
+        Mouse(standin::InputEvent::Release, x, y);
+        Pump();
+        return true;
+      }
+      Pump(300);  // resting on the row opens its submenu
+      menu = item->GetSubmenu();
+      start = slash + 1;
+    }
+    return false;
+  }
+  // Clicks a point of the editor outside every shown panel: the menu closes with nothing chosen.
+  bool DismissMenu() {
+    const float w = float(Gfx()->Width()), h = float(Gfx()->Height());
+    const float corners[][2] = {{2, 2}, {w - 2, 2}, {2, h - 2}, {w - 2, h - 2}};
+    for (const auto& p : corners) {
+      bool inside = false;
+      for (int i = 0; Popup() && i < Popup()->NPanels(); ++i) {
+        const IPopupMenuControl::MenuPanel* panel = Popup()->GetPanel(i);
+        inside |= panel->visible && panel->outerRECT.Contains(p[0], p[1]);
+      }
+      if (inside) continue;
+      Click(p[0], p[1]);
+      return true;
+    }
+    return false;
   }
 
   standin::Pixels Pixels() { return standin::ReadPixels(Editor()); }

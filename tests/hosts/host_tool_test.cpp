@@ -199,6 +199,16 @@ TEST(HostTool, DemoRendersEverySettingAndMeasuresItsTilt) {
   EXPECT_EQ(rows, 8) << run.out;
 }
 
+// The editor's own menus are drawn inside the editor: a click opens the plug-in menu and a
+// click on its "About ..." row (editor units) answers it; the about box reaches the host.
+TEST(HostTool, EditorMenuItemsAreAnsweredByClicks) {
+  host_test::TempFolder folder;
+  const std::string png = folder.File("menu.png");
+  ToolRun run = RunTool({"editor", png, "--click", "18,18", "--click", "60,69"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(Contains(run.out, "Manufacturer: Drovenic")) << run.out;
+}
+
 TEST(HostTool, TheExecutableExitsWithTheUsageCodeOnBadArguments) {
   const std::string tool = OMBREL_TEST_VST3_TOOL;
   EXPECT_EQ(WEXITSTATUS(std::system((tool + " >/dev/null 2>&1").c_str())), 2);
