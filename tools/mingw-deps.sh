@@ -180,6 +180,9 @@ EOF
   meson setup "$WORK/build-pixman" "$WORK/pixman-src" --cross-file "$WORK/meson-cross.txt" \
     --prefix "$PREFIX" --libdir lib --buildtype release "${opts[@]}" >"$WORK/pixman.log" 2>&1
   ninja -C "$WORK/build-pixman" -j "$JOBS" install >>"$WORK/pixman.log" 2>&1
+  # pixman marks its functions for export from a DLL; linked into our modules, they would be
+  # exported beside the plug-in's entry points. Drop the objects' export directives.
+  "$TRIPLE-objcopy" --remove-section=.drectve "$PREFIX/lib/libpixman-1.a"
 }
 
 build_cairo() {
