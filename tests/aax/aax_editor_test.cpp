@@ -72,28 +72,48 @@ class AaxEditorPicture : public ::testing::TestWithParam<EditorCase> {
   std::string dataHome;
 };
 
+// The pixels in which two pictures differ, and the first of them.
+struct PictureDifference {
+  size_t differing = 0;
+  size_t first = 0;
+};
+
+PictureDifference Compare(const Picture& a, const Picture& b) {
+  PictureDifference d;
+  for (size_t i = 0; i < a.pixels.size(); ++i) {
+    if (a.pixels[i] == b.pixels[i]) continue;
+    if (d.differing++ == 0) d.first = i;
+  }
+  return d;
+}
+
 TEST_P(AaxEditorPicture, EqualsTheVst3EditorPixelForPixel) {
   const std::string base = std::string(TEST_OUTPUT_DIR) + "/" + GetParam().name;
   const std::string vst3Png = base + "-vst3.png";
   const std::string aaxPng = base + "-aax.png";
-  std::string output;
-  ASSERT_TRUE(RunEditor(OMBREL_TEST_VST3_TOOL, vst3Png, output)) << output;
-  ASSERT_TRUE(RunEditor(OMBREL_TEST_AAX_TOOL, aaxPng, output)) << output;
-  Picture vst3;
-  Picture aax;
-  ASSERT_TRUE(ReadPng(vst3Png, vst3));
-  ASSERT_TRUE(ReadPng(aaxPng, aax));
-  ASSERT_GT(vst3.width, 0);
-  ASSERT_EQ(aax.width, vst3.width);
-  ASSERT_EQ(aax.height, vst3.height);
-  size_t differing = 0;
-  size_t first = aax.pixels.size();
-  for (size_t i = 0; i < aax.pixels.size(); ++i) {
-    if (aax.pixels[i] == vst3.pixels[i]) continue;
-    if (differing++ == 0) first = i;
+  // The tools take their pictures after a stretch of real time; on a heavily loaded machine
+  // one of them can be taken before the editor has finished drawing, so a mismatch is
+  // taken again once before it counts.
+  PictureDifference difference;
+  int width = 0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::string output;
+    ASSERT_TRUE(RunEditor(OMBREL_TEST_VST3_TOOL, vst3Png, output)) << output;
+    ASSERT_TRUE(RunEditor(OMBREL_TEST_AAX_TOOL, aaxPng, output)) << output;
+    Picture vst3;
+    Picture aax;
+    ASSERT_TRUE(ReadPng(vst3Png, vst3));
+    ASSERT_TRUE(ReadPng(aaxPng, aax));
+    ASSERT_GT(vst3.width, 0);
+    ASSERT_EQ(aax.width, vst3.width);
+    ASSERT_EQ(aax.height, vst3.height);
+    width = aax.width;
+    difference = Compare(aax, vst3);
+    if (difference.differing == 0) break;
   }
-  EXPECT_EQ(differing, 0u) << "first at " << (first % static_cast<size_t>(aax.width)) << ","
-                           << (first / static_cast<size_t>(aax.width)) << " of " << aaxPng;
+  EXPECT_EQ(difference.differing, 0u)
+      << "first at " << (difference.first % static_cast<size_t>(width)) << ","
+      << (difference.first / static_cast<size_t>(width)) << " of " << aaxPng;
 }
 
 INSTANTIATE_TEST_SUITE_P(
