@@ -8,6 +8,7 @@
 
 #include "controls/IBuiltInControls.h"
 #include "controls_cairo_support.h"
+#include "platform_test.h"
 #ifndef _WIN32
 #include "platform/win32/standin_test.h"
 #endif
@@ -69,6 +70,7 @@ TEST(BackgroundTest, BitmapGoesToTheFrontAndDrawsItsFrame) {
 }
 
 TEST(BackgroundTest, PanelFillsTheEditorAndIgnoresTheMouse) {
+  PLATFORM_TEST_REQUIRE_STANDIN("window surface pixels read back");
   IControl* probe = nullptr;
   CairoEditor editor(200, 100, [&](IGfx& g) {
     probe = new DrawingControl(IRect(150, 60, 190, 90), [](IGfx& gfx, const IRect& r) {
@@ -91,6 +93,7 @@ TEST(BackgroundTest, PanelFillsTheEditorAndIgnoresTheMouse) {
 }
 
 TEST(BackgroundTest, SvgFillsTheEditorThroughItsLayer) {
+  PLATFORM_TEST_REQUIRE_STANDIN("window surface pixels read back");
   CairoEditor editor(40, 20, [](IGfx& g) {
     g.AttachControl(Ground(40, 20));
     g.AttachBackgroundSVG("icon.svg");
@@ -141,6 +144,7 @@ TEST(CornerResizerTest, PlacedInTheCornerKeepingItsSizeOnScreen) {
 }
 
 TEST(CornerResizerTest, ColourFollowsHoverPressAndRelease) {
+  PLATFORM_TEST_REQUIRE_STANDIN("window surface pixels read back");
   ResizerEditor editor;
   IGfx& g = *editor.gfx;
   editor.gfx->Tick();
@@ -372,6 +376,7 @@ TEST(FPSDisplayTest, FiguresPerModeAndNoRateBeforeTheFirstFrame) {
 }
 
 TEST(FPSDisplayTest, ShownOnceClickedThroughItsModesAndRemoved) {
+  PLATFORM_TEST_REQUIRE_STANDIN("window surface pixels read back");
   CairoEditor editor(300, 200, [](IGfx& g) {
     g.LoadFont("Roboto-Regular", "Roboto-Regular.ttf");
     g.AttachControl(Ground(300, 200));
