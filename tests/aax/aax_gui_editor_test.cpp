@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "aax_bundle_support.h"
+#include "aax_gui_fixture.h"
 #include "hosts/aax/EffectGui.h"
 #include "hosts/aax/EffectInstance.h"
 #include "hosts/editor/EditorDriver.h"
@@ -32,34 +32,18 @@ constexpr int kSlopeTop = 131;
 constexpr int kSlopeRight = 339;
 constexpr int kSlopeBottom = 387;
 
-class AaxGuiEditorTest : public aax_test::AaxBundleTest {
+class AaxGuiEditorTest : public aax_test::AaxGuiBundleTest {
  protected:
   void SetUp() override {
-    AaxBundleTest::SetUp();
-    char pattern[] = "/tmp/aax_gui_editor_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dataHome = pattern;
-    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-    bool definition = false;
-    ASSERT_EQ(StartAndRegister(definition), 0);
-    effect = std::make_unique<EffectInstance>(host, 2);
-    std::string error;
-    ASSERT_TRUE(effect->Create(error)) << error;
-    ASSERT_EQ(effect->Initialize(), 0);
+    AaxGuiBundleTest::SetUp();
     driver = std::make_unique<EditorDriver>(420, 400);
-    gui = std::make_unique<EffectGui>(*effect);
-    ASSERT_TRUE(gui->Create(error)) << error;
     ASSERT_EQ(gui->Initialize(), 0);
     container = &gui->MakeContainer(driver->HostWindow());
   }
   void TearDown() override {
-    gui.reset();
-    effect.reset();
+    ReleaseGuiAndEffect();
     driver.reset();
-    EXPECT_EQ(Entries().canUnloadNow(nullptr), 0);
-    AaxBundleTest::TearDown();
-    std::error_code ignored;
-    std::filesystem::remove_all(dataHome, ignored);
+    AaxGuiBundleTest::TearDown();
   }
   void Open() {
     ASSERT_EQ(gui->Attach(container), 0);
@@ -88,10 +72,7 @@ class AaxGuiEditorTest : public aax_test::AaxBundleTest {
     return value;
   }
 
-  std::string dataHome;
-  std::unique_ptr<EffectInstance> effect;
   std::unique_ptr<EditorDriver> driver;
-  std::unique_ptr<EffectGui> gui;
   aaxhost::HostViewContainer* container = nullptr;
 };
 

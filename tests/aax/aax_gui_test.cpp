@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "aax_bundle_support.h"
+#include "aax_gui_fixture.h"
 #include "hosts/aax/EffectGui.h"
 #include "hosts/aax/EffectInstance.h"
 #include "platform/win32/standin_test.h"
@@ -26,32 +26,16 @@ constexpr int32_t kInvalidParameterId = -20001;
 constexpr int32_t kNullObject = -20004;
 constexpr int32_t kNotInitialized = -20011;
 
-class AaxGuiTest : public aax_test::AaxBundleTest {
+class AaxGuiTest : public aax_test::AaxGuiBundleTest {
  protected:
   void SetUp() override {
-    AaxBundleTest::SetUp();
-    char pattern[] = "/tmp/aax_gui_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dataHome = pattern;
-    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-    bool definition = false;
-    ASSERT_EQ(StartAndRegister(definition), 0);
-    effect = std::make_unique<EffectInstance>(host, 2);
-    std::string error;
-    ASSERT_TRUE(effect->Create(error)) << error;
-    ASSERT_EQ(effect->Initialize(), 0);
-    gui = std::make_unique<EffectGui>(*effect);
-    ASSERT_TRUE(gui->Create(error)) << error;
+    AaxGuiBundleTest::SetUp();
     window = std::make_unique<HostWindow>(420, 400);
   }
   void TearDown() override {
-    gui.reset();
-    effect.reset();
+    ReleaseGuiAndEffect();
     window.reset();
-    EXPECT_EQ(Entries().canUnloadNow(nullptr), 0);
-    AaxBundleTest::TearDown();
-    std::error_code ignored;
-    std::filesystem::remove_all(dataHome, ignored);
+    AaxGuiBundleTest::TearDown();
   }
   aaxhost::HostViewContainer& Container(aaxhost::Offer offer = aaxhost::Offer::kEvery) {
     return gui->MakeContainer(window->Handle(), offer);
@@ -64,9 +48,6 @@ class AaxGuiTest : public aax_test::AaxBundleTest {
     return queries;
   }
 
-  std::string dataHome;
-  std::unique_ptr<EffectInstance> effect;
-  std::unique_ptr<EffectGui> gui;
   std::unique_ptr<HostWindow> window;
 };
 
