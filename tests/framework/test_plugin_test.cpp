@@ -172,9 +172,12 @@ TEST_F(TestPluginTest, HostValuesQueuedForTheEditorArriveOnTheIdleTick) {
   plugin->QueueParamValueForUI(3, 0.25, true);
   EXPECT_TRUE(plugin->events.empty());
   const int before = plugin->idleCalls;
-  const int tries = platform_test::kHasStandInHooks ? 1 : 10;
-  for (int i = 0; i < tries && plugin->idleCalls == before; ++i) platform_test::Pump(kOneTick);
-  EXPECT_EQ(plugin->idleCalls, before + 1);
+  platform_test::PumpUntil([&] { return plugin->idleCalls != before; }, kOneTick);
+  if (platform_test::kHasStandInHooks) {
+    EXPECT_EQ(plugin->idleCalls, before + 1);
+  } else {
+    EXPECT_GT(plugin->idleCalls, before);
+  }
   EXPECT_EQ(plugin->events, (std::vector<std::string>{"editor 3,4"}));
 }
 

@@ -29,6 +29,19 @@ void HoldClock();
 // stand-in advances its clock instead of waiting; Windows waits in real time.
 int Pump(unsigned milliseconds);
 
+// Pumps until `happened()` is true, for one timer interval: the held stand-in clock brings a
+// timer's tick with that interval. Real Windows's clock runs on: it is pumped a millisecond at a
+// time, for up to twenty intervals, and left as soon as it happened. A stalled machine can
+// still let a second tick through there, so counts are exact on the stand-in only.
+template <class Happened>
+void PumpUntil(Happened happened, unsigned interval) {
+  if (kHasStandInHooks) {
+    Pump(interval);
+    return;
+  }
+  for (unsigned i = 0; i < 20 * interval && !happened(); ++i) Pump(1);
+}
+
 // Lets time pass on the platform clock without pumping: the stand-in's clock moves on at
 // once; Windows sleeps.
 void LetTimePass(unsigned milliseconds);
