@@ -21,11 +21,13 @@ int MismatchesWithFrame(const CairoTestGfx& drawn, const char* name, int nFrames
   reference.PathTransformReset(true);
   reference.SetClipRegion(IRect(0.f, 0.f, float(reference.Width()), float(reference.Height())));
   reference.DrawBitmapFrame(bitmap, r, frame);
+  const PixelSnapshot drawnPixels = drawn.Snapshot();
+  const PixelSnapshot referencePixels = reference.Snapshot();
   int mismatches = 0;
   for (int y = int(r.T * kScreenScale); y < int(r.B * kScreenScale); ++y) {
     for (int x = int(r.L * kScreenScale); x < int(r.R * kScreenScale); ++x) {
-      const Pixel a = drawn.At(x, y);
-      const Pixel b = reference.At(x, y);
+      const Pixel a = drawnPixels.At(x, y);
+      const Pixel b = referencePixels.At(x, y);
       if (std::abs(a.r - b.r) > 1 || std::abs(a.g - b.g) > 1 || std::abs(a.b - b.b) > 1) ++mismatches;
     }
   }

@@ -58,11 +58,13 @@ TEST(BackgroundTest, BitmapGoesToTheFrontAndDrawsItsFrame) {
   reference.PathTransformReset(true);
   reference.SetClipRegion(IRect(0, 0, 420, 400));
   reference.DrawBitmapFrame(reference.LoadBitmap("background.png", 1), background->GetRECT(), 1);
+  const PixelSnapshot drawn = editor.gfx->Snapshot();
+  const PixelSnapshot expected = reference.Snapshot();
   int mismatches = 0;
   for (int y = 120; y < 800; y += 7) {
     for (int x = 120; x < 840; x += 7) {
-      const Pixel a = editor.gfx->At(x, y);
-      const Pixel b = reference.At(x, y);
+      const Pixel a = drawn.At(x, y);
+      const Pixel b = expected.At(x, y);
       if (std::abs(a.r - b.r) > 1 || std::abs(a.g - b.g) > 1 || std::abs(a.b - b.b) > 1) ++mismatches;
     }
   }
@@ -70,7 +72,6 @@ TEST(BackgroundTest, BitmapGoesToTheFrontAndDrawsItsFrame) {
 }
 
 TEST(BackgroundTest, PanelFillsTheEditorAndIgnoresTheMouse) {
-  PLATFORM_TEST_REQUIRE_STANDIN("window surface pixels read back");
   IControl* probe = nullptr;
   CairoEditor editor(200, 100, [&](IGfx& g) {
     probe = new DrawingControl(IRect(150, 60, 190, 90), [](IGfx& gfx, const IRect& r) {
@@ -93,7 +94,6 @@ TEST(BackgroundTest, PanelFillsTheEditorAndIgnoresTheMouse) {
 }
 
 TEST(BackgroundTest, SvgFillsTheEditorThroughItsLayer) {
-  PLATFORM_TEST_REQUIRE_STANDIN("window surface pixels read back");
   CairoEditor editor(40, 20, [](IGfx& g) {
     g.AttachControl(Ground(40, 20));
     g.AttachBackgroundSVG("icon.svg");
@@ -144,7 +144,6 @@ TEST(CornerResizerTest, PlacedInTheCornerKeepingItsSizeOnScreen) {
 }
 
 TEST(CornerResizerTest, ColourFollowsHoverPressAndRelease) {
-  PLATFORM_TEST_REQUIRE_STANDIN("window surface pixels read back");
   ResizerEditor editor;
   IGfx& g = *editor.gfx;
   editor.gfx->Tick();
@@ -376,7 +375,6 @@ TEST(FPSDisplayTest, FiguresPerModeAndNoRateBeforeTheFirstFrame) {
 }
 
 TEST(FPSDisplayTest, ShownOnceClickedThroughItsModesAndRemoved) {
-  PLATFORM_TEST_REQUIRE_STANDIN("window surface pixels read back");
   CairoEditor editor(300, 200, [](IGfx& g) {
     g.LoadFont("Roboto-Regular", "Roboto-Regular.ttf");
     g.AttachControl(Ground(300, 200));

@@ -15,8 +15,6 @@ namespace gfxtest {
 namespace {
 
 constexpr IColor kBackdrop{255, 40, 40, 40};
-// The window surface's pixels are read back on the stand-in only.
-constexpr bool kReadsPixels = platform_test::kHasStandInHooks;
 
 // A control that asks for its own menu on a press and records the answers.
 class MenuButton : public IControl {
@@ -134,18 +132,18 @@ TEST(PopupMenuControlTest, ValueListOpensBelowItsSelectorAndHandsTheChoiceBack) 
   // The panel is drawn in white, the tick of the checked item in black.
   const IRect& medium = e.Cell(0, 2);
   e.editor.gfx->WritePng("popup_menu_value_list.png");
-  if (kReadsPixels) EXPECT_TRUE(e.IsPanelWhite(panel.visibleRECT.R - 3, medium.MH()));
-  if (kReadsPixels) EXPECT_LT(e.At(medium.L + 5, medium.MH()).r, 40);
-  if (kReadsPixels) EXPECT_TRUE(e.IsPanelWhite(e.Cell(0, 1).L + 5, e.Cell(0, 1).MH()));  // unchecked: no tick
+  EXPECT_TRUE(e.IsPanelWhite(panel.visibleRECT.R - 3, medium.MH()));
+  EXPECT_LT(e.At(medium.L + 5, medium.MH()).r, 40);
+  EXPECT_TRUE(e.IsPanelWhite(e.Cell(0, 1).L + 5, e.Cell(0, 1).MH()));  // unchecked: no tick
 
   // Hover highlights the row under the mouse in blue across the panel's inner width.
   e.Hover(medium.R - 3, medium.MH());
   EXPECT_EQ(e.popup->GetMouseOverCell(), &medium);
   e.editor.gfx->Tick();
   e.editor.gfx->WritePng("popup_menu_value_list_hover.png");
-  if (kReadsPixels) EXPECT_TRUE(e.IsHighlightBlue(medium.L - 3, medium.MH()));
-  if (kReadsPixels) EXPECT_TRUE(e.IsHighlightBlue(medium.R + 3, medium.MH()));
-  if (kReadsPixels) EXPECT_TRUE(e.IsPanelWhite(e.Cell(0, 0).R - 3, e.Cell(0, 0).MH()));
+  EXPECT_TRUE(e.IsHighlightBlue(medium.L - 3, medium.MH()));
+  EXPECT_TRUE(e.IsHighlightBlue(medium.R + 3, medium.MH()));
+  EXPECT_TRUE(e.IsPanelWhite(e.Cell(0, 0).R - 3, e.Cell(0, 0).MH()));
 
   // A click hands the row's item back; the menu hides at once and finishes its fade.
   e.Click(medium.R - 3, medium.MH());
@@ -161,7 +159,7 @@ TEST(PopupMenuControlTest, ValueListOpensBelowItsSelectorAndHandsTheChoiceBack) 
   EXPECT_EQ(e.popup->GetRECT(), IRect());
   e.G().SetAllControlsDirty();
   e.editor.gfx->Tick();
-  if (kReadsPixels) EXPECT_TRUE(e.IsBackdrop(200, 150));  // nothing of the menu is left on the screen
+  EXPECT_TRUE(e.IsBackdrop(200, 150));  // nothing of the menu is left on the screen
 }
 
 TEST(PopupMenuControlTest, RowsThatCannotBeChosenCloseWithoutAChoice) {
@@ -212,18 +210,21 @@ TEST(PopupMenuControlTest, DisabledRowsTakeNoHoverAndNoClick) {
   EXPECT_EQ(e.popup->GetMouseOverCell(), nullptr);
   e.editor.gfx->Tick();
   e.editor.gfx->WritePng("popup_menu_disabled_row.png");
-  if (kReadsPixels) EXPECT_FALSE(e.IsHighlightBlue(disabled.L - 3, disabled.MH()));
+  EXPECT_FALSE(e.IsHighlightBlue(disabled.L - 3, disabled.MH()));
   // Enabled text is black, disabled text grey.
-  auto darkest = [&e](const IRect& row) {
+  const PixelSnapshot pixels = e.editor.gfx->Snapshot();
+  auto darkest = [&pixels](const IRect& row) {
     int lowest = 255;
     for (float x = row.L + 15; x < row.R - 5; x += 0.5f) {
-      for (float y = row.T; y < row.B; y += 0.5f) lowest = std::min(lowest, e.At(x, y).r);
+      for (float y = row.T; y < row.B; y += 0.5f) {
+        lowest = std::min(lowest, pixels.At(int(x * kScreenScale), int(y * kScreenScale)).r);
+      }
     }
     return lowest;
   };
-  if (kReadsPixels) EXPECT_LT(darkest(e.Cell(0, 0)), 40);
-  if (kReadsPixels) EXPECT_GT(darkest(disabled), 110);
-  if (kReadsPixels) EXPECT_LT(darkest(disabled), 150);
+  EXPECT_LT(darkest(e.Cell(0, 0)), 40);
+  EXPECT_GT(darkest(disabled), 110);
+  EXPECT_LT(darkest(disabled), 150);
   e.Click(disabled.MW(), disabled.MH());
   EXPECT_EQ(e.middle->answers, std::vector<int>{-1});
 }
@@ -247,8 +248,8 @@ TEST(PopupMenuControlTest, MenuTallerThanTheEditorScrollsByItsArrowRows) {
   // The down arrow: a dark triangle in the middle of the last row, its tip below the centre.
   const IRect& last = e.Cell(0, rows - 1);
   e.editor.gfx->WritePng("popup_menu_scroll_top.png");
-  if (kReadsPixels) EXPECT_LT(e.At(last.MW(), last.MH() - 2).r, 60);
-  if (kReadsPixels) EXPECT_TRUE(e.IsPanelWhite(last.MW() - last.H() * 0.28f, last.MH() + last.H() * 0.25f));
+  EXPECT_LT(e.At(last.MW(), last.MH() - 2).r, 60);
+  EXPECT_TRUE(e.IsPanelWhite(last.MW() - last.H() * 0.28f, last.MH() + last.H() * 0.25f));
 
   // Resting on the last row moves the list one item per mouse movement.
   e.Hover(last.MW() + 20, last.MH());
@@ -260,8 +261,8 @@ TEST(PopupMenuControlTest, MenuTallerThanTheEditorScrollsByItsArrowRows) {
   e.editor.gfx->Tick();
   e.editor.gfx->WritePng("popup_menu_scrolled.png");
   const IRect& first = e.Cell(0, 0);
-  if (kReadsPixels) EXPECT_LT(e.At(first.MW(), first.MH() + 2).r, 60);  // the up arrow
-  if (kReadsPixels) EXPECT_TRUE(e.IsHighlightBlue(last.L - 3, last.MH()));  // the hovered arrow row
+  EXPECT_LT(e.At(first.MW(), first.MH() + 2).r, 60);  // the up arrow
+  EXPECT_TRUE(e.IsHighlightBlue(last.L - 3, last.MH()));  // the hovered arrow row
 
   // Back up by one on the first row; down to the end, where the down arrow goes.
   e.Hover(first.MW(), first.MH());
@@ -332,15 +333,15 @@ TEST(PopupMenuControlTest, SubmenuOpensToTheRightAfterTheMouseRestsOnItsRow) {
   if (platform_test::kHasStandInHooks) {
     e.Wait(150);
     EXPECT_EQ(sub.blend.mWeight, 0.f);
-    if (kReadsPixels) EXPECT_FALSE(e.IsPanelWhite(subX, subY));
+    EXPECT_FALSE(e.IsPanelWhite(subX, subY));
     e.Wait(40);
   } else {
     e.Wait(190);
   }
   e.editor.gfx->WritePng("popup_menu_submenu.png");
   EXPECT_NEAR(sub.blend.mWeight, 0.95f, 1e-6);
-  if (kReadsPixels) EXPECT_TRUE(e.IsPanelWhite(subX, subY));
-  if (kReadsPixels) EXPECT_TRUE(e.IsHighlightBlue(more.L - 3, more.MH()));  // the parent row stays highlighted
+  EXPECT_TRUE(e.IsPanelWhite(subX, subY));
+  EXPECT_TRUE(e.IsHighlightBlue(more.L - 3, more.MH()));  // the parent row stays highlighted
   e.Settle();
   EXPECT_EQ(e.popup->GetState(), IPopupMenuControl::kExpanded);
 
@@ -370,7 +371,7 @@ TEST(PopupMenuControlTest, NestedSubmenusCloseTogetherOnAPlainRow) {
   EXPECT_TRUE(e.Panel(0).visible && e.Panel(1).visible && e.Panel(2).visible);
   const float deepX = e.Panel(2).visibleRECT.R - 3, deepY = e.Cell(2, 0).MH();
   e.editor.gfx->WritePng("popup_menu_nested.png");
-  if (kReadsPixels) EXPECT_TRUE(e.IsPanelWhite(deepX, deepY));
+  EXPECT_TRUE(e.IsPanelWhite(deepX, deepY));
 
   // Back on the root's plain row: both levels go.
   const IRect& alpha = e.Cell(0, 0);
@@ -384,7 +385,7 @@ TEST(PopupMenuControlTest, NestedSubmenusCloseTogetherOnAPlainRow) {
   e.G().SetAllControlsDirty();
   e.editor.gfx->Tick();
   e.editor.gfx->WritePng("popup_menu_nested_closed.png");
-  if (kReadsPixels) EXPECT_TRUE(e.IsBackdrop(deepX, deepY));
+  EXPECT_TRUE(e.IsBackdrop(deepX, deepY));
 
   // Back on "More": its submenu shows again, without the deeper one.
   e.Hover(more.MW(), more.MH());

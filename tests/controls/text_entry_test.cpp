@@ -228,7 +228,6 @@ TEST(TextEntryTest, ClicksMoveTheCursorSelectAndCommitOutside) {
 }
 
 TEST(TextEntryTest, DrawsBackgroundSelectionBandTextAndCursor) {
-  PLATFORM_TEST_REQUIRE_STANDIN("window surface pixels read back");
   EntryEditor e(0);
   ITextStyle style = DefaultTextStyle;
   style.mTextEntryBGColor = IColor(255, 255, 255, 0);  // yellow
@@ -239,31 +238,38 @@ TEST(TextEntryTest, DrawsBackgroundSelectionBandTextAndCursor) {
   e.editor.gfx->WritePng("text_entry_selected.png");
   // The band: blue at weight 0.2 over yellow, below the digits' baseline and only
   // under the text; none above its top (0.1 × size below the row's top).
+  const PixelSnapshot selectedPixels = e.editor.gfx->Snapshot();
   int bandPixels = 0;
   for (int x = 0; x < int(300 * kScreenScale); ++x) {
-    const Pixel p = e.editor.gfx->At(x, int(45 * kScreenScale));
+    const Pixel p = selectedPixels.At(x, int(45 * kScreenScale));
     if (std::abs(p.r - 204) <= 3 && std::abs(p.b - 51) <= 3) {
       ++bandPixels;
       EXPECT_GT(x, int(100 * kScreenScale));
       EXPECT_LT(x, int(140 * kScreenScale));
     }
-    const Pixel above = e.editor.gfx->At(x, int(34 * kScreenScale));
+    const Pixel above = selectedPixels.At(x, int(34 * kScreenScale));
     EXPECT_FALSE(std::abs(above.r - 204) <= 3 && std::abs(above.b - 51) <= 3);
   }
   EXPECT_GT(bandPixels, int(20 * kScreenScale));
   const Pixel outside = e.editor.gfx->At(int(25 * kScreenScale), int(40 * kScreenScale));
   EXPECT_EQ(outside.r, 255);
   EXPECT_EQ(outside.b, 0);
-  // Cursor at the end: a one-unit blue bar right of the text.
+  // Cursor at the end: a one-unit blue bar right of the text, the rightmost blue on its row
+  // (the glyphs' own strokes may reach the row too, depending on the font engine).
   e.Key(nullptr, kVkEnd);
   e.editor.gfx->Tick();
   e.editor.gfx->WritePng("text_entry_cursor.png");
-  int blueColumns = 0;
-  for (int x = int(120 * kScreenScale); x < int(220 * kScreenScale); ++x) {
-    const Pixel p = e.editor.gfx->At(x, int(40 * kScreenScale));
-    if (p.b > 200 && p.r < 60) ++blueColumns;
-  }
-  EXPECT_EQ(blueColumns, int(kScreenScale));
+  const PixelSnapshot cursorPixels = e.editor.gfx->Snapshot();
+  const auto blue = [&](int x) {
+    const Pixel p = cursorPixels.At(x, int(40 * kScreenScale));
+    return p.b > 200 && p.r < 60;
+  };
+  int right = int(220 * kScreenScale) - 1;
+  while (right > int(120 * kScreenScale) && !blue(right)) --right;
+  int barColumns = 0;
+  while (blue(right - barColumns)) ++barColumns;
+  EXPECT_GT(right, int(120 * kScreenScale));
+  EXPECT_EQ(barColumns, int(kScreenScale));
 }
 
 }  // namespace

@@ -189,7 +189,6 @@ bool Near(const Pixel& p, int r, int g, int b) {
 
 TEST(VectorShapePixelsTest, FacesFollowPressedAndDisabledState) {
   // Pixels are read from the window surface, which only the stand-in exposes.
-  PLATFORM_TEST_REQUIRE_STANDIN("readable window surface pixels");
   struct Case {
     const char* name;
     bool pressed, disabled;
@@ -212,7 +211,6 @@ TEST(VectorShapePixelsTest, FacesFollowPressedAndDisabledState) {
 
 TEST(VectorShapePixelsTest, RoundnessRoundsTheCornersItIsAskedFor) {
   // Pixels are read from the window surface, which only the stand-in exposes.
-  PLATFORM_TEST_REQUIRE_STANDIN("readable window surface pixels");
   const IVectorStyle round = With([](IVectorStyle& s) {
     s.mDrawFrame = false;
     s.mDrawShadows = false;
@@ -239,7 +237,6 @@ TEST(VectorShapePixelsTest, RoundnessRoundsTheCornersItIsAskedFor) {
 
 TEST(VectorShapePixelsTest, ShadowFrameAndTriangleAngle) {
   // Pixels are read from the window surface, which only the stand-in exposes.
-  PLATFORM_TEST_REQUIRE_STANDIN("readable window surface pixels");
   const IVectorStyle shadowed = With([](IVectorStyle& s) { s.mColorSpec.SetColor(kFG, ColorWhite); });
   ShapeScene rect(shadowed, [](VectorProbe& p, IGfx& g) {
     p.DrawPressableRectangle(g, p.GetRECT(), false, false, false);

@@ -41,11 +41,6 @@ std::string Describe(const Pixel& p) {
   return std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b);
 }
 
-// Pixels are read from the window surface's memory, which only the stand-in's surfaces
-// expose; on Windows the pixel checks are skipped and the behaviour checks still run.
-constexpr bool kPixelsReadable = platform_test::kHasStandInHooks;
-#define REQUIRE_PIXELS() PLATFORM_TEST_REQUIRE_STANDIN("readable window surface pixels")
-
 double ParamNormalized(TestDelegate& delegate, int paramIdx) { const IParam* p = delegate.GetParam(paramIdx);
   return p->ToNormalized(p->Value());
 }
@@ -53,7 +48,6 @@ double ParamNormalized(TestDelegate& delegate, int paramIdx) { const IParam* p =
 // ---- The gallery on pixels ----
 
 TEST(VectorGalleryTest, EveryControlDrawsItsStyleAtScaleOneAndTwo) {
-  REQUIRE_PIXELS();
   for (float screenScale : {1.f, 2.f}) {
     SCOPED_TRACE(screenScale);
     GalleryEditor e(1.f, screenScale);
@@ -135,7 +129,6 @@ TEST(VectorSwitchTest, ClicksStepTheBoundParameterInsideOneGestureEach) {
 }
 
 TEST(VectorSwitchTest, ToggleShowsItsTextWhateverTheShowValueFlag) {
-  REQUIRE_PIXELS();
   IVToggleControl* toggle = nullptr;
   IVectorStyle hidden = DefaultVectorStyle;
   hidden.mShowValue = false;
@@ -148,10 +141,11 @@ TEST(VectorSwitchTest, ToggleShowsItsTextWhateverTheShowValueFlag) {
   });
   e.gfx->Tick();
   auto darkPixels = [&e]() {
+    const PixelSnapshot pixels = e.gfx->Snapshot();
     int dark = 0;
     for (int y = 0; y < int(float(e.gfx->Height()) * kScreenScale); ++y)
       for (int x = 0; x < int(float(e.gfx->Width()) * kScreenScale); ++x)
-        if (e.gfx->At(x, y).r < 100) ++dark;
+        if (pixels.At(x, y).r < 100) ++dark;
     return dark;
   };
   const int withOnText = darkPixels();
@@ -307,7 +301,6 @@ TEST(VectorKnobTest, GeometryAndDragRectangle) {
 }
 
 TEST(VectorKnobTest, AnglesArcAndPointer) {
-  REQUIRE_PIXELS();
   struct Case {
     double value;
     float anchor;
@@ -544,15 +537,13 @@ TEST(VectorDisabledTest, DisabledAndHiddenControlsTakeNoInputAndDrawAsSaid) {
   GalleryEditor e(1.f, 1.f);
   IVKnobControl* knob = e.gallery.knob;
   const IRect& w = knob->GetWidgetBounds();
-  const Pixel before = kPixelsReadable ? e.At(w.MW() - 12.f, w.MH() + 8.f) : Pixel{};
+  const Pixel before = e.At(w.MW() - 12.f, w.MH() + 8.f);
   knob->SetDisabled(true);
   e.gfx->Tick();
-  if (kPixelsReadable) {
-    const Pixel disabled = e.At(w.MW() - 12.f, w.MH() + 8.f);
-    e.gfx->WritePng("vector_gallery_knob_disabled.png");
-    // The disabled face is darkened and drawn at the disabled weight: it looks different.
-    EXPECT_NE(Describe(before), Describe(disabled));
-  }
+  const Pixel disabled = e.At(w.MW() - 12.f, w.MH() + 8.f);
+  e.gfx->WritePng("vector_gallery_knob_disabled.png");
+  // The disabled face is darkened and drawn at the disabled weight: it looks different.
+  EXPECT_NE(Describe(before), Describe(disabled));
   Press(e, w.MW(), w.MH());
   Drag(e, w.MW(), w.MH() - 20.f, 0.f, -20.f);
   Release(e, w.MW(), w.MH());
@@ -568,9 +559,7 @@ TEST(VectorDisabledTest, DisabledAndHiddenControlsTakeNoInputAndDrawAsSaid) {
   e.gfx->SetAllControlsDirty();
   e.gfx->Tick();
   // Hidden: the gallery's white background shows where the switch was.
-  if (kPixelsReadable) {
-    EXPECT_TRUE(Near(e.At(sWidget.MW() - 20.f, sWidget.MH()), 255, 255, 255));
-  }
+  EXPECT_TRUE(Near(e.At(sWidget.MW() - 20.f, sWidget.MH()), 255, 255, 255));
 }
 
 // ---- Multi-track controls ----
@@ -632,7 +621,6 @@ TEST(VectorTrackTest, StepCellsLightOnlyTheCellHoldingTheValue) {
   EXPECT_FLOAT_EQ(bar.R, 60.f);
   bars->SetDirty(false);
   e.gfx->Tick();
-  if (!kPixelsReadable) return;
   e.gfx->WritePng("vector_track_steps.png");
   EXPECT_LT(e.gfx->At(int(50 * kScreenScale), int(10 * kScreenScale)).r, 230);
   EXPECT_EQ(e.gfx->At(int(30 * kScreenScale), int(10 * kScreenScale)).r, 255);
@@ -741,7 +729,6 @@ TEST(VectorDisplayTest, PlotAreaAndUnusableRangesOrPoints) {
     // The drawing surface still works after the plot: a later fill shows.
     e.gfx->SetAllControlsDirty();
     e.gfx->Tick();
-    if (!kPixelsReadable) continue;
     const Pixel mid = e.gfx->At(int(60 * kScreenScale), int(60 * kScreenScale));
     if (std::string(c.name) == "diagonal") {
       EXPECT_GT(mid.r, 200);
@@ -808,15 +795,12 @@ TEST(VectorDisplayTest, SwatchCellsAndChosenColour) {
   EXPECT_EQ(chosenCell, 2);
   EXPECT_EQ(swatch->GetColor(kX2), purple);
   gfx->Tick();
-  if (kPixelsReadable) {
-    const Pixel p = gfx->At(int(cell2.MW()), int(cell2.MH()));
-    EXPECT_TRUE(Near(p, 128, 0, 128)) << Describe(p);
-  }
+  const Pixel p = gfx->At(int(cell2.MW()), int(cell2.MH()));
+  EXPECT_TRUE(Near(p, 128, 0, 128)) << Describe(p);
   delegate.CloseWindow();
 }
 
 TEST(VectorDisplayTest, LabelDrawsItsShadowOnlyWhenEnabled) {
-  REQUIRE_PIXELS();
   for (bool disabled : {false, true}) {
     IVLabelControl* label = nullptr;
     IVectorStyle style = DefaultVectorStyle;
@@ -833,9 +817,10 @@ TEST(VectorDisplayTest, LabelDrawsItsShadowOnlyWhenEnabled) {
     label->SetDisabled(disabled);
     e.gfx->Tick();
     int dark = 0;
+    const PixelSnapshot pixels = e.gfx->Snapshot();
     for (int y = 0; y < int(float(e.gfx->Height()) * kScreenScale); ++y)
       for (int x = 0; x < int(float(e.gfx->Width()) * kScreenScale); ++x)
-        if (e.gfx->At(x, y).r < 60) ++dark;
+        if (pixels.At(x, y).r < 60) ++dark;
     e.gfx->WritePng(disabled ? "vector_label_disabled.png" : "vector_label_shadow.png");
     if (disabled) {
       EXPECT_EQ(dark, 0);
@@ -882,7 +867,6 @@ TEST(SVGControlTest, KnobAnglesSwitchImagesAndSliderGeometry) {
 }
 
 TEST(SVGControlTest, SwitchWithFewerImagesThanParameterStatesClampsTheImage) {
-  REQUIRE_PIXELS();
   // Two images for the three-value enum parameter: the third state shows the last image.
   ISVGSwitchControl* sw = nullptr;
   CairoEditor e(60, 60, [&](IGfx& g) {
@@ -899,7 +883,6 @@ TEST(SVGControlTest, SwitchWithFewerImagesThanParameterStatesClampsTheImage) {
 }
 
 TEST(SVGControlTest, ButtonShowsItsOnImageOnlyWhilePressed) {
-  REQUIRE_PIXELS();
   GalleryEditor e(1.f, 1.f);
   Press(e, 35.f, 415.f);
   EXPECT_GT(e.gallery.svgButton->GetValue(), 0.5);

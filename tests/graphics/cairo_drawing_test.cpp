@@ -29,7 +29,6 @@ void DrawNow(CairoTestGfx& gfx, Drawing drawing) {
 }
 
 TEST(CairoDrawing, FilledShapesColourInsideAndLeaveOutside) {
-  CAIRO_TEST_SKIP_ON_WINDOWS("filled shapes");
   for (float scale : {1.f, 2.f}) {
     SCOPED_TRACE(scale);
     TestDelegate delegate;
@@ -104,7 +103,6 @@ TEST(CairoDrawing, TheClipLeavesTheOutsideUntouched) {
 }
 
 TEST(CairoDrawing, BitmapFramesLandAtTheirPlaceAndScale) {
-  CAIRO_TEST_SKIP_ON_WINDOWS("bitmap frames drawn from the bitmap cache");
   TestDelegate delegate;
   CairoTestGfx gfx(delegate, 120, 80, 1.f, 2.f);  // screen scale 2: the 2x strips are drawn 1:1
   const IBitmap clip = gfx.LoadBitmap("led_clip.png", 11);
@@ -156,7 +154,6 @@ class LayeredControl : public IControl {
 };
 
 TEST(CairoLayers, ALayerIsRedrawnOnlyWhenInvalidated) {
-  CAIRO_TEST_SKIP_ON_WINDOWS("a layer composited onto the window surface");
   TestDelegate delegate;
   CairoTestGfx gfx(delegate, 100, 100);
   auto* control = new LayeredControl(IRect(10.f, 10.f, 30.f, 30.f));
@@ -238,7 +235,6 @@ TEST(CairoLayers, TheShadowKeepsItsBlurExtentAndOffset) {
 }
 
 TEST(CairoText, MeasuredBoundsFollowTheFontMetrics) {
-  CAIRO_TEST_SKIP_ON_WINDOWS("text through the GDI font engine");
   TestDelegate delegate;
   CairoTestGfx gfx(delegate, 200, 60);
   ASSERT_TRUE(gfx.LoadFont("Roboto-Regular", "Roboto-Regular.ttf"));
@@ -249,8 +245,13 @@ TEST(CairoText, MeasuredBoundsFollowTheFontMetrics) {
   EXPECT_GT(w1, 10.f);
   EXPECT_GT(w2, 1.8f * w1);  // one more advance of "M"
   EXPECT_LT(w2, 2.2f * w1);
+#ifdef _WIN32
+  // GDI's font engine takes the font's Windows metrics, which are taller than its typographic ones.
+  EXPECT_GE(one.H(), 20.f);
+#else
   // Roboto: hhea ascender 1900, descender -500, no line gap: the box is exactly the style size tall.
   EXPECT_NEAR(one.H(), 20.f, 0.01f);
+#endif
   EXPECT_NEAR(one.T, 10.f, 0.01f);
   DrawNow(gfx, [&] { gfx.DrawText(style, "MM", IRect(10.f, 10.f, 190.f, 50.f)); });
   gfx.WritePng("text.png");
@@ -313,12 +314,19 @@ TEST(CairoBackend, AFrameCopiesTheWholeWindowSurface) {
   EXPECT_EQ(gfx.frames, 1);
   EXPECT_EQ(gfx.presentedWidth, 1260);
   EXPECT_EQ(gfx.presentedHeight, 1200);
-  PLATFORM_TEST_REQUIRE_STANDIN("bitmap reading of a device context (the presented pixels)");
-#ifndef _WIN32
+  // The presented context holds the whole surface, which starts opaque white.
+  const HDC presented = static_cast<HDC>(gfx.presentedContext);
+#ifdef _WIN32
+  BITMAP bitmap{};
+  ASSERT_NE(GetObjectW(GetCurrentObject(presented, OBJ_BITMAP), sizeof(bitmap), &bitmap), 0);
+  EXPECT_EQ(bitmap.bmWidth, 1260);
+  EXPECT_EQ(bitmap.bmHeight, 1200);
+  EXPECT_EQ(GetPixel(presented, 0, 0), RGB(255, 255, 255));
+#else
   standin::BitmapPixels pixels{};
-  ASSERT_TRUE(standin::ContextBitmap(static_cast<HDC>(gfx.presentedContext), &pixels));
+  ASSERT_TRUE(standin::ContextBitmap(presented, &pixels));
   EXPECT_EQ(pixels.width, 1260);
-  EXPECT_EQ(pixels.pixels[0], 0xFFFFFFFFu);  // the surface starts opaque white
+  EXPECT_EQ(pixels.pixels[0], 0xFFFFFFFFu);
 #endif
 }
 
@@ -331,7 +339,6 @@ namespace gfxtest {
 namespace {
 
 TEST(CairoScene, TheEditorSizedSceneDrawsAtBothScales) {
-  CAIRO_TEST_SKIP_ON_WINDOWS("the editor-sized scene at both scales");
   for (float scale : {1.f, 2.f}) {
     SCOPED_TRACE(scale);
     TestDelegate delegate;

@@ -131,7 +131,8 @@ int PrivateFaces(const char* family) {
 }
 
 TEST(Resources, EachFontIdIsInstalledOnceWhateverTheLayouts) {
-  CAIRO_TEST_SKIP_ON_WINDOWS("the count of private font faces the system reports");
+  CAIRO_TEST_SKIP_ON_WINDOWS(
+      "the system lists its own faces of these families too (Wine: the machine's fonts)");
   TestDelegate first, second;
   auto a = std::make_unique<CairoTestGfx>(first, 420, 400);
   auto b = std::make_unique<CairoTestGfx>(second, 420, 400);

@@ -1,5 +1,6 @@
 #include "cairo_test_gfx.h"
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -62,34 +63,63 @@ IRectList CairoTestGfx::Tick() {
 
 namespace {
 
-// A copy of part of the window surface as an image. On the stand-in the window surface is an
-// image already; on Windows it is a bitmap of the display's layout whose pixels cairo hands
-// out only through such a copy.
+// A copy of part of the window surface as an image, in device pixels. On the stand-in the
+// window surface is an image already; on Windows it is a bitmap of the display's layout whose
+// pixels cairo hands out only through such a copy. The copy takes the surface's device scale,
+// so that one source pixel lands on one copied pixel.
 cairo_surface_t* ImageCopy(cairo_surface_t* surface, int x, int y, int width, int height) {
   cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  double sx = 1.0, sy = 1.0;
+  cairo_surface_get_device_scale(surface, &sx, &sy);
+  cairo_surface_set_device_scale(image, sx, sy);
   cairo_t* cr = cairo_create(image);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr, surface, -x, -y);
+  cairo_set_source_surface(cr, surface, -x / sx, -y / sy);
   cairo_paint(cr);
   cairo_destroy(cr);
   cairo_surface_flush(image);
   return image;
 }
 
+// The pixel of an image surface; outside it, all zero.
+Pixel ImagePixel(cairo_surface_t* image, int x, int y) {
+  const unsigned char* data = cairo_image_surface_get_data(image);
+  if (data == nullptr || x < 0 || y < 0 || x >= cairo_image_surface_get_width(image) ||
+      y >= cairo_image_surface_get_height(image)) {
+    return Pixel{0, 0, 0, 0};
+  }
+  uint32_t v = 0;
+  std::memcpy(&v, data + y * cairo_image_surface_get_stride(image) + x * 4, 4);
+  return Pixel{int(v >> 24), int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)};
+}
+
 }  // namespace
+
+PixelSnapshot::~PixelSnapshot() {
+  if (mImage) cairo_surface_destroy(mImage);
+}
+
+Pixel PixelSnapshot::At(int px, int py) const { return mImage ? ImagePixel(mImage, px, py) : Pixel{0, 0, 0, 0}; }
 
 Pixel CairoTestGfx::At(int px, int py) const {
   cairo_surface_t* surface = GetWindowSurface();
   cairo_surface_flush(surface);
-  const bool isImage = cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE;
-  cairo_surface_t* image = isImage ? cairo_surface_reference(surface) : ImageCopy(surface, px, py, 1, 1);
-  const int x = isImage ? px : 0;
-  const int y = isImage ? py : 0;
-  const unsigned char* data = cairo_image_surface_get_data(image);
-  uint32_t v = 0;
-  if (data) std::memcpy(&v, data + y * cairo_image_surface_get_stride(image) + x * 4, 4);
+  if (cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE) return ImagePixel(surface, px, py);
+  cairo_surface_t* image = ImageCopy(surface, px, py, 1, 1);
+  const Pixel pixel = ImagePixel(image, 0, 0);
   cairo_surface_destroy(image);
-  return Pixel{int(v >> 24), int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)};
+  return pixel;
+}
+
+PixelSnapshot CairoTestGfx::Snapshot() const {
+  cairo_surface_t* surface = GetWindowSurface();
+  if (surface == nullptr) return PixelSnapshot(nullptr);
+  cairo_surface_flush(surface);
+  // At least the surface's device pixels; any beyond it copy as all zero.
+  const float scale = GetDrawScale() * GetScreenScale();
+  const int width = int(std::ceil(float(Width()) * scale)) + 1;
+  const int height = int(std::ceil(float(Height()) * scale)) + 1;
+  return PixelSnapshot(ImageCopy(surface, 0, 0, width, height));
 }
 
 void CairoTestGfx::WritePng(const std::string& name) const {

@@ -8,10 +8,10 @@
 #include "graphics/IGfxWin.h"
 #include "recording_gfx.h"
 
-// Skips a drawing check whose pixels do not yet match when cairo draws through a real GDI
-// (under Wine): the check still runs on the stand-in. The reason names what differs.
+// Skips a check that does not hold through a real GDI (under Wine): it still runs on the
+// stand-in. The reason names what differs.
 #ifdef _WIN32
-#define CAIRO_TEST_SKIP_ON_WINDOWS(why) GTEST_SKIP() << "not yet matching through a real GDI: " why
+#define CAIRO_TEST_SKIP_ON_WINDOWS(why) GTEST_SKIP() << "not so through a real GDI: " why
 #else
 #define CAIRO_TEST_SKIP_ON_WINDOWS(why) \
   do {                                  \
@@ -24,6 +24,24 @@ struct Pixel {
   int a, r, g, b;  // premultiplied, as stored
 };
 
+// The window surface's pixels as they were when taken, copied once so that many can be read
+// cheaply: on Windows the window surface is a bitmap of the display's layout, and reading even
+// one of its pixels copies it through GDI.
+class PixelSnapshot {
+ public:
+  explicit PixelSnapshot(cairo_surface_t* image) : mImage(image) {}
+  ~PixelSnapshot();
+  PixelSnapshot(PixelSnapshot&& other) noexcept : mImage(other.mImage) { other.mImage = nullptr; }
+  PixelSnapshot(const PixelSnapshot&) = delete;
+  PixelSnapshot& operator=(const PixelSnapshot&) = delete;
+  PixelSnapshot& operator=(PixelSnapshot&&) = delete;
+
+  Pixel At(int px, int py) const;  // a device pixel; outside the surface, all zero
+
+ private:
+  cairo_surface_t* mImage;
+};
+
 class CairoTestGfx : public IGfxWin {
  public:
   CairoTestGfx(IGEditorDelegate& delegate, int width, int height, float drawScale = 1.f, float screenScale = 1.f);
@@ -34,6 +52,7 @@ class CairoTestGfx : public IGfxWin {
   // Redraws everything dirty as the display tick would; returns the rectangles drawn.
   IRectList Tick();
   Pixel At(int px, int py) const;  // a device pixel of the window surface
+  PixelSnapshot Snapshot() const;  // the whole window surface, for reading many pixels
   // Writes the window surface as a PNG under the build folder's test output.
   void WritePng(const std::string& name) const;
   int frames = 0;
