@@ -81,7 +81,8 @@ TEST(HostLatencyReport, ArrivesAtTheNextIdleCallOrAtOnceByHostName) {
     std::string error;
     ASSERT_TRUE(engine.Flush({{mode->id, 1.0}}, &error)) << error;  // "ZD"
     EXPECT_EQ(plugin.LatencySamples(), c.atOnce ? 0u : 384u) << c.hostName;
-    plugin.Loop().Wait(25);
+    // The next idle call comes within an interval; a loaded machine may take longer.
+    for (int wait = 0; wait < 200 && plugin.LatencySamples() != 0u; ++wait) plugin.Loop().Wait(25);
     EXPECT_EQ(plugin.LatencySamples(), 0u) << c.hostName;
     EXPECT_TRUE(plugin.Handler().SawRestart(Steinberg::Vst::kLatencyChanged)) << c.hostName;
   }

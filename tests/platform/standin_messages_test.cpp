@@ -216,6 +216,7 @@ TEST_F(standin_Messages, ResetEmptiesQueuesAndTimers) {
 class standin_Timers : public standin_Messages {};
 
 TEST_F(standin_Timers, TwoTimersFireEveryIntervalOfTheAdvancedClock) {
+  standin::HoldClock(true);  // only the pump moves the clock: the ticks are exact under load
   UINT_PTR second = SetTimer(nullptr, 0, 1000, RecordTimer);
   UINT_PTR third = SetTimer(nullptr, 0, 1500, RecordTimer);
   ASSERT_NE(0u, second);
