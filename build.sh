@@ -119,7 +119,7 @@ case "$COMMAND" in
     install_missing
     ensure_test_locale
     BUILD_DIR=${BUILD_DIR/#build/build-tsan}
-    CMAKE_ARGS="${CMAKE_ARGS:-} -DOMBREL_BUILD_BENCH=OFF -DOMBREL_SANITIZE=thread" configure_and_build
+    CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Sanitize ${CMAKE_ARGS:-} -DOMBREL_BUILD_BENCH=OFF -DOMBREL_SANITIZE=thread" configure_and_build
     TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}" \
       ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 1200
     ;;
