@@ -18,21 +18,52 @@ add_test(NAME wine_prefix
          COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-prefix.sh ${OMBREL_WINE_PREFIX})
 set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix)
 
+# The programs that create and paint windows run on a virtual X display (Wine cannot create
+# a window without one), in a prefix of their own whose desktop always has that display. They
+# run one at a time: the cursor, the focus and the active window are shared by everything on
+# a desktop, and the tests inject input through them.
+set(OMBREL_WINE_DISPLAY_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix-display CACHE PATH
+    "The Wine prefix of the tests that need a display")
+set(OMBREL_WINE_DISPLAY_STATE ${CMAKE_BINARY_DIR}/wine-display)
+set(OMBREL_WINE_DISPLAY_ENVIRONMENT
+    "WINEPREFIX=${OMBREL_WINE_DISPLAY_PREFIX}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml=")
+add_test(NAME wine_display_start
+         COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-display.sh start ${OMBREL_WINE_DISPLAY_STATE}
+                 ${OMBREL_WINE_DISPLAY_PREFIX})
+add_test(NAME wine_display_stop
+         COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-display.sh stop ${OMBREL_WINE_DISPLAY_STATE}
+                 ${OMBREL_WINE_DISPLAY_PREFIX})
+set_tests_properties(wine_display_start PROPERTIES FIXTURES_SETUP wine_display)
+set_tests_properties(wine_display_stop PROPERTIES FIXTURES_CLEANUP wine_display)
+
 # ombrel_add_wine_program(target): gives a Windows program its manifest.
 function(ombrel_add_wine_program target)
   target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/utf8-manifest.rc)
 endfunction()
 
-# ombrel_register_wine_test(target [args...]): runs the program under Wine as one test.
+# ombrel_register_wine_test(target [DISPLAY] [args...]): runs the program under Wine as one
+# test; with DISPLAY, on the virtual display (for programs that create and paint windows).
 function(ombrel_register_wine_test target)
+  cmake_parse_arguments(W "DISPLAY" "" "" ${ARGN})
   ombrel_add_wine_program(${target})
   # The result file is named relative to the working folder: GoogleTest on Windows takes a
   # path without a drive letter as relative.
-  add_test(NAME ${target} COMMAND ${target} --gtest_output=xml:${target}.xml ${ARGN}
-           WORKING_DIRECTORY ${OMBREL_WINE_RESULTS})
+  set(_arguments --gtest_output=xml:${target}.xml ${W_UNPARSED_ARGUMENTS})
+  if(W_DISPLAY)
+    add_test(NAME ${target}
+             COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-display.sh run ${OMBREL_WINE_DISPLAY_STATE}
+                     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${target}> ${_arguments}
+             WORKING_DIRECTORY ${OMBREL_WINE_RESULTS})
+    set_tests_properties(${target} PROPERTIES
+      ENVIRONMENT "${OMBREL_WINE_DISPLAY_ENVIRONMENT}"
+      FIXTURES_REQUIRED wine_display
+      RESOURCE_LOCK wine_display)
+  else()
+    add_test(NAME ${target} COMMAND ${target} ${_arguments} WORKING_DIRECTORY ${OMBREL_WINE_RESULTS})
+    set_tests_properties(${target} PROPERTIES
+      ENVIRONMENT "${OMBREL_WINE_ENVIRONMENT}"
+      FIXTURES_REQUIRED wine_prefix)
+  endif()
   # Wine can end a crashed program with status 0: its crash report fails the test.
-  set_tests_properties(${target} PROPERTIES
-    ENVIRONMENT "${OMBREL_WINE_ENVIRONMENT}"
-    FAIL_REGULAR_EXPRESSION "wine: Unhandled"
-    FIXTURES_REQUIRED wine_prefix)
+  set_tests_properties(${target} PROPERTIES FAIL_REGULAR_EXPRESSION "wine: Unhandled")
 endfunction()

@@ -1,5 +1,6 @@
-// The platform services through the stand-in: what each asks of the system and what it does
-// with the answer, failures included; and the value prompts ending in their completion.
+// The platform services: what each asks of the system and what it does with the answer,
+// failures included; and the value prompts ending in their completion. What a person saw and
+// answered is logged and scripted by the Win32 stand-in only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,11 +11,11 @@
 namespace gfxtest {
 namespace {
 
-using Kind = standin::InputEvent::Kind;
+using Kind = platform_test::InputEvent::Kind;
 
-std::vector<standin::Event> EventsOf(const char* kind) {
-  std::vector<standin::Event> out;
-  for (const standin::Event& e : standin::TakeLog()) {
+std::vector<platform_test::Event> EventsOf(const char* kind) {
+  std::vector<platform_test::Event> out;
+  for (const platform_test::Event& e : platform_test::TakeLog()) {
     if (e.kind == kind) out.push_back(e);
   }
   return out;
@@ -23,11 +24,17 @@ std::vector<standin::Event> EventsOf(const char* kind) {
 TEST(Services, CursorShapesAndThePreviousType) {
   WindowFixture f;
   f.Open();
-  standin::TakeLog();
+  platform_test::TakeLog();
+  // Each shape as the system's own cursor: the one set is the one shown.
+  auto shown = [](int id) { return GetCursor() == LoadCursorA(nullptr, MAKEINTRESOURCEA(id)); };
   EXPECT_EQ(f.Gfx()->SetMouseCursor(ECursorShape(11)), kArrowCursor);
+  EXPECT_TRUE(shown(32649));
   EXPECT_EQ(f.Gfx()->SetMouseCursor(ECursorShape(7)), ECursorShape(11));
+  EXPECT_TRUE(shown(32644));
   EXPECT_EQ(f.Gfx()->SetMouseCursor(ECursorShape(99)), ECursorShape(7));
-  std::vector<standin::Event> cursors = EventsOf("Cursor");
+  EXPECT_TRUE(shown(32512));
+  PLATFORM_TEST_REQUIRE_STANDIN("log of what a person saw");
+  std::vector<platform_test::Event> cursors = EventsOf("Cursor");
   ASSERT_EQ(cursors.size(), 3u);
   EXPECT_EQ(cursors[0].value, 32649);  // hand
   EXPECT_EQ(cursors[1].value, 32644);  // size west-east
@@ -70,27 +77,33 @@ TEST(Services, ClipboardHoldsUtf16AndRoundTrips) {
 TEST(Services, ClipboardFailures) {
   WindowFixture f;
   f.Open();
+  // The system's clipboard may hold what another program (or test) put there.
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
   plugfw::TextBuffer back;
   EXPECT_FALSE(f.Gfx()->GetTextFromClipboard(back)) << "empty clipboard";
   EXPECT_STREQ(back.Get(), "");
-  standin::Fail("OpenClipboard", 1);
+  PLATFORM_TEST_REQUIRE_STANDIN("fault injection");
+  platform_test::Fail("OpenClipboard", 1);
   EXPECT_FALSE(f.Gfx()->SetTextInClipboard("x"));
-  standin::Fail("GlobalAlloc", 1);
+  platform_test::Fail("GlobalAlloc", 1);
   EXPECT_FALSE(f.Gfx()->SetTextInClipboard("x"));
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
   EXPECT_FALSE(f.Gfx()->SetTextInClipboard("")) << "an empty text empties the clipboard";
 }
 
 TEST(Services, MessageBoxAnswersAndUnansweredBoxes) {
+  PLATFORM_TEST_REQUIRE_STANDIN("scripted answers of a person");
   WindowFixture f;
   f.Open();
-  standin::TakeLog();
+  platform_test::TakeLog();
   int completed = -1;
-  standin::ScriptAnswer(standin::Script::MessageBox, IDYES);
+  platform_test::ScriptAnswer(platform_test::Script::MessageBox, IDYES);
   EXPECT_EQ(f.Gfx()->ShowMessageBox("Reset?", "Ombrel", MB_YESNO, [&](int r) { completed = r; }), IDYES);
   EXPECT_EQ(completed, IDYES);
   EXPECT_EQ(f.Gfx()->ShowMessageBox("Hello", "Ombrel", MB_OK), 0) << "no one answers: failure, never OK";
-  std::vector<standin::Event> boxes = EventsOf("MessageBox");
+  std::vector<platform_test::Event> boxes = EventsOf("MessageBox");
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].text, "Reset?");
   EXPECT_EQ(boxes[0].value, long(MB_YESNO | MB_TASKMODAL) << 16 | IDYES);
@@ -111,16 +124,17 @@ struct UrlCase {
 class OpenUrl : public ::testing::TestWithParam<UrlCase> {};
 
 TEST_P(OpenUrl, ChecksConnectionOnlyForWebAddresses) {
+  PLATFORM_TEST_REQUIRE_STANDIN("scripted answers of a person");
   const UrlCase& c = GetParam();
   WindowFixture f;
   f.Open();
-  standin::TakeLog();
-  standin::Set(standin::Setting::Internet, c.online);
-  if (c.shellResult) standin::ScriptAnswer(standin::Script::ShellExecute, c.shellResult);
-  if (c.confirm) standin::ScriptAnswer(standin::Script::MessageBox, c.confirmAnswer);
+  platform_test::TakeLog();
+  platform_test::Set(platform_test::Setting::Internet, c.online);
+  if (c.shellResult) platform_test::ScriptAnswer(platform_test::Script::ShellExecute, c.shellResult);
+  if (c.confirm) platform_test::ScriptAnswer(platform_test::Script::MessageBox, c.confirmAnswer);
   EXPECT_EQ(f.Gfx()->OpenURL(c.url, "Ombrel", c.confirm, "Could not open"), c.opened) << c.name;
   bool shell = false, error = false;
-  for (const standin::Event& e : standin::TakeLog()) {
+  for (const platform_test::Event& e : platform_test::TakeLog()) {
     if (e.kind == "ShellExecute") {
       shell = true;
       EXPECT_EQ(e.text, c.url);
@@ -142,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"declined", "https://example.org/", true, 42, "Open?", IDNO, false, false, false}));
 
 TEST(Services, TooltipFollowsTheHoveredControl) {
+  PLATFORM_TEST_REQUIRE_STANDIN("log of what a person saw");
   WindowFixture f;
   f.delegate.SetLayoutFunc([&f](IGfx* g) {
     g->EnableMouseOver(true);
@@ -153,10 +168,10 @@ TEST(Services, TooltipFollowsTheHoveredControl) {
   });
   f.Open();
   f.Pump(20);
-  standin::TakeLog();
+  platform_test::TakeLog();
   f.Mouse(Kind::Move, 20, 20);
   f.Pump(500);
-  std::vector<standin::Event> tips = EventsOf("Tooltip");
+  std::vector<platform_test::Event> tips = EventsOf("Tooltip");
   ASSERT_EQ(tips.size(), 1u);
   EXPECT_EQ(tips[0].text, "Tilt gain");
   f.Mouse(Kind::Press, 20, 20);
@@ -168,8 +183,9 @@ TEST(Services, TooltipFollowsTheHoveredControl) {
 
 TEST(Services, TooltipsOffWhenCommonControlsFail) {
   WindowFixture f;
+  PLATFORM_TEST_REQUIRE_STANDIN("fault injection");
   f.delegate.SetLayoutFunc([](IGfx* g) { g->EnableTooltips(true); });
-  standin::Fail("InitCommonControlsEx", 1);
+  platform_test::Fail("InitCommonControlsEx", 1);
   f.Open();
   EXPECT_FALSE(f.Gfx()->TooltipsEnabled());
 }
@@ -177,13 +193,14 @@ TEST(Services, TooltipsOffWhenCommonControlsFail) {
 // ---- Prompts ----
 
 TEST(Prompts, MenuPromptHandsTheChoiceToTheAskingControl) {
+  PLATFORM_TEST_REQUIRE_STANDIN("scripted answers of a person");
   WindowFixture f;
   f.Open();
   f.Pump(20);
-  standin::TakeLog();
-  standin::ScriptAnswer(standin::Script::Menu, 0, "High");
+  platform_test::TakeLog();
+  platform_test::ScriptAnswer(platform_test::Script::Menu, 0, "High");
   f.Gfx()->PromptUserInput(*f.mode, f.mode->GetRECT());
-  std::vector<standin::Event> menus = EventsOf("Menu");
+  std::vector<platform_test::Event> menus = EventsOf("Menu");
   ASSERT_EQ(menus.size(), 1u);
   EXPECT_EQ(menus[0].text, "[Low#0;Mid*#1;High#2]");
   EXPECT_EQ(menus[0].detail, "110,220") << "bottom left of the control on the screen";
@@ -192,9 +209,10 @@ TEST(Prompts, MenuPromptHandsTheChoiceToTheAskingControl) {
 }
 
 TEST(Prompts, DismissedOrUnansweredMenuChangesNothing) {
+  PLATFORM_TEST_REQUIRE_STANDIN("scripted answers of a person");
   WindowFixture f;
   f.Open();
-  standin::ScriptAnswer(standin::Script::Menu, 0, nullptr, true);
+  platform_test::ScriptAnswer(platform_test::Script::Menu, 0, nullptr, true);
   f.Gfx()->PromptUserInput(*f.mode, f.mode->GetRECT());
   EXPECT_DOUBLE_EQ(f.mode->GetValue(), 0.0);
   f.Gfx()->PromptUserInput(*f.mode, f.mode->GetRECT());
@@ -210,7 +228,7 @@ TEST(Prompts, MenuLabelsPrefixesBreaksAndSubmenuIds) {
   auto* sub = new IPopupMenu;
   sub->AddItem("Inner");
   menu.AddItem("Sub", sub);
-  standin::Reset();
+  platform_test::Reset();
   int next = 0;
   HMENU handle = IGfxWin::BuildMenu(menu, next);
   ASSERT_NE(handle, nullptr);

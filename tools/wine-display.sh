@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# A virtual X display for the Windows test programs that create and paint windows: Wine
+# needs a display for windows (without one it cannot create any), and these programs get a
+# Wine prefix of their own, so that Wine's desktop in it always has that display.
+#   tools/wine-display.sh start <state folder> <prefix>   starts Xvfb (once) and makes the prefix
+#   tools/wine-display.sh run <state folder> <command...>  runs the command on that display
+#   tools/wine-display.sh stop <state folder> <prefix>    stops Wine in the prefix, then Xvfb
+set -euo pipefail
+action=$1
+state=$2
+shift 2
+
+running() { [ -f "$state/pid" ] && kill -0 "$(cat "$state/pid")" 2>/dev/null; }
+
+case "$action" in
+  start)
+    prefix=$1
+    mkdir -p "$state"
+    if ! running; then
+      command -v Xvfb >/dev/null || { echo "Xvfb is needed for the window tests under Wine (package xvfb)" >&2; exit 1; }
+      rm -f "$state/display" "$state/pid"
+      # Large enough that every test window lies on the screen: Wine keeps no pixels off it.
+      setsid Xvfb -displayfd 3 -screen 0 4096x3072x24 -nolisten tcp </dev/null >"$state/xvfb.log" 2>&1 \
+        3>"$state/display" &
+      echo $! >"$state/pid"
+      for _ in $(seq 100); do
+        [ -s "$state/display" ] && break
+        sleep 0.1
+      done
+      [ -s "$state/display" ] || { echo "Xvfb did not start:" >&2; cat "$state/xvfb.log" >&2; exit 1; }
+    fi
+    export DISPLAY=":$(tr -d '[:space:]' <"$state/display")"
+    "$(dirname "$0")/wine-prefix.sh" "$prefix"
+    if [ ! -f "$prefix/.ombrel-unmanaged" ]; then
+      # No window manager runs on the display: Wine's windows are its own (unmanaged), or it
+      # waits for a window manager's answer at every window it shows or hides.
+      WINEPREFIX="$prefix" WINEDEBUG=-all wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+      WINEPREFIX="$prefix" wineserver -w
+      touch "$prefix/.ombrel-unmanaged"
+    fi
+    echo "Display $DISPLAY ready for $prefix"
+    ;;
+  run)
+    export DISPLAY=":$(tr -d '[:space:]' <"$state/display")"
+    exec "$@"
+    ;;
+  stop)
+    prefix=$1
+    WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+    if running; then kill "$(cat "$state/pid")"; fi
+    rm -f "$state/pid" "$state/display"
+    ;;
+  *)
+    echo "usage: $0 start|run|stop <state folder> ..." >&2
+    exit 2
+    ;;
+esac
