@@ -2,9 +2,10 @@
 # A virtual X display for the Windows test programs that create and paint windows: Wine
 # needs a display for windows (without one it cannot create any), and these programs get a
 # Wine prefix of their own, so that Wine's desktop in it always has that display.
-#   tools/wine-display.sh start <state folder> <prefix>   starts Xvfb (once) and makes the prefix
-#   tools/wine-display.sh run <state folder> <command...>  runs the command on that display
-#   tools/wine-display.sh stop <state folder> <prefix>    stops Wine in the prefix, then Xvfb
+#   tools/wine-display.sh start <state folder> <dpi> <prefix> [<dpi> <prefix>...]
+#       starts Xvfb (once) and makes each prefix with its system DPI
+#   tools/wine-display.sh run <state folder> <command...>    runs the command on that display
+#   tools/wine-display.sh stop <state folder> <prefix...>     stops Wine in the prefixes, then Xvfb
 set -euo pipefail
 action=$1
 state=$2
@@ -14,7 +15,6 @@ running() { [ -f "$state/pid" ] && kill -0 "$(cat "$state/pid")" 2>/dev/null; }
 
 case "$action" in
   start)
-    prefix=$1
     mkdir -p "$state"
     if ! running; then
       command -v Xvfb >/dev/null || { echo "Xvfb is needed for the window tests under Wine (package xvfb)" >&2; exit 1; }
@@ -30,23 +30,31 @@ case "$action" in
       [ -s "$state/display" ] || { echo "Xvfb did not start:" >&2; cat "$state/xvfb.log" >&2; exit 1; }
     fi
     export DISPLAY=":$(tr -d '[:space:]' <"$state/display")"
-    "$(dirname "$0")/wine-prefix.sh" "$prefix"
-    if [ ! -f "$prefix/.ombrel-unmanaged" ]; then
-      # No window manager runs on the display: Wine's windows are its own (unmanaged), or it
-      # waits for a window manager's answer at every window it shows or hides.
-      WINEPREFIX="$prefix" WINEDEBUG=-all wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
-      WINEPREFIX="$prefix" wineserver -w
-      touch "$prefix/.ombrel-unmanaged"
-    fi
-    echo "Display $DISPLAY ready for $prefix"
+    while [ $# -ge 2 ]; do
+      dpi=$1
+      prefix=$2
+      shift 2
+      "$(dirname "$0")/wine-prefix.sh" "$prefix"
+      if [ ! -f "$prefix/.ombrel-display-$dpi" ]; then
+        # No window manager runs on the display: Wine's windows are its own (unmanaged), or it
+        # waits for a window manager's answer at every window it shows or hides.
+        WINEPREFIX="$prefix" WINEDEBUG=-all wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+        WINEPREFIX="$prefix" WINEDEBUG=-all wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+          /d "$dpi" /f >/dev/null
+        WINEPREFIX="$prefix" wineserver -w
+        touch "$prefix/.ombrel-display-$dpi"
+      fi
+      echo "Display $DISPLAY ready for $prefix at $dpi DPI"
+    done
     ;;
   run)
     export DISPLAY=":$(tr -d '[:space:]' <"$state/display")"
     exec "$@"
     ;;
   stop)
-    prefix=$1
-    WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+    for prefix in "$@"; do
+      WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+    done
     if running; then kill "$(cat "$state/pid")"; fi
     rm -f "$state/pid" "$state/display"
     ;;

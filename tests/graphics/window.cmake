@@ -8,5 +8,6 @@ ombrel_add_test(graphics_window
           ${_window_dir}/window_dialogs_test.cpp
   LIBS graphics_test_support
   RESOURCES ${OMBREL_EDITOR_RESOURCES}
-  DISPLAY)
+  DISPLAY
+  DPI_192_TESTS "Dpis/*:Window.DrawScaleAndWindowSize:Scripts/WindowInput.*")
 target_compile_definitions(graphics_window PRIVATE TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")

@@ -1,6 +1,7 @@
 // The tests' seam over the platform: the stand-in's test hooks on Linux, their real-Windows
-// counterparts where Windows has one, and a stated skip where it has none (a fake clock and
-// fault injection exist only in the stand-in).
+// counterparts where Windows has one (the message pump, injected input, a window's pixels), and
+// a stated skip where it has none (a fake clock, fault injection, chosen settings, the log of
+// what a person saw and their scripted answers exist only in the stand-in).
 #pragma once
 
 #include <cstdint>
