@@ -39,9 +39,13 @@ set(OMBREL_WINE_DISPLAY_ENVIRONMENT
     "WINEPREFIX=${OMBREL_WINE_DISPLAY_PREFIX}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml=")
 set(OMBREL_WINE_DISPLAY_ENVIRONMENT_192
     "WINEPREFIX=${OMBREL_WINE_DISPLAY_PREFIX_192}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml=")
+# The window tests' program is told it runs on Windows 10, so that its display tick runs on the
+# vertical-blank thread; the editor programs get the prefix's default (Windows 7) and tick by
+# the window timer.
 add_test(NAME wine_display_start
          COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-display.sh start ${OMBREL_WINE_DISPLAY_STATE}
-                 96 ${OMBREL_WINE_DISPLAY_PREFIX} 192 ${OMBREL_WINE_DISPLAY_PREFIX_192})
+                 96 ${OMBREL_WINE_DISPLAY_PREFIX} 192 ${OMBREL_WINE_DISPLAY_PREFIX_192}
+                 --win10 graphics_window.exe)
 add_test(NAME wine_display_stop
          COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-display.sh stop ${OMBREL_WINE_DISPLAY_STATE}
                  ${OMBREL_WINE_DISPLAY_PREFIX} ${OMBREL_WINE_DISPLAY_PREFIX_192})

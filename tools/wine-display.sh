@@ -2,8 +2,9 @@
 # A virtual X display for the Windows test programs that create and paint windows: Wine
 # needs a display for windows (without one it cannot create any), and these programs get a
 # Wine prefix of their own, so that Wine's desktop in it always has that display.
-#   tools/wine-display.sh start <state folder> <dpi> <prefix> [<dpi> <prefix>...]
-#       starts Xvfb (once) and makes each prefix with its system DPI
+#   tools/wine-display.sh start <state folder> <dpi> <prefix> [<dpi> <prefix>...] [--win10 <program>...]
+#       starts Xvfb (once) and makes each prefix with its system DPI; the programs named after
+#       --win10 are told they run on Windows 10 there (the others get the prefix's default, 7)
 #   tools/wine-display.sh run <state folder> <command...>    runs the command on that display
 #   tools/wine-display.sh stop <state folder> <prefix...>     stops Wine in the prefixes, then Xvfb
 set -euo pipefail
@@ -30,7 +31,9 @@ case "$action" in
       [ -s "$state/display" ] || { echo "Xvfb did not start:" >&2; cat "$state/xvfb.log" >&2; exit 1; }
     fi
     export DISPLAY=":$(tr -d '[:space:]' <"$state/display")"
-    while [ $# -ge 2 ]; do
+    prefixes=()
+    while [ $# -ge 2 ] && [ "$1" != --win10 ]; do
+      prefixes+=("$2")
       dpi=$1
       prefix=$2
       shift 2
@@ -45,6 +48,16 @@ case "$action" in
         touch "$prefix/.ombrel-display-$dpi"
       fi
       echo "Display $DISPLAY ready for $prefix at $dpi DPI"
+    done
+    [ "${1:-}" = --win10 ] && shift
+    for program in "$@"; do
+      for prefix in "${prefixes[@]}"; do
+        [ -f "$prefix/.ombrel-win10-$program" ] && continue
+        WINEPREFIX="$prefix" WINEDEBUG=-all wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$program" /v Version \
+          /d win10 /f >/dev/null
+        WINEPREFIX="$prefix" wineserver -w
+        touch "$prefix/.ombrel-win10-$program"
+      done
     done
     ;;
   run)
