@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "window_test_support.h"
 
@@ -155,8 +157,39 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"confirmed", "https://example.org/", true, 42, "Open?", IDYES, true, true, false},
                       UrlCase{"declined", "https://example.org/", true, 42, "Open?", IDNO, false, false, false}));
 
+// The text a tooltip shows for the editor: the last one the stand-in logged (exactly one since
+// the log was last taken), or on Windows the one the editor's tooltip control holds.
+std::string ShownTip(HWND editor) {
+#ifdef _WIN32
+  HWND tip = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) -> BOOL {
+        char name[32] = {};
+        GetClassNameA(window, name, sizeof(name));
+        if (std::strcmp(name, TOOLTIPS_CLASSA) != 0) return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&tip));
+  if (!tip) return "(no tooltip control)";
+  char text[256] = {};
+  TTTOOLINFOA tool{};
+  tool.cbSize = sizeof(tool);
+  tool.hwnd = editor;
+  tool.uId = reinterpret_cast<UINT_PTR>(editor);
+  tool.lpszText = text;
+  SendMessageA(tip, TTM_GETTEXTA, sizeof(text), reinterpret_cast<LPARAM>(&tool));
+  return text;
+#else
+  (void)editor;
+  std::vector<platform_test::Event> tips = EventsOf("Tooltip");
+  EXPECT_EQ(tips.size(), 1u);
+  return tips.empty() ? "(none shown)" : tips.back().text;
+#endif
+}
+
 TEST(Services, TooltipFollowsTheHoveredControl) {
-  PLATFORM_TEST_REQUIRE_STANDIN("log of what a person saw");
   WindowFixture f;
   f.delegate.SetLayoutFunc([&f](IGfx* g) {
     g->EnableMouseOver(true);
@@ -171,14 +204,10 @@ TEST(Services, TooltipFollowsTheHoveredControl) {
   platform_test::TakeLog();
   f.Mouse(Kind::Move, 20, 20);
   f.Pump(500);
-  std::vector<platform_test::Event> tips = EventsOf("Tooltip");
-  ASSERT_EQ(tips.size(), 1u);
-  EXPECT_EQ(tips[0].text, "Tilt gain");
+  EXPECT_EQ(ShownTip(f.Editor()), "Tilt gain");
   f.Mouse(Kind::Press, 20, 20);
   f.Pump(0);
-  tips = EventsOf("Tooltip");
-  ASSERT_EQ(tips.size(), 1u);
-  EXPECT_EQ(tips[0].text, "") << "a press hides the tip";
+  EXPECT_EQ(ShownTip(f.Editor()), "") << "a press hides the tip";
 }
 
 TEST(Services, TooltipsOffWhenCommonControlsFail) {
