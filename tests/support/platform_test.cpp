@@ -14,7 +14,13 @@ namespace platform_test {
 
 namespace {
 
-int DispatchQueued() {
+// A drain stops at this many milliseconds past its deadline: a thread that posts faster than
+// its messages are handled (a display tick behind slow frames) would keep it going for ever.
+constexpr DWORD kDrainLimitMs = 100;
+
+// Dispatches the calling thread's queued messages until the queue is empty or the deadline
+// (a GetTickCount value) has passed.
+int DispatchQueued(DWORD deadline) {
   int count = 0;
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -25,9 +31,12 @@ int DispatchQueued() {
     TranslateMessage(&message);
     DispatchMessageA(&message);
     ++count;
+    if (static_cast<LONG>(GetTickCount() - deadline) > 0) break;
   }
   return count;
 }
+
+int DispatchQueued() { return DispatchQueued(GetTickCount() + kDrainLimitMs); }
 
 std::wstring Wide(const std::string& text) {
   const int units = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
@@ -259,6 +268,13 @@ void Reset() {
   SetKeyboardState(keys);
   gLastClick = LastClick{};
   PlaceCursor(POINT{0, 0});
+  // The display reports the pointer's moves (and its crossings as windows come and go) a
+  // little later: they arrive now, and their mouse messages are dropped, before the next
+  // test's windows could take them.
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, 30, QS_ALLINPUT);
+  MSG message;
+  while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+  }
   DispatchQueued();
 }
 void HoldClock() {}
@@ -266,12 +282,13 @@ void ReleaseClock() {}
 
 int Pump(unsigned milliseconds) {
   const DWORD start = GetTickCount();
-  int count = DispatchQueued();
+  const DWORD deadline = start + milliseconds + kDrainLimitMs;
+  int count = DispatchQueued(deadline);
   for (;;) {
     const DWORD passed = GetTickCount() - start;
     if (passed >= milliseconds) break;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - passed, QS_ALLINPUT);
-    count += DispatchQueued();
+    count += DispatchQueued(deadline);
   }
   return count;
 }

@@ -34,7 +34,8 @@ void HoldClock();
 void ReleaseClock();
 
 // Runs the calling thread's message loop for `milliseconds` (0: drains what is queued). The
-// stand-in advances its clock instead of waiting; Windows waits in real time.
+// stand-in advances its clock instead of waiting; Windows waits in real time, and a drain
+// that never empties the queue (messages posted faster than handled) ends 100 ms late.
 int Pump(unsigned milliseconds);
 
 // Pumps until `happened()` is true, for one timer interval: the held stand-in clock brings a
