@@ -19,7 +19,9 @@ namespace {
 constexpr DWORD kDrainLimitMs = 100;
 
 // Dispatches the calling thread's queued messages until the queue is empty or the deadline
-// (a GetTickCount value) has passed.
+// (a GetTickCount value) has passed. The tests' pointer is the injected one (sent, never
+// queued): the moves the system queues from the display's own pointer reports, which come
+// late and without the held buttons, are dropped.
 int DispatchQueued(DWORD deadline) {
   int count = 0;
   MSG message;
@@ -28,6 +30,7 @@ int DispatchQueued(DWORD deadline) {
       PostQuitMessage(static_cast<int>(message.wParam));
       break;
     }
+    if (message.message == WM_MOUSEMOVE) continue;
     TranslateMessage(&message);
     DispatchMessageA(&message);
     ++count;
