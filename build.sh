@@ -17,7 +17,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config locales libgtest-dev libg
 # Debian's source packages takes (tools/mingw-deps.sh).
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64 binutils-mingw-w64-x86-64
                   wine wine64 dpkg-dev meson python3 make xz-utils libcairo2-dev libpixman-1-dev
-                  libpng-dev libfreetype-dev zlib1g-dev googletest)
+                  libpng-dev libfreetype-dev zlib1g-dev googletest xvfb)
 
 install_missing() {
   local missing=() wanted=("${PACKAGES[@]}")

@@ -96,14 +96,16 @@ void* IGfxWin::OpenWindow(void* parentWindow) {
   int width = scale * int(float(Width()) * GetDrawScale());
   int height = scale * int(float(Height()) * GetDrawScale());
   if (mWindow) {
-    // Opening again re-creates the window in place.
-    RECT own, parentRect;
+    // Opening again re-creates the window in place: a child's position is in its parent's
+    // client area, which a framed parent's window rectangle does not start at.
+    RECT own;
     GetWindowRect(mWindow, &own);
-    GetWindowRect(parent, &parentRect);
+    POINT origin{own.left, own.top};
+    ScreenToClient(parent, &origin);
     width = own.right - own.left;
     height = own.bottom - own.top;
-    x = own.left - parentRect.left;
-    y = own.top - parentRect.top;
+    x = origin.x;
+    y = origin.y;
     CloseWindow();
   }
   HINSTANCE module = static_cast<HINSTANCE>(mModule);

@@ -45,7 +45,7 @@ int Channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xFF); }
 // The skin frame drawn at the weight over the backdrop, against the window, in the pixels
 // of the control's rectangle (screen scale 2, draw scale 1): the count of pixels off by
 // more than 2 in a channel.
-int PixelsOffFrame(const standin::Pixels& window, const SkinImage& strip, int frameH, int frame, const IRect& r,
+int PixelsOffFrame(const platform_test::Pixels& window, const SkinImage& strip, int frameH, int frame, const IRect& r,
                    float weight) {
   static const SkinImage background("background");
   int off = 0;
@@ -104,6 +104,7 @@ TEST(EditorOnScreen, EachControlShowsTheFrameOfItsValue) {
       {"ZD: Limit Spectrum dimmed", P::kFilterMode, 2, 10, "led_limit", 48, 2, 0.25f},
   };
   EditorFixture f(192);
+  EDITOR_TEST_REQUIRE_DPI(f);
   ASSERT_NE(f.Open(), nullptr);
   ASSERT_FLOAT_EQ(f.Gfx()->GetScreenScale(), 2.f);
   for (const Case& c : cases) {
@@ -117,7 +118,7 @@ TEST(EditorOnScreen, EachControlShowsTheFrameOfItsValue) {
     f.Pump(200);
     const SkinImage strip(c.strip);
     ASSERT_TRUE(strip.Valid());
-    const standin::Pixels window = f.Pixels();
+    const platform_test::Pixels window = f.Pixels();
     ASSERT_EQ(window.width, 840);
     const IRect r = f.Gfx()->GetControl(c.row)->GetRECT();
     EXPECT_EQ(PixelsOffFrame(window, strip, c.frameH, c.frame, r, c.weight), 0);
@@ -148,19 +149,34 @@ TEST(EditorOnScreen, HoverFrames) {
       {"corner left", 200, 250, "button_resize", 16, IRect(404, 384, 420, 400), 1},
   };
   EditorFixture f(192);
+  EDITOR_TEST_REQUIRE_DPI(f);
   ASSERT_NE(f.Open(), nullptr);
   constexpr int kUpdateIcon = 5;
   ombrel_editor::SetControlValue(*f.Gfx(), kUpdateIcon, 1.0);
   EXPECT_EQ(f.Gfx()->GetControl(kUpdateIcon)->GetValue(0), 0.0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    f.Mouse(standin::InputEvent::Move, c.x, c.y);
+    f.Mouse(platform_test::InputEvent::Move, c.x, c.y);
     f.Pump(100);
     const SkinImage strip(c.strip);
     ASSERT_TRUE(strip.Valid());
     EXPECT_EQ(PixelsOffFrame(f.Pixels(), strip, c.frameH, c.frame, c.rect, 1.f), 0);
     EXPECT_GT(PixelsOffFrame(f.Pixels(), strip, c.frameH, 3 - c.frame, c.rect, 1.f), 0);
   }
+}
+
+// The cursor was hidden (for a drag) and shown again: the stand-in's log of what a person
+// saw; on Windows, the display count the system keeps is back at showing.
+void ExpectCursorHiddenAndShownAgain(EditorFixture& f) {
+  if (!platform_test::kHasStandInHooks) {
+    EXPECT_EQ(ShowCursor(TRUE), 1);
+    ShowCursor(FALSE);
+    return;
+  }
+  int hides = 0, shows = 0;
+  for (const platform_test::Event& e : f.Take("ShowCursor")) (e.text == "hide" ? hides : shows)++;
+  EXPECT_GE(hides, 1);
+  EXPECT_EQ(hides, shows);
 }
 
 TEST(EditorInput, KnobsAndFieldDragAndTurn) {
@@ -190,10 +206,7 @@ TEST(EditorInput, KnobsAndFieldDragAndTurn) {
     ASSERT_FALSE(f.rig->effect->paramNotifications.empty());
     EXPECT_EQ(f.rig->effect->paramNotifications.back().first, c.param);
     // The cursor was hidden for the drag and shown again.
-    int hides = 0, shows = 0;
-    for (const standin::Event& e : f.Take("ShowCursor")) (e.text == "hide" ? hides : shows)++;
-    EXPECT_GE(hides, 1);
-    EXPECT_EQ(hides, shows);
+    ExpectCursorHiddenAndShownAgain(f);
   }
 }
 
@@ -202,16 +215,13 @@ TEST(EditorInput, ClosingDuringADragLeavesNothingOpen) {
   EditorFixture f;
   ASSERT_NE(f.Open(), nullptr);
   f.ClearLog();
-  f.Mouse(standin::InputEvent::Move, 47, 246);
-  f.Mouse(standin::InputEvent::Press, 47, 246);
-  f.Mouse(standin::InputEvent::Move, 47, 236);
+  f.Mouse(platform_test::InputEvent::Move, 47, 246);
+  f.Mouse(platform_test::InputEvent::Press, 47, 246);
+  f.Mouse(platform_test::InputEvent::Move, 47, 236);
   f.Pump(10);
   EXPECT_TRUE(f.Gfx()->ParamGestureOpen(P::kGain));
   f.Close();
-  int hides = 0, shows = 0;
-  for (const standin::Event& e : f.Take("ShowCursor")) (e.text == "hide" ? hides : shows)++;
-  EXPECT_GE(hides, 1);
-  EXPECT_EQ(hides, shows);
+  ExpectCursorHiddenAndShownAgain(f);
   ASSERT_NE(f.Open(), nullptr);
   EXPECT_FALSE(f.Gfx()->ParamGestureOpen(P::kGain));
   f.Drag(47, 246, 0, -10, true);
@@ -222,26 +232,28 @@ TEST(EditorInput, WheelAndAltPress) {
   EditorFixture f;
   ASSERT_NE(f.Open(), nullptr);
   f.HostSet(P::kMix, 50);
-  standin::InputEvent wheel{};
-  wheel.kind = standin::InputEvent::Wheel;
+  platform_test::InputEvent wheel{};
+  wheel.kind = platform_test::InputEvent::Wheel;
   wheel.window = f.Editor();
   wheel.x = 375;
   wheel.y = 246;
   wheel.wheel = 120;
-  f.Mouse(standin::InputEvent::Move, 375, 246);
-  standin::Input(wheel);
+  f.Mouse(platform_test::InputEvent::Move, 375, 246);
+  platform_test::Input(wheel);
   f.Pump();
   EXPECT_NEAR(Normalized(f, P::kMix), 0.51, 1e-6);
 
   // Alt held: the press resets Gain to its default; the drag that follows moves nothing.
+  // The window reads Alt with GetAsyncKeyState, which only the stand-in can answer held.
+  PLATFORM_TEST_REQUIRE_STANDIN("key state (Alt held, as GetAsyncKeyState reads it)");
   f.HostSet(P::kGain, 12);
-  standin::InputEvent alt{};
-  alt.kind = standin::InputEvent::KeyDown;
+  platform_test::InputEvent alt{};
+  alt.kind = platform_test::InputEvent::KeyDown;
   alt.key = VK_MENU;
-  standin::Input(alt);
+  platform_test::Input(alt);
   f.Drag(47, 246, 0, -40, true);
-  alt.kind = standin::InputEvent::KeyUp;
-  standin::Input(alt);
+  alt.kind = platform_test::InputEvent::KeyUp;
+  platform_test::Input(alt);
   EXPECT_DOUBLE_EQ(f.Effect().GetParam(P::kGain)->Value(), 0.0);
 }
 
@@ -341,14 +353,15 @@ TEST(EditorInput, CornerHandleResetsAndRescales) {
 }
 
 TEST(EditorInput, TooltipsShowParameterNames) {
+  PLATFORM_TEST_REQUIRE_STANDIN("log of what a person saw");
   EditorFixture f;
   f.rig->Set(P::kTooltips, 1);
   ASSERT_NE(f.Open(), nullptr);
   f.ClearLog();
-  f.Mouse(standin::InputEvent::Move, 47, 246);
+  f.Mouse(platform_test::InputEvent::Move, 47, 246);
   f.Pump(1500);
   bool shown = false;
-  for (const standin::Event& e : f.Take("Tooltip")) shown |= e.text == "Gain";
+  for (const platform_test::Event& e : f.Take("Tooltip")) shown |= e.text == "Gain";
   EXPECT_TRUE(shown);
 }
 

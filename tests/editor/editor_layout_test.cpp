@@ -151,9 +151,11 @@ TEST(EditorLayout, PressesReachTheTopmostControl) {
   const Case cases[] = {{407, 20, 6, false}, {412, 20, 5, true}, {300, 20, 6, false}, {18, 18, 4, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    // The update check would open a real browser on Windows.
+    PLATFORM_TEST_REQUIRE_STANDIN("scripted answers of a person (the shell's)");
     EditorFixture f;
     ASSERT_NE(f.Open(), nullptr);
-    standin::Set(standin::Setting::Internet, 1);
+    platform_test::Set(platform_test::Setting::Internet, 1);
     EXPECT_EQ(f.Gfx()->GetMouseControlIdx(c.x, c.y), c.controlIdx);
     f.ClearLog();
     f.Click(c.x, c.y);

@@ -1,5 +1,6 @@
 // The plug-in menu: its items as shown, what each one does (through the stand-in's log of
-// what a person saw, the plug-in's commands and the parameters), and the about box.
+// what a person saw, the plug-in's commands and the parameters), and the about box. On
+// Windows what would open a browser, a folder or a message box for a person is left out.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -51,7 +52,7 @@ std::string ChooseFromMenu(EditorFixture& f, const char* path) {
 
 // True when the tick square left of the cell's text is drawn (dark on the light panel).
 bool TickDrawn(EditorFixture& f, const IRect& cell) {
-  const standin::Pixels pixels = f.Pixels();
+  const platform_test::Pixels pixels = f.Pixels();
   const int x = int((cell.L + 5.f) * f.Scale()), y = int(cell.MH() * f.Scale());
   if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height) return false;
   const uint32_t argb = pixels.argb[size_t(y) * size_t(pixels.width) + size_t(x)];
@@ -124,7 +125,7 @@ TEST(PluginMenu, ItemsTextsAndFlagsInOrder) {
     // The scales' submenu, shown while the mouse rests on its row.
     ASSERT_GE(submenuRow, 0);
     const IRect row = *f.ItemCell(&menu, submenuRow);
-    f.Mouse(standin::InputEvent::Move, row.MW(), row.MH());
+    f.Mouse(platform_test::InputEvent::Move, row.MW(), row.MH());
     f.Pump(300);
     const IPopupMenu* sub = menu.GetItem(submenuRow)->GetSubmenu();
     const IPopupMenuControl::MenuPanel* subPanel = f.ShownPanel(sub);
@@ -171,10 +172,15 @@ TEST(PluginMenu, EachItemActs) {
       {"Fixed GUI Scale/300%", "", false, 3.0, -1, false},
       {"Save to default", "", false, 0, -1, true},
   };
+  std::string needStandIn;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
+    if (!platform_test::kHasStandInHooks && (c.about || *c.shellTarget)) {
+      needStandIn += std::string(needStandIn.empty() ? "" : ", ") + c.path;
+      continue;
+    }
     EditorFixture f;
-    standin::Set(standin::Setting::Internet, 1);
+    platform_test::Set(platform_test::Setting::Internet, 1);
     f.rig->Set(P::kGuiScale, 1.25);
     f.rig->Set(P::kTooltips, 1);
     ASSERT_NE(f.Open(), nullptr);
@@ -184,7 +190,7 @@ TEST(PluginMenu, EachItemActs) {
     ASSERT_FALSE(ChooseFromMenu(f, c.path).empty());
     f.Idle();
     f.Idle();
-    std::vector<standin::Event> shells = f.Take("ShellExecute");
+    std::vector<platform_test::Event> shells = f.Take("ShellExecute");
     std::string target = c.shellTarget;
     if (target == "DATA") target = "file:///" + data;
     if (target == "MANUAL") target = "file:///" + data + "/OmbrelV2nogpu manual.pdf";
@@ -192,7 +198,7 @@ TEST(PluginMenu, EachItemActs) {
     if (!target.empty()) {
       EXPECT_EQ(shells[0].text, target);
     }
-    const std::vector<standin::Event> boxes = f.Take("MessageBox");
+    const std::vector<platform_test::Event> boxes = f.Take("MessageBox");
     EXPECT_EQ(boxes.size(), c.about ? 1u : 0u);
     if (c.about && !boxes.empty()) {
       EXPECT_EQ(boxes[0].text.rfind("Manufacturer: Drovenic\n", 0), 0u);
@@ -221,6 +227,11 @@ TEST(PluginMenu, EachItemActs) {
     }
     EXPECT_EQ(saved, c.savesDefault);
   }
+  // The others ran; these would show a person a browser, a folder or a message box.
+  if (!needStandIn.empty()) {
+    GTEST_SKIP() << "the items " << needStandIn
+                 << " need the Win32 stand-in's scripted answers of a person, which real Windows does not have";
+  }
 }
 
 TEST(PluginMenu, DismissedMenuAndNoConnectionDoNothing) {
@@ -230,7 +241,7 @@ TEST(PluginMenu, DismissedMenuAndNoConnectionDoNothing) {
   f.Idle();
   EXPECT_TRUE(f.Take("ShellExecute").empty());
   // Without a connection no address opens, also the local ones.
-  standin::Set(standin::Setting::Internet, 0);
+  PLATFORM_TEST_REQUIRE_SETTING(Internet, 0);
   ChooseFromMenu(f, "Changelog ...");
   EXPECT_TRUE(f.Take("ShellExecute").empty());
 }
@@ -287,11 +298,12 @@ TEST(AboutBox, LinesForTheRunningInstance) {
 // The about box is shown by the idle work (the plug-in's timer on the UI thread) over an
 // open editor, titled "About", OK only.
 TEST(AboutBox, ShownByTheIdleWork) {
+  PLATFORM_TEST_REQUIRE_STANDIN("scripted answers of a person (a message box)");
   EditorFixture f;
   ASSERT_NE(f.Open(), nullptr);
   ChooseFromMenu(f, "About ...");
   f.Pump(100);
-  const std::vector<standin::Event> boxes = f.Take("MessageBox");
+  const std::vector<platform_test::Event> boxes = f.Take("MessageBox");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].detail.find("About"), std::string::npos) << boxes[0].detail;
   EXPECT_EQ(boxes[0].value >> 16 & 0xF, MB_OK);

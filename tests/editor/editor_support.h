@@ -1,18 +1,18 @@
-// The effect's editor opened as a host opens it: the effect on the stand-in wrapper, a
-// stand-in host window, the editor's own Windows graphics object, input injected at editor
-// units and the window's pixels read back.
+// The effect's editor opened as a host opens it: the effect on the test wrapper, a host
+// window, the editor's own Windows graphics object, input injected at editor units and the
+// window's pixels read back.
 #pragma once
 
 #include <cairo.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "effect_test_support.h"
 #include "controls/IPopupMenuControl.h"
 #include "graphics/IGfx.h"
-#include "platform/win32/standin_test.h"
+#include "platform_test.h"
 
 namespace editor_test {
 
@@ -29,22 +29,24 @@ inline LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 inline std::string OutputPath(const std::string& name) {
   const std::string folder = TEST_OUTPUT_DIR;
-  mkdir(std::string(folder).substr(0, folder.rfind('/')).c_str(), 0755);
-  mkdir(folder.c_str(), 0755);
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
   return folder + "/" + name;
 }
 
 class EditorFixture {
  public:
-  // A fresh stand-in, the effect set up at 44.1 kHz, and a host window at the DPI.
+  // A fresh platform state, the effect set up at 44.1 kHz, and a host window at the DPI
+  // (on Windows, the system's: HasDpi() tells whether it is the one asked for).
   explicit EditorFixture(int dpi = 96) {
-    standin::Reset();
-    standin::HoldClock(true);
+    platform_test::Reset();
+    platform_test::HoldClock();
     // A system without the vertical-blank display tick (6.1): the tick is a timer of the UI
-    // thread, so the held clock and the pump decide when a frame is drawn.
-    standin::Set(standin::Setting::OsVersion, 601);
-    standin::TakeLog();
-    module = standin::ModuleOf(reinterpret_cast<const void*>(&HostProc));
+    // thread, so the held clock and the pump decide when a frame is drawn. Windows ticks
+    // as it is; its clock runs on and the pump waits in real time.
+    platform_test::Set(platform_test::Setting::OsVersion, 601);
+    platform_test::TakeLog();
+    module = platform_test::ModuleOf(reinterpret_cast<const void*>(&HostProc));
     WNDCLASSA hostClass{};
     hostClass.lpfnWndProc = HostProc;
     hostClass.hInstance = module;
@@ -52,7 +54,7 @@ class EditorFixture {
     RegisterClassA(&hostClass);
     host = CreateWindowExA(0, "EditorTestHost", "Host", WS_VISIBLE, 100, 50, 1800, 1600, nullptr, nullptr,
                            module, nullptr);
-    standin::Set(standin::Setting::WindowDpi, dpi, host);
+    hasDpi = platform_test::Set(platform_test::Setting::WindowDpi, dpi, host);
     rig = std::make_unique<effect_test::EffectRig>(false);
     rig->effect->SetupProcessing(44100.0, 512);
   }
@@ -61,8 +63,9 @@ class EditorFixture {
     rig.reset();
     if (host) DestroyWindow(host);
     UnregisterClassA("EditorTestHost", module);
-    standin::HoldClock(false);
+    platform_test::ReleaseClock();
   }
+  bool HasDpi() const { return hasDpi; }
 
   P& Effect() { return **rig; }
   IGfx* Gfx() { return Effect().GetGraphics(); }
@@ -77,7 +80,7 @@ class EditorFixture {
     if (rig) Effect().CloseWindow();
   }
   // The UI thread's loop for the milliseconds: display ticks, the plug-in's idle timer.
-  void Pump(unsigned ms = 40) { standin::Pump(ms); }
+  void Pump(unsigned ms = 40) { platform_test::Pump(ms); }
   // The idle work, then the loop, so what it changed is drawn.
   void Idle() {
     Effect().OnIdle();
@@ -91,34 +94,34 @@ class EditorFixture {
   }
 
   float Scale() { return Gfx() ? Gfx()->GetTotalScale() : 1.f; }
-  bool Mouse(standin::InputEvent::Kind kind, float x, float y, int button = 0) {
-    standin::InputEvent event{};
+  bool Mouse(platform_test::InputEvent::Kind kind, float x, float y, int button = 0) {
+    platform_test::InputEvent event{};
     event.kind = kind;
     event.window = Editor();
     event.x = int(x * Scale());
     event.y = int(y * Scale());
     event.button = button;
-    return standin::Input(event);
+    return platform_test::Input(event);
   }
   void Click(float x, float y, int button = 0) {
-    Mouse(standin::InputEvent::Move, x, y);
-    Mouse(standin::InputEvent::Press, x, y, button);
-    Mouse(standin::InputEvent::Release, x, y, button);
+    Mouse(platform_test::InputEvent::Move, x, y);
+    Mouse(platform_test::InputEvent::Press, x, y, button);
+    Mouse(platform_test::InputEvent::Release, x, y, button);
     Pump();
   }
   // A drag in ten steps. With `cursorLocked` (a control that hides the cursor) the editor
   // puts the cursor back at the press point after every move, so each step starts there.
   void Drag(float x, float y, float dx, float dy, bool cursorLocked = false) {
-    Mouse(standin::InputEvent::Move, x, y);
-    Mouse(standin::InputEvent::Press, x, y);
+    Mouse(platform_test::InputEvent::Move, x, y);
+    Mouse(platform_test::InputEvent::Press, x, y);
     Pump(5);
     const int steps = 10;
     for (int i = 1; i <= steps; ++i) {
       const float k = cursorLocked ? 1.f / steps : float(i) / steps;
-      Mouse(standin::InputEvent::Move, x + dx * k, y + dy * k);
+      Mouse(platform_test::InputEvent::Move, x + dx * k, y + dy * k);
       Pump(5);
     }
-    Mouse(standin::InputEvent::Release, cursorLocked ? x : x + dx, cursorLocked ? y : y + dy);
+    Mouse(platform_test::InputEvent::Release, cursorLocked ? x : x + dx, cursorLocked ? y : y + dy);
     Pump();
   }
 
@@ -179,10 +182,10 @@ class EditorFixture {
       const IRect* cell = item ? ItemCell(menu, idx - 1) : nullptr;
       if (!cell) return false;
       const float x = cell->MW(), y = cell->MH();
-      Mouse(standin::InputEvent::Move, x, y);
+      Mouse(platform_test::InputEvent::Move, x, y);
       if (slash == std::string::npos) {
-        Mouse(standin::InputEvent::Press, x, y);
-        Mouse(standin::InputEvent::Release, x, y);
+        Mouse(platform_test::InputEvent::Press, x, y);
+        Mouse(platform_test::InputEvent::Release, x, y);
         Pump();
         return true;
       }
@@ -209,9 +212,9 @@ class EditorFixture {
     return false;
   }
 
-  standin::Pixels Pixels() { return standin::ReadPixels(Editor()); }
+  platform_test::Pixels Pixels() { return platform_test::ReadPixels(Editor()); }
   void WritePng(const std::string& name) {
-    standin::Pixels pixels = Pixels();
+    platform_test::Pixels pixels = Pixels();
     if (pixels.width == 0) return;
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(pixels.argb.data()), CAIRO_FORMAT_ARGB32, pixels.width,
@@ -221,24 +224,34 @@ class EditorFixture {
   }
 
   // Takes the events of one kind from what the stand-in logged so far; the others stay.
-  std::vector<standin::Event> Take(const std::string& kind) {
-    for (standin::Event& event : standin::TakeLog()) log.push_back(event);
-    std::vector<standin::Event> found, rest;
-    for (standin::Event& event : log) (event.kind == kind ? found : rest).push_back(event);
+  // Nothing is logged on Windows.
+  std::vector<platform_test::Event> Take(const std::string& kind) {
+    for (platform_test::Event& event : platform_test::TakeLog()) log.push_back(event);
+    std::vector<platform_test::Event> found, rest;
+    for (platform_test::Event& event : log) (event.kind == kind ? found : rest).push_back(event);
     log = rest;
     return found;
   }
   // Forgets what was logged so far.
   void ClearLog() {
-    standin::TakeLog();
+    platform_test::TakeLog();
     log.clear();
   }
 
-  std::vector<standin::Event> log;
+  std::vector<platform_test::Event> log;
+  bool hasDpi = true;
 
   HMODULE module = nullptr;
   HWND host = nullptr;
   std::unique_ptr<effect_test::EffectRig> rig;
 };
+
+// Skips a test whose fixture asked for a DPI this system's window does not have.
+#define EDITOR_TEST_REQUIRE_DPI(fixture)                                                        \
+  do {                                                                                         \
+    if (!(fixture).HasDpi())                                                                   \
+      GTEST_SKIP() << "needs another window DPI than this system's; only the Win32 stand-in " \
+                      "can set it";                                                            \
+  } while (0)
 
 }  // namespace editor_test

@@ -1,9 +1,10 @@
-// The file, folder and colour dialogs of the editor window through the stand-in: what each
-// asks, what it makes of a person's answer, and that a dialog that cannot be shown leaves
-// things as a cancel does.
+// The file, folder and colour dialogs of the editor window: what each asks, what it makes of
+// a person's answer (scripted by the Win32 stand-in only), and that a dialog that cannot be
+// shown leaves things as a cancel does.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -12,9 +13,9 @@
 namespace gfxtest {
 namespace {
 
-std::vector<standin::Event> EventsOf(const char* kind) {
-  std::vector<standin::Event> out;
-  for (const standin::Event& e : standin::TakeLog()) {
+std::vector<platform_test::Event> EventsOf(const char* kind) {
+  std::vector<platform_test::Event> out;
+  for (const platform_test::Event& e : platform_test::TakeLog()) {
     if (e.kind == kind) out.push_back(e);
   }
   return out;
@@ -23,8 +24,13 @@ std::vector<standin::Event> EventsOf(const char* kind) {
 // A folder with one existing preset file in it.
 struct TempFolder {
   TempFolder() {
-    char pattern[] = "/tmp/ombrel-dialogs-XXXXXX";
-    path = mkdtemp(pattern);
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (unsigned n = 0; path.empty(); ++n) {
+      const std::filesystem::path candidate = base / ("ombrel-dialogs-" + std::to_string(n));
+      std::error_code error;
+      if (std::filesystem::create_directory(candidate, error)) path = candidate.generic_string();
+      if (error) break;
+    }
     std::ofstream(path + "/existing.tps") << "x";
   }
   ~TempFolder() {
@@ -49,17 +55,18 @@ struct FileCase {
 class FileDialog : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(FileDialog, AnswerReachesNameAndFolder) {
+  PLATFORM_TEST_REQUIRE_STANDIN("scripted answers of a person");
   const FileCase& c = GetParam();
   TempFolder folder;
   WindowFixture f;
   f.Open();
-  standin::TakeLog();
-  const standin::Script kind = c.action == 1 ? standin::Script::SaveFile : standin::Script::OpenFile;
+  platform_test::TakeLog();
+  const platform_test::Script kind = c.action == 1 ? platform_test::Script::SaveFile : platform_test::Script::OpenFile;
   if (c.typed && *c.typed) {
-    ASSERT_TRUE(standin::ScriptAnswer(kind, 0, (folder.path + "/" + c.typed).c_str()));
+    ASSERT_TRUE(platform_test::ScriptAnswer(kind, 0, (folder.path + "/" + c.typed).c_str()));
   }
   if (c.typed && !*c.typed) {
-    ASSERT_TRUE(standin::ScriptAnswer(kind, 0, nullptr, true));
+    ASSERT_TRUE(platform_test::ScriptAnswer(kind, 0, nullptr, true));
   }
 
   plugfw::TextBuffer file, path;
@@ -70,7 +77,7 @@ TEST_P(FileDialog, AnswerReachesNameAndFolder) {
   const std::string expected = *c.expectedFile ? folder.path + "/" + c.expectedFile : "";
   EXPECT_EQ(std::string(file.Get()), expected) << c.name;
   EXPECT_EQ(std::string(path.Get()), c.folderIsTheChoice ? folder.path + "/" : "/start/folder/") << c.name;
-  const std::vector<standin::Event> asked = EventsOf(c.action == 1 ? "SaveFile" : "OpenFile");
+  const std::vector<platform_test::Event> asked = EventsOf(c.action == 1 ? "SaveFile" : "OpenFile");
   ASSERT_EQ(asked.size(), 1u) << c.name;
   const std::string& detail = asked[0].detail;
   EXPECT_NE(detail.find(std::string("filter=") + c.expectedFilter + "|dir=/start/folder/|file=previous.tps"),
@@ -98,14 +105,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FileCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST(FileDialogLimits, LongExtensionListsStayWithinTheDialogData) {
+  PLATFORM_TEST_REQUIRE_STANDIN("log of what a person saw");
   WindowFixture f;
   f.Open();
-  standin::TakeLog();
+  platform_test::TakeLog();
   std::string extensions;
   for (int i = 0; i < 80; ++i) extensions += "ext" + std::to_string(i) + " ";
   plugfw::TextBuffer file, path;
   f.Gfx()->PromptForFile(file, path, 0, extensions.c_str());
-  const std::vector<standin::Event> asked = EventsOf("OpenFile");
+  const std::vector<platform_test::Event> asked = EventsOf("OpenFile");
   ASSERT_EQ(asked.size(), 1u);
   const std::string& detail = asked[0].detail;
   const size_t begin = detail.find("filter=") + 7;
@@ -115,13 +123,13 @@ TEST(FileDialogLimits, LongExtensionListsStayWithinTheDialogData) {
   EXPECT_EQ(pattern.rfind("*.", 0), 0u);
   // A first extension too long for the default extension gives none.
   f.Gfx()->PromptForFile(file, path, 1, "averyveryverylongextension tps");
-  const std::vector<standin::Event> saved = EventsOf("SaveFile");
+  const std::vector<platform_test::Event> saved = EventsOf("SaveFile");
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_NE(saved[0].detail.find("|defext=|"), std::string::npos) << saved[0].detail;
 }
 
 TEST(FileDialogLimits, WithoutAWindowNothingIsAsked) {
-  standin::Reset();
+  platform_test::Reset();
   TestDelegate delegate;
   IGfxWin gfx(delegate, 300, 200);
   plugfw::TextBuffer file, path;
@@ -145,18 +153,19 @@ struct FolderCase {
 class FolderDialog : public ::testing::TestWithParam<FolderCase> {};
 
 TEST_P(FolderDialog, AnswerBecomesTheFolder) {
+  PLATFORM_TEST_REQUIRE_STANDIN("scripted answers of a person");
   const FolderCase& c = GetParam();
   WindowFixture f;
   f.Open();
-  standin::TakeLog();
+  platform_test::TakeLog();
   if (c.scripted) {
-    ASSERT_TRUE(standin::ScriptAnswer(standin::Script::Folder, c.value, c.picked, c.cancel));
+    ASSERT_TRUE(platform_test::ScriptAnswer(platform_test::Script::Folder, c.value, c.picked, c.cancel));
   }
   plugfw::TextBuffer path;
   path.Set("/before/");
   f.Gfx()->PromptForDirectory(path);
   EXPECT_STREQ(path.Get(), c.expected) << c.name;
-  const std::vector<standin::Event> asked = EventsOf("Folder");
+  const std::vector<platform_test::Event> asked = EventsOf("Folder");
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].text, "Choose a Directory");
   // Asked with OLE initialised, and the initialisation balanced afterwards.
@@ -171,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"cancelled", true, true, 0, nullptr, ""},
                       FolderCase{"unscripted is a cancel", false, false, 0, nullptr, ""},
                       FolderCase{"a folder without a path keeps the old one", true, false,
-                                 standin::kFolderWithoutPath, "Network", "/before/"}));
+                                 platform_test::kFolderWithoutPath, "Network", "/before/"}));
 
 struct ColorCase {
   const char* name;
@@ -186,12 +195,13 @@ struct ColorCase {
 class ColorDialog : public ::testing::TestWithParam<ColorCase> {};
 
 TEST_P(ColorDialog, AnswerReachesTheColourAndTheCompletion) {
+  PLATFORM_TEST_REQUIRE_STANDIN("scripted answers of a person");
   const ColorCase& c = GetParam();
   WindowFixture f;
   f.Open();
-  standin::TakeLog();
+  platform_test::TakeLog();
   if (c.scripted) {
-    ASSERT_TRUE(standin::ScriptAnswer(standin::Script::Color, int(c.picked), nullptr, c.cancel));
+    ASSERT_TRUE(platform_test::ScriptAnswer(platform_test::Script::Color, int(c.picked), nullptr, c.cancel));
   }
   IColor color(128, 10, 20, 30);
   int completions = 0;
@@ -206,7 +216,7 @@ TEST_P(ColorDialog, AnswerReachesTheColourAndTheCompletion) {
   if (c.expectedResult) {
     EXPECT_EQ(completed, c.expectedColor);
   }
-  const std::vector<standin::Event> asked = EventsOf("Color");
+  const std::vector<platform_test::Event> asked = EventsOf("Color");
   ASSERT_EQ(asked.size(), 1u);
   // The initial colour is the given one (0x00BBGGRR).
   EXPECT_EQ(asked[0].detail.rfind("initial=1e140a", 0), 0u) << asked[0].detail;
@@ -226,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
         ColorCase{"unscripted is a cancel", false, false, 0, "Knob colour", false, IColor(128, 10, 20, 30)}));
 
 TEST(ColorDialogDetails, WithoutAWindowNothingIsAskedAndCaptureIsReleased) {
-  standin::Reset();
+  platform_test::Reset();
   TestDelegate delegate;
   IGfxWin gfx(delegate, 300, 200);
   IColor color(255, 1, 2, 3);
@@ -236,11 +246,12 @@ TEST(ColorDialogDetails, WithoutAWindowNothingIsAskedAndCaptureIsReleased) {
 }
 
 TEST(ColorDialogDetails, ImpossibleAnswersAreRefusedAtOnce) {
-  standin::Reset();
-  EXPECT_FALSE(standin::ScriptAnswer(standin::Script::Color, 0x1000000));
-  EXPECT_FALSE(standin::ScriptAnswer(standin::Script::OpenFile, 0, ""));
-  EXPECT_FALSE(standin::ScriptAnswer(standin::Script::Folder, 0, nullptr));
-  EXPECT_TRUE(standin::ScriptAnswer(standin::Script::Folder, 0, nullptr, true));
+  PLATFORM_TEST_REQUIRE_STANDIN("scripted answers of a person");
+  platform_test::Reset();
+  EXPECT_FALSE(platform_test::ScriptAnswer(platform_test::Script::Color, 0x1000000));
+  EXPECT_FALSE(platform_test::ScriptAnswer(platform_test::Script::OpenFile, 0, ""));
+  EXPECT_FALSE(platform_test::ScriptAnswer(platform_test::Script::Folder, 0, nullptr));
+  EXPECT_TRUE(platform_test::ScriptAnswer(platform_test::Script::Folder, 0, nullptr, true));
 }
 
 }  // namespace

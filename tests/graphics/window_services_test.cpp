@@ -1,20 +1,23 @@
-// The platform services through the stand-in: what each asks of the system and what it does
-// with the answer, failures included; and the value prompts ending in their completion.
+// The platform services: what each asks of the system and what it does with the answer,
+// failures included; and the value prompts ending in their completion. What a person saw and
+// answered is logged and scripted by the Win32 stand-in only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "window_test_support.h"
 
 namespace gfxtest {
 namespace {
 
-using Kind = standin::InputEvent::Kind;
+using Kind = platform_test::InputEvent::Kind;
 
-std::vector<standin::Event> EventsOf(const char* kind) {
-  std::vector<standin::Event> out;
-  for (const standin::Event& e : standin::TakeLog()) {
+std::vector<platform_test::Event> EventsOf(const char* kind) {
+  std::vector<platform_test::Event> out;
+  for (const platform_test::Event& e : platform_test::TakeLog()) {
     if (e.kind == kind) out.push_back(e);
   }
   return out;
@@ -23,11 +26,17 @@ std::vector<standin::Event> EventsOf(const char* kind) {
 TEST(Services, CursorShapesAndThePreviousType) {
   WindowFixture f;
   f.Open();
-  standin::TakeLog();
+  platform_test::TakeLog();
+  // Each shape as the system's own cursor: the one set is the one shown.
+  auto shown = [](int id) { return GetCursor() == LoadCursorA(nullptr, MAKEINTRESOURCEA(id)); };
   EXPECT_EQ(f.Gfx()->SetMouseCursor(ECursorShape(11)), kArrowCursor);
+  EXPECT_TRUE(shown(32649));
   EXPECT_EQ(f.Gfx()->SetMouseCursor(ECursorShape(7)), ECursorShape(11));
+  EXPECT_TRUE(shown(32644));
   EXPECT_EQ(f.Gfx()->SetMouseCursor(ECursorShape(99)), ECursorShape(7));
-  std::vector<standin::Event> cursors = EventsOf("Cursor");
+  EXPECT_TRUE(shown(32512));
+  PLATFORM_TEST_REQUIRE_STANDIN("log of what a person saw");
+  std::vector<platform_test::Event> cursors = EventsOf("Cursor");
   ASSERT_EQ(cursors.size(), 3u);
   EXPECT_EQ(cursors[0].value, 32649);  // hand
   EXPECT_EQ(cursors[1].value, 32644);  // size west-east
@@ -70,27 +79,33 @@ TEST(Services, ClipboardHoldsUtf16AndRoundTrips) {
 TEST(Services, ClipboardFailures) {
   WindowFixture f;
   f.Open();
+  // The system's clipboard may hold what another program (or test) put there.
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
   plugfw::TextBuffer back;
   EXPECT_FALSE(f.Gfx()->GetTextFromClipboard(back)) << "empty clipboard";
   EXPECT_STREQ(back.Get(), "");
-  standin::Fail("OpenClipboard", 1);
+  PLATFORM_TEST_REQUIRE_STANDIN("fault injection");
+  platform_test::Fail("OpenClipboard", 1);
   EXPECT_FALSE(f.Gfx()->SetTextInClipboard("x"));
-  standin::Fail("GlobalAlloc", 1);
+  platform_test::Fail("GlobalAlloc", 1);
   EXPECT_FALSE(f.Gfx()->SetTextInClipboard("x"));
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
   EXPECT_FALSE(f.Gfx()->SetTextInClipboard("")) << "an empty text empties the clipboard";
 }
 
 TEST(Services, MessageBoxAnswersAndUnansweredBoxes) {
+  PLATFORM_TEST_REQUIRE_STANDIN("scripted answers of a person");
   WindowFixture f;
   f.Open();
-  standin::TakeLog();
+  platform_test::TakeLog();
   int completed = -1;
-  standin::ScriptAnswer(standin::Script::MessageBox, IDYES);
+  platform_test::ScriptAnswer(platform_test::Script::MessageBox, IDYES);
   EXPECT_EQ(f.Gfx()->ShowMessageBox("Reset?", "Ombrel", MB_YESNO, [&](int r) { completed = r; }), IDYES);
   EXPECT_EQ(completed, IDYES);
   EXPECT_EQ(f.Gfx()->ShowMessageBox("Hello", "Ombrel", MB_OK), 0) << "no one answers: failure, never OK";
-  std::vector<standin::Event> boxes = EventsOf("MessageBox");
+  std::vector<platform_test::Event> boxes = EventsOf("MessageBox");
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].text, "Reset?");
   EXPECT_EQ(boxes[0].value, long(MB_YESNO | MB_TASKMODAL) << 16 | IDYES);
@@ -111,16 +126,17 @@ struct UrlCase {
 class OpenUrl : public ::testing::TestWithParam<UrlCase> {};
 
 TEST_P(OpenUrl, ChecksConnectionOnlyForWebAddresses) {
+  PLATFORM_TEST_REQUIRE_STANDIN("scripted answers of a person");
   const UrlCase& c = GetParam();
   WindowFixture f;
   f.Open();
-  standin::TakeLog();
-  standin::Set(standin::Setting::Internet, c.online);
-  if (c.shellResult) standin::ScriptAnswer(standin::Script::ShellExecute, c.shellResult);
-  if (c.confirm) standin::ScriptAnswer(standin::Script::MessageBox, c.confirmAnswer);
+  platform_test::TakeLog();
+  platform_test::Set(platform_test::Setting::Internet, c.online);
+  if (c.shellResult) platform_test::ScriptAnswer(platform_test::Script::ShellExecute, c.shellResult);
+  if (c.confirm) platform_test::ScriptAnswer(platform_test::Script::MessageBox, c.confirmAnswer);
   EXPECT_EQ(f.Gfx()->OpenURL(c.url, "Ombrel", c.confirm, "Could not open"), c.opened) << c.name;
   bool shell = false, error = false;
-  for (const standin::Event& e : standin::TakeLog()) {
+  for (const platform_test::Event& e : platform_test::TakeLog()) {
     if (e.kind == "ShellExecute") {
       shell = true;
       EXPECT_EQ(e.text, c.url);
@@ -141,6 +157,38 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"confirmed", "https://example.org/", true, 42, "Open?", IDYES, true, true, false},
                       UrlCase{"declined", "https://example.org/", true, 42, "Open?", IDNO, false, false, false}));
 
+// The text a tooltip shows for the editor: the last one the stand-in logged (exactly one since
+// the log was last taken), or on Windows the one the editor's tooltip control holds.
+std::string ShownTip(HWND editor) {
+#ifdef _WIN32
+  HWND tip = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) -> BOOL {
+        char name[32] = {};
+        GetClassNameA(window, name, sizeof(name));
+        if (std::strcmp(name, TOOLTIPS_CLASSA) != 0) return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&tip));
+  if (!tip) return "(no tooltip control)";
+  char text[256] = {};
+  TTTOOLINFOA tool{};
+  tool.cbSize = sizeof(tool);
+  tool.hwnd = editor;
+  tool.uId = reinterpret_cast<UINT_PTR>(editor);
+  tool.lpszText = text;
+  SendMessageA(tip, TTM_GETTEXTA, sizeof(text), reinterpret_cast<LPARAM>(&tool));
+  return text;
+#else
+  (void)editor;
+  std::vector<platform_test::Event> tips = EventsOf("Tooltip");
+  EXPECT_EQ(tips.size(), 1u);
+  return tips.empty() ? "(none shown)" : tips.back().text;
+#endif
+}
+
 TEST(Services, TooltipFollowsTheHoveredControl) {
   WindowFixture f;
   f.delegate.SetLayoutFunc([&f](IGfx* g) {
@@ -153,23 +201,20 @@ TEST(Services, TooltipFollowsTheHoveredControl) {
   });
   f.Open();
   f.Pump(20);
-  standin::TakeLog();
+  platform_test::TakeLog();
   f.Mouse(Kind::Move, 20, 20);
   f.Pump(500);
-  std::vector<standin::Event> tips = EventsOf("Tooltip");
-  ASSERT_EQ(tips.size(), 1u);
-  EXPECT_EQ(tips[0].text, "Tilt gain");
+  EXPECT_EQ(ShownTip(f.Editor()), "Tilt gain");
   f.Mouse(Kind::Press, 20, 20);
   f.Pump(0);
-  tips = EventsOf("Tooltip");
-  ASSERT_EQ(tips.size(), 1u);
-  EXPECT_EQ(tips[0].text, "") << "a press hides the tip";
+  EXPECT_EQ(ShownTip(f.Editor()), "") << "a press hides the tip";
 }
 
 TEST(Services, TooltipsOffWhenCommonControlsFail) {
   WindowFixture f;
+  PLATFORM_TEST_REQUIRE_STANDIN("fault injection");
   f.delegate.SetLayoutFunc([](IGfx* g) { g->EnableTooltips(true); });
-  standin::Fail("InitCommonControlsEx", 1);
+  platform_test::Fail("InitCommonControlsEx", 1);
   f.Open();
   EXPECT_FALSE(f.Gfx()->TooltipsEnabled());
 }
@@ -177,13 +222,14 @@ TEST(Services, TooltipsOffWhenCommonControlsFail) {
 // ---- Prompts ----
 
 TEST(Prompts, MenuPromptHandsTheChoiceToTheAskingControl) {
+  PLATFORM_TEST_REQUIRE_STANDIN("scripted answers of a person");
   WindowFixture f;
   f.Open();
   f.Pump(20);
-  standin::TakeLog();
-  standin::ScriptAnswer(standin::Script::Menu, 0, "High");
+  platform_test::TakeLog();
+  platform_test::ScriptAnswer(platform_test::Script::Menu, 0, "High");
   f.Gfx()->PromptUserInput(*f.mode, f.mode->GetRECT());
-  std::vector<standin::Event> menus = EventsOf("Menu");
+  std::vector<platform_test::Event> menus = EventsOf("Menu");
   ASSERT_EQ(menus.size(), 1u);
   EXPECT_EQ(menus[0].text, "[Low#0;Mid*#1;High#2]");
   EXPECT_EQ(menus[0].detail, "110,220") << "bottom left of the control on the screen";
@@ -192,9 +238,10 @@ TEST(Prompts, MenuPromptHandsTheChoiceToTheAskingControl) {
 }
 
 TEST(Prompts, DismissedOrUnansweredMenuChangesNothing) {
+  PLATFORM_TEST_REQUIRE_STANDIN("scripted answers of a person");
   WindowFixture f;
   f.Open();
-  standin::ScriptAnswer(standin::Script::Menu, 0, nullptr, true);
+  platform_test::ScriptAnswer(platform_test::Script::Menu, 0, nullptr, true);
   f.Gfx()->PromptUserInput(*f.mode, f.mode->GetRECT());
   EXPECT_DOUBLE_EQ(f.mode->GetValue(), 0.0);
   f.Gfx()->PromptUserInput(*f.mode, f.mode->GetRECT());
@@ -210,7 +257,7 @@ TEST(Prompts, MenuLabelsPrefixesBreaksAndSubmenuIds) {
   auto* sub = new IPopupMenu;
   sub->AddItem("Inner");
   menu.AddItem("Sub", sub);
-  standin::Reset();
+  platform_test::Reset();
   int next = 0;
   HMENU handle = IGfxWin::BuildMenu(menu, next);
   ASSERT_NE(handle, nullptr);

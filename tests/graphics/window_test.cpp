@@ -1,4 +1,4 @@
-// The editor window in a stand-in host window: size at each DPI, DPI changes, painting,
+// The editor window in a host window: size at each DPI, DPI changes, painting,
 // closing during a drag, repeated and parallel editors, and injected input.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace gfxtest {
 namespace {
 
-using Kind = standin::InputEvent::Kind;
+using Kind = platform_test::InputEvent::Kind;
 
 struct DpiCase {
   int dpi;
@@ -18,6 +18,7 @@ class WindowAtDpi : public ::testing::TestWithParam<DpiCase> {};
 
 TEST_P(WindowAtDpi, ChildWindowIsEditorSizeTimesTotalScale) {
   WindowFixture f;
+  PLATFORM_TEST_REQUIRE_SETTING(WindowDpi, GetParam().dpi, f.host);
   HWND editor = f.Open(GetParam().dpi);
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(GetParent(editor), f.host);
@@ -41,6 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Dpis, WindowAtDpi,
 
 TEST(Window, DrawScaleAndWindowSize) {
   WindowFixture f(601, 60, 1.5f);
+  PLATFORM_TEST_REQUIRE_SETTING(WindowDpi, 192, f.host);
   HWND editor = f.Open(192);
   RECT client;
   ASSERT_TRUE(GetClientRect(editor, &client));
@@ -49,18 +51,20 @@ TEST(Window, DrawScaleAndWindowSize) {
 }
 
 TEST(Window, WithoutGetDpiForWindowTheScaleIsOne) {
+  PLATFORM_TEST_REQUIRE_STANDIN("fault injection");
   WindowFixture f;
   // The lookup is made until found and kept once found, so only a first lookup can miss;
   // a failed lookup is not kept.
-  standin::Fail("GetProcAddress", 1);
+  platform_test::Fail("GetProcAddress", 1);
   EXPECT_GE(IGfxWin::GetWindowDpiScale(f.host), 1);
 }
 
 TEST(Window, DpiChangeResizesTheWindowAtTheNextTick) {
+  PLATFORM_TEST_REQUIRE_STANDIN("settings (a window's DPI changed)");
   WindowFixture f;
   HWND editor = f.Open(96);
   f.Pump(20);
-  standin::Set(standin::Setting::WindowDpi, 192, f.host);
+  platform_test::Set(platform_test::Setting::WindowDpi, 192, f.host);
   f.Pump(20);
   EXPECT_EQ(f.Gfx()->GetScreenScale(), 2.f);
   RECT client;
@@ -97,12 +101,18 @@ TEST(Window, CloseWhileDraggingShowsTheCursorAndReleasesCapture) {
   EXPECT_EQ(GetCapture(), editor);
   EXPECT_TRUE(f.Gfx()->CursorIsHidden());
   EXPECT_TRUE(f.Gfx()->IsCursorLocked());
-  standin::TakeLog();
+  platform_test::TakeLog();
   f.Close();
   EXPECT_EQ(GetCapture(), nullptr);
   int visibility = -100;
-  for (const standin::Event& e : standin::TakeLog()) {
-    if (e.kind == "ShowCursor") visibility = int(e.value);
+  if (platform_test::kHasStandInHooks) {
+    for (const platform_test::Event& e : platform_test::TakeLog()) {
+      if (e.kind == "ShowCursor") visibility = int(e.value);
+    }
+  } else {
+    // The display count, asked of the system: one more showing, then back.
+    visibility = ShowCursor(TRUE) - 1;
+    ShowCursor(FALSE);
   }
   EXPECT_EQ(visibility, 0);
   EXPECT_EQ(f.delegate.OpenGestures(0), 0);
@@ -142,17 +152,22 @@ TEST(Window, SecondOpenKeepsPositionAndSize) {
   HWND second = static_cast<HWND>(f.Gfx()->OpenWindow(f.host));
   ASSERT_NE(second, nullptr);
   EXPECT_FALSE(IsWindow(first));
-  RECT r, host;
+  // Where it was in the host's client area (a host window may have a frame).
+  RECT r;
   GetWindowRect(second, &r);
-  GetWindowRect(f.host, &host);
-  EXPECT_EQ(r.left - host.left, 20);
-  EXPECT_EQ(r.top - host.top, 30);
+  POINT topLeft{r.left, r.top};
+  ScreenToClient(f.host, &topLeft);
+  EXPECT_EQ(topLeft.x, 20);
+  EXPECT_EQ(topLeft.y, 30);
+  EXPECT_EQ(r.right - r.left, 300);
+  EXPECT_EQ(r.bottom - r.top, 200);
   EXPECT_EQ(IGfxWin::WindowClassUseCount(), 1);
 }
 
 TEST(Window, FailedCreationIsReportedAndDrawsNothing) {
+  PLATFORM_TEST_REQUIRE_STANDIN("fault injection");
   WindowFixture f;
-  standin::Fail("CreateWindowExA", 1);
+  platform_test::Fail("CreateWindowExA", 1);
   EXPECT_EQ(f.Open(), nullptr);
   EXPECT_EQ(IGfxWin::WindowClassUseCount(), 0);
   EXPECT_EQ(f.Gfx()->GetPlatformContext(), nullptr);
@@ -163,6 +178,8 @@ TEST(Window, FailedCreationIsReportedAndDrawsNothing) {
 TEST(Window, PlatformResizeGrowsChildParentsToo) {
   WindowFixture f;
   HWND editor = f.Open();
+  RECT hostBefore;
+  GetClientRect(f.host, &hostBefore);
   f.Gfx()->Resize(400, 300, 1.f);
   RECT r;
   GetClientRect(editor, &r);
@@ -170,7 +187,8 @@ TEST(Window, PlatformResizeGrowsChildParentsToo) {
   EXPECT_EQ(r.bottom, 300);
   // The host is a top-level window: it is left to the host.
   GetClientRect(f.host, &r);
-  EXPECT_EQ(r.right, 1200);
+  EXPECT_EQ(r.right, hostBefore.right);
+  EXPECT_EQ(r.bottom, hostBefore.bottom);
 }
 
 // ---- Input ----
@@ -198,6 +216,7 @@ class WindowInput : public ::testing::TestWithParam<InputCase> {};
 TEST_P(WindowInput, ScriptReachesTheControls) {
   const InputCase& c = GetParam();
   WindowFixture f(601, 60, c.drawScale);
+  PLATFORM_TEST_REQUIRE_SETTING(WindowDpi, c.dpi, f.host);
   f.hover = c.hover;
   f.Open(c.dpi);
   f.Pump(20);
@@ -209,7 +228,7 @@ TEST_P(WindowInput, ScriptReachesTheControls) {
   }
   f.delegate.log.clear();
   for (const Step& step : c.steps) {
-    standin::InputEvent event{};
+    platform_test::InputEvent event{};
     event.kind = step.kind;
     event.window = f.Editor();
     event.x = step.x;
@@ -218,7 +237,7 @@ TEST_P(WindowInput, ScriptReachesTheControls) {
     event.key = step.key;
     if (step.kind == Kind::Wheel) event.wheel = int(step.key);
     if (step.kind == Kind::DropFiles) event.files = {"/tmp/first.wav", "/tmp/second.wav"};
-    if (step.x >= 0) standin::Input(event);
+    if (step.x >= 0) platform_test::Input(event);
     f.Pump(step.pumpMs);
   }
   std::vector<std::string> got;
@@ -284,8 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"wheel over no control reaches none", 96, {Wheel(280, 10, 120)}, {}},
         InputCase{"keys go to a focused text entry, not to the control", 96,
                   {Move(20, 30), KeyDown('1'), KeyUp('1')}, {}, false, 1.f, true},
-        InputCase{"a press while a text entry is open only commits the entry", 96,
-                  {Press(200, 150), Release(200, 150)}, {}, false, 1.f, true}));
+        InputCase{"a press while a text entry is open only commits the entry, at the next tick", 96,
+                  {Press(200, 150), Release(200, 150), Wait(20)}, {"red.text 0.5 val -1"}, false, 1.f, true}));
 
 TEST(WindowInputDetails, KeysCarryTheTranslatedCharacterAndModifiers) {
   WindowFixture f;
@@ -326,8 +345,9 @@ TEST(WindowInputDetails, UnhandledKeysGoToTheHostWindow) {
 }
 
 TEST(WindowInputDetails, TouchReachesTheControlsWhenMultiTouchIsOn) {
+  PLATFORM_TEST_REQUIRE_STANDIN("touch input");
   WindowFixture f;
-  standin::Set(standin::Setting::Digitizer, 0xC0);
+  platform_test::Set(platform_test::Setting::Digitizer, 0xC0);
   f.delegate.SetLayoutFunc([&f](IGfx* g) {
     g->EnableMultiTouch(true);
     f.red = new Swatch("red", IRect(10, 10, 110, 60), IColor(255, 220, 30, 30), 0);
@@ -344,11 +364,11 @@ TEST(WindowInputDetails, TouchReachesTheControlsWhenMultiTouchIsOn) {
   TOUCHINPUT up = move;
   up.dwFlags = TOUCHEVENTF_UP;
   for (const TOUCHINPUT& t : {down, move, up}) {
-    standin::InputEvent event{};
+    platform_test::InputEvent event{};
     event.kind = Kind::Touch;
     event.window = f.Editor();
     event.touches = {t};
-    EXPECT_TRUE(standin::Input(event));
+    EXPECT_TRUE(platform_test::Input(event));
     f.Pump(0);
   }
   std::vector<std::string> got;
@@ -359,13 +379,14 @@ TEST(WindowInputDetails, TouchReachesTheControlsWhenMultiTouchIsOn) {
 }
 
 TEST(WindowInputDetails, WithoutMultiTouchTouchIsNotDelivered) {
+  PLATFORM_TEST_REQUIRE_STANDIN("touch input");
   WindowFixture f;
   f.Open();
-  standin::InputEvent event{};
+  platform_test::InputEvent event{};
   event.kind = Kind::Touch;
   event.window = f.Editor();
   event.touches = {TOUCHINPUT{}};
-  EXPECT_FALSE(standin::Input(event));
+  EXPECT_FALSE(platform_test::Input(event));
 }
 
 }  // namespace

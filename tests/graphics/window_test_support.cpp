@@ -1,7 +1,8 @@
 #include "window_test_support.h"
 
 #include <cairo.h>
-#include <sys/stat.h>
+
+#include <filesystem>
 
 namespace gfxtest {
 namespace {
@@ -16,12 +17,13 @@ int gAnchor = 0;
 
 std::string TestOutputPath(const std::string& name) {
   const std::string folder = std::string(TEST_OUTPUT_DIR);
-  mkdir(folder.c_str(), 0755);
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
   return folder + "/" + name;
 }
 
 uint32_t WindowRGB(HWND window, int x, int y) {
-  standin::Pixels pixels = standin::ReadPixels(window);
+  platform_test::Pixels pixels = platform_test::ReadPixels(window);
   if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height) return 0xFFFFFFFF;
   return pixels.argb[size_t(y) * size_t(pixels.width) + size_t(x)] & 0xFFFFFF;
 }
@@ -29,11 +31,11 @@ uint32_t WindowRGB(HWND window, int x, int y) {
 WindowFixture::WindowFixture(int osVersion, int framesPerSecond, float scale, bool reset)
     : fps(framesPerSecond), drawScale(scale) {
   if (reset) {
-    standin::Reset();
-    standin::TakeLog();
-    standin::Set(standin::Setting::OsVersion, osVersion);
+    platform_test::Reset();
+    platform_test::TakeLog();
+    hasOsVersion = platform_test::Set(platform_test::Setting::OsVersion, osVersion);
   }
-  module = standin::ModuleOf(&gAnchor);
+  module = platform_test::ModuleOf(&gAnchor);
   WNDCLASSA hostClass{};
   hostClass.lpfnWndProc = HostProc;
   hostClass.hInstance = module;
@@ -68,32 +70,32 @@ WindowFixture::~WindowFixture() {
 }
 
 HWND WindowFixture::Open(int dpi) {
-  standin::Set(standin::Setting::WindowDpi, dpi, host);
+  platform_test::Set(platform_test::Setting::WindowDpi, dpi, host);
   delegate.OpenWindow(host);
   return Editor();
 }
 
 void WindowFixture::Close() { delegate.CloseWindow(); }
 
-bool WindowFixture::Mouse(standin::InputEvent::Kind kind, int x, int y, int button) {
-  standin::InputEvent event{};
+bool WindowFixture::Mouse(platform_test::InputEvent::Kind kind, int x, int y, int button) {
+  platform_test::InputEvent event{};
   event.kind = kind;
   event.window = Editor();
   event.x = x;
   event.y = y;
   event.button = button;
-  return standin::Input(event);
+  return platform_test::Input(event);
 }
 
-bool WindowFixture::Key(standin::InputEvent::Kind kind, UINT key) {
-  standin::InputEvent event{};
+bool WindowFixture::Key(platform_test::InputEvent::Kind kind, UINT key) {
+  platform_test::InputEvent event{};
   event.kind = kind;
   event.key = key;
-  return standin::Input(event);
+  return platform_test::Input(event);
 }
 
 void WindowFixture::WritePng(const std::string& name) const {
-  standin::Pixels pixels = standin::ReadPixels(Editor());
+  platform_test::Pixels pixels = platform_test::ReadPixels(Editor());
   if (pixels.width == 0) return;
   cairo_surface_t* surface = cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(pixels.argb.data()), CAIRO_FORMAT_ARGB32, pixels.width, pixels.height,

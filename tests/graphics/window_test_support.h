@@ -1,4 +1,4 @@
-// An editor opened as a host opens one: a stand-in host window, the delegate's make-graphics
+// An editor opened as a host opens one: a host window, the delegate's make-graphics
 // function giving the Windows graphics object, and a few coloured controls that log events.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "graphics/IGfxWin.h"
-#include "platform/win32/standin_test.h"
+#include "platform_test.h"
 #include "recording_gfx.h"
 
 namespace gfxtest {
@@ -44,7 +44,8 @@ class Swatch : public TestControl {
 // parameter 1, "mode" at (10,120,60,170) on the enum parameter.
 class WindowFixture {
  public:
-  // `reset` starts from a fresh stand-in (false for a second editor beside a first).
+  // `reset` starts from a fresh platform state (false for a second editor beside a first).
+  // On Windows the OS version is the system's: Open() finds out whether the test can run.
   explicit WindowFixture(int osVersion = 601, int fps = 60, float drawScale = 1.f, bool reset = true);
   ~WindowFixture();
 
@@ -53,11 +54,13 @@ class WindowFixture {
   void Close();
   IGfxWin* Gfx() const { return static_cast<IGfxWin*>(delegate.GetGraphics()); }
   HWND Editor() const { return Gfx() ? static_cast<HWND>(Gfx()->GetWindow()) : nullptr; }
-  // Runs the UI thread's loop for the milliseconds (stand-in clock).
-  int Pump(unsigned ms = 0) { return standin::Pump(ms); }
+  // Runs the UI thread's loop for the milliseconds (the stand-in's clock, or real time).
+  int Pump(unsigned ms = 0) { return platform_test::Pump(ms); }
   // Injected input at a pixel of the editor window.
-  bool Mouse(standin::InputEvent::Kind kind, int x, int y, int button = 0);
-  bool Key(standin::InputEvent::Kind kind, UINT key);
+  bool Mouse(platform_test::InputEvent::Kind kind, int x, int y, int button = 0);
+  bool Key(platform_test::InputEvent::Kind kind, UINT key);
+  // Whether the system has the OS version the fixture was made for (always on the stand-in).
+  bool HasOsVersion() const { return hasOsVersion; }
   // Pumps (real time) until the condition holds or the seconds pass.
   template <typename Condition>
   bool PumpUntil(Condition condition, double seconds = 5.0);
@@ -72,7 +75,16 @@ class WindowFixture {
   int fps;
   float drawScale;
   bool hover = false;  // mouse-over handling
+  bool hasOsVersion = true;
 };
+
+// Skips a test whose fixture asked for an OS version this system does not report.
+#define WINDOW_TEST_REQUIRE_OS_VERSION(fixture)                                                     \
+  do {                                                                                             \
+    if (!(fixture).HasOsVersion())                                                                 \
+      GTEST_SKIP() << "needs another OS version than this system reports; only the Win32 stand-in " \
+                      "can set it";                                                                \
+  } while (0)
 
 template <typename Condition>
 bool WindowFixture::PumpUntil(Condition condition, double seconds) {

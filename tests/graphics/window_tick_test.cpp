@@ -22,6 +22,7 @@ TEST(DisplayTick, TimerPeriodFollowsTheFrameRate) {
 
 TEST(DisplayTick, TimerModeBeforeWindows8TicksThroughTheWindowTimer) {
   WindowFixture f(601, 50);
+  WINDOW_TEST_REQUIRE_OS_VERSION(f);
   f.Open();
   EXPECT_FALSE(f.Gfx()->InVBlankMode());
   int ticks = 0;
@@ -29,8 +30,9 @@ TEST(DisplayTick, TimerModeBeforeWindows8TicksThroughTheWindowTimer) {
     EXPECT_EQ(tick, 0);
     ++ticks;
   });
-  f.Pump(200);
-  // 20 ms apart on the stand-in's clock; real time passing while pumping can only add ticks.
+  // 20 ms apart on the stand-in's clock, 200 ms pumped; real time passing while pumping can
+  // only add ticks there. Windows' clock runs on: it is pumped until the ticks came.
+  platform_test::PumpUntil([&ticks] { return ticks >= 9; }, 200);
   EXPECT_GE(ticks, 9);
 }
 
@@ -58,9 +60,10 @@ class VBlankPaths : public ::testing::TestWithParam<VBlankCase> {};
 TEST_P(VBlankPaths, TicksKeepComingAndStopAtClose) {
   const VBlankCase& c = GetParam();
   WindowFixture f(1000);
-  standin::Set(standin::Setting::D3DKMT, c.functionsPresent);
-  standin::Set(standin::Setting::D3DKMTFailOpen, c.failOpen);
-  standin::Set(standin::Setting::D3DKMTFailWait, c.failWait);
+  WINDOW_TEST_REQUIRE_OS_VERSION(f);
+  PLATFORM_TEST_REQUIRE_SETTING(D3DKMT, c.functionsPresent);
+  PLATFORM_TEST_REQUIRE_SETTING(D3DKMTFailOpen, c.failOpen);
+  PLATFORM_TEST_REQUIRE_SETTING(D3DKMTFailWait, c.failWait);
   HWND editor = f.Open();
   ASSERT_TRUE(f.Gfx()->InVBlankMode());
   int served = 0;
@@ -72,8 +75,8 @@ TEST_P(VBlankPaths, TicksKeepComingAndStopAtClose) {
   EXPECT_TRUE(f.PumpUntil([&] { return f.red->draws > 0; })) << c.name;
   EXPECT_EQ(WindowRGB(editor, 20, 20), 0xDC1E1Eu);
   // A recovered adapter serves the vertical blank again.
-  standin::Set(standin::Setting::D3DKMTFailOpen, 0);
-  standin::Set(standin::Setting::D3DKMTFailWait, 0);
+  platform_test::Set(platform_test::Setting::D3DKMTFailOpen, 0);
+  platform_test::Set(platform_test::Setting::D3DKMTFailWait, 0);
   const int before = served;
   EXPECT_TRUE(f.PumpUntil([&] { return served >= before + 3; })) << c.name;
   IGfxWin* graphics = f.Gfx();
@@ -96,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, VBlankPaths,
 
 TEST(DisplayTick, TicksQueuedBehindASlowFrameAreDropped) {
   WindowFixture f(1000);
+  WINDOW_TEST_REQUIRE_OS_VERSION(f);
   f.Open();
   std::vector<std::pair<int32_t, int32_t>> served;  // tick, counter when served
   bool slow = true;
@@ -120,6 +124,7 @@ TEST(DisplayTick, TicksQueuedBehindASlowFrameAreDropped) {
 
 TEST(DisplayTick, ClosingWithinATickStopsTheThreadInOnePass) {
   WindowFixture f(1000);
+  WINDOW_TEST_REQUIRE_OS_VERSION(f);
   for (int round = 0; round < 3; ++round) {
     ASSERT_NE(f.Open(), nullptr);
     ASSERT_TRUE(f.PumpUntil([&] { return f.Gfx()->VBlankTickCount() > 0; }));

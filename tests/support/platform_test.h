@@ -1,11 +1,17 @@
 // The tests' seam over the platform: the stand-in's test hooks on Linux, their real-Windows
-// counterparts where Windows has one, and a stated skip where it has none (a fake clock and
-// fault injection exist only in the stand-in).
+// counterparts where Windows has one (the message pump, injected input, a window's pixels), and
+// a stated skip where it has none (a fake clock, fault injection, chosen settings, the log of
+// what a person saw and their scripted answers exist only in the stand-in).
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/win32.h"
+#ifndef _WIN32
+#include "platform/win32/standin_test.h"
+#endif
 
 namespace platform_test {
 
@@ -24,9 +30,12 @@ void Reset();
 // LetTimePass) moves it, so counts of timer ticks are exact however busy the machine is.
 // Windows' clock cannot be held and runs on.
 void HoldClock();
+// Lets the held clock follow real time again (it jumps on by the time that passed).
+void ReleaseClock();
 
 // Runs the calling thread's message loop for `milliseconds` (0: drains what is queued). The
-// stand-in advances its clock instead of waiting; Windows waits in real time.
+// stand-in advances its clock instead of waiting; Windows waits in real time, and a drain
+// that never empties the queue (messages posted faster than handled) ends 100 ms late.
 int Pump(unsigned milliseconds);
 
 // Pumps until `happened()` is true, for one timer interval: the held stand-in clock brings a
@@ -71,6 +80,71 @@ class ScopedDataHome {
   bool mHadOld = false;
 };
 
+// ---- Windows, input and pixels
+
+#ifdef _WIN32
+// Input at a client point of a window (pixels), as the stand-in takes it.
+struct InputEvent {
+  enum Kind { Move, Press, Release, Wheel, KeyDown, KeyUp, Char, Touch, DropFiles } kind;
+  HWND window = nullptr;
+  int x = 0, y = 0;
+  int button = 0;             // 0 left, 1 right, 2 middle
+  int wheel = 0;              // wheel delta (120 a notch)
+  UINT key = 0;               // virtual key or character
+  uintptr_t extraInfo = 0;    // the stand-in only (pen input)
+  std::vector<TOUCHINPUT> touches;  // the stand-in only
+  std::vector<std::string> files;   // DropFiles
+};
+// The pixels a window shows: 0xAARRGGBB with alpha 255.
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> argb;
+};
+// What a person would have seen, and their answers: logged and scripted by the stand-in only.
+struct Event {
+  std::string kind;
+  std::string text;
+  std::string detail;
+  long value = 0;
+};
+enum class Script { MessageBox, Menu, ShellExecute, OpenFile, SaveFile, Folder, Color };
+constexpr int kFolderWithoutPath = 1;
+// The settings of the system the stand-in lets a test choose.
+enum class Setting { OsVersion, WindowDpi, Digitizer, Internet, D3DKMT, D3DKMTFailOpen, D3DKMTFailWait };
+#else
+using InputEvent = standin::InputEvent;
+using Pixels = standin::Pixels;
+using Event = standin::Event;
+using Script = standin::Script;
+using Setting = standin::Setting;
+constexpr int kFolderWithoutPath = standin::kFolderWithoutPath;
+#endif
+
+// Input delivered as Windows delivers it. The stand-in's Input; on Windows, the messages the
+// system would send or post, sent to the window with their real encodings: the cursor is put
+// at the point (the move the system queues for that is dropped, so only the injected message
+// arrives), the thread's key state holds the buttons and keys pressed (GetKeyState reads it;
+// GetAsyncKeyState cannot be faked), a press following a press within the double-click time
+// and rectangle of a CS_DBLCLKS window becomes a double click, WM_SETCURSOR goes first while
+// nothing has the capture, and dropped files come in a drop handle of their own. Touch and
+// pen input have no Windows form: false. False where Windows delivers nothing.
+bool Input(const InputEvent& event);
+
+// The client area of a window as it shows (on Windows: copied from the window's device
+// context into a 32-bit DIB section, once per call).
+Pixels ReadPixels(HWND window);
+
+// Sets a setting of the simulated system; true. Real Windows cannot be set: true when the
+// system has the value already (the OS version as the window code asks it: 6.2 or later, or
+// not), else false, and the test skips.
+bool Set(Setting setting, int value, HWND window = nullptr);
+
+// The log of what a person would have seen (the stand-in's TakeLog); empty on Windows.
+std::vector<Event> TakeLog();
+// Queues a person's answer (the stand-in's ScriptAnswer); false on Windows.
+bool ScriptAnswer(Script kind, int value, const char* text = nullptr, bool cancel = false);
+
 // Sets or (with null) removes an environment variable, portably.
 void SetEnv(const char* name, const char* value);
 
@@ -81,4 +155,12 @@ void SetEnv(const char* name, const char* value);
   do {                                                                                         \
     if (!platform_test::kHasStandInHooks)                                                      \
       GTEST_SKIP() << "needs the Win32 stand-in's " what ", which real Windows does not have"; \
+  } while (0)
+
+// Skips the current test where the system does not have a setting the stand-in would set.
+#define PLATFORM_TEST_REQUIRE_SETTING(setting, value, ...)                                         \
+  do {                                                                                            \
+    if (!platform_test::Set(platform_test::Setting::setting, value, ##__VA_ARGS__))               \
+      GTEST_SKIP() << "needs " #setting " " << (value)                                            \
+                   << ", which only the Win32 stand-in can set; this system has another";        \
   } while (0)
