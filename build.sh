@@ -71,7 +71,9 @@ windows_build_and_test() {
   cmake --build "$win_dir" -j "$JOBS"
   mkdir -p "$win_dir/test-results"
   rm -f "$win_dir"/test-results/*.xml
-  ctest --test-dir "$win_dir" --output-on-failure -j "$JOBS" --timeout 600 || status=$?
+  # Wine on a busy machine has failed a program at start-up: a program that fails runs once
+  # more, and the first run's output stays in the log above the second's.
+  ctest --test-dir "$win_dir" --output-on-failure -j "$JOBS" --timeout 600 --repeat until-pass:2 || status=$?
   python3 tools/wine_test_summary.py "$win_dir"
   return $status
 }
