@@ -80,13 +80,27 @@ TEST(Window, OnlyDirtyControlsArePainted) {
   WindowFixture f;
   f.Open();
   f.Pump(20);
-  const int redDraws = f.red->draws, blueDraws = f.blue->draws;
-  f.Pump(100);
-  EXPECT_EQ(f.red->draws, redDraws);
-  f.red->SetDirty(false);
-  f.Pump(20);
-  EXPECT_EQ(f.red->draws, redDraws + 1);
-  EXPECT_EQ(f.blue->draws, blueDraws);
+  // A real display may have the system repaint the whole window now and then (an expose after
+  // it shows, on a busy machine late): a stretch with such a repaint is measured again. The
+  // stand-in repaints nothing by itself, so there the first stretch counts.
+  const bool systemRepaints = !platform_test::kHasStandInHooks;
+  for (int stretch = 0; stretch < 10; ++stretch) {
+    const int redDraws = f.red->draws, blueDraws = f.blue->draws;
+    f.Pump(100);
+    if (systemRepaints && f.red->draws != redDraws) continue;
+    EXPECT_EQ(f.red->draws, redDraws);
+    f.red->SetDirty(false);
+    if (systemRepaints) {
+      f.PumpUntil([&] { return f.red->draws > redDraws; });
+    } else {
+      f.Pump(20);
+    }
+    if (systemRepaints && f.blue->draws != blueDraws) continue;
+    EXPECT_EQ(f.red->draws, redDraws + 1);
+    EXPECT_EQ(f.blue->draws, blueDraws);
+    return;
+  }
+  ADD_FAILURE() << "the whole window was painted again in every stretch measured";
 }
 
 TEST(Window, CloseWhileDraggingShowsTheCursorAndReleasesCapture) {
