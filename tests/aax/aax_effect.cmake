@@ -19,4 +19,5 @@ if(TARGET aax_effect)
     "OMBREL_TEST_AAX_TOOL=\"$<TARGET_FILE:ombrel-aax-host>\""
     "TEST_OUTPUT_DIR=\"${CMAKE_BINARY_DIR}/test-output/aax_gui\"")
   add_dependencies(aax_effect OmbrelV2nogpu_aax ombrel-aax-host)
+  target_include_directories(aax_effect PRIVATE ${PROJECT_SOURCE_DIR}/tests/plugin)
 endif()

@@ -2,12 +2,10 @@
 // sees, automation both ways, the plug-in state chunk, rendering through the process
 // procedure, the latency it reports, and teardown.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -15,6 +13,7 @@
 
 #include "aax_bundle_support.h"
 #include "hosts/aax/EffectInstance.h"
+#include "state_test_support.h"
 
 namespace {
 
@@ -57,18 +56,13 @@ class AaxEffectTest : public aax_test::AaxBundleTest {
  protected:
   void SetUp() override {
     AaxBundleTest::SetUp();
-    char pattern[] = "/tmp/aax_effect_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dataHome = pattern;
-    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    ASSERT_FALSE(dataHome.Path().empty());
     bool definition = false;
     ASSERT_EQ(StartAndRegister(definition), 0);
   }
   void TearDown() override {
     effects.clear();
     AaxBundleTest::TearDown();
-    std::error_code ignored;
-    std::filesystem::remove_all(dataHome, ignored);
   }
   EffectInstance& Make(int channels = 2) {
     effects.push_back(std::make_unique<EffectInstance>(host, channels));
@@ -105,7 +99,7 @@ class AaxEffectTest : public aax_test::AaxBundleTest {
   }
   size_t Mark() const { return host.World().transcript.Calls().size(); }
 
-  std::string dataHome;
+  state_test::TempDataHome dataHome;  // the module's data folder, the test's own
   std::vector<std::unique_ptr<EffectInstance>> effects;
 };
 

@@ -5,15 +5,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "aax_bundle_support.h"
 #include "hosts/aax/EffectGui.h"
 #include "hosts/aax/EffectInstance.h"
+#include "state_test_support.h"
 
 namespace aax_test {
 
@@ -21,10 +20,7 @@ class AaxGuiBundleTest : public AaxBundleTest {
  protected:
   void SetUp() override {
     AaxBundleTest::SetUp();
-    char pattern[] = "/tmp/aax_gui_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dataHome = pattern;
-    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    ASSERT_FALSE(dataHome.Path().empty());
     bool definition = false;
     ASSERT_EQ(StartAndRegister(definition), 0);
     effect = std::make_unique<aaxhost::EffectInstance>(host, 2);
@@ -38,8 +34,6 @@ class AaxGuiBundleTest : public AaxBundleTest {
     ReleaseGuiAndEffect();
     EXPECT_EQ(Entries().canUnloadNow(nullptr), 0);
     AaxBundleTest::TearDown();
-    std::error_code ignored;
-    std::filesystem::remove_all(dataHome, ignored);
   }
   // The host's order: the GUI goes before the effect it belongs to.
   void ReleaseGuiAndEffect() {
@@ -47,7 +41,7 @@ class AaxGuiBundleTest : public AaxBundleTest {
     effect.reset();
   }
 
-  std::string dataHome;
+  state_test::TempDataHome dataHome;  // the module's data folder, the test's own
   std::unique_ptr<aaxhost::EffectInstance> effect;
   std::unique_ptr<aaxhost::EffectGui> gui;
 };
