@@ -312,6 +312,9 @@ void IGfxCairo::DrawBitmap(const IBitmap& bitmap, const IRect& dest, int srcX, i
   cairo_rectangle(mContext, dest.L, dest.T, dest.W(), dest.H());
   cairo_clip(mContext);
   cairo_set_source_surface(mContext, api->GetSurface(), dest.L - srcX, dest.T - srcY);
+  // Scaled, the bitmap's edge pixels are filtered with their own colour rather than with
+  // nothing: an opaque bitmap stays opaque to its last device pixel.
+  cairo_pattern_set_extend(cairo_get_source(mContext), CAIRO_EXTEND_PAD);
   cairo_set_operator(mContext, BlendToOperator(blend));
   cairo_paint_with_alpha(mContext, BlendWeight(blend));
   cairo_restore(mContext);

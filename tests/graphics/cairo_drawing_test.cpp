@@ -134,6 +134,48 @@ TEST(CairoDrawing, BitmapFramesLandAtTheirPlaceAndScale) {
   gfx.WritePng("bitmap_frame.png");
 }
 
+// An opaque bitmap drawn scaled covers its rectangle up to the last device pixel: what lay
+// under it does not show through at its edges, so drawing it again over itself (every repaint
+// of a window does) changes nothing.
+TEST(CairoDrawing, AScaledOpaqueBitmapCoversItsEdgesAndRepaintsTheSame) {
+  struct Scales {
+    float draw, screen;
+  };
+  for (const Scales scales : {Scales{2.f, 1.f}, Scales{1.5f, 1.f}, Scales{1.5f, 2.f}, Scales{1.f, 2.f}}) {
+    SCOPED_TRACE(testing::Message() << "draw " << scales.draw << ", screen " << scales.screen);
+    TestDelegate delegate;
+    CairoTestGfx gfx(delegate, 420, 400, scales.draw, scales.screen);
+    const IBitmap background = gfx.LoadBitmap("background.png", 1);
+    ASSERT_TRUE(background.IsValid());
+    const IRect all(0.f, 0.f, 420.f, 400.f);
+    DrawNow(gfx, [&] { gfx.DrawBitmap(background, all, 0, 0); });
+    const int w = int(std::lround(420.f * scales.draw * scales.screen));
+    const int h = int(std::lround(400.f * scales.draw * scales.screen));
+    std::vector<Pixel> once;
+    {
+      const PixelSnapshot shot = gfx.Snapshot();
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) once.push_back(shot.At(x, y));
+      }
+    }
+    // The artwork's edges are its dark ground colour, far from the white below it.
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{w / 2, 0}, std::pair{0, h / 2}, std::pair{w - 1, h - 1}}) {
+      const Pixel p = once[size_t(y) * size_t(w) + size_t(x)];
+      EXPECT_LT(p.r + p.g + p.b, 3 * 48) << "at " << x << "," << y;
+    }
+    DrawNow(gfx, [&] { gfx.DrawBitmap(background, all, 0, 0); });
+    const PixelSnapshot again = gfx.Snapshot();
+    int changed = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const Pixel a = once[size_t(y) * size_t(w) + size_t(x)], b = again.At(x, y);
+        if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) ++changed;
+      }
+    }
+    EXPECT_EQ(changed, 0);
+  }
+}
+
 // A control that draws through a cached layer and counts how often the layer is made.
 class LayeredControl : public IControl {
  public:
