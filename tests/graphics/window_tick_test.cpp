@@ -101,25 +101,30 @@ TEST(DisplayTick, TicksQueuedBehindASlowFrameAreDropped) {
   WindowFixture f(1000);
   WINDOW_TEST_REQUIRE_OS_VERSION(f);
   f.Open();
-  std::vector<std::pair<int32_t, int32_t>> served;  // tick, counter when served
+  std::vector<int32_t> served;  // the ticks served, in order
   bool slow = true;
+  int32_t slowTick = 0;
   int32_t counterAfterSlowFrame = 0;
+  size_t afterSlowFrame = 0;  // index in `served` of the first tick after the slow frame
   f.Gfx()->SetTickHook([&](int32_t tick, bool drew) {
-    served.emplace_back(tick, f.Gfx()->VBlankTickCount());
-    if (drew && slow) counterAfterSlowFrame = f.Gfx()->VBlankTickCount();
+    served.push_back(tick);
+    if (!drew || !slow) return;
+    slow = false;
+    slowTick = tick;
+    counterAfterSlowFrame = f.Gfx()->VBlankTickCount();
+    afterSlowFrame = served.size();
   });
   f.red->SetDirty(false);
-  // The first drawn frame is slow: the thread goes on posting meanwhile.
+  // The first drawn frame is slow: the thread goes on posting meanwhile. The loop may serve
+  // more ticks after it before it returns, so the hook marks where the slow frame ended.
   f.Gfx()->SetFrameHook([&]() {
     if (slow) Sleep(120);
   });
-  ASSERT_TRUE(f.PumpUntil([&] { return counterAfterSlowFrame > 0; }));
-  slow = false;
-  const size_t slowIndex = served.size();
-  ASSERT_TRUE(f.PumpUntil([&] { return served.size() >= slowIndex + 3; }));
+  ASSERT_TRUE(f.PumpUntil([&] { return !slow; }));
+  ASSERT_TRUE(f.PumpUntil([&] { return served.size() >= afterSlowFrame + 3; }));
   // Every tick served after the slow frame was posted after it ended.
-  for (size_t i = slowIndex; i < served.size(); ++i) EXPECT_GT(served[i].first, counterAfterSlowFrame);
-  EXPECT_GT(counterAfterSlowFrame, served[slowIndex - 1].first + 2) << "ticks were posted during the slow frame";
+  for (size_t i = afterSlowFrame; i < served.size(); ++i) EXPECT_GT(served[i], counterAfterSlowFrame);
+  EXPECT_GT(counterAfterSlowFrame, slowTick + 2) << "ticks were posted during the slow frame";
 }
 
 TEST(DisplayTick, ClosingWithinATickStopsTheThreadInOnePass) {
