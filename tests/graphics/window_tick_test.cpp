@@ -104,21 +104,22 @@ TEST(DisplayTick, TicksQueuedBehindASlowFrameAreDropped) {
   std::vector<int32_t> served;  // the ticks served, in order
   bool slow = true;
   int32_t slowTick = 0;
-  int32_t counterAfterSlowFrame = 0;
+  int32_t counterAfterSlowFrame = 0;  // read as the slow frame ends, before the window reads it
   size_t afterSlowFrame = 0;  // index in `served` of the first tick after the slow frame
   f.Gfx()->SetTickHook([&](int32_t tick, bool drew) {
     served.push_back(tick);
     if (!drew || !slow) return;
     slow = false;
     slowTick = tick;
-    counterAfterSlowFrame = f.Gfx()->VBlankTickCount();
     afterSlowFrame = served.size();
   });
   f.red->SetDirty(false);
   // The first drawn frame is slow: the thread goes on posting meanwhile. The loop may serve
   // more ticks after it before it returns, so the hook marks where the slow frame ended.
   f.Gfx()->SetFrameHook([&]() {
-    if (slow) Sleep(120);
+    if (!slow) return;
+    Sleep(120);
+    counterAfterSlowFrame = f.Gfx()->VBlankTickCount();
   });
   ASSERT_TRUE(f.PumpUntil([&] { return !slow; }));
   ASSERT_TRUE(f.PumpUntil([&] { return served.size() >= afterSlowFrame + 3; }));
