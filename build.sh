@@ -5,8 +5,8 @@
 # ./build.sh tsan   install what is missing, build under ThreadSanitizer, run every test
 # Extra variables: BUILD_DIR (default build), CMAKE_ARGS (passed to the configure step),
 # OMBREL_WINDOWS (test: 1 = after the Linux tests, also build for 64-bit Windows with
-# mingw-w64 and run the tests under Wine, the default; 0 = Linux only). The Windows build
-# is in BUILD_DIR-windows.
+# mingw-w64 and run the tests under Wine, the default; 0 = Linux only), CTEST_ARGS (test:
+# added to the Linux ctest run). The Windows build is in BUILD_DIR-windows.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -84,7 +84,8 @@ case "$COMMAND" in
     install_missing
     ensure_test_locale
     configure_and_build
-    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600
+    # shellcheck disable=SC2086  # CTEST_ARGS holds separate words
+    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600 ${CTEST_ARGS:-}
     if windows_enabled; then
       windows_build_and_test
     fi
