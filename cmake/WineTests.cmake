@@ -4,22 +4,23 @@
 set(OMBREL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix CACHE PATH "The tests' own Wine prefix")
 set(OMBREL_WINE_RESULTS ${CMAKE_BINARY_DIR}/test-results)
 file(MAKE_DIRECTORY ${OMBREL_WINE_RESULTS})
-set(OMBREL_WINE_ENVIRONMENT
-    "WINEPREFIX=${OMBREL_WINE_PREFIX}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml=")
+# The environment of a test program under Wine in the prefix.
+function(_ombrel_wine_environment out prefix)
+  set(${out} "WINEPREFIX=${prefix}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml=" PARENT_SCOPE)
+endfunction()
+_ombrel_wine_environment(OMBREL_WINE_ENVIRONMENT ${OMBREL_WINE_PREFIX})
 
-# Every test program declares UTF-8 as its active code page, as the Linux build has it.
-set(OMBREL_UTF8_MANIFEST ${PROJECT_SOURCE_DIR}/cmake/mingw/utf8.manifest)
-configure_file(${PROJECT_SOURCE_DIR}/cmake/mingw/utf8-manifest.rc.in
-               ${CMAKE_BINARY_DIR}/utf8-manifest.rc @ONLY)
-set_source_files_properties(${CMAKE_BINARY_DIR}/utf8-manifest.rc PROPERTIES
-                            OBJECT_DEPENDS ${OMBREL_UTF8_MANIFEST})
-# The programs that open windows are also aware of the system's DPI, as hosts are.
-set(OMBREL_UTF8_MANIFEST ${PROJECT_SOURCE_DIR}/cmake/mingw/display-test.manifest)
-configure_file(${PROJECT_SOURCE_DIR}/cmake/mingw/utf8-manifest.rc.in
-               ${CMAKE_BINARY_DIR}/display-test-manifest.rc @ONLY)
-set_source_files_properties(${CMAKE_BINARY_DIR}/display-test-manifest.rc PROPERTIES
-                            OBJECT_DEPENDS ${OMBREL_UTF8_MANIFEST})
-set(OMBREL_UTF8_MANIFEST ${PROJECT_SOURCE_DIR}/cmake/mingw/utf8.manifest)
+# A resource script that embeds the manifest in a program.
+function(_ombrel_manifest_rc manifest rc)
+  set(OMBREL_UTF8_MANIFEST ${manifest})
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/mingw/utf8-manifest.rc.in ${rc} @ONLY)
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${manifest})
+endfunction()
+# Every test program declares UTF-8 as its active code page, as the Linux build has it; the
+# programs that open windows are also aware of the system's DPI, as hosts are.
+_ombrel_manifest_rc(${PROJECT_SOURCE_DIR}/cmake/mingw/utf8.manifest ${CMAKE_BINARY_DIR}/utf8-manifest.rc)
+_ombrel_manifest_rc(${PROJECT_SOURCE_DIR}/cmake/mingw/display-test.manifest
+                    ${CMAKE_BINARY_DIR}/display-test-manifest.rc)
 
 add_test(NAME wine_prefix
          COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-prefix.sh ${OMBREL_WINE_PREFIX})
@@ -35,10 +36,8 @@ set(OMBREL_WINE_DISPLAY_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix-display CACHE PAT
 set(OMBREL_WINE_DISPLAY_PREFIX_192 ${CMAKE_BINARY_DIR}/wine-prefix-display-192 CACHE PATH
     "The Wine prefix (system DPI 192) of the tests that need a display at that DPI")
 set(OMBREL_WINE_DISPLAY_STATE ${CMAKE_BINARY_DIR}/wine-display)
-set(OMBREL_WINE_DISPLAY_ENVIRONMENT
-    "WINEPREFIX=${OMBREL_WINE_DISPLAY_PREFIX}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml=")
-set(OMBREL_WINE_DISPLAY_ENVIRONMENT_192
-    "WINEPREFIX=${OMBREL_WINE_DISPLAY_PREFIX_192}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml=")
+_ombrel_wine_environment(OMBREL_WINE_DISPLAY_ENVIRONMENT ${OMBREL_WINE_DISPLAY_PREFIX})
+_ombrel_wine_environment(OMBREL_WINE_DISPLAY_ENVIRONMENT_192 ${OMBREL_WINE_DISPLAY_PREFIX_192})
 # The window tests' program is told it runs on Windows 10, so that its display tick runs on the
 # vertical-blank thread; the editor programs get the prefix's default (Windows 7) and tick by
 # the window timer.

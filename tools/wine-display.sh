@@ -33,10 +33,10 @@ case "$action" in
     export DISPLAY=":$(tr -d '[:space:]' <"$state/display")"
     prefixes=()
     while [ $# -ge 2 ] && [ "$1" != --win10 ]; do
-      prefixes+=("$2")
       dpi=$1
       prefix=$2
       shift 2
+      prefixes+=("$prefix")
       "$(dirname "$0")/wine-prefix.sh" "$prefix"
       if [ ! -f "$prefix/.ombrel-display-$dpi" ]; then
         # No window manager runs on the display: Wine's windows are its own (unmanaged), or it

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "windows.h"
+#include "platform/win32/standin_test_types.h"
 
 #define STANDIN_API __attribute__((visibility("default")))
 
@@ -66,22 +67,10 @@ struct BitmapPixels {
 STANDIN_API bool ContextBitmap(HDC dc, BitmapPixels* out);
 
 // ---- Settings of the simulated system.
-enum class Setting {
-  OsVersion,      // major * 100 + minor (default 1000 = 10.0; 601 = 6.1)
-  WindowDpi,      // DPI of the top-level window given to Set (default 96)
-  Digitizer,      // SM_DIGITIZER bits (default 0)
-  Internet,       // 1: InternetGetConnectedState reports a LAN connection (default 0)
-  D3DKMT,         // 1: the vertical-blank functions exist (default 1)
-  D3DKMTFailOpen, // 1: opening the adapter fails
-  D3DKMTFailWait, // 1: waiting for the vertical blank fails
-  ScreenWidth,
-  ScreenHeight,
-};
 // `window` names the top-level window of a per-window setting (WindowDpi); else NULL.
 STANDIN_API void Set(Setting setting, int value, HWND window = nullptr);
 
 // ---- Answers of a person, taken in order per kind.
-enum class Script { MessageBox, Menu, ShellExecute, OpenFile, SaveFile, Folder, Color };
 // MessageBox: value = IDOK/IDYES/IDNO...; Menu: value = item id, or text = label path
 // ("Sub/Item"), or cancel = dismissed; ShellExecute: value = the result.
 // OpenFile, SaveFile: text = the path typed or picked, or cancel. Folder: text = the folder
@@ -89,42 +78,17 @@ enum class Script { MessageBox, Menu, ShellExecute, OpenFile, SaveFile, Folder, 
 // Color: value = the COLORREF picked, or cancel.
 // An answer no person could give (an empty path, a colour beyond 0xFFFFFF) is refused:
 // false, and nothing is queued.
-constexpr int kFolderWithoutPath = 1;
 STANDIN_API bool ScriptAnswer(Script kind, int value, const char* text = nullptr, bool cancel = false);
 
 // ---- What a person would have seen.
-struct Event {
-  // "MessageBox", "Menu", "ShellExecute", "Tooltip", "Cursor", "ShowCursor", "OpenFile",
-  // "SaveFile", "Folder", "Color"
-  std::string kind;
-  std::string text;  // box text, menu tree, shell target, tooltip text, cursor id
-  std::string detail;  // caption, verb and parameters, the point
-  long value = 0;      // type, answer (0: unanswered), visibility count
-};
 STANDIN_API std::vector<Event> TakeLog();
 
 // ---- Injected input at a client point of a window (pixels).
-struct InputEvent {
-  enum Kind { Move, Press, Release, Wheel, KeyDown, KeyUp, Char, Touch, DropFiles } kind;
-  HWND window = nullptr;
-  int x = 0, y = 0;
-  int button = 0;             // 0 left, 1 right, 2 middle
-  int wheel = 0;              // wheel delta (120 a notch)
-  UINT key = 0;               // virtual key or character
-  uintptr_t extraInfo = 0;    // e.g. 0xFF515700 for pen input
-  std::vector<TOUCHINPUT> touches;  // Touch: points in client pixels, flags
-  std::vector<std::string> files;   // DropFiles
-};
 // Keeps cursor and key state, makes the WM_SETCURSOR, double-click and leave conversions and
 // posts where Windows would; false where Windows delivers nothing.
 STANDIN_API bool Input(const InputEvent& event);
 
 // ---- The pixels a window shows, as blitted: 0xAARRGGBB with alpha 255.
-struct Pixels {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> argb;
-};
 STANDIN_API Pixels ReadPixels(HWND window);
 
 }  // namespace standin

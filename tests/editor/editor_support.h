@@ -247,11 +247,6 @@ class EditorFixture {
 };
 
 // Skips a test whose fixture asked for a DPI this system's window does not have.
-#define EDITOR_TEST_REQUIRE_DPI(fixture)                                                        \
-  do {                                                                                         \
-    if (!(fixture).HasDpi())                                                                   \
-      GTEST_SKIP() << "needs another window DPI than this system's; only the Win32 stand-in " \
-                      "can set it";                                                            \
-  } while (0)
+#define EDITOR_TEST_REQUIRE_DPI(fixture) PLATFORM_TEST_REQUIRE_SYSTEM((fixture).HasDpi(), "window DPI")
 
 }  // namespace editor_test

@@ -151,16 +151,10 @@ TEST(CairoDrawing, AScaledOpaqueBitmapCoversItsEdgesAndRepaintsTheSame) {
     DrawNow(gfx, [&] { gfx.DrawBitmap(background, all, 0, 0); });
     const int w = int(std::lround(420.f * scales.draw * scales.screen));
     const int h = int(std::lround(400.f * scales.draw * scales.screen));
-    std::vector<Pixel> once;
-    {
-      const PixelSnapshot shot = gfx.Snapshot();
-      for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) once.push_back(shot.At(x, y));
-      }
-    }
+    const PixelSnapshot once = gfx.Snapshot();
     // The artwork's edges are its dark ground colour, far from the white below it.
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{w / 2, 0}, std::pair{0, h / 2}, std::pair{w - 1, h - 1}}) {
-      const Pixel p = once[size_t(y) * size_t(w) + size_t(x)];
+      const Pixel p = once.At(x, y);
       EXPECT_LT(p.r + p.g + p.b, 3 * 48) << "at " << x << "," << y;
     }
     DrawNow(gfx, [&] { gfx.DrawBitmap(background, all, 0, 0); });
@@ -168,7 +162,7 @@ TEST(CairoDrawing, AScaledOpaqueBitmapCoversItsEdgesAndRepaintsTheSame) {
     int changed = 0;
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
-        const Pixel a = once[size_t(y) * size_t(w) + size_t(x)], b = again.At(x, y);
+        const Pixel a = once.At(x, y), b = again.At(x, y);
         if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) ++changed;
       }
     }

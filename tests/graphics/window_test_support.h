@@ -79,12 +79,7 @@ class WindowFixture {
 };
 
 // Skips a test whose fixture asked for an OS version this system does not report.
-#define WINDOW_TEST_REQUIRE_OS_VERSION(fixture)                                                     \
-  do {                                                                                             \
-    if (!(fixture).HasOsVersion())                                                                 \
-      GTEST_SKIP() << "needs another OS version than this system reports; only the Win32 stand-in " \
-                      "can set it";                                                                \
-  } while (0)
+#define WINDOW_TEST_REQUIRE_OS_VERSION(fixture) PLATFORM_TEST_REQUIRE_SYSTEM((fixture).HasOsVersion(), "OS version")
 
 template <typename Condition>
 bool WindowFixture::PumpUntil(Condition condition, double seconds) {

@@ -377,6 +377,10 @@ bool Set(Setting setting, int value, HWND window) {
     case Setting::D3DKMTFailOpen:
     case Setting::D3DKMTFailWait:
       return value == 0;
+    case Setting::ScreenWidth:
+      return value == GetSystemMetrics(SM_CXSCREEN);
+    case Setting::ScreenHeight:
+      return value == GetSystemMetrics(SM_CYSCREEN);
     case Setting::Internet:
       return false;
   }
@@ -385,7 +389,6 @@ bool Set(Setting setting, int value, HWND window) {
 
 std::vector<Event> TakeLog() { return {}; }
 bool ScriptAnswer(Script, int, const char*, bool) { return false; }
-
 
 ScopedDataHome::ScopedDataHome(const std::string& folder) {
   if (!gShellQuery) gShellQuery = __imp_SHGetFolderPathW;
@@ -431,7 +434,6 @@ std::vector<Event> TakeLog() { return standin::TakeLog(); }
 bool ScriptAnswer(Script kind, int value, const char* text, bool cancel) {
   return standin::ScriptAnswer(kind, value, text, cancel);
 }
-
 
 void SetEnv(const char* name, const char* value) {
   if (value) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/win32.h"
+#include "platform/win32/standin_test_types.h"
 #ifndef _WIN32
 #include "platform/win32/standin_test.h"
 #endif
@@ -82,44 +83,14 @@ class ScopedDataHome {
 
 // ---- Windows, input and pixels
 
-#ifdef _WIN32
-// Input at a client point of a window (pixels), as the stand-in takes it.
-struct InputEvent {
-  enum Kind { Move, Press, Release, Wheel, KeyDown, KeyUp, Char, Touch, DropFiles } kind;
-  HWND window = nullptr;
-  int x = 0, y = 0;
-  int button = 0;             // 0 left, 1 right, 2 middle
-  int wheel = 0;              // wheel delta (120 a notch)
-  UINT key = 0;               // virtual key or character
-  uintptr_t extraInfo = 0;    // the stand-in only (pen input)
-  std::vector<TOUCHINPUT> touches;  // the stand-in only
-  std::vector<std::string> files;   // DropFiles
-};
-// The pixels a window shows: 0xAARRGGBB with alpha 255.
-struct Pixels {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> argb;
-};
-// What a person would have seen, and their answers: logged and scripted by the stand-in only.
-struct Event {
-  std::string kind;
-  std::string text;
-  std::string detail;
-  long value = 0;
-};
-enum class Script { MessageBox, Menu, ShellExecute, OpenFile, SaveFile, Folder, Color };
-constexpr int kFolderWithoutPath = 1;
-// The settings of the system the stand-in lets a test choose.
-enum class Setting { OsVersion, WindowDpi, Digitizer, Internet, D3DKMT, D3DKMTFailOpen, D3DKMTFailWait };
-#else
+// The stand-in's types, on Windows too: input, pixels, the log and the answers of a person, and
+// the settings of the system.
 using InputEvent = standin::InputEvent;
 using Pixels = standin::Pixels;
 using Event = standin::Event;
 using Script = standin::Script;
 using Setting = standin::Setting;
 constexpr int kFolderWithoutPath = standin::kFolderWithoutPath;
-#endif
 
 // Input delivered as Windows delivers it. The stand-in's Input; on Windows, the messages the
 // system would send or post, sent to the window with their real encodings: the cursor is put
@@ -163,4 +134,13 @@ void SetEnv(const char* name, const char* value);
     if (!platform_test::Set(platform_test::Setting::setting, value, ##__VA_ARGS__))               \
       GTEST_SKIP() << "needs " #setting " " << (value)                                            \
                    << ", which only the Win32 stand-in can set; this system has another";        \
+  } while (0)
+
+// Skips the current test where a fixture asked the system for a value (an OS version, a window
+// DPI) that it does not have.
+#define PLATFORM_TEST_REQUIRE_SYSTEM(has, what)                                                   \
+  do {                                                                                         \
+    if (!(has))                                                                                \
+      GTEST_SKIP() << "needs another " what " than this system has; only the Win32 stand-in " \
+                      "can set it";                                                            \
   } while (0)
