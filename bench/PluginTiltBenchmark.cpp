@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bench/BenchNoise.h"
-#include "plugin/BiquadStage.h"
-#include "plugin/MultiModeFilter.h"
-#include "plugin/TiltFirFilter.h"
+#include "plugin/filters/BiquadStage.h"
+#include "plugin/filters/MultiModeFilter.h"
+#include "plugin/filters/TiltFirFilter.h"
 
 #ifdef BENCH_TILT_HAVE_FFTW
 #include <fftw3.h>

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "framework/IPluginBase.h"
-#include "plugin/PresetParamTable.h"
+#include "plugin/state/PresetParamTable.h"
 
 #ifndef OMBREL_SETTINGS_SUBFOLDER
 #error "The build names the settings subfolder (OMBREL_SETTINGS_SUBFOLDER)."

@@ -17,13 +17,13 @@
 #include "framework/PluginConfig.h"
 #include "framework/PointerList.h"
 #include "framework/TextBuffer.h"
-#include "plugin/IExtSerializer.h"
-#include "plugin/IMPlugPaths.h"
-#include "plugin/IXMLParameters.h"
-#include "plugin/IXMLPreset.h"
-#include "plugin/MultiModeFilter.h"
-#include "plugin/PresetRecords.h"
-#include "plugin/TiltFirFilter.h"
+#include "plugin/state/IExtSerializer.h"
+#include "plugin/state/IMPlugPaths.h"
+#include "plugin/state/IXMLParameters.h"
+#include "plugin/state/IXMLPreset.h"
+#include "plugin/filters/MultiModeFilter.h"
+#include "plugin/state/PresetRecords.h"
+#include "plugin/filters/TiltFirFilter.h"
 
 namespace plugfw {
 namespace gfx {

@@ -1,4 +1,4 @@
-#include "plugin/BiquadDesigns.h"
+#include "plugin/filters/BiquadDesigns.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "plugin/BiquadStage.h"
+#include "plugin/filters/BiquadStage.h"
 
 #include <algorithm>
 #include <cmath>

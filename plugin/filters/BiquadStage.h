@@ -1,7 +1,7 @@
 // One second-order section in direct form I, with its design and magnitude response.
 #pragma once
 
-#include "plugin/BiquadDesigns.h"
+#include "plugin/filters/BiquadDesigns.h"
 
 class BiquadStage {
  public:

@@ -1,11 +1,11 @@
-#include "plugin/MultiModeFilter.h"
+#include "plugin/filters/MultiModeFilter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
 
 #include "dsp/FilterDesign.h"
-#include "plugin/SignalToolkit.h"
+#include "plugin/filters/SignalToolkit.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "dsp/FilterBase.h"
-#include "plugin/BiquadStage.h"
-#include "plugin/SmoothedValue.h"
+#include "plugin/filters/BiquadStage.h"
+#include "plugin/filters/SmoothedValue.h"
 
 class MultiModeFilter {
  public:

@@ -1,8 +1,8 @@
-#include "plugin/ProcessorChain.h"
+#include "plugin/filters/ProcessorChain.h"
 
 #include <new>
 
-#include "plugin/SignalToolkit.h"
+#include "plugin/filters/SignalToolkit.h"
 
 void ReleaseChainElement(ChainElement* element) { delete element; }
 

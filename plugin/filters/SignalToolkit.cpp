@@ -1,4 +1,4 @@
-#include "plugin/SignalToolkit.h"
+#include "plugin/filters/SignalToolkit.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "plugin/SmoothedValue.h"
+#include "plugin/filters/SmoothedValue.h"
 
 #include <cmath>
 

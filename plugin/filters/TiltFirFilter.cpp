@@ -1,4 +1,4 @@
-#include "plugin/TiltFirFilter.h"
+#include "plugin/filters/TiltFirFilter.h"
 
 #include <algorithm>
 #include <cmath>

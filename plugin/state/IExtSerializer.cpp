@@ -1,9 +1,9 @@
-#include "plugin/IExtSerializer.h"
+#include "plugin/state/IExtSerializer.h"
 
 #include <climits>
 #include <cstring>
 
-#include "plugin/IXMLParameters.h"
+#include "plugin/state/IXMLParameters.h"
 
 namespace {
 

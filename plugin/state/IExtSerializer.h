@@ -11,7 +11,7 @@
 
 #include "framework/IPluginBase.h"
 #include "framework/StateChunk.h"
-#include "plugin/PresetParamTable.h"
+#include "plugin/state/PresetParamTable.h"
 
 class IExtSerializer {
  public:

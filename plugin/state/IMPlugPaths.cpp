@@ -1,4 +1,4 @@
-#include "plugin/IMPlugPaths.h"
+#include "plugin/state/IMPlugPaths.h"
 
 #include <charconv>
 #include <climits>
@@ -7,7 +7,7 @@
 #include "framework/Folders.h"
 #include "framework/TextConversion.h"
 #include "platform/win32.h"
-#include "plugin/PluginFileAccess.h"
+#include "plugin/state/PluginFileAccess.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "plugin/IXMLParameters.h"
+#include "plugin/state/IXMLParameters.h"
 
 #include "framework/IParam.h"
-#include "plugin/PresetDocument.h"
+#include "plugin/state/PresetDocument.h"
 
 namespace {
 

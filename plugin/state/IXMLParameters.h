@@ -4,7 +4,7 @@
 
 #include "framework/IPluginBase.h"
 #include "framework/StateChunk.h"
-#include "plugin/PresetParamTable.h"
+#include "plugin/state/PresetParamTable.h"
 
 class IXMLParameters {
  public:

@@ -1,11 +1,11 @@
-#include "plugin/IXMLPreset.h"
+#include "plugin/state/IXMLPreset.h"
 
 #include <cstring>
 
 #include "framework/IParam.h"
 #include "platform/win32.h"
-#include "plugin/PluginFileAccess.h"
-#include "plugin/PresetDocument.h"
+#include "plugin/state/PluginFileAccess.h"
+#include "plugin/state/PresetDocument.h"
 
 namespace {
 

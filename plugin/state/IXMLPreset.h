@@ -4,7 +4,7 @@
 
 #include "framework/IPluginBase.h"
 #include "framework/TextBuffer.h"
-#include "plugin/PresetParamTable.h"
+#include "plugin/state/PresetParamTable.h"
 
 class IXMLPreset {
  public:

@@ -1,4 +1,4 @@
-#include "plugin/PluginFileAccess.h"
+#include "plugin/state/PluginFileAccess.h"
 
 #include <climits>
 #include <cstring>

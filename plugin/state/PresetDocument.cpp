@@ -1,4 +1,4 @@
-#include "plugin/PresetDocument.h"
+#include "plugin/state/PresetDocument.h"
 
 #include <climits>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <new>
 
 #include "framework/IParam.h"
-#include "plugin/XmlValueText.h"
+#include "plugin/state/XmlValueText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "plugin/PresetParamTable.h"
+#include "plugin/state/PresetParamTable.h"
 
 const PresetParamEntry kPluginPresetParamTable[] = {
     {"kQuality", 3, 3, "%d"},       {"kSlope", 4, 4, "%.1lf"},

@@ -1,12 +1,12 @@
-#include "plugin/PresetRecords.h"
+#include "plugin/state/PresetRecords.h"
 
 #include <cmath>
 #include <new>
 
 #include "framework/IParam.h"
-#include "plugin/IExtSerializer.h"
-#include "plugin/IXMLParameters.h"
-#include "plugin/IXMLPreset.h"
+#include "plugin/state/IExtSerializer.h"
+#include "plugin/state/IXMLParameters.h"
+#include "plugin/state/IXMLPreset.h"
 
 namespace {
 

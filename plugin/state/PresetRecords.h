@@ -5,7 +5,7 @@
 #include "framework/IPluginBase.h"
 #include "framework/PointerList.h"
 #include "framework/TextBuffer.h"
-#include "plugin/PresetParamTable.h"
+#include "plugin/state/PresetParamTable.h"
 
 class IXMLPreset;
 

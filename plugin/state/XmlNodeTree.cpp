@@ -1,4 +1,4 @@
-#include "plugin/XmlNodeTree.h"
+#include "plugin/state/XmlNodeTree.h"
 
 #include <tinyxml.h>
 

@@ -1,4 +1,4 @@
-#include "plugin/XmlValueText.h"
+#include "plugin/state/XmlValueText.h"
 
 #include <charconv>
 #include <cstring>

@@ -13,7 +13,7 @@
 
 #include "aax_bundle_support.h"
 #include "hosts/aax/EffectInstance.h"
-#include "state_test_support.h"
+#include "state/state_test_support.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "aax_bundle_support.h"
 #include "hosts/aax/EffectGui.h"
 #include "hosts/aax/EffectInstance.h"
-#include "state_test_support.h"
+#include "state/state_test_support.h"
 
 namespace aax_test {
 

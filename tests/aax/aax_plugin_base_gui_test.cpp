@@ -8,7 +8,7 @@
 #include "framework/AAX/AAX_CEffectGUI_IPLUGIN.h"
 #include "hosts/aax/RuntimeObjects.h"
 #include "plugin/OmbrelV2nogpu.h"
-#include "state_test_support.h"
+#include "state/state_test_support.h"
 
 namespace {
 

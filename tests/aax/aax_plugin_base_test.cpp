@@ -8,7 +8,7 @@
 #include <string>
 
 #include "plugin/OmbrelV2nogpu.h"
-#include "state_test_support.h"
+#include "state/state_test_support.h"
 
 namespace {
 

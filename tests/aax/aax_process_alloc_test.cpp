@@ -11,7 +11,7 @@
 
 #include "heap_call_counter.h"
 #include "plugin/OmbrelV2nogpu.h"
-#include "state_test_support.h"
+#include "state/state_test_support.h"
 
 namespace {
 

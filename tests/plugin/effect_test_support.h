@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "TiltTestSignals.h"
+#include "filters/TiltTestSignals.h"
 #include "plugin/OmbrelV2nogpu.h"
-#include "state_test_support.h"
+#include "state/state_test_support.h"
 
 namespace effect_test {
 

@@ -1,7 +1,7 @@
 #include "vst3_test_plugin.h"
 
 #include "framework/PluginConfig.h"
-#include "plugin/IExtSerializer.h"
+#include "plugin/state/IExtSerializer.h"
 
 namespace vst3_test {
 

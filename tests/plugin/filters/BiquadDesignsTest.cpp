@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TiltTestSignals.h"
-#include "plugin/BiquadStage.h"
+#include "plugin/filters/BiquadStage.h"
 
 namespace {
 

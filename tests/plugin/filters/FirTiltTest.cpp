@@ -9,7 +9,7 @@
 
 #include "TiltTestSignals.h"
 #include "framework/HeapAllocation.h"
-#include "plugin/TiltFirFilter.h"
+#include "plugin/filters/TiltFirFilter.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TiltTestSignals.h"
-#include "plugin/MultiModeFilter.h"
+#include "plugin/filters/MultiModeFilter.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "TiltTestSignals.h"
-#include "plugin/ProcessorChain.h"
-#include "plugin/SignalToolkit.h"
+#include "plugin/filters/ProcessorChain.h"
+#include "plugin/filters/SignalToolkit.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/PresetRecords.h"
+#include "plugin/state/PresetRecords.h"
 #include "state_test_plugin.h"
 #include "state_test_support.h"
 

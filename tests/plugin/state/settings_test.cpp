@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "plugin/IMPlugPaths.h"
+#include "plugin/state/IMPlugPaths.h"
 #include "state_test_plugin.h"
 #include "state_test_support.h"
 

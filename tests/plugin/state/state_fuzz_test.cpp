@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/PresetRecords.h"
+#include "plugin/state/PresetRecords.h"
 #include "state_fuzz_check.h"
 
 namespace state_test {

@@ -8,11 +8,11 @@
 
 #include "framework/IPluginAPIBase.h"
 #include "framework/PluginConfig.h"
-#include "plugin/IExtSerializer.h"
-#include "plugin/IMPlugPaths.h"
-#include "plugin/IXMLParameters.h"
-#include "plugin/IXMLPreset.h"
-#include "plugin/PresetRecords.h"
+#include "plugin/state/IExtSerializer.h"
+#include "plugin/state/IMPlugPaths.h"
+#include "plugin/state/IXMLParameters.h"
+#include "plugin/state/IXMLPreset.h"
+#include "plugin/state/PresetRecords.h"
 
 namespace state_test {
 

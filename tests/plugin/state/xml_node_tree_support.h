@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/XmlNodeTree.h"
+#include "plugin/state/XmlNodeTree.h"
 
 namespace xml_tree_test {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/IXMLParameters.h"
+#include "plugin/state/IXMLParameters.h"
 #include "state_test_plugin.h"
 #include "state_test_support.h"
 

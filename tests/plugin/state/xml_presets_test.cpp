@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/IXMLParameters.h"
-#include "plugin/PresetDocument.h"
+#include "plugin/state/IXMLParameters.h"
+#include "plugin/state/PresetDocument.h"
 #include "state_test_plugin.h"
 #include "state_test_support.h"
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "plugin/XmlValueText.h"
+#include "plugin/state/XmlValueText.h"
 #include "state_test_support.h"
 
 namespace state_test {
