@@ -7,10 +7,12 @@
 # OMBREL_WINDOWS (test: 1 = after the Linux tests, also build for 64-bit Windows with
 # mingw-w64 and run the tests under Wine, the default; 0 = Linux only), CTEST_ARGS (test:
 # added to the Linux ctest run). The Windows build is in BUILD_DIR-windows.
+# Every configuration compiles through ccache (installed when missing, left out where it cannot
+# be had): see compiler_cache below.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(build-essential cmake ninja-build pkg-config locales libgtest-dev libgmock-dev libbenchmark-dev
+PACKAGES=(build-essential cmake ninja-build pkg-config locales ccache python3 libgtest-dev libgmock-dev libbenchmark-dev
           libtinyxml-dev libfftw3-dev juce-modules-source libsndfile1-dev
           libcairo2-dev libfreetype-dev libstb-dev fonts-roboto fonts-dejavu-core)
 # The Windows build: the cross compilers, Wine, and what cross-building the dependencies from
@@ -41,6 +43,22 @@ ensure_test_locale() {
   $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "Could not make the de_DE.UTF-8 locale; its tests will be skipped."
 }
 
+# The compiler cache: a build in any checkout on this machine reuses the objects another
+# checkout of the same sources compiled. Paths under the checkout are hashed relative to it
+# (CCACHE_BASEDIR), and the objects hold no folder (the prefix maps in CMakeLists.txt), so a
+# clone in another folder hits. Nothing here depends on a user's ccache configuration.
+export CCACHE_BASEDIR="$(pwd -P)"
+compiler_cache() {
+  command -v ccache >/dev/null || return 0
+  echo "-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+}
+
+# The one line that names every test of the last ctest run in <build folder> that passed only
+# on its second run (tools/ctest_retries.py).
+retry_summary() {
+  python3 tools/ctest_retries.py "$1" "$2" || true
+}
+
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=${JOBS:-$(nproc)}
 OMBREL_WINDOWS=${OMBREL_WINDOWS:-1}
@@ -52,7 +70,7 @@ configure_and_build() {
   command -v ninja >/dev/null && generator=(-G Ninja)
   if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
     # shellcheck disable=SC2086
-    cmake -S . -B "$BUILD_DIR" "${generator[@]}" ${CMAKE_ARGS:-}
+    cmake -S . -B "$BUILD_DIR" "${generator[@]}" $(compiler_cache) ${CMAKE_ARGS:-}
   fi
   cmake --build "$BUILD_DIR" -j "$JOBS"
 }
@@ -64,7 +82,8 @@ windows_build_and_test() {
   deps="$(tools/mingw-deps.sh | tail -n1)"
   local generator=()
   command -v ninja >/dev/null && generator=(-G Ninja)
-  cmake -S . -B "$win_dir" "${generator[@]}" \
+  # shellcheck disable=SC2046
+  cmake -S . -B "$win_dir" "${generator[@]}" $(compiler_cache) \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw/x86_64-w64-mingw32.cmake" \
     -DOMBREL_MINGW_DEPS="$deps" -DOMBREL_LINUX_BUILD_DIR="$(cd "$BUILD_DIR" && pwd)" \
     -DOMBREL_BUILD_BENCH=OFF >/dev/null
@@ -72,9 +91,11 @@ windows_build_and_test() {
   mkdir -p "$win_dir/test-results"
   rm -f "$win_dir"/test-results/*.xml
   # Wine on a busy machine has failed a program at start-up: a program that fails runs once
-  # more, and the first run's output stays in the log above the second's.
+  # more, the first run's output stays in the log above the second's, and the pass ends with
+  # the line that names every program that passed only on its second run.
   ctest --test-dir "$win_dir" --output-on-failure -j "$JOBS" --timeout 600 --repeat until-pass:2 || status=$?
   python3 tools/wine_test_summary.py "$win_dir"
+  retry_summary "$win_dir" "Windows under Wine"
   return $status
 }
 
@@ -85,7 +106,10 @@ case "$COMMAND" in
     ensure_test_locale
     configure_and_build
     # shellcheck disable=SC2086  # CTEST_ARGS holds separate words
-    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600 ${CTEST_ARGS:-}
+    status=0
+    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600 ${CTEST_ARGS:-} || status=$?
+    retry_summary "$BUILD_DIR" "Linux, $BUILD_DIR"
+    [ $status -eq 0 ] || exit $status
     if windows_enabled; then
       windows_build_and_test
     fi

@@ -20,6 +20,7 @@ if(TARGET aax_bundle)
   target_compile_definitions(aax_bundle PRIVATE
     "OMBREL_TEST_AAX_BUNDLE=\"${OMBREL_AAX_BUNDLE_PATH}\""
     "OMBREL_TEST_AAX_MODULE=\"$<TARGET_FILE:OmbrelV2nogpu_aax>\""
+    "OMBREL_STANDIN_FILE_NAME=\"$<TARGET_FILE_NAME:win32standin>\""
     "OMBREL_TEST_AAX_TOOL=\"$<TARGET_FILE:ombrel-aax-host>\"")
   add_dependencies(aax_bundle OmbrelV2nogpu_aax ombrel-aax-host)
 endif()

@@ -20,7 +20,7 @@ TEST(AaxBundleLayout, ModuleSitsInTheBundleWithTheStandInBesideIt) {
   EXPECT_EQ(module.parent_path().filename(), "x86_64-linux");
   EXPECT_EQ(module.parent_path().parent_path().filename(), "Contents");
   EXPECT_EQ(module.parent_path().parent_path().parent_path().filename(), "OmbrelV2nogpu.aaxplugin");
-  EXPECT_TRUE(fs::exists(module.parent_path() / "libwin32standin.so"));
+  EXPECT_TRUE(fs::exists(module.parent_path() / OMBREL_STANDIN_FILE_NAME));
   int status = 0;
   const std::string dynamic = RunCommand("readelf -d '" + std::string(kModulePath) + "'", status);
   EXPECT_NE(dynamic.find("[$ORIGIN]"), std::string::npos) << dynamic;

@@ -153,7 +153,7 @@ TEST(standin_Modules, FileNamesOfExecutableAndSharedObject) {
   HMODULE standinModule = standin::ModuleOf(reinterpret_cast<const void*>(&GetTickCount));
   length = GetModuleFileNameA(standinModule, path, sizeof(path));
   ASSERT_GT(length, 0u);
-  EXPECT_NE(nullptr, std::strstr(path, "libwin32standin.so")) << path;
+  EXPECT_NE(nullptr, std::strstr(path, "/libwin32standin-")) << path;
 
   auto* inside = reinterpret_cast<HMODULE>(reinterpret_cast<char*>(GetModuleHandleA(nullptr)) + 16);
   SetLastError(0);

@@ -13,5 +13,6 @@ ombrel_add_test(vst3_bundle
   LIBS vst3sdk ${CMAKE_DL_LIBS})
 target_compile_definitions(vst3_bundle PRIVATE
   "OMBREL_VST3_MODULE_PATH=\"$<TARGET_FILE:OmbrelV2nogpu_vst3>\""
+  "OMBREL_STANDIN_FILE_NAME=\"$<TARGET_FILE_NAME:win32standin>\""
   "OMBREL_REFERENCE_RENDERS=\"${CMAKE_BINARY_DIR}/reference/vst3_renders.bin\"")
 add_dependencies(vst3_bundle OmbrelV2nogpu_vst3)

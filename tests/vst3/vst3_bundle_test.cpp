@@ -27,6 +27,8 @@ using reference_render::NamedHost;
 namespace fs = std::filesystem;
 
 constexpr char kModulePath[] = OMBREL_VST3_MODULE_PATH;
+// The stand-in under its own build's name (its SONAME), as the module asks for it.
+constexpr char kStandinFileName[] = OMBREL_STANDIN_FILE_NAME;
 constexpr uint8_t kClassId[16] = {0x0D, 0xE7, 0xAE, 0xF2, 0xDE, 0x00, 0x4E, 0x4F,
                                   'Q',  'x',  'D',  'n',  'Q',  'x',  '7',  '2'};
 
@@ -94,7 +96,7 @@ TEST(Vst3BundleLayoutTest, ModuleSitsInTheBundleWithTheStandInBesideIt) {
   EXPECT_EQ(module.parent_path().filename(), "x86_64-linux");
   EXPECT_EQ(module.parent_path().parent_path().filename(), "Contents");
   EXPECT_EQ(module.parent_path().parent_path().parent_path().filename(), "OmbrelV2nogpu.vst3");
-  EXPECT_TRUE(fs::exists(module.parent_path() / "libwin32standin.so"));
+  EXPECT_TRUE(fs::exists(module.parent_path() / kStandinFileName));
   const std::string dynamic = CommandOutput("readelf -d '" + std::string(kModulePath) + "'");
   EXPECT_NE(dynamic.find("[$ORIGIN]"), std::string::npos) << dynamic;
 }
@@ -124,7 +126,7 @@ TEST(Vst3BundleLayoutTest, EveryNeededLibraryIsInTheBundleOrPartOfTheSystem) {
   const fs::path folder = fs::path(kModulePath).parent_path();
   const std::string listing =
       CommandOutput("env -u LD_LIBRARY_PATH -u LD_PRELOAD ldd '" + std::string(kModulePath) + "' 2>&1");
-  ASSERT_NE(listing.find("libwin32standin.so"), std::string::npos) << listing;
+  ASSERT_NE(listing.find(kStandinFileName), std::string::npos) << listing;
   ASSERT_NE(listing.find("libtinyxml"), std::string::npos) << listing;
   size_t start = 0;
   while (start < listing.size()) {
@@ -144,7 +146,7 @@ TEST(Vst3BundleLayoutTest, EveryNeededLibraryIsInTheBundleOrPartOfTheSystem) {
     const bool inBundle = resolved.parent_path() == folder;
     EXPECT_TRUE(inBundle || IsSystemLibrary(name)) << line;
     // What the bundle carries is taken from the bundle, never from the system.
-    if (name.rfind("libtinyxml", 0) == 0 || name == "libwin32standin.so") {
+    if (name.rfind("libtinyxml", 0) == 0 || name == kStandinFileName) {
       EXPECT_TRUE(inBundle) << line;
     }
   }
