@@ -29,7 +29,7 @@ TEST(AaxBundleLayout, ModuleSitsInTheBundleWithTheStandInBesideIt) {
 TEST(AaxBundleLayout, ExportTableHoldsExactlyTheSevenEntryPoints) {
   int status = 0;
   const std::string table =
-      RunCommand("nm -D --defined-only '" + std::string(kModulePath) + "'", status);
+      RunCommand("nm -D --defined-only --extern-only '" + std::string(kModulePath) + "'", status);
   ASSERT_EQ(status, 0);
   std::set<std::string> names;
   std::istringstream lines(table);

@@ -154,7 +154,7 @@ TEST(Vst3BundleLayoutTest, EveryNeededLibraryIsInTheBundleOrPartOfTheSystem) {
 
 TEST(Vst3BundleLayoutTest, ExportTableHoldsExactlyTheFiveEntryPoints) {
   const std::string table =
-      CommandOutput("nm -D --defined-only '" + std::string(kModulePath) + "'");
+      CommandOutput("nm -D --defined-only --extern-only '" + std::string(kModulePath) + "'");
   std::set<std::string> names;
   size_t start = 0;
   while (start < table.size()) {

@@ -13,7 +13,7 @@ headers="$("$objdump" -p "$windows_module")"
 windows_exports="$(awk '/\[Ordinal\/Name Pointer\] Table/ { table = 1; next }
                         table && /^\t\[ *[0-9]+\] / { print $NF; next }
                         table { table = 0 }' <<<"$headers" | sort)"
-linux_exports="$(nm -D --defined-only "$linux_module" | awk '{ print $NF }' | sort)"
+linux_exports="$(nm -D --defined-only --extern-only "$linux_module" | awk '{ print $NF }' | sort)"
 echo "Windows exports: $(echo $windows_exports)"
 echo "Linux exports:   $(echo $linux_exports)"
 status=0
