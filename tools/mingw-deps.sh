@@ -140,7 +140,7 @@ build_zlib() {
   mkdir -p "$WORK/build-zlib" "$PREFIX/include" "$PREFIX/lib/pkgconfig"
   for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate \
            inftrees trees uncompr zutil; do
-    "$TRIPLE-gcc-posix" -O2 -c "$src/$f.c" -o "$WORK/build-zlib/$f.o"
+    "$TRIPLE-gcc-posix" -O2 -ffile-prefix-map="$WORK"=. -c "$src/$f.c" -o "$WORK/build-zlib/$f.o"
   done
   "$TRIPLE-ar" rcs "$PREFIX/lib/libz.a" "$WORK/build-zlib"/*.o
   cp "$src/zlib.h" "$src/zconf.h" "$PREFIX/include/"
@@ -210,7 +210,9 @@ build_tinyxml() {
   local src="$WORK/tinyxml-src" f
   mkdir -p "$WORK/build-tinyxml" "$PREFIX/include" "$PREFIX/lib/pkgconfig"
   for f in tinyxml tinystr tinyxmlerror tinyxmlparser; do
-    "$TRIPLE-g++-posix" -O2 -c "$src/$f.cpp" -o "$WORK/build-tinyxml/$f.o"
+    # TinyXml asserts name their source files: relative to the work folder, as no folder of
+    # this machine may be in a shipped module.
+    "$TRIPLE-g++-posix" -O2 -ffile-prefix-map="$WORK"=. -c "$src/$f.cpp" -o "$WORK/build-tinyxml/$f.o"
   done
   "$TRIPLE-ar" rcs "$PREFIX/lib/libtinyxml.a" "$WORK/build-tinyxml"/*.o
   cp "$src/tinyxml.h" "$src/tinystr.h" "$PREFIX/include/"
