@@ -308,13 +308,23 @@ void IGfxCairo::SetClipRegion(const IRect& r) {
 void IGfxCairo::DrawBitmap(const IBitmap& bitmap, const IRect& dest, int srcX, int srcY, const IBlend* blend) {
   const auto* api = static_cast<const Bitmap*>(bitmap.GetAPIBitmap());
   if (!mContext || api == nullptr || api->GetSurface() == nullptr) return;
+  // A bitmap whose pixels cairo could not make (a copy too large for it) draws nothing: as a
+  // source it would put the context in error, and the rest of the frame would draw nothing.
+  if (cairo_surface_status(api->GetSurface()) != CAIRO_STATUS_SUCCESS) return;
+  // The source pattern is ours and released once the context holds it (a context in error,
+  // asked for its source, answers with a new pattern that nobody releases).
+  cairo_pattern_t* source = cairo_pattern_create_for_surface(api->GetSurface());
+  cairo_matrix_t placement;
+  cairo_matrix_init_translate(&placement, -double(dest.L - srcX), -double(dest.T - srcY));
+  cairo_pattern_set_matrix(source, &placement);
+  // Scaled, the bitmap's edge pixels are filtered with their own colour rather than with
+  // nothing: an opaque bitmap stays opaque to its last device pixel.
+  cairo_pattern_set_extend(source, CAIRO_EXTEND_PAD);
   cairo_save(mContext);
   cairo_rectangle(mContext, dest.L, dest.T, dest.W(), dest.H());
   cairo_clip(mContext);
-  cairo_set_source_surface(mContext, api->GetSurface(), dest.L - srcX, dest.T - srcY);
-  // Scaled, the bitmap's edge pixels are filtered with their own colour rather than with
-  // nothing: an opaque bitmap stays opaque to its last device pixel.
-  cairo_pattern_set_extend(cairo_get_source(mContext), CAIRO_EXTEND_PAD);
+  cairo_set_source(mContext, source);
+  cairo_pattern_destroy(source);
   cairo_set_operator(mContext, BlendToOperator(blend));
   cairo_paint_with_alpha(mContext, BlendWeight(blend));
   cairo_restore(mContext);
@@ -345,7 +355,10 @@ APIBitmap* IGfxCairo::CreateAPIBitmap(int width, int height, float screenScale, 
                                       : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   const double deviceScale = double(int(screenScale)) * drawScale;
   cairo_surface_set_device_scale(surface, deviceScale, deviceScale);
-  return new Bitmap(surface, width, height, float(int(screenScale)), drawScale);
+  // A size cairo cannot hold (over 32767 pixels a side) gives a bitmap of no pixels, as
+  // unreadable image data does.
+  const bool made = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  return new Bitmap(surface, made ? width : 0, made ? height : 0, float(int(screenScale)), drawScale);
 }
 
 void IGfxCairo::GetLayerBitmapData(const ILayerHandle& layer, HeapBuffer& data) {

@@ -115,7 +115,10 @@ IBitmap IGfx::LoadBitmap(const char* name, int nStates, bool framesAreHorizontal
       const IBitmap source(bitmap, int32_t(float(bitmap->GetWidth()) / bitmap->GetScale()),
                            int32_t(float(bitmap->GetHeight()) / bitmap->GetScale()), nStates, framesAreHorizontal,
                            name);
-      return ScaleBitmap(source, name, t);  // the loaded copy is deleted here; the rescaled one is cached
+      // The loaded copy is deleted here and the rescaled one cached, unless no copy can be
+      // made at that scale: the bitmap is then drawn scaled from its own.
+      const IBitmap scaled = ScaleBitmap(source, name, t);
+      if (scaled.IsValid()) return scaled;
     }
     if (loaded) {
       gBitmapCache.Add(loaded.release(), name, bitmap->GetScale());
@@ -145,7 +148,8 @@ IBitmap IGfx::LoadBitmapFromData(const char* name, const uint8_t* data, int size
       const IBitmap source(bitmap, int32_t(float(bitmap->GetWidth()) / bitmap->GetScale()),
                            int32_t(float(bitmap->GetHeight()) / bitmap->GetScale()), nStates, framesAreHorizontal,
                            name);
-      return ScaleBitmap(source, name, t);
+      const IBitmap scaled = ScaleBitmap(source, name, t);
+      if (scaled.IsValid()) return scaled;
     }
     if (loaded) gBitmapCache.Add(loaded.release(), name, bitmap->GetScale());
   }
@@ -168,6 +172,11 @@ IBitmap IGfx::ScaleBitmap(const IBitmap& bitmap, const char* name, int targetSca
   ILayerHandle layer = EndLayer();
   APIBitmap* scaled = layer ? layer->TakeAPIBitmap() : nullptr;
   layer.reset();
+  // A copy the back end could not make at that size has no pixels: nothing is cached.
+  if (scaled != nullptr && (scaled->GetWidth() <= 0 || scaled->GetHeight() <= 0)) {
+    delete scaled;
+    scaled = nullptr;
+  }
   IBitmap result;
   if (scaled != nullptr) {
     result = IBitmap(scaled, int32_t(float(scaled->GetWidth()) / scaled->GetScale()),

@@ -112,6 +112,9 @@ class EffectInstance {
   HostRenderTransport& Transport() { return mTransport; }
   HostTransportNode& TransportNode() { return mTransportNode; }
   int Channels() const { return mChannels; }
+  // The rate the host processes at (48 kHz unless set), before Create.
+  void SetSampleRate(float hz) { mSampleRate = hz; }
+  float SampleRate() const { return mSampleRate; }
   int32_t DeclaredLatency() const { return mDeclaredLatency; }
   // The latest latency the effect reported through the controller (declared until then).
   int32_t ReportedLatency() const;

@@ -1,50 +1,35 @@
-// The tool's command line: a command, its file arguments and options.
+// The VST3 tool's command line: its commands and options, read by the host tools' shared
+// parser (hosts/cli), and its usage text.
 #pragma once
 
-#include <optional>
-#include <utility>
 #include <string>
 #include <vector>
 
+#include "hosts/cli/CommandLine.h"
 #include "hosts/vst3/HostLoop.h"
 
 namespace vst3host::tool {
 
 enum ExitCode { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
 
-// The processing sample rates the tool hands to a plug-in.
-constexpr double kLowestSampleRate = 8000.0;
-constexpr double kHighestSampleRate = 384000.0;
-bool IsSupportedSampleRate(double hz);
+using hostcli::IsSupportedSampleRate;
+using hostcli::kHighestSampleRate;
+using hostcli::kLowestSampleRate;
+using hostcli::SplitPoint;
+using hostcli::SplitSetting;
 
-struct CommandLine {
-  std::string command;
-  std::vector<std::string> files;
-  std::string bundle;
-  std::string hostName;
-  std::string stateFile;
-  std::vector<std::string> sets;    // "NAME=VALUE"
-  std::vector<std::string> points;  // "NAME@SECONDS=VALUE"
-  std::optional<double> sampleRate;
-  int blockSize = 512;
-  bool doublePrecision = false;
-  bool help = false;
+// The shared command line, with the host loop the --host-loop option names.
+struct CommandLine : hostcli::CommandLine {
   HostLoopMode hostLoop = HostLoopMode::kPump;
-  // editor: the content scale, the host window's DPI and the input in the order given
-  // (option, value: "--click", "--drag", "--key", "--menu").
-  float scale = 1.f;
-  int dpi = 0;  // 0: the content scale's (96 x scale), as a Windows host's window has
-  std::vector<std::pair<std::string, std::string>> editorInputs;
 };
+
+// The tool's commands, options and defaults for the shared parser.
+const hostcli::ToolSyntax& Syntax();
 
 // False with a message for an unknown option, a missing or malformed value, or a wrong
 // number of file arguments for the command.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error);
 
 std::string UsageText();
-
-// "NAME=VALUE" and "NAME@SECONDS=VALUE" split into their parts; false when malformed.
-bool SplitSetting(const std::string& text, std::string* name, std::string* value);
-bool SplitPoint(const std::string& text, std::string* name, double* seconds, std::string* value);
 
 }  // namespace vst3host::tool

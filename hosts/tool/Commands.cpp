@@ -82,33 +82,27 @@ void PrintParameters(HostedPlugin& plugin, std::ostream& out) {
   }
 }
 
+// Each point names a parameter a host automates, a value in its range and a time within the
+// input; false with a message naming the first point that does not.
 bool ResolvePoints(const CommandLine& line, HostedPlugin& plugin, const AudioBuffer& input,
                    std::vector<AutomationPoint>* points, std::string* error) {
   for (const std::string& text : line.points) {
-    std::string name, value;
-    double seconds = 0.0;
-    if (!SplitPoint(text, &name, &seconds, &value)) {
-      *error = "--auto takes NAME@SECONDS=VALUE with a time of 0 or more, not \"" + text + "\"";
-      return false;
-    }
+    hostcli::Point point;
+    if (!hostcli::ReadPoint(text, &point, error)) return false;
     const ParameterInfo* parameter = nullptr;
     ResolvedValue resolved;
-    if (!ResolveParameter(plugin, name, &parameter, error) ||
-        !ResolveValue(plugin, *parameter, value, &resolved, error)) {
+    std::string reason;
+    if (!ResolveParameter(plugin, point.name, &parameter, &reason) ||
+        !ResolveValue(plugin, *parameter, point.value, &resolved, &reason)) {
+      *error = hostcli::PointMessage(text, reason);
       return false;
     }
     if (!parameter->CanAutomate()) {
-      *error = parameter->title + " cannot be automated; give it with --set";
+      *error = hostcli::PointMessage(text, parameter->title + " cannot be automated; give it with --set");
       return false;
     }
-    const int64_t frame = std::llround(seconds * input.sampleRate);
-    if (frame >= input.Frames()) {
-      std::ostringstream message;
-      message << "the point \"" << text << "\" lies after the end of the input ("
-              << static_cast<double>(input.Frames()) / input.sampleRate << " s)";
-      *error = message.str();
-      return false;
-    }
+    int64_t frame = 0;
+    if (!hostcli::PointFrame(point, input.sampleRate, input.Frames(), &frame, error)) return false;
     points->push_back(AutomationPoint{parameter->id, frame, resolved.normalized});
   }
   return true;
@@ -130,12 +124,6 @@ bool WriteState(HostedPlugin& plugin, const std::string& path, std::string* erro
   }
   if (!saved) std::remove(partial.c_str());
   return saved;
-}
-
-std::string FormatRate(double hz) {
-  std::ostringstream text;
-  text << hz;
-  return text.str();
 }
 
 }  // namespace
@@ -179,8 +167,7 @@ int RunRender(const CommandLine& line, std::ostream& out, std::ostream& err) {
   if (!ReadAudioFile(line.files[0], &input, &error)) return Fail(err, error);
   if (line.sampleRate) input.sampleRate = *line.sampleRate;
   if (!IsSupportedSampleRate(input.sampleRate)) {
-    return Fail(err, line.files[0] + " has a sample rate of " + FormatRate(input.sampleRate) +
-                         " Hz; the plug-in runs from 8000 to 384000 Hz (--rate chooses another)");
+    return Fail(err, hostcli::UnsupportedRateMessage(line.files[0], input.sampleRate));
   }
   Session session;
   if (!session.Open(line, &error)) return FailOpen(session, err, error);

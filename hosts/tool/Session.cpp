@@ -1,5 +1,6 @@
 #include "hosts/tool/Session.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "hosts/vst3/FileStream.h"
@@ -78,6 +79,10 @@ bool Session::ResolveSettings(const std::vector<std::string>& sets, std::string*
       *error = parameter->title + " cannot be set by a host";
       return false;
     }
+    // A parameter given again takes its last value.
+    values_.erase(std::remove_if(values_.begin(), values_.end(),
+                                 [parameter](const ResolvedValue& v) { return v.parameter == parameter; }),
+                  values_.end());
     values_.push_back(resolved);
   }
   return true;

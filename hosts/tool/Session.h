@@ -31,7 +31,7 @@ class Session {
   HostedPlugin& Plugin() { return *plugin_; }
   Renderer& AudioEngine() { return *renderer_; }
   const std::shared_ptr<PluginModule>& Module() const { return module_; }
-  // Every --set value, in the order given.
+  // The --set values, each parameter's last, in the order of those.
   const std::vector<ResolvedValue>& Values() const { return values_; }
   // True when Open failed on a --set argument rather than on the plug-in or a file.
   bool BadArgument() const { return badArgument_; }

@@ -62,15 +62,6 @@ bool ResolvePlain(const HostedPlugin& plugin, const ParameterInfo& p, double pla
 
 }  // namespace
 
-bool ParseNumber(const std::string& text, double* value) {
-  std::string t = Trim(text);
-  if (t.empty()) return false;
-  const char* begin = t.data();
-  if (*begin == '+') ++begin;
-  auto result = std::from_chars(begin, t.data() + t.size(), *value);
-  return result.ec == std::errc() && result.ptr == t.data() + t.size();
-}
-
 std::vector<std::string> StepTexts(const HostedPlugin& plugin, const ParameterInfo& p) {
   std::vector<std::string> texts;
   if (p.stepCount <= 0) return texts;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/cli/CommandLine.h"
 #include "hosts/vst3/HostedPlugin.h"
 
 namespace vst3host {
@@ -30,6 +31,6 @@ bool ResolveParameter(const HostedPlugin& plugin, const std::string& title, cons
 std::vector<std::string> StepTexts(const HostedPlugin& plugin, const ParameterInfo& parameter);
 
 // A number in the "C" format, the whole text; false for anything else.
-bool ParseNumber(const std::string& text, double* value);
+using hostcli::ParseNumber;
 
 }  // namespace vst3host

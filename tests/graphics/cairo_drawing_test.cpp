@@ -134,6 +134,42 @@ TEST(CairoDrawing, BitmapFramesLandAtTheirPlaceAndScale) {
   gfx.WritePng("bitmap_frame.png");
 }
 
+// At screen scale 5 the Slope knob's strip (31 frames of 256 units) would be 39680 pixels
+// tall, more than cairo holds: it is kept at the scale it was stored at and drawn scaled from
+// there, cached once. A bitmap whose pixels cairo could not make draws nothing and leaves the
+// context drawing what follows.
+TEST(CairoDrawing, AStripTooTallForTheScreenScaleIsDrawnFromItsOwnScale) {
+  TestDelegate delegate;
+  CairoTestGfx gfx(delegate, 300, 300, 1.f, 5.f);
+  const IBitmap knob = gfx.LoadBitmap("balance_gain.png", 31);
+  ASSERT_TRUE(knob.IsValid());
+  EXPECT_EQ(knob.W(), 256);
+  EXPECT_EQ(knob.FH(), 256);
+  EXPECT_EQ(knob.GetAPIBitmap()->GetScale(), 2.f);
+  EXPECT_EQ(gfx.LoadBitmap("balance_gain.png", 31).GetAPIBitmap(), knob.GetAPIBitmap());
+  {
+    ResourceCache<APIBitmap>::Accessor lock(IGfx::BitmapCache());
+    EXPECT_EQ(IGfx::BitmapCache().Find("balance_gain.png", 2.0), knob.GetAPIBitmap());
+    EXPECT_EQ(IGfx::BitmapCache().Find("balance_gain.png", 5.0), nullptr);
+    EXPECT_EQ(IGfx::BitmapCache().GetEntryCount(), 1);
+  }
+  IGfxCairo::Bitmap unmade(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40000, 4), 40000, 4, 1.f, 1.f);
+  const IBitmap tooLarge(&unmade, 40000, 4, 1, false, "too large");
+  DrawNow(gfx, [&] {
+    gfx.DrawBitmap(tooLarge, IRect(0.f, 0.f, 300.f, 4.f), 0, 0);
+    gfx.DrawBitmapFrame(knob, IRect(20.f, 20.f, 276.f, 276.f), 16);
+    gfx.FillRect(kRed, IRect(0.f, 0.f, 10.f, 10.f));
+  });
+  gfx.WritePng("bitmap_strip_at_scale5.png");
+  EXPECT_TRUE(IsRed(gfx.At(25, 25)));
+  // The knob's middle frame: its dark body at the centre, its white pointer above it.
+  const Pixel body = gfx.At(148 * 5, 160 * 5);
+  EXPECT_LT(body.r + body.g + body.b, 3 * 96);
+  const Pixel pointer = gfx.At(148 * 5, 100 * 5);
+  EXPECT_GT(pointer.r + pointer.g + pointer.b, 3 * 200);
+  EXPECT_TRUE(IsWhite(gfx.At(10 * 5, 150 * 5)));
+}
+
 // An opaque bitmap drawn scaled covers its rectangle up to the last device pixel: what lay
 // under it does not show through at its edges, so drawing it again over itself (every repaint
 // of a window does) changes nothing.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/cli/CommandLine.h"
 #include "hosts/tool/CommandLine.h"
 
 namespace {
@@ -98,6 +99,109 @@ TEST(HostCommandLine, SplitsSettingsAndPoints) {
   EXPECT_EQ(seconds, 0.0);
   for (const char* bad : {"Mix=50", "Mix@=50", "@1=50", "Mix@-1=50", "Mix@x=50", "Mix@inf=50", "Mix@1"}) {
     EXPECT_FALSE(vst3host::tool::SplitPoint(bad, &name, &seconds, &value)) << bad;
+  }
+}
+
+// The parser both tools share: each tool names its commands, options and defaults; what a
+// tool does not take is refused, and every value is checked as for the other tool.
+TEST(HostCommandLine, TheSharedParserTakesWhatTheToolDeclares) {
+  hostcli::ToolSyntax syntax;
+  syntax.commands = {{"render", 2, 2, "IN.wav OUT.wav"}, {"info", 0, 0, "no file"}};
+  syntax.options = {"--set", "--auto", "--rate", "--block", "--channels", "--script", "--state"};
+  syntax.defaults.dpi = 96;
+  syntax.defaults.bundle = "default.bundle";
+  hostcli::CommandLine line;
+  std::string error;
+  ASSERT_TRUE(hostcli::ParseCommandLine(syntax,
+                                        {"--script", "K.13=-20004", "render", "a.wav", "--channels", "1", "b.wav",
+                                         "--rate", "44100", "--script", "E.4=throw"},
+                                        &line, &error))
+      << error;
+  EXPECT_EQ(line.command, "render");
+  EXPECT_EQ(line.files, (std::vector<std::string>{"a.wav", "b.wav"}));
+  EXPECT_EQ(line.script, (std::vector<std::string>{"K.13=-20004", "E.4=throw"}));
+  EXPECT_EQ(line.channels, 1);
+  EXPECT_EQ(line.sampleRate.value_or(0.0), 44100.0);
+  EXPECT_EQ(line.dpi, 96);
+  EXPECT_EQ(line.bundle, "default.bundle");
+
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"info", "--double"}, "unknown option --double"},
+      {{"info", "--host-loop", "none"}, "unknown option --host-loop"},
+      {{"info", "--channels", "3"}, "--channels takes 1 or 2, not 3"},
+      {{"info", "--channels", "two"}, "--channels takes 1 or 2"},
+      {{"info", "--block", "abc"}, "--block takes"},
+      {{"info", "--rate", "1"}, "--rate takes a sample rate in Hz from 8000 to 384000"},
+      {{"info", "--script"}, "--script needs a value"},
+      {{"info", "--auto", "Mix@0=5"}, "--auto is only for render"},
+      {{"render", "a.wav"}, "render takes IN.wav OUT.wav"},
+      {{}, "no command given"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(hostcli::ParseCommandLine(syntax, c.args, &line, &error)) << c.message;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+// The VST3 tool's host loop: a name the parser checked, then the mode.
+TEST(HostCommandLine, TheHostLoopIsOneOfTheModes) {
+  CommandLine line;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine({"info"}, &line, &error)) << error;
+  EXPECT_EQ(line.hostLoop, vst3host::HostLoopMode::kPump);
+  ASSERT_TRUE(ParseCommandLine({"info", "--host-loop", "none"}, &line, &error)) << error;
+  EXPECT_EQ(line.hostLoop, vst3host::HostLoopMode::kNone);
+  ASSERT_TRUE(ParseCommandLine({"latency", "--host-loop", "runloop"}, &line, &error)) << error;
+  EXPECT_EQ(line.hostLoop, vst3host::HostLoopMode::kRunLoop);
+  EXPECT_FALSE(ParseCommandLine({"info", "--host-loop", "busy"}, &line, &error));
+  EXPECT_NE(error.find("--host-loop takes none, runloop or pump, not busy"), std::string::npos) << error;
+  ASSERT_TRUE(ParseCommandLine({"editor", "o.png", "--scale", "2", "--dpi", "240", "--click", "1,2"}, &line, &error))
+      << error;
+  EXPECT_EQ(line.scale, 2.f);
+  EXPECT_EQ(line.dpi, 240);
+  EXPECT_EQ(line.editorInputs.size(), 1u);
+  EXPECT_FALSE(ParseCommandLine({"info", "--scale", "2"}, &line, &error));
+  EXPECT_FALSE(ParseCommandLine({"info", "--channels", "2"}, &line, &error));
+  EXPECT_NE(error.find("unknown option --channels"), std::string::npos) << error;
+}
+
+// A point's time is a number of seconds from 0 on, and the point lies before the end of the
+// input: every refusal names the point.
+TEST(HostCommandLine, PointsAreRefusedNamingThem) {
+  struct Case {
+    const char* text;
+    const char* message;  // null: taken
+  };
+  const Case cases[] = {
+      {"Mix@nan=5", "--auto \"Mix@nan=5\": the time takes a number of seconds from 0 on, not \"nan\""},
+      {"Mix@inf=5", "--auto \"Mix@inf=5\": the time takes"},
+      {"Mix@-1=5", "--auto \"Mix@-1=5\": the time takes"},
+      {"Mix@=5", "--auto \"Mix@=5\": the time takes"},
+      {"Mix@1s=5", "--auto \"Mix@1s=5\": the time takes"},
+      {"Mix=5", "--auto takes NAME@SECONDS=VALUE, not \"Mix=5\""},
+      {"Mix@1=5", "--auto \"Mix@1=5\": it lies after the end of the input (1 s)"},
+      {"Mix@1e15=5", "--auto \"Mix@1e15=5\": it lies after the end of the input"},
+      {"Mix@1e300=5", "--auto \"Mix@1e300=5\": it lies after the end of the input"},
+      {"Mix@0.99998=5", nullptr},  // frame 47999, the last
+      {"Mix@0=5", nullptr},
+  };
+  for (const Case& c : cases) {
+    hostcli::Point point;
+    std::string error;
+    int64_t frame = -1;
+    const bool taken = hostcli::ReadPoint(c.text, &point, &error) && hostcli::PointFrame(point, 48000.0, 48000, &frame, &error);
+    if (c.message == nullptr) {
+      EXPECT_TRUE(taken) << c.text << ": " << error;
+      EXPECT_GE(frame, 0);
+      EXPECT_LT(frame, 48000);
+    } else {
+      EXPECT_FALSE(taken) << c.text;
+      EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
   }
 }
 

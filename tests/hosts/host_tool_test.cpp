@@ -155,6 +155,107 @@ TEST(HostTool, ErrorsGiveAMessageAndAnExitCode) {
   EXPECT_TRUE(Contains(e.str(), "no plug-in bundle at")) << e.str();
 }
 
+// The built tool with the arguments; its exit code and what it wrote to its error stream.
+ToolRun RunExecutable(const std::vector<std::string>& args) {
+  host_test::TempFolder folder;
+  const std::string errors = folder.File("stderr.txt");
+  std::string command = "'" + std::string(OMBREL_TEST_VST3_TOOL) + "'";
+  for (const std::string& arg : args) command += " '" + arg + "'";
+  command += " --bundle '" + host_test::BundlePath() + "' >/dev/null 2>'" + errors + "'";
+  const int status = std::system(command.c_str());
+  const std::vector<char> bytes = host_test::ReadBytes(errors);
+  return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", std::string(bytes.begin(), bytes.end())};
+}
+
+// A WAV file whose header gives the rate, whatever rate its writer would accept.
+void WriteWavAtRate(const std::string& path, double rate) {
+  std::string error;
+  ASSERT_TRUE(vst3host::WriteWavFile(path, host_test::MakeNoise(2, 4800, 48000.0, 0.1, 56),
+                                     vst3host::SampleFormat::kFloat32, &error))
+      << error;
+  std::vector<char> bytes = host_test::ReadBytes(path);
+  const std::string text(bytes.begin(), bytes.end());
+  const size_t fmt = text.find("fmt ");
+  ASSERT_NE(fmt, std::string::npos);
+  const uint32_t hz = static_cast<uint32_t>(rate);
+  const uint32_t bytesPerSecond = hz * 8u;  // two 32-bit channels (wraps, as a broken file may)
+  for (int i = 0; i < 4; ++i) {
+    bytes[fmt + 12 + i] = static_cast<char>((hz >> (8 * i)) & 0xFF);
+    bytes[fmt + 16 + i] = static_cast<char>((bytesPerSecond >> (8 * i)) & 0xFF);
+  }
+  host_test::WriteBytes(path, bytes);
+}
+
+// Every automation point the tool cannot honour as written, and every rate it does not run
+// at, is refused through the built tool with the usage code (a file's rate: the failure
+// code) and a message that names the point or the file; nothing is rendered.
+TEST(HostTool, TheExecutableRefusesPointsAndRatesItCannotHonour) {
+  host_test::TempFolder folder;
+  const std::string in = folder.File("in.wav");
+  const std::string out = folder.File("out.wav");
+  std::string error;
+  ASSERT_TRUE(vst3host::WriteWavFile(in, host_test::MakeNoise(2, 4800, 48000.0, 0.1, 57),
+                                     vst3host::SampleFormat::kFloat32, &error));
+  struct Case {
+    std::string input;
+    std::string point;  // "" for none
+    int code;
+    std::string message;
+  };
+  std::vector<Case> cases;
+  for (const char* point : {"Slope@nan=25", "Slope@inf=25", "Slope@-1=25", "Slope@=25", "Slope@0x10=25"}) {
+    cases.push_back({in, point, 2, "--auto \"" + std::string(point) + "\": the time takes"});
+  }
+  for (const char* point : {"Slope@0.1=25", "Slope@5=25", "Slope@1e15=25"}) {
+    cases.push_back({in, point, 2, "--auto \"" + std::string(point) + "\": it lies after the end"});
+  }
+  const std::pair<const char*, const char*> values[] = {
+      {"Slope@0.01=150", "Slope takes values from 0 to 100"},
+      {"Slope@0.01=150 %", "Slope takes a number"},
+      {"Slope@0.01=-1e308", "Slope takes values from 0 to 100"},
+      {"Slope@0.01=0x10", "Slope takes a number"},
+      {"Center Frequency@0.01=0", "Center Frequency takes values from 10 to 22000"},
+      {"Center Frequency@0.01=1e9", "Center Frequency takes values from 10 to 22000"},
+      {"Mix@0.01=-1", "Mix takes values from 0 to 100"},
+      {"Filter Mode@0.01=0x10", "Filter Mode takes one of"},
+      {"Quality@0.01=Max", "Quality cannot be automated"},
+  };
+  for (const auto& [point, reason] : values) {
+    cases.push_back({in, point, 2, "--auto \"" + std::string(point) + "\": " + reason});
+  }
+  cases.push_back({in, "Slope=25", 2, "--auto takes NAME@SECONDS=VALUE, not \"Slope=25\""});
+  for (const double rate : {1.0, 100.0, 7999.0, 384001.0, 1e7, 2147483647.0}) {
+    const std::string file = folder.File("rate" + std::to_string(static_cast<long long>(rate)) + ".wav");
+    WriteWavAtRate(file, rate);
+    cases.push_back({file, "", 1, file + " has a sample rate of "});
+  }
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"render", c.input, out};
+    if (!c.point.empty()) args.insert(args.end(), {"--auto", c.point});
+    std::filesystem::remove(out);
+    const ToolRun run = RunExecutable(args);
+    EXPECT_EQ(run.code, c.code) << c.message << "\n" << run.err;
+    EXPECT_TRUE(Contains(run.err, c.message)) << c.message << "\n" << run.err;
+    EXPECT_FALSE(fs::exists(out)) << c.message;
+  }
+}
+
+// A parameter set twice takes its last value, whether it reaches the plug-in as automation
+// or through its state (the tool used to insist on the first one).
+TEST(HostTool, ASettingGivenTwiceTakesItsLastValue) {
+  host_test::TempFolder folder;
+  const std::string state = folder.File("twice.state");
+  ToolRun save = RunTool({"save", state, "--set", "Quality=High", "--set", "Slope=10", "--set", "Quality=Low",
+                          "--set", "Slope=90"});
+  ASSERT_EQ(save.code, 0) << save.err;
+  EXPECT_TRUE(Contains(save.out, "Quality = Low")) << save.out;
+  EXPECT_FALSE(Contains(save.out, "Quality = High")) << save.out;
+  ToolRun load = RunTool({"load", state});
+  ASSERT_EQ(load.code, 0) << load.err;
+  EXPECT_TRUE(Contains(load.out, "Quality = Low")) << load.out;
+  EXPECT_TRUE(Contains(load.out, "Slope = 90")) << load.out;
+}
+
 // The ends of the supported range render.
 TEST(HostTool, RendersAtTheLowestAndHighestSampleRate) {
   host_test::TempFolder folder;

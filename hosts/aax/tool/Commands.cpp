@@ -2,7 +2,6 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 
 #include "hosts/aax/Host.h"
@@ -17,7 +16,7 @@ constexpr int kExitUsage = 1;
 constexpr int kExitUnbalanced = 3;
 
 const char kUsage[] =
-    "usage: ombrel-aax-host <command> [--bundle <path>] [--script <rule>]...\n"
+    "usage: ombrel-aax-host <command> [files] [options]\n"
     "commands:\n"
     "  register   start-up, registration and shutdown: transcript, description, balance\n"
     "  lifecycle  unload check, SDK version, start-up, component and factory answers,\n"
@@ -29,11 +28,14 @@ const char kUsage[] =
     "  latency    the latency the effect reports\n"
     "  demo [FOLDER]           the VST3 demo's cases through the AAX bundle, compared\n"
     "  editor OUT.png          the editor in a host window, driven by the input, as a PNG\n"
-    "options: --set NAME=VALUE (repeatable; values as the effect shows them),\n"
-    "  --auto NAME@SECONDS=VALUE (render; repeatable), --block N, --channels 1|2,\n"
+    "options: --bundle PATH, --script RULE (repeatable),\n"
+    "  --set NAME=VALUE (repeatable; values as the effect shows them, within its range),\n"
+    "  --auto NAME@SECONDS=VALUE (render; repeatable; a time within the input),\n"
+    "  --rate HZ (8000 to 384000; default: the input file's, else 48000; not resampled),\n"
+    "  --block N (1 to 1048576), --channels 1|2,\n"
     "  --state STATE.bin (a saved chunk restored first);\n"
-    "  editor: --scale S, --dpi D, then in order --click X,Y[,right], --drag X,Y:DX,DY,\n"
-    "  --key K, --menu N|Sub/Item|dismiss\n"
+    "  editor: --scale S (0.5 to 4), --dpi D (48 to 480), then in order --click X,Y[,right],\n"
+    "  --drag X,Y:DX,DY, --key K, --menu N|Sub/Item|dismiss\n"
     "script rules make host objects answer otherwise, e.g. K.13=-20004, M.4#13=-20001,\n"
     "E.4=throw, R.0(IID_Factory)=absent, R.0(IID_Factory)=null, F.3(CLS_Coll)=absent\n";
 
@@ -155,56 +157,47 @@ int RunLifecycleCommand(const CommandOptions& options, std::ostream& out, std::o
   return WriteBalance(host, out);
 }
 
+hostcli::ToolSyntax Syntax(const std::string& defaultBundle) {
+  hostcli::ToolSyntax syntax;
+  syntax.commands = {
+      {"register", 0, 0, "no file"},
+      {"lifecycle", 0, 0, "no file"},
+      {"info", 0, 0, "no file"},
+      {"render", 2, 2, "IN.wav OUT.wav"},
+      {"save", 1, 1, "STATE.bin"},
+      {"load", 1, 1, "STATE.bin"},
+      {"latency", 0, 0, "no file"},
+      {"demo", 0, 1, "at most a folder"},
+      {"editor", 1, 1, "one file: OUT.png"},
+  };
+  syntax.options = {"--bundle", "--script", "--state", "--set",   "--auto", "--rate", "--block",
+                    "--channels", "--scale", "--dpi",  "--click", "--drag", "--key",  "--menu"};
+  syntax.defaults.bundle = defaultBundle;
+  syntax.defaults.dpi = 96;
+  return syntax;
+}
+
 int RunCommandLine(const std::vector<std::string>& arguments, const std::string& defaultBundle,
                    std::ostream& out, std::ostream& errors) {
-  if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h") {
-    (arguments.empty() ? errors : out) << kUsage;
-    return arguments.empty() ? kExitUsage : kExitDone;
-  }
   CommandOptions options;
-  options.bundle = defaultBundle;
-  for (size_t i = 1; i < arguments.size(); ++i) {
-    const bool hasValue = i + 1 < arguments.size();
-    if (arguments[i] == "--bundle" && hasValue) {
-      options.bundle = arguments[++i];
-    } else if (arguments[i] == "--script" && hasValue) {
-      options.script.push_back(arguments[++i]);
-    } else if (arguments[i] == "--set" && hasValue) {
-      options.sets.push_back(arguments[++i]);
-    } else if (arguments[i] == "--auto" && hasValue) {
-      options.points.push_back(arguments[++i]);
-    } else if (arguments[i] == "--state" && hasValue) {
-      options.stateFile = arguments[++i];
-    } else if (arguments[i] == "--block" && hasValue) {
-      options.blockSize = std::atoi(arguments[++i].c_str());
-    } else if (arguments[i] == "--channels" && hasValue) {
-      options.channels = std::atoi(arguments[++i].c_str());
-    } else if (arguments[i] == "--scale" && hasValue) {
-      options.scale = static_cast<float>(std::atof(arguments[++i].c_str()));
-    } else if (arguments[i] == "--dpi" && hasValue) {
-      options.dpi = std::atoi(arguments[++i].c_str());
-    } else if ((arguments[i] == "--click" || arguments[i] == "--drag" || arguments[i] == "--key" ||
-                arguments[i] == "--menu") && hasValue) {
-      options.editorInputs.emplace_back(arguments[i], arguments[i + 1]);
-      ++i;
-    } else if (arguments[i].rfind("--", 0) != 0) {
-      options.files.push_back(arguments[i]);
-    } else {
-      errors << "unknown argument: " << arguments[i] << "\n" << kUsage;
-      return kExitUsage;
-    }
+  std::string error;
+  if (!hostcli::ParseCommandLine(Syntax(defaultBundle), arguments, &options, &error)) {
+    errors << "ombrel-aax-host: " << error << "\n" << kUsage;
+    return kExitUsage;
   }
-  if (arguments[0] == "register") return RunRegisterCommand(options, out, errors);
-  if (arguments[0] == "lifecycle") return RunLifecycleCommand(options, out, errors);
-  if (arguments[0] == "info") return RunInfoCommand(options, out, errors);
-  if (arguments[0] == "render") return RunRenderCommand(options, out, errors);
-  if (arguments[0] == "save") return RunSaveCommand(options, out, errors);
-  if (arguments[0] == "load") return RunLoadCommand(options, out, errors);
-  if (arguments[0] == "latency") return RunLatencyCommand(options, out, errors);
-  if (arguments[0] == "demo") return RunDemoCommand(options, out, errors);
-  if (arguments[0] == "editor") return RunEditorCommand(options, out, errors);
-  errors << "unknown command: " << arguments[0] << "\n" << kUsage;
-  return kExitUsage;
+  if (options.help) {
+    out << kUsage;
+    return kExitDone;
+  }
+  if (options.command == "register") return RunRegisterCommand(options, out, errors);
+  if (options.command == "lifecycle") return RunLifecycleCommand(options, out, errors);
+  if (options.command == "info") return RunInfoCommand(options, out, errors);
+  if (options.command == "render") return RunRenderCommand(options, out, errors);
+  if (options.command == "save") return RunSaveCommand(options, out, errors);
+  if (options.command == "load") return RunLoadCommand(options, out, errors);
+  if (options.command == "latency") return RunLatencyCommand(options, out, errors);
+  if (options.command == "demo") return RunDemoCommand(options, out, errors);
+  return RunEditorCommand(options, out, errors);
 }
 
 }  // namespace aaxhost

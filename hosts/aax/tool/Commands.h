@@ -5,26 +5,20 @@
 
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "hosts/cli/CommandLine.h"
 
 namespace aaxhost {
 
-struct CommandOptions {
-  std::string bundle;               // bundle folder or module file
-  std::vector<std::string> script;  // host script rules ("K.13=-20004")
-  std::vector<std::string> files;   // the command's file arguments
-  std::string stateFile;            // a state chunk restored before the settings
-  std::vector<std::string> sets;    // "NAME=VALUE"
-  std::vector<std::string> points;  // "NAME@SECONDS=VALUE"
-  int blockSize = 512;
-  int channels = 2;
-  // editor: the scale, the host window's DPI and the input in the order given (option,
-  // value: "--click", "--drag", "--key", "--menu").
-  float scale = 1.f;
-  int dpi = 96;
-  std::vector<std::pair<std::string, std::string>> editorInputs;
-};
+// The options of a command, read by the host tools' shared parser (hosts/cli): the bundle
+// (folder or module file), the host script rules, the file arguments, a state chunk restored
+// before the settings, --set and --auto, the processing rate and block, the channels of an
+// instance made without an input file, and the editor's scale, DPI and input.
+using CommandOptions = hostcli::CommandLine;
+
+// The tool's commands, options and defaults (the bundle given) for the shared parser.
+hostcli::ToolSyntax Syntax(const std::string& defaultBundle);
 
 // start-up, registration, shutdown: the transcript, the traces and assertions the host
 // received, the description the module gave, and the reference balance.
@@ -46,7 +40,7 @@ int RunEditorCommand(const CommandOptions& options, std::ostream& out, std::ostr
 // The VST3 demo's cases in a folder rendered again through the AAX bundle and compared.
 int RunDemoCommand(const CommandOptions& options, std::ostream& out, std::ostream& errors);
 
-// Parses "ombrel-aax-host <command> [--bundle path] [--script rule]..." and runs it.
+// Parses "ombrel-aax-host <command> [files] [options]" and runs it.
 int RunCommandLine(const std::vector<std::string>& arguments, const std::string& defaultBundle,
                    std::ostream& out, std::ostream& errors);
 

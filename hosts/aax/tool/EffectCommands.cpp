@@ -1,6 +1,8 @@
 // The commands that drive one instance of the effect: info, render, save, load, latency,
 // and the editor through the effect's GUI.
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iomanip>
@@ -25,6 +27,7 @@ constexpr int kExitUsage = 1;
 constexpr int kExitFailed = 2;
 constexpr int kExitUnbalanced = 3;
 constexpr int kDefaultBlock = 512;
+constexpr double kDefaultSampleRate = 48000.0;
 constexpr double kValueTolerance = 1e-9;
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -40,66 +43,161 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
   return true;
 }
 
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string Trim(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  const size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+// A number as the effect shows one ("100.00%", "-24.00dB"): its value, the digits after its
+// point and the unit after it.
+struct ShownNumber {
+  double value = 0.0;
+  int decimals = 0;
+  std::string unit;
+};
+
+bool ReadShownNumber(const std::string& text, ShownNumber* out) {
+  const std::string t = Trim(text);
+  const char* begin = t.data();
+  const char* end = t.data() + t.size();
+  if (begin != end && *begin == '+') ++begin;
+  const auto parsed = std::from_chars(begin, end, out->value);
+  if (parsed.ec != std::errc()) return false;
+  const std::string number(begin, parsed.ptr);
+  const size_t point = number.find('.');
+  out->decimals = 0;
+  if (point != std::string::npos) {
+    size_t digit = point + 1;
+    while (digit < number.size() && std::isdigit(static_cast<unsigned char>(number[digit]))) ++digit;
+    out->decimals = static_cast<int>(digit - point - 1);
+  }
+  out->unit = Trim(std::string(parsed.ptr, end));
+  return true;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The rate an instance made without an input file runs at.
+double ProcessingRate(const CommandOptions& options) { return options.sampleRate.value_or(kDefaultSampleRate); }
+
 // One effect instance with the host around it, from start-up to shutdown.
 class Session {
  public:
   Session(const CommandOptions& options, std::ostream& errors) : mOptions(options), mErrors(errors) {}
   ~Session() { Close(); }
 
-  bool Open(int channels) {
+  // The instance runs at the rate given (its host's processing rate).
+  bool Open(int channels, double sampleRate) {
     for (const std::string& rule : mOptions.script) {
       if (!mHost.World().script.Add(rule)) return Fail("not a script rule: " + rule);
     }
     std::string error;
     if (!mModule.Load(mOptions.bundle, error)) return Fail(error);
     if (mModule.Entries().startup(mHost.Root()) != 0) return Fail("ACFStartup failed");
+    // From here on the module is shut down again, whatever fails.
+    mStarted = true;
     bool definition = false;
     const Result registered = mHost.Register(mModule, definition);
     if (registered != 0) return Fail("ACFRegisterPlugin answered " + ResultText(registered));
     mInstance = std::make_unique<EffectInstance>(mHost, channels);
+    mInstance->SetSampleRate(static_cast<float>(sampleRate));
     if (!mInstance->Create(error)) return Fail(error);
     const Result initialized = mInstance->Initialize();
     if (initialized != 0) return Fail("Initialize answered " + ResultText(initialized));
     return RestoreState() && ApplySettings();
   }
 
-  // Tears the instance down as a host does; false when something stayed alive or a host
-  // reference is left.
+  // Tears the instance down as a host does and shuts the module down when it was started;
+  // false when something stayed alive or a host reference is left.
   bool Close() {
-    if (!mInstance) return mBalanced;
+    if (!mStarted) return mBalanced;
+    mStarted = false;
     mInstance.reset();
     const int live = mModule.Entries().canUnloadNow(nullptr);
     mModule.Entries().shutdown(nullptr);
     mUnbalanced = mHost.FinishAndCheckBalance();
     mBalanced = live == 0 && mUnbalanced.empty();
     mLiveAfterRelease = live;
+    mShutDown = true;
     return mBalanced;
   }
 
   EffectInstance& Effect() { return *mInstance; }
+  // Whether the module was started and shut down again.
+  bool ShutDown() const { return mShutDown; }
   int LiveAfterRelease() const { return mLiveAfterRelease; }
   const std::vector<std::string>& Unbalanced() const { return mUnbalanced; }
   bool Fail(const std::string& message) {
     mErrors << "ombrel-aax-host: " << message << "\n";
     return false;
   }
-  bool Resolve(const std::string& text, std::string& id, double& normalized) {
-    std::string name;
-    std::string value;
-    const size_t equals = text.find('=');
-    if (equals == std::string::npos || equals == 0) return Fail("not NAME=VALUE: " + text);
-    name = text.substr(0, equals);
-    value = text.substr(equals + 1);
+
+  // The parameter's identifier and the normalized value of a value as a person gives it:
+  // a number within the parameter's range (with or without the unit the effect shows), or
+  // one of its value texts (in any letter case); false with the reason otherwise.
+  bool Resolve(const std::string& name, const std::string& value, std::string& id, double& normalized,
+               std::string& reason) {
     id = mInstance->FindParameter(name);
-    if (id.empty()) return Fail("no parameter " + name);
-    HostString valueText(value);
+    if (id.empty()) {
+      reason = "no parameter " + Quoted(name);
+      return false;
+    }
+    std::string text = value;
+    if (!CheckValue(name, id, text, reason)) return false;
+    HostString valueText(text);
     if (mInstance->Face().ParameterTextToValue(id.c_str(), &normalized, &valueText) != 0) {
-      return Fail("the effect takes no value \"" + value + "\" for " + name);
+      reason = "the effect takes no value " + Quoted(value) + " for " + name;
+      return false;
     }
     return true;
   }
 
  private:
+  // Refuses what lies outside the parameter's range as the effect shows it; a value text is
+  // replaced by the effect's own spelling of it.
+  bool CheckValue(const std::string& name, const std::string& id, std::string& text, std::string& reason) {
+    int32_t type = -1;
+    int32_t steps = 0;
+    mInstance->Face().GetParameterType(id.c_str(), &type);
+    mInstance->Face().GetParameterStepCount(id.c_str(), &steps);
+    if (type == kDiscrete && steps > 1 && steps <= kLargestList) {
+      std::string choices;
+      for (int32_t k = 0; k < steps; ++k) {
+        const std::string shown = mInstance->ValueText(id, static_cast<double>(k) / (steps - 1));
+        if (Lower(shown) == Lower(Trim(text))) {
+          text = shown;
+          return true;
+        }
+        choices += (k ? ", " : "") + Quoted(shown);
+      }
+      reason = name + " takes one of " + choices + ", not " + Quoted(text);
+      return false;
+    }
+    ShownNumber low;
+    ShownNumber high;
+    const std::string lowText = mInstance->ValueText(id, 0.0);
+    const std::string highText = mInstance->ValueText(id, 1.0);
+    if (type != kContinuous || !ReadShownNumber(lowText, &low) || !ReadShownNumber(highText, &high)) return true;
+    ShownNumber given;
+    const bool number = ReadShownNumber(text, &given) && (given.unit.empty() || Lower(given.unit) == Lower(low.unit));
+    // The ends are known as the effect shows them: to their last digit shown.
+    const double tolerance = 0.5 * std::pow(10.0, -std::max(low.decimals, high.decimals));
+    if (!number || !std::isfinite(given.value) ||
+        given.value < std::min(low.value, high.value) - tolerance ||
+        given.value > std::max(low.value, high.value) + tolerance) {
+      reason = name + " takes values from " + lowText + " to " + highText + ", not " + Quoted(text);
+      return false;
+    }
+    return true;
+  }
+
   bool RestoreState() {
     if (mOptions.stateFile.empty()) return true;
     std::vector<uint8_t> chunk;
@@ -110,13 +208,18 @@ class Session {
   }
 
   // Automatable values are applied as a host applies automation; the others reach the
-  // effect as a restored project does: through its state chunk.
+  // effect as a restored project does: through its state chunk. A parameter given twice
+  // takes its last value.
   bool ApplySettings() {
     bool throughState = false;
     for (const std::string& text : mOptions.sets) {
+      std::string name;
+      std::string value;
+      if (!hostcli::SplitSetting(text, &name, &value)) return Fail("--set takes NAME=VALUE, not " + Quoted(text));
       std::string id;
       double normalized = 0.0;
-      if (!Resolve(text, id, normalized)) return false;
+      std::string reason;
+      if (!Resolve(name, value, id, normalized, reason)) return Fail(reason);
       bool automatable = false;
       mInstance->Face().IsParameterAutomatable(id.c_str(), &automatable);
       mInstance->Automate(id, normalized);
@@ -130,18 +233,27 @@ class Session {
     return true;
   }
 
+  static constexpr int32_t kDiscrete = 0;
+  static constexpr int32_t kContinuous = 1;
+  static constexpr int32_t kLargestList = 16;  // longer stepped parameters are numbers
+
   const CommandOptions& mOptions;
   std::ostream& mErrors;
   Module mModule;
   Host mHost;
   std::unique_ptr<EffectInstance> mInstance;
   std::vector<std::string> mUnbalanced;
+  bool mStarted = false;
+  bool mShutDown = false;
   bool mBalanced = false;
   int mLiveAfterRelease = -1;
 };
 
+// Shuts the session down and prints what the teardown left (when the module was started);
+// the exit code: `result`, or unbalanced references after a command that succeeded.
 int Finish(Session& session, std::ostream& out, int result) {
   const bool balanced = session.Close();
+  if (!session.ShutDown()) return result;
   out << "teardown: live objects " << session.LiveAfterRelease() << ", host references "
       << (session.Unbalanced().empty() ? "balanced" : "unbalanced") << "\n";
   for (const std::string& line : session.Unbalanced()) out << "  " << line << "\n";
@@ -194,21 +306,24 @@ struct AutomationPoint {
   double normalized;
 };
 
-bool ResolvePoints(Session& session, const CommandOptions& options, double rate,
+// Each point names a parameter a host automates, a value in its range and a time within the
+// input; false with a message naming the first point that does not. The points in time order.
+bool ResolvePoints(Session& session, const CommandOptions& options, double sampleRate, int64_t frames,
                    std::vector<AutomationPoint>& points) {
   for (const std::string& text : options.points) {
-    const size_t at = text.rfind('@', text.find('='));
-    const size_t equals = text.find('=');
-    if (at == std::string::npos || equals == std::string::npos || at > equals) {
-      return session.Fail("--auto takes NAME@SECONDS=VALUE, not \"" + text + "\"");
-    }
-    const double seconds = std::atof(text.substr(at + 1, equals - at - 1).c_str());
+    hostcli::Point given;
+    std::string error;
+    if (!hostcli::ReadPoint(text, &given, &error)) return session.Fail(error);
     AutomationPoint point;
-    if (!session.Resolve(text.substr(0, at) + text.substr(equals), point.id, point.normalized)) return false;
+    if (!session.Resolve(given.name, given.value, point.id, point.normalized, error)) {
+      return session.Fail(hostcli::PointMessage(text, error));
+    }
     bool automatable = false;
     session.Effect().Face().IsParameterAutomatable(point.id.c_str(), &automatable);
-    if (!automatable) return session.Fail(text.substr(0, at) + " cannot be automated; give it with --set");
-    point.frame = std::llround(seconds * rate);
+    if (!automatable) {
+      return session.Fail(hostcli::PointMessage(text, given.name + " cannot be automated; give it with --set"));
+    }
+    if (!hostcli::PointFrame(given, sampleRate, frames, &point.frame, &error)) return session.Fail(error);
     points.push_back(point);
   }
   std::stable_sort(points.begin(), points.end(),
@@ -220,7 +335,7 @@ bool ResolvePoints(Session& session, const CommandOptions& options, double rate,
 
 int RunInfoCommand(const CommandOptions& options, std::ostream& out, std::ostream& errors) {
   Session session(options, errors);
-  if (!session.Open(options.channels)) return kExitUsage;
+  if (!session.Open(options.channels, ProcessingRate(options))) return Finish(session, out, kExitUsage);
   EffectInstance& effect = session.Effect();
   PrintParameters(effect, out);
   int32_t chunks = 0;
@@ -241,11 +356,19 @@ int RunRenderCommand(const CommandOptions& options, std::ostream& out, std::ostr
     errors << "ombrel-aax-host: " << error << "\n";
     return kExitUsage;
   }
+  // The file is processed at its own rate, or at the one given; it is not resampled.
+  if (options.sampleRate) input.sampleRate = *options.sampleRate;
+  if (!hostcli::IsSupportedSampleRate(input.sampleRate)) {
+    errors << "ombrel-aax-host: " << hostcli::UnsupportedRateMessage(options.files[0], input.sampleRate) << "\n";
+    return kExitUsage;
+  }
   Session session(options, errors);
-  if (!session.Open(input.ChannelCount())) return kExitUsage;
+  if (!session.Open(input.ChannelCount(), input.sampleRate)) return Finish(session, out, kExitUsage);
   EffectInstance& effect = session.Effect();
   std::vector<AutomationPoint> points;
-  if (!ResolvePoints(session, options, input.sampleRate, points)) return Finish(session, out, kExitUsage);
+  if (!ResolvePoints(session, options, input.sampleRate, input.Frames(), points)) {
+    return Finish(session, out, kExitUsage);
+  }
   size_t next = 0;
   std::vector<std::vector<float>> output;
   const int block = options.blockSize > 0 ? options.blockSize : kDefaultBlock;
@@ -262,8 +385,9 @@ int RunRenderCommand(const CommandOptions& options, std::ostream& out, std::ostr
     errors << "ombrel-aax-host: " << error << "\n";
     return Finish(session, out, kExitFailed);
   }
-  out << "rendered " << input.Frames() << " frames of " << input.ChannelCount() << " channels in "
-      << effect.RenderCount() << " blocks of " << block << " with " << points.size() << " automation points\n";
+  out << "rendered " << input.Frames() << " frames of " << input.ChannelCount() << " channels at "
+      << input.sampleRate << " Hz in " << effect.RenderCount() << " blocks of " << block << " with "
+      << points.size() << " automation points\n";
   PrintLatency(effect, out);
   return Finish(session, out, kExitDone);
 }
@@ -274,7 +398,7 @@ int RunSaveCommand(const CommandOptions& options, std::ostream& out, std::ostrea
     return kExitUsage;
   }
   Session session(options, errors);
-  if (!session.Open(options.channels)) return kExitUsage;
+  if (!session.Open(options.channels, ProcessingRate(options))) return Finish(session, out, kExitUsage);
   std::vector<uint8_t> chunk;
   std::string error;
   if (session.Effect().SaveChunk(chunk, error) != 0) {
@@ -297,7 +421,7 @@ int RunLoadCommand(const CommandOptions& options, std::ostream& out, std::ostrea
     return kExitUsage;
   }
   Session session(options, errors);
-  if (!session.Open(options.channels)) return kExitUsage;
+  if (!session.Open(options.channels, ProcessingRate(options))) return Finish(session, out, kExitUsage);
   EffectInstance& effect = session.Effect();
   const Result result = effect.LoadChunk(chunk);
   out << "SetChunk: " << ResultText(result) << ", " << effect.LastRequestsApplied()
@@ -315,7 +439,7 @@ int RunLoadCommand(const CommandOptions& options, std::ostream& out, std::ostrea
 
 int RunLatencyCommand(const CommandOptions& options, std::ostream& out, std::ostream& errors) {
   Session session(options, errors);
-  if (!session.Open(options.channels)) return kExitUsage;
+  if (!session.Open(options.channels, ProcessingRate(options))) return Finish(session, out, kExitUsage);
   EffectInstance& effect = session.Effect();
   const int block = options.blockSize > 0 ? options.blockSize : kDefaultBlock;
   std::vector<std::vector<float>> silence(static_cast<size_t>(effect.Channels()),
@@ -329,12 +453,6 @@ int RunLatencyCommand(const CommandOptions& options, std::ostream& out, std::ost
 
 namespace {
 
-// The editor command's limits, as the VST3 host's.
-constexpr float kLowestScale = 0.5f;
-constexpr float kHighestScale = 4.f;
-constexpr int kLowestDpi = 48;
-constexpr int kHighestDpi = 480;
-constexpr int kBaseDpi = 96;
 // After opening and after the input: the first paint and the idle work.
 constexpr unsigned kSettleMilliseconds = 3 * hosteditor::EditorDriver::kTickMs;
 
@@ -440,20 +558,13 @@ int DriveEditor(EditorSession& editor, const std::vector<hosteditor::EditorInput
 int RunEditorCommand(const CommandOptions& options, std::ostream& out, std::ostream& errors) {
   std::string error;
   std::vector<hosteditor::EditorInput> inputs;
-  if (options.files.size() != 1) error = "editor takes one file: OUT.png";
-  if (error.empty() && !(options.scale >= kLowestScale && options.scale <= kHighestScale)) {
-    error = "--scale takes a scale from 0.5 to 4";
-  }
-  if (error.empty() && (options.dpi < kLowestDpi || options.dpi > kHighestDpi)) {
-    error = "--dpi takes a whole number from 48 to 480";
-  }
-  if (error.empty()) ParseEditorInputs(options, inputs, error);
-  if (!error.empty()) {
+  // The command line's parser checked the file, the scale and the DPI.
+  if (!ParseEditorInputs(options, inputs, error)) {
     errors << "ombrel-aax-host: " << error << "\n";
     return kExitUsage;
   }
   Session session(options, errors);
-  if (!session.Open(options.channels)) return kExitUsage;
+  if (!session.Open(options.channels, ProcessingRate(options))) return Finish(session, out, kExitUsage);
   int code = kExitDone;
   {
     // The GUI face has no scale of its own: the host window's DPI gives the editor its scale.
