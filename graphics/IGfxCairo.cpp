@@ -131,6 +131,13 @@ void IGfxCairo::SetPlatformContext(void* context) {
   IGfx::SetPlatformContext(context);
 }
 
+void IGfxCairo::SetSurface(cairo_surface_t* surface) {
+  if (surface) cairo_surface_reference(surface);
+  if (mSurface) cairo_surface_destroy(mSurface);
+  mSurface = surface;
+  UpdateLayer();
+}
+
 void IGfxCairo::DrawResize() {
   SetPlatformContext(nullptr);
   HWND window = static_cast<HWND>(GetWindow());
@@ -232,8 +239,7 @@ void IGfxCairo::SetCairoSourcePattern(const IPattern& pattern, const IBlend* ble
   if (!gradient || pattern.mNStops <= 0 || !invertible) {
     // A solid colour; a gradient cairo cannot place paints with its last stop.
     const int index = gradient ? std::max(0, std::min(pattern.mNStops, int(IPattern::kMaxStops)) - 1) : 0;
-    const IColor& c = pattern.mStops[index].color;
-    cairo_set_source_rgba(mContext, channel(c.R), channel(c.G), channel(c.B), channel(c.A) * weight);
+    SetCairoSourceColor(pattern.mStops[index].color, blend);
     return;
   }
   cairo_pattern_t* source = pattern.mType == kLinearPattern ? cairo_pattern_create_linear(0, 0, 0, 1)
@@ -247,6 +253,13 @@ void IGfxCairo::SetCairoSourcePattern(const IPattern& pattern, const IBlend* ble
   cairo_pattern_set_matrix(source, &matrix);
   cairo_set_source(mContext, source);
   cairo_pattern_destroy(source);
+}
+
+void IGfxCairo::SetCairoSourceColor(const IColor& color, const IBlend* blend) {
+  if (!mContext) return;
+  auto channel = [](int32_t v) { return std::min(255, std::max(0, int(v))) / 255.0; };
+  cairo_set_source_rgba(mContext, channel(color.R), channel(color.G), channel(color.B),
+                        channel(color.A) * BlendWeight(blend));
 }
 
 void IGfxCairo::PathStroke(const IPattern& pattern, float thickness, const IStrokeOptions& options,
@@ -507,7 +520,7 @@ void IGfxCairo::DoDrawText(const ITextStyle& style, const char* text, const IRec
     cairo_save(mContext);
     cairo_set_font_face(mContext, face);
     cairo_set_font_matrix(mContext, &fontMatrix);
-    cairo_set_source_rgba(mContext, c.R / 255.0, c.G / 255.0, c.B / 255.0, c.A / 255.0 * BlendWeight(blend));
+    SetCairoSourceColor(c, blend);
     cairo_translate(mContext, x, y);
     cairo_show_glyphs(mContext, glyphs, count);
     cairo_restore(mContext);
