@@ -309,13 +309,75 @@ LRESULT IGfxWin::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   }
 }
 
-bool IGfxWin::IsPenInput(UINT message) {
+bool IGfxWin::IsMouseMessageFromMouse(UINT message) {
   const bool mouseMessage = (message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK) || message == WM_MOUSEHOVER ||
                             message == WM_MOUSELEAVE;
-  if (!mouseMessage) return false;
+  if (!mouseMessage) return true;
   mPenInput = (GetMessageExtraInfo() & kPenSignatureMask) == kPenSignature;
   if (mPenInput) mCursorLocked = false;
-  return mPenInput;
+  return !mPenInput;
+}
+
+void IGfxWin::ShowHoveredControlTooltip() {
+  if (mTooltipControl < 0 || mTooltipControl >= NControls()) return;
+  const char* tip = GetControl(mTooltipControl)->GetTooltip();
+  ShowTooltip(tip ? tip : "");
+  mTooltipShown = true;
+}
+
+void IGfxWin::SetWindowTitle(const char* title) {
+  if (mWindow) SetWindowTextA(mWindow, title ? title : "");
+}
+
+RECT IGfxWin::GetReducedWindowRect() const {
+  RECT r{0, 0, 0, 0};
+  if (!mWindow || !GetWindowRect(mWindow, &r)) return RECT{0, 0, 0, 0};
+  r.right -= 6;
+  r.bottom -= 23;
+  return r;
+}
+
+namespace {
+
+struct MainWindowSearch {
+  DWORD processID;
+  const char* className;
+  HWND found;
+};
+
+BOOL CALLBACK FindWindowOfClass(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<MainWindowSearch*>(param);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != search->processID) return TRUE;
+  char name[128] = {};
+  GetClassNameA(window, name, sizeof(name));
+  if (std::strcmp(name, search->className) != 0) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+}  // namespace
+
+HWND IGfxWin::FindMainWindow() {
+  // A window destroyed since it was found is forgotten; so is a parent that is gone.
+  if (mMainWindow && !IsWindow(mMainWindow)) mMainWindow = nullptr;
+  if (mMainWindow) return mMainWindow;
+  if (mParentWindow && IsWindow(mParentWindow)) {
+    HWND top = mParentWindow;
+    while (HWND parent = GetParent(top)) top = parent;
+    char name[128] = {};
+    GetClassNameA(top, name, sizeof(name));
+    mMainWindow = top;
+    mMainWindowClass.Set(name);
+    return mMainWindow;
+  }
+  if (mMainWindowClass.GetLength() == 0) return nullptr;
+  mProcessID = GetCurrentProcessId();
+  MainWindowSearch search{mProcessID, mMainWindowClass.Get(), nullptr};
+  EnumWindows(FindWindowOfClass, reinterpret_cast<LPARAM>(&search));
+  mMainWindow = search.found;
+  return mMainWindow;
 }
 
 IMouseInfo IGfxWin::GetMouseInfo(LPARAM lParam, WPARAM wParam) {
@@ -329,7 +391,7 @@ IMouseInfo IGfxWin::GetMouseInfo(LPARAM lParam, WPARAM wParam) {
 }
 
 LRESULT IGfxWin::OnMouseMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  const bool pen = IsPenInput(message);
+  const bool pen = !IsMouseMessageFromMouse(message);
   const bool filtered = pen && MultiTouchEnabled();
   switch (message) {
     case WM_MOUSEMOVE: {
@@ -402,11 +464,7 @@ LRESULT IGfxWin::OnMouseMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_MOUSEHOVER:
-      if (mTooltipControl >= 0 && mTooltipControl < NControls()) {
-        const char* tip = GetControl(mTooltipControl)->GetTooltip();
-        ShowTooltip(tip ? tip : "");
-        mTooltipShown = true;
-      }
+      ShowHoveredControlTooltip();
       return 0;
     case WM_MOUSELEAVE:
       HideTooltip();
