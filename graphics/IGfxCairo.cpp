@@ -239,7 +239,8 @@ void IGfxCairo::SetCairoSourcePattern(const IPattern& pattern, const IBlend* ble
   if (!gradient || pattern.mNStops <= 0 || !invertible) {
     // A solid colour; a gradient cairo cannot place paints with its last stop.
     const int index = gradient ? std::max(0, std::min(pattern.mNStops, int(IPattern::kMaxStops)) - 1) : 0;
-    SetCairoSourceColor(pattern.mStops[index].color, blend);
+    const IColor& c = pattern.mStops[index].color;
+    cairo_set_source_rgba(mContext, channel(c.R), channel(c.G), channel(c.B), channel(c.A) * weight);
     return;
   }
   cairo_pattern_t* source = pattern.mType == kLinearPattern ? cairo_pattern_create_linear(0, 0, 0, 1)
@@ -520,7 +521,7 @@ void IGfxCairo::DoDrawText(const ITextStyle& style, const char* text, const IRec
     cairo_save(mContext);
     cairo_set_font_face(mContext, face);
     cairo_set_font_matrix(mContext, &fontMatrix);
-    SetCairoSourceColor(c, blend);
+    cairo_set_source_rgba(mContext, c.R / 255.0, c.G / 255.0, c.B / 255.0, c.A / 255.0 * BlendWeight(blend));
     cairo_translate(mContext, x, y);
     cairo_show_glyphs(mContext, glyphs, count);
     cairo_restore(mContext);

@@ -309,14 +309,16 @@ LRESULT IGfxWin::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   }
 }
 
-bool IGfxWin::IsMouseMessageFromMouse(UINT message) {
+bool IGfxWin::IsPenInput(UINT message) {
   const bool mouseMessage = (message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK) || message == WM_MOUSEHOVER ||
                             message == WM_MOUSELEAVE;
-  if (!mouseMessage) return true;
+  if (!mouseMessage) return false;
   mPenInput = (GetMessageExtraInfo() & kPenSignatureMask) == kPenSignature;
   if (mPenInput) mCursorLocked = false;
-  return !mPenInput;
+  return mPenInput;
 }
+
+bool IGfxWin::IsMouseMessageFromMouse(UINT message) { return !IsPenInput(message); }
 
 void IGfxWin::ShowHoveredControlTooltip() {
   if (mTooltipControl < 0 || mTooltipControl >= NControls()) return;
@@ -391,7 +393,7 @@ IMouseInfo IGfxWin::GetMouseInfo(LPARAM lParam, WPARAM wParam) {
 }
 
 LRESULT IGfxWin::OnMouseMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  const bool pen = !IsMouseMessageFromMouse(message);
+  const bool pen = IsPenInput(message);
   const bool filtered = pen && MultiTouchEnabled();
   switch (message) {
     case WM_MOUSEMOVE: {
@@ -464,7 +466,11 @@ LRESULT IGfxWin::OnMouseMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_MOUSEHOVER:
-      ShowHoveredControlTooltip();
+      if (mTooltipControl >= 0 && mTooltipControl < NControls()) {
+        const char* tip = GetControl(mTooltipControl)->GetTooltip();
+        ShowTooltip(tip ? tip : "");
+        mTooltipShown = true;
+      }
       return 0;
     case WM_MOUSELEAVE:
       HideTooltip();

@@ -184,6 +184,7 @@ class IGfxWin : public IGfxCairo {
   void OnDropFiles(WPARAM wParam);
   LRESULT OnColorEdit(WPARAM wParam);
   IMouseInfo GetMouseInfo(LPARAM lParam, WPARAM wParam);
+  bool IsPenInput(UINT message);
   void StartDisplayTick(HWND window);
   void StopDisplayTick();
   void StartVBlankThread(HWND window);
