@@ -40,7 +40,14 @@ TEST(DisplayTick, TimerModeBeforeWindows8TicksThroughTheWindowTimer) {
 TEST(DisplayTick, NothingDirtyPaintsNothing) {
   WindowFixture f;
   f.Open();
-  f.Pump(20);
+  // The first tick draws everything and leaves every control clean; on a loaded machine it can
+  // come later than any fixed time, so it is waited for.
+  auto allClean = [&f] {
+    bool clean = true;
+    f.Gfx()->ForAllControls([&clean](IControl& c) { clean = clean && !c.IsDirty(); });
+    return clean;
+  };
+  ASSERT_TRUE(f.PumpUntil(allClean));
   int drew = 0;
   f.Gfx()->SetTickHook([&drew](int32_t, bool didDraw) { drew += didDraw ? 1 : 0; });
   f.Pump(100);
