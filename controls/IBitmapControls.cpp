@@ -58,6 +58,11 @@ void IBKnobControl::OnRescale() {
   if (GetUI()) RescaleBitmap(*GetUI());
 }
 
+void IBKnobControl::DrawRotatedKnobBitmap(IGfx& graphics) {
+  const IRect& r = GetRECT();
+  graphics.DrawRotatedBitmap(mBitmap, r.MW(), r.MH(), GetValue(0) * 260.0 - 130.0, GetBlend());
+}
+
 // ---- IBButtonControl ----
 
 IBButtonControl::IBButtonControl(const IRect& bounds, const IBitmap& bitmap, IControlFunction action)

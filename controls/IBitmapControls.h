@@ -27,6 +27,10 @@ class IBKnobControl : public IKnobControlBase, public IBitmapBase {
 
   void Draw(IGfx& graphics) override { DrawBitmap(graphics); }
   void OnRescale() override;
+  // The drawing of a rotating-bitmap knob: the whole bitmap centred on the draw rectangle,
+  // turned by value 0 × 260 − 130 degrees (−130 at 0, upright at 0.5), with the control's
+  // blend. A knob class that turns its bitmap draws with this.
+  void DrawRotatedKnobBitmap(IGfx& graphics);
 };
 
 class IBButtonControl : public IButtonControlBase, public IBitmapBase {

@@ -390,5 +390,28 @@ void ClickAnimationAction(IControl* control) {
   control->StartAnimation(100, true);
 }
 
+namespace {
+
+// The bubble content is at least this large, so short values do not make it jump in size.
+const IRect kBubbleMinimumContent(0.f, 0.f, 50.f, 30.f);
+
+void ShowValueBubble(IControl* control, int direction) {
+  const IParam* param = control ? control->GetParam(0) : nullptr;
+  IGfx* graphics = control ? control->GetUI() : nullptr;
+  if (!param || !graphics) return;
+  TextBuffer display;
+  param->GetDisplayWithUnit(display);
+  const IRect& r = control->GetRECT();
+  const bool horizontal = direction == IBubbleControl::kHorizontal;
+  graphics->ShowBubbleControl(control, horizontal ? r.R : r.MW(), horizontal ? r.MH() : r.T, display.Get(),
+                              direction, kBubbleMinimumContent);
+}
+
+}  // namespace
+
+void BubbleHorizontalAction(IControl* control) { ShowValueBubble(control, IBubbleControl::kHorizontal); }
+
+void BubbleVerticalAction(IControl* control) { ShowValueBubble(control, IBubbleControl::kVertical); }
+
 }  // namespace gfx
 }  // namespace plugfw

@@ -259,6 +259,10 @@ class IControl {
 void AnimationEndWhenDone(IControl* control);
 // Action: shows the pressed look for 100 ms.
 void ClickAnimationAction(IControl* control);
+// Actions: the value bubble with the display of the parameter bound to value 0 (and its
+// label), to the right of the control (horizontal) or above it (vertical).
+void BubbleHorizontalAction(IControl* control);
+void BubbleVerticalAction(IControl* control);
 
 // Nanoseconds of the high-resolution performance counter.
 double PerformanceCounterNs();

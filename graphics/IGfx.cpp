@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "controls/IVectorBase.h"
 #include "framework/IParam.h"
 #include "graphics/IGEditorDelegate.h"
 
@@ -222,6 +223,12 @@ void IGfx::HideControl(int paramIdx, bool hide) {
 
 void IGfx::SetControlsDirty(int paramIdx, bool triggerAction, int valIdx) {
   ForMatchingControls(paramIdx, [=](IControl& control) { control.SetDirty(triggerAction, valIdx); });
+}
+
+void IGfx::StyleAllVectorControls(const IVectorStyle& style) {
+  ForOrdinaryControls([&style](IControl& control) {
+    if (auto* vector = dynamic_cast<IVectorBase*>(&control)) vector->SetStyle(style);
+  });
 }
 
 void IGfx::UpdatePeerControls(IControl* caller, int callerValIdx) {

@@ -308,7 +308,11 @@ class IGfx {
   virtual void* GetPlatformModule() { return nullptr; }
   // Stores the window's drawing context (the back end also makes its surface).
   virtual void SetPlatformContext(void* context) { mPlatformContext = context; }
+  // Hooks of a platform's drawing context; empty here and nothing calls them.
+  virtual void PlatformContextHook(void* context) { static_cast<void>(context); }
   virtual const char* GetBundleID() const { return ""; }
+  virtual void ActivateContext() {}
+  virtual void DeactivateContext() {}
   // Opens a native edit box; the text comes back through SetControlValueAfterTextEdit.
   virtual void CreatePlatformTextEntry(int paramIdx, const ITextStyle& text, const IRect& bounds,
                                        int length, const char* str) = 0;
@@ -387,6 +391,8 @@ class IGfx {
   void DisableControl(int paramIdx, bool disable);
   void HideControl(int paramIdx, bool hide);
   void SetControlsDirty(int paramIdx, bool triggerAction, int valIdx = -1);
+  // Gives the style to every attached vector-drawn control (built-in controls excluded).
+  void StyleAllVectorControls(const IVectorStyle& style);
   // Passes the caller's value to every other control bound to the same parameter.
   void UpdatePeerControls(IControl* caller, int callerValIdx);
   void SetControlRect(int controlIdx, const IRect& bounds);

@@ -131,6 +131,13 @@ void IGfxCairo::SetPlatformContext(void* context) {
   IGfx::SetPlatformContext(context);
 }
 
+void IGfxCairo::SetSurface(cairo_surface_t* surface) {
+  if (surface) cairo_surface_reference(surface);
+  if (mSurface) cairo_surface_destroy(mSurface);
+  mSurface = surface;
+  UpdateLayer();
+}
+
 void IGfxCairo::DrawResize() {
   SetPlatformContext(nullptr);
   HWND window = static_cast<HWND>(GetWindow());
@@ -247,6 +254,13 @@ void IGfxCairo::SetCairoSourcePattern(const IPattern& pattern, const IBlend* ble
   cairo_pattern_set_matrix(source, &matrix);
   cairo_set_source(mContext, source);
   cairo_pattern_destroy(source);
+}
+
+void IGfxCairo::SetCairoSourceColor(const IColor& color, const IBlend* blend) {
+  if (!mContext) return;
+  auto channel = [](int32_t v) { return std::min(255, std::max(0, int(v))) / 255.0; };
+  cairo_set_source_rgba(mContext, channel(color.R), channel(color.G), channel(color.B),
+                        channel(color.A) * BlendWeight(blend));
 }
 
 void IGfxCairo::PathStroke(const IPattern& pattern, float thickness, const IStrokeOptions& options,

@@ -80,6 +80,13 @@ class IGfxCairo : public IGfx {
 
   static cairo_operator_t BlendToOperator(const IBlend* blend);
   void SetCairoSourcePattern(const IPattern& pattern, const IBlend* blend);
+  // The colour as the source, its alpha times the blend's weight (the blend mode is not
+  // applied); nothing without a drawing context.
+  void SetCairoSourceColor(const IColor& color, const IBlend* blend);
+  // Draws into the surface in place of the window surface (null: no target). The graphics
+  // keeps a reference of its own, given back when the surface is replaced or the window
+  // surface goes.
+  void SetSurface(cairo_surface_t* surface);
   // The process's cache of cairo faces by font id.
   static ResourceCache<Font>& FontCache();
   cairo_surface_t* GetWindowSurface() const { return mSurface; }

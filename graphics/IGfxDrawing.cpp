@@ -35,7 +35,11 @@ void IGfx::PathRect(const IRect& r) {
 }
 
 void IGfx::PathRoundRect(const IRect& r, float tl, float tr, float br, float bl) {
-  if (tl <= 0.f && tr <= 0.f && br <= 0.f && bl <= 0.f) {
+  // A corner whose radius is not positive is square: a negative radius would put its arc's
+  // centre outside the rectangle, and the corner there.
+  auto corner = [](float radius) { return radius > 0.f ? radius : 0.f; };
+  tl = corner(tl), tr = corner(tr), br = corner(br), bl = corner(bl);
+  if (tl == 0.f && tr == 0.f && br == 0.f && bl == 0.f) {
     PathRect(r);
     return;
   }
@@ -391,14 +395,14 @@ void IGfx::DrawBitmapText(const IBitmap& bitmap, const IRect& r, const ITextStyl
   if (style.mAlign == kAlignNear) x0 = r.L;
   if (style.mAlign == kAlignCenter) x0 = r.L + (r.W() - total) / 2.f;
   if (style.mAlign == kAlignFar) x0 = r.R - total;
-  const int perLine = cw > 0.f ? int(r.W() / cw) : 0;
+  // Neither count needs to exceed the text's length (which keeps both within an int).
+  const int perLine = cw > 0.f && r.W() > 0.f ? int(std::min(r.W() / cw, float(length))) : 0;
   int lines = 1;
-  if (multiline && total > r.W() && r.W() > 0.f) lines = int(total / r.W()) + 1;
+  if (multiline && total > r.W() && r.W() > 0.f) lines = int(std::min(total / r.W(), float(length))) + 1;
   int index = 0;
   float y = y0;
   for (int line = 0; line < lines && index < length; ++line, y += ch) {
-    const int count = lines > 1 ? perLine : length;
-    for (int k = 0; k < count && index < length; ++k, ++index) {
+    for (int k = 0; k < perLine && index < length; ++k, ++index) {
       const int frame = std::min(std::max(int(static_cast<signed char>(text[index])) - 31, 1), std::max(bitmap.N(), 1));
       const float x = x0 + (float(charOffset) + cw) * float(k);
       DrawBitmapFrame(bitmap, IRect(x, y, x + cw, y + ch), frame, blend);

@@ -318,6 +318,70 @@ bool IGfxWin::IsPenInput(UINT message) {
   return mPenInput;
 }
 
+bool IGfxWin::IsMouseMessageFromMouse(UINT message) { return !IsPenInput(message); }
+
+void IGfxWin::ShowHoveredControlTooltip() {
+  if (mTooltipControl < 0 || mTooltipControl >= NControls()) return;
+  const char* tip = GetControl(mTooltipControl)->GetTooltip();
+  ShowTooltip(tip ? tip : "");
+  mTooltipShown = true;
+}
+
+void IGfxWin::SetWindowTitle(const char* title) {
+  if (mWindow) SetWindowTextA(mWindow, title ? title : "");
+}
+
+RECT IGfxWin::GetReducedWindowRect() const {
+  RECT r{0, 0, 0, 0};
+  if (!mWindow || !GetWindowRect(mWindow, &r)) return RECT{0, 0, 0, 0};
+  r.right -= 6;
+  r.bottom -= 23;
+  return r;
+}
+
+namespace {
+
+struct MainWindowSearch {
+  DWORD processID;
+  const char* className;
+  HWND found;
+};
+
+BOOL CALLBACK FindWindowOfClass(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<MainWindowSearch*>(param);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != search->processID) return TRUE;
+  char name[128] = {};
+  GetClassNameA(window, name, sizeof(name));
+  if (std::strcmp(name, search->className) != 0) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+}  // namespace
+
+HWND IGfxWin::FindMainWindow() {
+  // A window destroyed since it was found is forgotten; so is a parent that is gone.
+  if (mMainWindow && !IsWindow(mMainWindow)) mMainWindow = nullptr;
+  if (mMainWindow) return mMainWindow;
+  if (mParentWindow && IsWindow(mParentWindow)) {
+    HWND top = mParentWindow;
+    while (HWND parent = GetParent(top)) top = parent;
+    char name[128] = {};
+    GetClassNameA(top, name, sizeof(name));
+    mMainWindow = top;
+    mMainWindowClass.Set(name);
+    return mMainWindow;
+  }
+  if (mMainWindowClass.GetLength() == 0) return nullptr;
+  mProcessID = GetCurrentProcessId();
+  MainWindowSearch search{mProcessID, mMainWindowClass.Get(), nullptr};
+  EnumWindows(FindWindowOfClass, reinterpret_cast<LPARAM>(&search));
+  mMainWindow = search.found;
+  return mMainWindow;
+}
+
 IMouseInfo IGfxWin::GetMouseInfo(LPARAM lParam, WPARAM wParam) {
   const float s = GetTotalScale();
   IMouseInfo info;

@@ -114,6 +114,9 @@ class IGfxWin : public IGfxCairo {
   void SetTickHook(TickHook hook) { mTickHook = std::move(hook); }
   // The number of ticks the vertical-blank thread has posted.
   int32_t VBlankTickCount() const { return mVBlank ? mVBlank->counter.load() : 0; }
+  // Counts one more tick and posts it to the window the vertical-blank thread serves, as the
+  // thread does for each of its ticks; nothing while no thread serves a window.
+  void PostVBlankTick();
 
   // ---- Platform services (IGfxWinServices.cpp) ----
   void HideMouseCursor(bool hide = true, bool lock = true) override;
@@ -143,6 +146,20 @@ class IGfxWin : public IGfxCairo {
   HWND GetEntryWindow() const { return mEntryWindow; }
   TextEntryState GetEntryState() const { return mEntryState; }
   bool IsCursorLocked() const { return mCursorLocked; }
+  // Shows the tooltip of the control the tooltip window tracks (an empty text when it has
+  // none), as a hover over it does.
+  void ShowHoveredControlTooltip();
+  // The editor window's title; nothing without a window.
+  void SetWindowTitle(const char* title);
+  // For a mouse message, notes whether the input came from a pen or touch (which unlocks the
+  // cursor); true unless it did.
+  bool IsMouseMessageFromMouse(UINT message);
+  // The editor window's screen rectangle less 6 pixels on the right and 23 at the bottom;
+  // empty without a window.
+  RECT GetReducedWindowRect() const;
+  // The host's top-level window: the top of the parent window's chain, or else the first
+  // top-level window of this process with the class name found before; null when unknown.
+  HWND FindMainWindow();
 
  protected:
   void PresentFrame(void* surfaceContext, int width, int height) override;
@@ -174,6 +191,7 @@ class IGfxWin : public IGfxCairo {
   void StopVBlankThread();
   static DWORD WINAPI VBlankThreadEntry(LPVOID shared);
   static void VBlankThreadProc(VBlankShared& shared);
+  static void PostVBlankTick(VBlankShared& shared);
   void ApplyEntryState();
   RECT ToPixels(const IRect& r) const;
   void DestroyTooltipWindow();
@@ -183,8 +201,10 @@ class IGfxWin : public IGfxCairo {
   HWND mEntryWindow = nullptr;
   HWND mTooltipWindow = nullptr;
   HWND mParentWindow = nullptr;
+  HWND mMainWindow = nullptr;
   WNDPROC mEntryProc = nullptr;
   HFONT mEntryFont = nullptr;
+  DWORD mProcessID = 0;
   HANDLE mVBlankThread = nullptr;
   std::shared_ptr<VBlankShared> mVBlank;
   int32_t mSkipUntilTick = 0;
@@ -197,6 +217,7 @@ class IGfxWin : public IGfxCairo {
   bool mTooltipShown = false;
   float mHiddenCursorX = 0.f, mHiddenCursorY = 0.f;
   int mTooltipControl = -1;
+  TextBuffer mMainWindowClass;
   float mLastMouseX = 0.f, mLastMouseY = 0.f;
   bool mCursorLocked = false;
   bool mPenInput = false;

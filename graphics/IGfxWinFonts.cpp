@@ -61,7 +61,8 @@ HFONT IGfxWin::CreateWinFont(const char* faceName, int weight, bool italic, bool
     char chosen[64] = {};
     GetTextFaceA(screen, sizeof(chosen), chosen);
     if (previous) SelectObject(screen, previous);
-    if (std::strcmp(chosen, record.lfFaceName) != 0) {
+    // A name longer than the record holds is not the name of the face Windows chose.
+    if (std::strcmp(chosen, faceName) != 0) {
       DeleteObject(font);
       font = nullptr;
     }

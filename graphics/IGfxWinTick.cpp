@@ -86,12 +86,21 @@ DWORD WINAPI IGfxWin::VBlankThreadEntry(LPVOID shared) {
   return 0;
 }
 
+void IGfxWin::PostVBlankTick() {
+  if (mVBlank) PostVBlankTick(*mVBlank);
+}
+
+void IGfxWin::PostVBlankTick(VBlankShared& shared) {
+  HWND window = shared.window.load();
+  if (!window) return;
+  const int32_t tick = ++shared.counter;
+  PostMessageA(window, kVBlankMessage, WPARAM(tick), 0);
+}
+
 void IGfxWin::VBlankThreadProc(VBlankShared& shared) {
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
-  auto post = [&shared] {
-    const int32_t tick = ++shared.counter;
-    PostMessageA(shared.window.load(), kVBlankMessage, WPARAM(tick), 0);
-  };
+  // The thread posts through the shared state only: it never touches the graphics object.
+  auto post = [&shared] { PostVBlankTick(shared); };
   HMODULE gdi32 = LoadLibraryA("gdi32.dll");
   auto open = gdi32 ? LookUpFunction<OpenAdapterFunc>(gdi32, "D3DKMTOpenAdapterFromHdc") : nullptr;
   auto close = gdi32 ? LookUpFunction<CloseAdapterFunc>(gdi32, "D3DKMTCloseAdapter") : nullptr;

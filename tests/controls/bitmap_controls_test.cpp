@@ -2,6 +2,7 @@
 // by pointer events through the graphics object, and the geometry of each constructor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -201,6 +202,70 @@ TEST(BitmapKnobTest, DragsReachTheFrameOfTheDraggedValue) {
     EXPECT_EQ(MismatchesWithFrame(*editor.gfx, "gain.png", 49, knob->GetRECT(), c.frame), 0);
     EXPECT_TRUE(editor.delegate.AllGesturesClosed());
     EXPECT_FALSE(editor.delegate.valueOutsideGesture);
+  }
+}
+
+// A knob that turns its bitmap, in a square the turned bitmap fits in: the update icon's strip
+// taken whole (12 × 48 units: a grey arrow above a teal one).
+class TurningKnob : public IBKnobControl {
+ public:
+  TurningKnob(float x, float y, const IBitmap& bitmap) : IBKnobControl(x, y, bitmap, 0) {
+    SetTargetAndDrawRECTs(IRect(x, y, x + 60.f, y + 60.f));
+  }
+  void Draw(IGfx& graphics) override { DrawRotatedKnobBitmap(graphics); }
+};
+
+TEST(BitmapKnobTest, ARotatingKnobTurnsItsBitmapWithTheValue) {
+  struct Case {
+    double value;
+    double degrees;  // clockwise from upright
+  };
+  const Case cases[] = {{0.0, -130.0}, {0.25, -65.0}, {0.5, 0.0}, {1.0, 130.0}};
+  constexpr int kCount = 4;
+  TurningKnob* knobs[kCount + 1] = {};
+  CairoEditor editor(70 * (kCount + 1), 70, [&](IGfx& g) {
+    g.AttachControl(new DrawingControl(IRect(0, 0, 70 * (kCount + 1), 70),
+                                       [](IGfx& gfx, const IRect& r) { gfx.FillRect(ColorWhite, r); }));
+    for (int i = 0; i <= kCount; ++i) {
+      knobs[i] = new TurningKnob(5.f + 70.f * float(i), 5.f, g.LoadBitmap("iconupdateavailable.png", 1));
+      g.AttachControl(knobs[i]);
+    }
+  });
+  for (int i = 0; i < kCount; ++i) knobs[i]->SetValueFromPlugin(cases[i].value);
+  // The last one upright and disabled: drawn with the control's blend.
+  knobs[kCount]->SetValueFromPlugin(0.5);
+  knobs[kCount]->SetDisabled(true);
+  editor.gfx->Tick();
+  editor.gfx->WritePng("bitmap_rotating_knob.png");
+  const PixelSnapshot pixels = editor.gfx->Snapshot();
+  auto isTeal = [](const Pixel& p) { return p.g - p.r > 60; };
+  for (int i = 0; i <= kCount; ++i) {
+    SCOPED_TRACE(i);
+    const IRect r = knobs[i]->GetRECT();
+    double sx = 0, sy = 0;
+    int teal = 0, darkest = 255;
+    for (int y = int(r.T * kScreenScale); y < int(r.B * kScreenScale); ++y) {
+      for (int x = int(r.L * kScreenScale); x < int(r.R * kScreenScale); ++x) {
+        const Pixel p = pixels.At(x, y);
+        darkest = std::min(darkest, p.r);
+        if (!isTeal(p)) continue;
+        ++teal;
+        sx += x / kScreenScale - r.MW();
+        sy += y / kScreenScale - r.MH();
+      }
+    }
+    if (i == kCount) {
+      // A quarter of the strength over white: no deep teal, nothing dark.
+      EXPECT_EQ(teal, 0);
+      EXPECT_GT(darkest, 150);
+      continue;
+    }
+    ASSERT_GT(teal, 20);
+    EXPECT_LT(darkest, 150);
+    // The teal arrow lies below the centre when upright; it turns with the knob (clockwise
+    // on screen: below goes to the left for positive angles).
+    const double degrees = std::atan2(-(sx / teal), sy / teal) * 180.0 / 3.14159265358979;
+    EXPECT_NEAR(degrees, cases[i].degrees, 6.0);
   }
 }
 

@@ -345,6 +345,64 @@ TEST(BubbleTest, MultiTouchBubblesTakeTurnsAndStayWithTheirTouch) {
   EXPECT_EQ(g.GetBubbleControl(0), before);
 }
 
+// A control bound to a parameter whose action is one of the value bubbles.
+struct ValueBubbleEditor : CairoEditor {
+  ValueBubbleEditor(const IRect& bounds, int paramIdx, IControlFunction action)
+      : CairoEditor(300, 200, [bounds, paramIdx, action, this](IGfx& g) {
+          g.LoadFont("Roboto-Regular", "Roboto-Regular.ttf");
+          g.AttachControl(Ground(300, 200));
+          control = new TestControl("valued", bounds, paramIdx, action);
+          g.AttachControl(control);
+          g.AttachBubbleControl(DefaultTextStyle);
+        }) {}
+  IBubbleControl* Bubble() const { return gfx->GetBubbleControl(0); }
+  TestControl* control;
+};
+
+TEST(BubbleTest, ValueActionsShowTheParameterBesideOrAboveTheControl) {
+  struct Case {
+    const char* what;
+    IControlFunction action;
+    int param;
+    double value;
+    const char* text;
+    int arrowSide;
+  };
+  const Case cases[] = {
+      {"horizontal: the value and its label", BubbleHorizontalAction, 0, 0.25, "25.0 dB", IBubbleControl::kArrowLeft},
+      {"vertical", BubbleVerticalAction, 1, 0.75, "75.0 dB", IBubbleControl::kArrowBottom},
+      {"a parameter without a label: no blank after the value", BubbleHorizontalAction, TestDelegate::kEnumParam,
+       0.5, "Mid", IBubbleControl::kArrowLeft},
+  };
+  const IRect bounds(100, 90, 150, 130);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ValueBubbleEditor editor(bounds, c.param, c.action);
+    editor.control->SetValueFromUserInput(c.value, 0);
+    IBubbleControl* bubble = editor.Bubble();
+    EXPECT_EQ(bubble->GetCaller(), editor.control);
+    EXPECT_STREQ(bubble->GetBubbleText(), c.text);
+    EXPECT_EQ(bubble->GetArrowSide(), c.arrowSide);
+    EXPECT_EQ(bubble->GetFadeState(), IBubbleControl::kFadingIn);
+    const IRect b = bubble->GetBubbleBounds();
+    // At least the 50 × 30 content, with the bubble's margins (5 + 10 across, 10 down).
+    EXPECT_FLOAT_EQ(b.W(), 50.f + 2 * (5.f + 10.f));
+    EXPECT_FLOAT_EQ(b.H(), 30.f + 2 * 10.f);
+    if (c.arrowSide == IBubbleControl::kArrowLeft) {
+      EXPECT_FLOAT_EQ(b.L, bounds.R);
+      EXPECT_FLOAT_EQ(b.MH(), bounds.MH());
+    } else {
+      EXPECT_FLOAT_EQ(b.B, bounds.T);
+      EXPECT_FLOAT_EQ(b.MW(), bounds.MW());
+    }
+  }
+  // An unbound control has no value to show.
+  ValueBubbleEditor unbound(bounds, -1, BubbleHorizontalAction);
+  unbound.control->SetDirty(true);
+  EXPECT_EQ(unbound.Bubble()->GetFadeState(), IBubbleControl::kHidden);
+  EXPECT_EQ(unbound.Bubble()->GetCaller(), nullptr);
+}
+
 // ---- Frame-rate display ----
 
 struct FigureCase {
@@ -505,6 +563,36 @@ TEST_F(BubbleFadeTest, ACallerRemovedWhileShownLetsTheBubbleFadeOut) {
   Step(editor, 201);
   Step(editor, 201);
   EXPECT_EQ(bubble->GetFadeState(), IBubbleControl::kHidden);
+}
+
+TEST_F(BubbleFadeTest, ValueBubblesOnPixels) {
+  const IRect bounds(100, 90, 150, 130);
+  struct Case {
+    const char* png;
+    IControlFunction action;
+  };
+  for (const Case& c : {Case{"builtin_value_bubble_horizontal.png", BubbleHorizontalAction},
+                        Case{"builtin_value_bubble_vertical.png", BubbleVerticalAction}}) {
+    SCOPED_TRACE(c.png);
+    ValueBubbleEditor editor(bounds, 0, c.action);
+    editor.control->SetValueFromUserInput(0.25, 0);
+    standin::AdvanceClock(0);
+    editor.gfx->Tick();
+    standin::AdvanceClock(201);
+    editor.gfx->Tick();
+    IBubbleControl* bubble = editor.Bubble();
+    ASSERT_EQ(bubble->GetFadeState(), IBubbleControl::kShown);
+    editor.gfx->WritePng(c.png);
+    // The bubble's white body, and the value's dark text inside it.
+    const IRect b = bubble->GetBubbleBounds();
+    const Pixel body = At(editor, b.L + 20.f, b.T + 12.f);
+    EXPECT_GT(body.r, 240);
+    int ink = 0;
+    for (float y = b.T + 10.f; y < b.B - 10.f; y += 0.5f) {
+      for (float x = b.L + 15.f; x < b.R - 15.f; x += 0.5f) ink += At(editor, x, y).r < 100 ? 1 : 0;
+    }
+    EXPECT_GT(ink, 50);
+  }
 }
 #endif
 

@@ -79,6 +79,36 @@ TEST(VectorGalleryTest, EveryControlDrawsItsStyleAtScaleOneAndTwo) {
 
 // ---- Buttons and switches ----
 
+TEST(VectorGalleryTest, OneStyleGivenToEveryVectorControl) {
+  GalleryEditor e(1.f, 1.f);
+  VectorGallery& g = e.gallery;
+  IVectorStyle style = DefaultVectorStyle;
+  style.mColorSpec.SetColor(kFG, IColor(255, 240, 160, 40));  // an orange face
+  style.mRoundness = 0.25f;
+  style.mShowLabel = false;
+  int vectorControls = 0;
+  e.gfx->ForOrdinaryControls([&](IControl& c) { vectorControls += dynamic_cast<IVectorBase*>(&c) ? 1 : 0; });
+  ASSERT_GE(vectorControls, 15);
+  e.gfx->StyleAllVectorControls(style);
+  int styled = 0;
+  e.gfx->ForOrdinaryControls([&](IControl& c) {
+    const auto* vector = dynamic_cast<const IVectorBase*>(&c);
+    if (!vector) return;
+    ++styled;
+    EXPECT_EQ(vector->GetColor(kFG), IColor(255, 240, 160, 40));
+    EXPECT_FLOAT_EQ(vector->GetStyle().mRoundness, 0.25f);
+    EXPECT_FALSE(vector->GetStyle().mShowLabel);
+  });
+  EXPECT_EQ(styled, vectorControls);
+  // Drawn again, the knob's face shows the new colour.
+  e.gfx->SetAllControlsDirty();
+  e.gfx->Tick();
+  e.gfx->WritePng("vector_gallery_restyled.png");
+  const IRect& knobWidget = g.knob->GetWidgetBounds();
+  EXPECT_TRUE(Near(e.At(knobWidget.MW() - 12.f, knobWidget.MH() + 8.f), 240, 160, 40))
+      << Describe(e.At(knobWidget.MW() - 12.f, knobWidget.MH() + 8.f));
+}
+
 TEST(VectorButtonTest, PressRunsTheActionAndTheLabelAreaTakesNoClicks) {
   GalleryEditor e(1.f, 1.f);
   IVButtonControl* button = e.gallery.button;

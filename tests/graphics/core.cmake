@@ -12,6 +12,10 @@ ombrel_add_test(graphics_controls
   SOURCES ${_gfx_dir}/controls_test.cpp ${_gfx_dir}/control_removal_test.cpp
   LIBS graphics_test_support)
 
+ombrel_add_test(graphics_drawing_rules
+  SOURCES ${_gfx_dir}/drawing_rules_test.cpp
+  LIBS graphics_test_support)
+
 ombrel_add_test(graphics_events
   SOURCES ${_gfx_dir}/event_dispatch_test.cpp ${_gfx_dir}/resize_test.cpp
   LIBS graphics_test_support)

@@ -96,7 +96,7 @@ TEST(IRectTest, MeasuresAndDerivedRectangles) {
       {"half about centre", r.GetScaledAboutCentre(0.5f), {20, 25, 40, 35}},
       {"scaled", r.GetScaled(1.5f), {15, 30, 75, 60}},
       {"centred box", r.GetCentredInside(40, 16), {10, 22, 50, 38}},
-      // pixel alignment at 1.5 of a control clip (Part of the frame loop's rule)
+      // aligned at 1.5 outwards to whole device pixels, as the frame loop aligns a control's clip
       {"aligned 1.5", IRect(9.45f, 9.45f, 20.95f, 20.95f).GetPixelAligned(1.5f),
        {14.f / 1.5f, 14.f / 1.5f, 32.f / 1.5f, 32.f / 1.5f}},
       {"aligned 2", IRect(0.3f, 0.3f, 10.3f, 10.3f).GetPixelAligned(2), {0, 0, 10.5f, 10.5f}},

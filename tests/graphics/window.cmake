@@ -5,7 +5,7 @@ set(_window_dir ${CMAKE_CURRENT_LIST_DIR})
 ombrel_add_test(graphics_window
   SOURCES ${_window_dir}/window_test_support.cpp ${_window_dir}/window_test.cpp ${_window_dir}/window_tick_test.cpp
           ${_window_dir}/window_services_test.cpp
-          ${_window_dir}/window_dialogs_test.cpp
+          ${_window_dir}/window_dialogs_test.cpp ${_window_dir}/window_platform_test.cpp
   LIBS graphics_test_support
   RESOURCES ${OMBREL_EDITOR_RESOURCES}
   DISPLAY

@@ -3,6 +3,7 @@
 // thread stopped at close.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 #include "window_test_support.h"
@@ -39,7 +40,14 @@ TEST(DisplayTick, TimerModeBeforeWindows8TicksThroughTheWindowTimer) {
 TEST(DisplayTick, NothingDirtyPaintsNothing) {
   WindowFixture f;
   f.Open();
-  f.Pump(20);
+  // The first tick draws everything and leaves every control clean; on a loaded machine it can
+  // come later than any fixed time, so it is waited for.
+  auto allClean = [&f] {
+    bool clean = true;
+    f.Gfx()->ForAllControls([&clean](IControl& c) { clean = clean && !c.IsDirty(); });
+    return clean;
+  };
+  ASSERT_TRUE(f.PumpUntil(allClean));
   int drew = 0;
   f.Gfx()->SetTickHook([&drew](int32_t, bool didDraw) { drew += didDraw ? 1 : 0; });
   f.Pump(100);
@@ -126,6 +134,62 @@ TEST(DisplayTick, TicksQueuedBehindASlowFrameAreDropped) {
   // Every tick served after the slow frame was posted after it ended.
   for (size_t i = afterSlowFrame; i < served.size(); ++i) EXPECT_GT(served[i], counterAfterSlowFrame);
   EXPECT_GT(counterAfterSlowFrame, slowTick + 2) << "ticks were posted during the slow frame";
+}
+
+// The numbers of the vertical-blank messages queued for the window, taken off the queue.
+std::set<int32_t> TakeQueuedTicks(HWND window) {
+  std::set<int32_t> ticks;
+  MSG msg;
+  while (PeekMessageA(&msg, window, IGfxWin::kVBlankMessage, IGfxWin::kVBlankMessage, PM_REMOVE)) {
+    ticks.insert(int32_t(msg.wParam));
+  }
+  return ticks;
+}
+
+TEST(DisplayTick, APostedTickIsCountedAndQueuedWithItsNumber) {
+  WindowFixture f(1000);
+  WINDOW_TEST_REQUIRE_OS_VERSION(f);
+  HWND editor = f.Open();
+  ASSERT_TRUE(f.Gfx()->InVBlankMode());
+  ASSERT_TRUE(f.PumpUntil([&] { return f.Gfx()->VBlankTickCount() > 0; }));
+  TakeQueuedTicks(editor);
+  // The thread goes on posting meanwhile: every number counted from `before` to `after` is
+  // posted, the one posted here among them.
+  const int32_t before = f.Gfx()->VBlankTickCount();
+  f.Gfx()->PostVBlankTick();
+  const int32_t after = f.Gfx()->VBlankTickCount();
+  ASSERT_GT(after, before);
+  std::set<int32_t> queued;
+  auto allQueued = [&] {
+    const std::set<int32_t> more = TakeQueuedTicks(editor);
+    queued.insert(more.begin(), more.end());
+    for (int32_t tick = before + 1; tick <= after; ++tick) {
+      if (!queued.count(tick)) return false;
+    }
+    return true;
+  };
+  bool all = allQueued();
+  for (int i = 0; i < 1000 && !all; ++i) {
+    Sleep(5);  // the thread's post of a number it counted may still be on its way
+    all = allQueued();
+  }
+  EXPECT_TRUE(all);
+  // Once the window is closed no thread serves it: nothing is counted or posted.
+  IGfxWin* graphics = f.Gfx();
+  graphics->CloseWindow();
+  const int32_t closed = graphics->VBlankTickCount();
+  graphics->PostVBlankTick();
+  EXPECT_EQ(graphics->VBlankTickCount(), closed);
+}
+
+TEST(DisplayTick, InTimerModeNoVerticalBlankTickIsPosted) {
+  WindowFixture f(601);
+  WINDOW_TEST_REQUIRE_OS_VERSION(f);
+  HWND editor = f.Open();
+  ASSERT_FALSE(f.Gfx()->InVBlankMode());
+  f.Gfx()->PostVBlankTick();
+  EXPECT_EQ(f.Gfx()->VBlankTickCount(), 0);
+  EXPECT_TRUE(TakeQueuedTicks(editor).empty());
 }
 
 TEST(DisplayTick, ClosingWithinATickStopsTheThreadInOnePass) {
