@@ -6,6 +6,7 @@
 // editor's drags reaching the host; teardown in every order a host may choose.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -402,22 +403,37 @@ TEST_F(PluginGui, HostValueChangeRunsTheReactionAgainOnTheUiThreadAndQueuesTheVa
 
 // The editor's queue takes values from a host thread and from the UI thread at once while
 // the idle work drains it: every value arrives whole and the last of each parameter wins.
-// (Under ThreadSanitizer the pushes of both threads meet on the same slots.)
+// The host thread keeps pace with the UI thread's calls (through a relaxed counter, which
+// orders nothing), so the pushes of both threads meet on the same slots; ThreadSanitizer
+// then sees whether they are serialised.
 TEST_F(PluginGui, HostAndUiThreadsQueueEditorValuesTogether) {
   Open();
   standin::Pump(kIdleMs);
   plugin->ClearRecords();
-  constexpr int kRounds = 200;
+  constexpr int kUiCalls = 2000;
+  constexpr int kCallsPerIdle = 20;
   effect->ApplyHostParameterValue("1", 0.75);
-  // From here on the host thread alone calls the effect face, as hosts do.
+  // From here on the host thread alone calls the effect face, as hosts do, until the UI
+  // thread has made its calls.
+  std::atomic<int> uiCalls{0};
+  std::atomic<bool> stop{false};
   std::thread hostThread([&] {
-    for (int i = 1; i <= kRounds; ++i) effect->ApplyHostParameterValue("2", static_cast<double>(i) / kRounds);
+    for (int i = 0; !stop.load(std::memory_order_relaxed); ++i) {
+      while (uiCalls.load(std::memory_order_relaxed) <= i && !stop.load(std::memory_order_relaxed)) {
+        std::this_thread::yield();
+      }
+      effect->ApplyHostParameterValue("2", (i % 100) / 100.0);
+    }
   });
-  for (int i = 0; i < kRounds; ++i) {
+  for (int i = 1; i <= kUiCalls; ++i) {
     EXPECT_EQ(gui->OnParameterChanged("1"), AAX_SUCCESS);
-    standin::Pump(kIdleMs);
+    uiCalls.store(i, std::memory_order_relaxed);
+    if (i % kCallsPerIdle == 0) standin::Pump(kIdleMs);
   }
+  stop.store(true);
   hostThread.join();
+  standin::Pump(kIdleMs);
+  effect->ApplyHostParameterValue("2", 1.0);
   standin::Pump(kIdleMs);
   EXPECT_DOUBLE_EQ(plugin->Probe(0)->GetValue(), 0.75);
   EXPECT_DOUBLE_EQ(plugin->Probe(1)->GetValue(), 1.0);
