@@ -58,11 +58,12 @@ class AAX_CChunkDataParser {
   // Writes the data and the size field: 0, or kWriteFailed (traced) when the entries do
   // not fit. The record must hold GetChunkDataSize() data bytes.
   int32_t GetChunkData(AAX_ChunkBlock* chunk) const;
-  // Replaces the entries with those of the record and keeps its version. A record that
-  // does not start with the header, whose size is negative, or whose entries are malformed
-  // (a name or string without its NUL inside the data or within 255 bytes, a value that
-  // would pass the data size, an unknown type prefix) is refused: false, and no entry is
-  // kept, so nothing of it can be applied.
+  // Replaces the entries with those of the record and keeps its version. An entry whose
+  // text starts with no known type character (the empty text included) is kept as an entry
+  // of type 0 without a value, and reading goes on after it. A record that does not start
+  // with the header, whose size is negative, or that cannot be read to its end (a name or
+  // string without its NUL inside the data or within 255 bytes, a value that would pass
+  // the data size) is refused: false, and no entry is kept, so nothing of it can be applied.
   bool LoadChunk(const AAX_ChunkBlock* chunk);
 
   // Index of the entry named exactly so, or -1. Searches on from the last entry found and

@@ -100,6 +100,9 @@ class AAX_CEffectParameters : public AAX_IEffectParameters {
   AAX_Result GetChunkIdAt(int32_t index, uint32_t* chunkId) const override;
   AAX_Result GetChunkSize(uint32_t chunkId, uint32_t* size) override;
   AAX_Result GetChunk(uint32_t chunkId, AAX_ChunkBlock* chunk) override;
+  // The 'elck' chunk: the entries of known kinds are applied (compared), entries of other
+  // kinds are passed over; a chunk that cannot be read to its end changes nothing and
+  // answers -20026 (not equal).
   AAX_Result SetChunk(uint32_t chunkId, const AAX_ChunkBlock* chunk) override;
   AAX_Result CompareChunk(const AAX_ChunkBlock* chunk, bool* equal) override;
   AAX_Result GetChangeCount(int32_t* count) const override;

@@ -54,9 +54,8 @@ AAX_Result AAX_CEffectGUI_IPLUGIN::OnParameterChanged(const char* id) {
   const AAX_Result read = EffectParameters()->GetParameterValue(id, &value);
   if (read != AAX_SUCCESS) return read;
   plugin->GetParam(paramIdx)->SetNormalized(value);
-  // The host thread has queued the change for the editor and run the plug-in's reaction
-  // already; here, on the editor's own thread, the controls take the value directly.
-  plugin->PushParamValueToEditor(paramIdx, value, true);
+  plugin->QueueParamValueForUI(paramIdx, value, true);
+  plugin->OnParamChange(paramIdx, kParamChangeHost, -1);
   return AAX_SUCCESS;
 }
 

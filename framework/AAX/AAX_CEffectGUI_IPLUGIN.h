@@ -21,8 +21,9 @@ class AAX_CEffectGUI_IPLUGIN : public AAX_CEffectGUI {
 
   // Without a plug-in (no effect bound, or not one of ours) these answer -20011.
   AAX_Result GetViewSize(AAX_Point* size) const override;
-  // Puts the effect's value of the parameter into the framework parameter and the
-  // editor's controls; the bypass and unknown identifiers give -20001.
+  // Puts the effect's value of the parameter into the framework parameter, queues it for
+  // the editor's controls and runs the plug-in's reaction to a host change; the bypass and
+  // unknown identifiers give -20001.
   AAX_Result OnParameterChanged(const char* id) override;
   // -20001 while the editor is closed.
   AAX_Result SetParameterHighlight(const char* id, bool highlighted, int32_t colour) override;

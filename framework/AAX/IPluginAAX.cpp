@@ -143,8 +143,11 @@ void IPluginAAX::SetUpProcessorSampleRate() {
   SetSampleRate(static_cast<double>(rate));
 }
 
+// A later Initialize makes a new bypass parameter that reads off: the processor starts
+// unbypassed with it.
 AAX_Result IPluginAAX::Uninitialize() {
   mBypassParameter = nullptr;
+  SetBypassed(false);
   return AAX_CIPluginParameters::Uninitialize();
 }
 
@@ -162,11 +165,6 @@ AAX_Result IPluginAAX::ApplyHostParameterValue(const char* id, double normalized
     if (param->ToNormalized(param->Value()) != normalized) param->SetNormalized(normalized);
     QueueParamValueForUI(paramIdx, normalized, true);
     OnParamChange(paramIdx, kParamChangeHost, -1);
-  }
-  if (parameter == mBypassParameter) {
-    bool bypassed = false;
-    parameter->GetValueAsBool(&bypassed);
-    SetBypassed(bypassed);
   }
   mPacketDispatcher.SetDirty(id, true);
   ++mChangeCounter;
@@ -195,6 +193,11 @@ void IPluginAAX::NotifyHostParamValue(int paramIdx, double normalizedValue) {
   if (const char* id = IdentifierOf(paramIdx)) {
     AAX_CEffectParameters::SetParameterValue(id, normalizedValue);
   }
+}
+
+void IPluginAAX::QueueParamValueForUI(int paramIdx, double value, bool normalized) {
+  MutexLock lock(&mEditorQueuePushLock);
+  IPluginAPIBase::QueueParamValueForUI(paramIdx, value, normalized);
 }
 
 void IPluginAAX::NotifyHostAllParams() {
@@ -252,40 +255,72 @@ AAX_Result IPluginAAX::GetChunkIdAt(int32_t index, uint32_t* chunkId) const {
   return AAX_SUCCESS;
 }
 
+// The state is serialised here, once, and kept: GetChunk hands over exactly this image,
+// so a save is consistent with the size the host was told even when a value changes
+// between the host's two calls.
 AAX_Result IPluginAAX::GetChunkSize(uint32_t chunkId, uint32_t* size) {
   if (size) *size = 0;
   if (chunkId != static_cast<uint32_t>(GetUniqueId())) return AAX_ERROR_INVALID_CHUNK_ID;
+  mChunkImage.Clear();
+  mHasChunkImage = false;
   mLastChunkSize = 0;
-  StateChunk state;
-  if (!SerializeState(state)) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
-  mLastChunkSize = state.Size();
+  if (!SerializeState(mChunkImage)) {
+    mChunkImage.Clear();
+    return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+  }
+  mHasChunkImage = true;
+  mLastChunkSize = mChunkImage.Size();
   if (size) *size = static_cast<uint32_t>(mLastChunkSize);
   return AAX_SUCCESS;
 }
 
-// Writes only the size GetChunkSize reported: a state that changed in between is refused,
-// so the host's record is never written past its end.
+// Never writes more than the host's record holds: a size field the host set (above 0) is
+// the room of its record, and a record too small for the image, or with a negative size
+// field, gets nothing. A field left at 0 gets exactly the image whose size was reported.
 AAX_Result IPluginAAX::GetChunk(uint32_t chunkId, AAX_ChunkBlock* chunk) {
   if (chunkId != static_cast<uint32_t>(GetUniqueId())) return AAX_ERROR_INVALID_CHUNK_ID;
   if (!chunk) return AAX_ERROR_NULL_ARGUMENT;
-  StateChunk state;
-  if (!SerializeState(state)) return AAX_ERROR_INVALID_CHUNK_ID;
-  if (state.Size() != mLastChunkSize || mLastChunkSize == 0) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
-  chunk->fSize = state.Size();
-  std::memcpy(chunk->fData, state.GetData(), static_cast<size_t>(state.Size()));
+  if (!mHasChunkImage) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+  const int32_t size = mChunkImage.Size();
+  const int32_t room = chunk->fSize;
+  if (room < 0 || (room > 0 && room < size)) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+  chunk->fSize = size;
+  if (size > 0) std::memcpy(chunk->fData, mChunkImage.GetData(), static_cast<size_t>(size));
   return AAX_SUCCESS;
 }
 
-// A chunk the plug-in cannot read is refused and the state it had is put back.
+namespace {
+
+// A record that starts with a RIFF header declares its own length: 8 bytes of header, the
+// stated size and a pad byte when that size is odd. It must be the record's length.
+bool HoldsWholeRiffBlock(const uint8_t* data, int32_t size) {
+  constexpr int32_t kRiffHeaderSize = 8;
+  if (size < 4 || std::memcmp(data, "RIFF", 4) != 0) return true;
+  if (size < kRiffHeaderSize) return false;
+  const uint32_t stated = static_cast<uint32_t>(data[4]) | (static_cast<uint32_t>(data[5]) << 8) |
+                          (static_cast<uint32_t>(data[6]) << 16) | (static_cast<uint32_t>(data[7]) << 24);
+  const uint64_t whole = kRiffHeaderSize + static_cast<uint64_t>(stated) + (stated % 2);
+  return whole == static_cast<uint64_t>(size);
+}
+
+}  // namespace
+
+// The record holds one state and nothing else: the plug-in must read it to its last byte
+// (as a VST3 stream's state must be followed by its flag), and a RIFF block must be whole
+// (a record cut inside its header would otherwise read as a block of another kind that
+// applies nothing). Anything else is refused and the state the plug-in had is put back.
 AAX_Result IPluginAAX::SetChunk(uint32_t chunkId, const AAX_ChunkBlock* chunk) {
   if (chunkId != static_cast<uint32_t>(GetUniqueId())) return AAX_ERROR_INVALID_CHUNK_ID;
   if (!chunk) return AAX_ERROR_NULL_ARGUMENT;
   if (chunk->fSize < 0 || chunk->fSize > kMaxChunkSize) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+  const auto* data = reinterpret_cast<const uint8_t*>(chunk->fData);
+  if (!HoldsWholeRiffBlock(data, chunk->fSize)) return AAX_ERROR_MALFORMED_CHUNK;
   StateChunk state;
-  if (state.PutBytes(chunk->fData, chunk->fSize) < 0) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+  if (state.PutBytes(data, chunk->fSize) < 0) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
   StateChunk previous;
   if (!SerializeState(previous)) return AAX_ERROR_MALFORMED_CHUNK;
-  if (UnserializeState(state, 0) <= 0) {
+  const int end = UnserializeState(state, 0);
+  if (end <= 0 || end != chunk->fSize) {
     UnserializeState(previous, 0);
     return AAX_ERROR_MALFORMED_CHUNK;
   }
@@ -335,7 +370,10 @@ void IPluginAAX::AttachDirection(ChannelDirection direction, float** hostBuffers
 
 void IPluginAAX::RenderContext(void* const* context, const ValuePair* const*, int32_t) {
   if (!context) return;
-  const bool bypassed = GetBypassed();
+  // Whatever path set the bypass parameter, its value decides this block.
+  bool bypassed = false;
+  if (mBypassParameter) mBypassParameter->GetValueAsBool(&bypassed);
+  SetBypassed(bypassed);
   int inputs = ChannelCount(kInputDirection);
   const int outputs = ChannelCount(kOutputDirection);
   if (DoesMidiIn()) PostMidiInput(FieldOf<AAX_IMIDINode>(context, kFieldInputMidiNode));

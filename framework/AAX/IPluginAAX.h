@@ -13,8 +13,10 @@
 #include "framework/IPluginAPIBase.h"
 #include "framework/IPluginProcessor.h"
 #include "framework/MidiOutputList.h"
+#include "framework/Mutex.h"
 #include "framework/PluginConfig.h"
 #include "framework/PointerList.h"
+#include "framework/StateChunk.h"
 #include "framework/TextBuffer.h"
 
 namespace plugfw {
@@ -60,6 +62,10 @@ class IPluginAAX : public IPluginAPIBase, public IPluginProcessor, public AAX_CI
   void BeginHostParamGesture(int paramIdx) override;
   void EndHostParamGesture(int paramIdx) override;
   void NotifyHostParamValue(int paramIdx, double normalizedValue) override;
+  // Values reach the editor's queue from the host's threads (applied values, restored
+  // states) and from the GUI object on the UI thread; the pushes are serialised, so the
+  // queue keeps one producer at a time.
+  void QueueParamValueForUI(int paramIdx, double value, bool normalized) override;
   bool SendMidiMsg(const MidiMessage& message) override;
   // Tells the host, then hands the new length to the bypass delay (which reserves the
   // longest latency, so this may run on the audio thread).
@@ -101,6 +107,10 @@ class IPluginAAX : public IPluginAPIBase, public IPluginProcessor, public AAX_CI
   PointerList<TextBuffer> mParamIdentifiers;
   MidiOutputList mMidiOutput{kInitialBlockSize, kMidiOutputGrowth};
   TextBuffer mTrackName;
+  // The state as GetChunkSize serialised it last; GetChunk hands over exactly these bytes.
+  StateChunk mChunkImage;
+  bool mHasChunkImage = false;
+  Mutex mEditorQueuePushLock;
 };
 
 }  // namespace plugfw

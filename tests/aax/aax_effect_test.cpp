@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -244,6 +246,45 @@ TEST_F(AaxEffectTest, TheMasterBypassTouchesNoFrameworkParameter) {
   for (int i = 1; i <= 15; ++i) EXPECT_DOUBLE_EQ(Value(effect, std::to_string(i)), before[i - 1]) << i;
 }
 
+// Notifications the effect takes (track name, preview, offline rendering) and ignores all
+// answer 0 and leave every value; the page-table request finds no description of its own
+// (-20009) and, without a table that offers its first interface, answers 0. Every host
+// reference taken for a table is given back.
+TEST_F(AaxEffectTest, NotificationsAndThePageTableRequestByPosition) {
+  EffectInstance& effect = Make();
+  std::vector<double> before;
+  for (int i = 0; i <= 15; ++i) before.push_back(Value(effect, i ? std::to_string(i) : "MasterBypassID"));
+  HostString track("Bass");
+  int32_t flag = 1;
+  const struct {
+    const char* what;
+    int32_t type;
+    void* data;
+  } notifications[] = {
+      {"track name", 0x4158746E, static_cast<aaxhost::HostStringInterface*>(&track)},
+      {"track name without data", 0x4158746E, nullptr},
+      {"preview without a preview parameter", 0x41535076, &flag},
+      {"offline", 0x41586F66, nullptr},
+      {"online", 0x41586F78, nullptr},
+      {"unknown", 0x12345678, &flag},
+  };
+  for (const auto& n : notifications) EXPECT_EQ(effect.Face().OnHostNotification(n.type, n.data, 4), 0) << n.what;
+  for (int i = 0; i <= 15; ++i) {
+    EXPECT_EQ(Value(effect, i ? std::to_string(i) : "MasterBypassID"), before[static_cast<size_t>(i)]) << i;
+  }
+
+  auto& every = host.World().Make<aaxhost::HostPageTable>(aaxhost::Offer::kEvery);
+  auto& none = host.World().Make<aaxhost::HostPageTable>(aaxhost::Offer::kNone);
+  auto unknown = [](aaxhost::HostObject& object) {
+    return static_cast<aaxhost::Unknown*>(object.FaceFor(aaxhost::ids::IID_Unknown));
+  };
+  EXPECT_EQ(effect.Face().OnPageTableRequest(1, 8, nullptr, unknown(every)), -20009);
+  EXPECT_EQ(effect.Face().OnPageTableRequest(1, 8, nullptr, unknown(none)), 0);
+  EXPECT_EQ(effect.Face().OnPageTableRequest(1, 8, nullptr, nullptr), 0);
+  EXPECT_EQ(every.References(), 0);
+  EXPECT_EQ(none.References(), 0);
+}
+
 TEST_F(AaxEffectTest, TheStateChunkRoundTripsBitForBit) {
   EffectInstance& effect = Make();
   int32_t count = 0;
@@ -273,32 +314,134 @@ TEST_F(AaxEffectTest, TheStateChunkRoundTripsBitForBit) {
   EXPECT_EQ(again, saved);
 }
 
-// The size GetChunkSize reported is the most GetChunk writes: a state that grew in between
-// is refused, and the host's record is never written past its end.
-TEST_F(AaxEffectTest, GetChunkNeverWritesPastTheReportedSize) {
+// A host's record for GetChunk: `room` data bytes after the header, then guard bytes; the
+// header's size field as the host sets it. Sized exactly, so a write past the room is also
+// a heap overflow the sanitizers report.
+struct HostRecord {
+  HostRecord(size_t room, int32_t sizeField) : bytes(sizeof(aaxhost::ChunkHeader) + room + kGuard, 0xA5) {
+    std::memset(bytes.data(), 0, sizeof(aaxhost::ChunkHeader));
+    Header()->size = sizeField;
+    this->room = room;
+  }
+  aaxhost::ChunkHeader* Header() { return reinterpret_cast<aaxhost::ChunkHeader*>(bytes.data()); }
+  std::vector<uint8_t> Data() const {
+    const auto* header = reinterpret_cast<const aaxhost::ChunkHeader*>(bytes.data());
+    const auto first = bytes.begin() + sizeof(aaxhost::ChunkHeader);
+    return std::vector<uint8_t>(first, first + std::max<int32_t>(header->size, 0));
+  }
+  bool GuardIntact() const {
+    return std::all_of(bytes.begin() + static_cast<long>(sizeof(aaxhost::ChunkHeader) + room), bytes.end(),
+                       [](uint8_t b) { return b == 0xA5; });
+  }
+  bool DataUntouched() const {
+    return std::all_of(bytes.begin() + sizeof(aaxhost::ChunkHeader), bytes.end(),
+                       [](uint8_t b) { return b == 0xA5; });
+  }
+  static constexpr size_t kGuard = 64;
+  std::vector<uint8_t> bytes;
+  size_t room = 0;
+};
+
+// GetChunkSize serialises the state once; GetChunk hands over exactly that image, however
+// the state changed between the host's two calls (automation playing, a knob held).
+TEST_F(AaxEffectTest, SaveHandsOverTheStateWhoseSizeTheHostWasTold) {
   EffectInstance& effect = Make();
   const uint32_t id = effect.ChunkId();
-  std::vector<uint8_t> record(sizeof(aaxhost::ChunkHeader) + 4096, 0xA5);
-  auto* header = reinterpret_cast<aaxhost::ChunkHeader*>(record.data());
-  EXPECT_EQ(effect.Face().GetChunk(id, header), kIncorrectChunkSize);  // no size asked yet
+  HostRecord none(4096, 0);
+  EXPECT_EQ(effect.Face().GetChunk(id, none.Header()), kIncorrectChunkSize);  // no size asked yet
+  EXPECT_TRUE(none.DataUntouched());
+  for (const char* text : {"12345", "20", "1000"}) {  // longer, shorter, back
+    SCOPED_TRACE(text);
+    std::vector<uint8_t> before;
+    std::string error;
+    ASSERT_EQ(effect.SaveChunk(before, error), 0) << error;
+    uint32_t size = 0;
+    ASSERT_EQ(effect.Face().GetChunkSize(id, &size), 0);
+    ASSERT_EQ(size, before.size());
+    Set(effect, "Center Frequency", text);
+    HostRecord record(size, 0);
+    ASSERT_EQ(effect.Face().GetChunk(id, record.Header()), 0);
+    EXPECT_EQ(static_cast<uint32_t>(record.Header()->size), size);
+    EXPECT_TRUE(record.GuardIntact());
+    EXPECT_EQ(record.Data(), before);
+    // Asked again, the same image: the host may repeat its call.
+    HostRecord again(size, 0);
+    ASSERT_EQ(effect.Face().GetChunk(id, again.Header()), 0);
+    EXPECT_EQ(again.Data(), before);
+  }
+}
+
+// GetChunk never writes more than the host's record holds: a size field the host set is the
+// room of its record; a record too small for the image, or with a negative size field, gets
+// nothing and a failure code.
+TEST_F(AaxEffectTest, GetChunkWritesOnlyIntoTheRoomTheHostGives) {
+  EffectInstance& effect = Make();
+  const uint32_t id = effect.ChunkId();
   uint32_t size = 0;
   ASSERT_EQ(effect.Face().GetChunkSize(id, &size), 0);
-  ASSERT_GT(size, 0u);
-  ASSERT_LT(size, 4096u);
-  Set(effect, "Center Frequency", "12345");  // a longer number in the state text
-  const std::vector<uint8_t> copy = record;
-  const int32_t result = effect.Face().GetChunk(id, header);
-  if (result == 0) {
-    EXPECT_EQ(static_cast<uint32_t>(header->size), size);
-  } else {
-    EXPECT_EQ(result, kIncorrectChunkSize);
-    EXPECT_EQ(record, copy);  // nothing written
+  ASSERT_GT(size, 100u);
+  const int32_t image = static_cast<int32_t>(size);
+  const struct {
+    const char* what;
+    size_t room;
+    int32_t sizeField;
+    bool written;
+  } cases[] = {
+      {"field left at 0", size, 0, true},
+      {"field the image's size", size, image, true},
+      {"field larger than the image", size + 100, image + 100, true},
+      {"field one byte short", size - 1, image - 1, false},
+      {"field 10", 10, 10, false},
+      {"field 1", 1, 1, false},
+      {"field -1", size, -1, false},
+      {"field the most negative", size, INT32_MIN, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostRecord record(c.room, c.sizeField);
+    const int32_t result = effect.Face().GetChunk(id, record.Header());
+    EXPECT_TRUE(record.GuardIntact());
+    if (c.written) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(record.Header()->size, image);
+    } else {
+      EXPECT_EQ(result, kIncorrectChunkSize);
+      EXPECT_EQ(record.Header()->size, c.sizeField);
+      EXPECT_TRUE(record.DataUntouched());
+    }
   }
-  uint32_t other = 5;
-  EXPECT_EQ(effect.Face().GetChunkSize(0x656C636B, &other), kInvalidChunkId);  // 'elck'
-  EXPECT_EQ(other, 0u);
-  EXPECT_EQ(effect.Face().GetChunk(0x656C636B, header), kInvalidChunkId);
-  EXPECT_EQ(effect.Face().SetChunk(0x656C636B, header), kInvalidChunkId);
+  HostRecord other(size, 0);
+  uint32_t otherSize = 5;
+  EXPECT_EQ(effect.Face().GetChunkSize(0x656C636B, &otherSize), kInvalidChunkId);  // 'elck'
+  EXPECT_EQ(otherSize, 0u);
+  EXPECT_EQ(effect.Face().GetChunk(0x656C636B, other.Header()), kInvalidChunkId);
+  EXPECT_EQ(effect.Face().SetChunk(0x656C636B, other.Header()), kInvalidChunkId);
+  EXPECT_TRUE(other.DataUntouched());
+}
+
+// A host that asks the size, allocates, asks again after the state grew (an autosave) and
+// then hands over the first record with its size field set: nothing is written into it;
+// the record sized for the second answer takes the second image.
+TEST_F(AaxEffectTest, ARecordSizedForAnEarlierAnswerIsNotOverrun) {
+  EffectInstance& effect = Make();
+  const uint32_t id = effect.ChunkId();
+  uint32_t first = 0;
+  ASSERT_EQ(effect.Face().GetChunkSize(id, &first), 0);
+  HostRecord early(first, static_cast<int32_t>(first));
+  Set(effect, "Center Frequency", "12345");
+  uint32_t second = 0;
+  ASSERT_EQ(effect.Face().GetChunkSize(id, &second), 0);
+  ASSERT_GT(second, first);
+  EXPECT_EQ(effect.Face().GetChunk(id, early.Header()), kIncorrectChunkSize);
+  EXPECT_TRUE(early.DataUntouched());
+  HostRecord late(second, 0);
+  ASSERT_EQ(effect.Face().GetChunk(id, late.Header()), 0);
+  EXPECT_EQ(static_cast<uint32_t>(late.Header()->size), second);
+  EXPECT_TRUE(late.GuardIntact());
+  EffectInstance& other = Make();
+  ASSERT_EQ(other.LoadChunk(late.Data()), 0);
+  const std::string center = other.FindParameter("Center Frequency");
+  EXPECT_EQ(other.ValueText(center, Value(other, center)), "12345.00Hz");
 }
 
 TEST_F(AaxEffectTest, ForeignAndCorruptChunksAreRefusedWithNothingChanged) {
@@ -307,15 +450,47 @@ TEST_F(AaxEffectTest, ForeignAndCorruptChunksAreRefusedWithNothingChanged) {
   std::vector<uint8_t> saved;
   std::string error;
   ASSERT_EQ(effect.SaveChunk(saved, error), 0) << error;
-  std::vector<std::vector<uint8_t>> corrupt = {
-      {}, {1, 2, 3}, std::vector<uint8_t>(saved.begin(), saved.begin() + saved.size() / 2),
-      std::vector<uint8_t>(saved.size(), 0xFF)};
-  for (size_t k = 0; k < corrupt.size(); ++k) {
-    EXPECT_NE(effect.LoadChunk(corrupt[k]), 0) << k;
+  auto cut = [&](size_t size) { return std::vector<uint8_t>(saved.begin(), saved.begin() + static_cast<long>(size)); };
+  auto withInt32 = [&](size_t offset, int32_t delta) {
+    std::vector<uint8_t> bytes = saved;
+    int32_t value = 0;
+    std::memcpy(&value, bytes.data() + offset, 4);
+    value += delta;
+    std::memcpy(bytes.data() + offset, &value, 4);
+    return bytes;
+  };
+  std::vector<uint8_t> padded = saved;
+  padded.push_back(0);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> data;
+  } cases[] = {
+      {"empty", {}},
+      {"three bytes", {1, 2, 3}},
+      {"cut to the first tag and size", cut(8)},
+      {"cut to 12 bytes", cut(12)},
+      {"cut to 16 bytes", cut(16)},
+      {"cut to the header", cut(28)},
+      {"cut before the text", cut(32)},
+      {"cut to 40 bytes", cut(40)},
+      {"cut in half", cut(saved.size() / 2)},
+      {"one byte short", cut(saved.size() - 1)},
+      {"one byte more", padded},
+      {"stated size two more", withInt32(4, 2)},
+      {"stated size two less", withInt32(4, -2)},
+      {"a block of another version", withInt32(8, 1)},
+      {"every byte 0xFF", std::vector<uint8_t>(saved.size(), 0xFF)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t mark = Mark();
+    EXPECT_NE(effect.LoadChunk(c.data), 0);
+    EXPECT_EQ(Calls("A.5(", mark), 0);  // no value sent to the host
     std::vector<uint8_t> now;
     ASSERT_EQ(effect.SaveChunk(now, error), 0) << error;
-    EXPECT_EQ(now, saved) << k;
+    EXPECT_EQ(now, saved);
   }
+  ASSERT_EQ(effect.LoadChunk(saved), 0);  // the uncut chunk is taken
   std::vector<uint8_t> record(sizeof(aaxhost::ChunkHeader) + 8, 0);
   auto* header = reinterpret_cast<aaxhost::ChunkHeader*>(record.data());
   header->size = -8;
@@ -328,6 +503,33 @@ TEST_F(AaxEffectTest, ForeignAndCorruptChunksAreRefusedWithNothingChanged) {
   EXPECT_FALSE(equal);  // shorter than one double per parameter
   EXPECT_EQ(effect.CompareChunk(saved, equal), 0);  // the chunk's leading bytes as doubles
   EXPECT_FALSE(equal);
+}
+
+// The AAX host tool saves the effect's state and refuses to load it cut: "SetChunk"
+// answers the failure and the tool exits with 2, where the whole state loads back equal.
+TEST_F(AaxEffectTest, TheHostToolRefusesACutState) {
+  const std::string folder = dataHome.Path();
+  const std::string tool = std::string("'") + aax_test::kToolPath + "' ";
+  const std::string bundle = std::string(" --bundle '") + aax_test::kBundlePath + "'";
+  const std::string saved = folder + "/state.bin";
+  int status = -1;
+  std::string output = aax_test::RunCommand(tool + "save '" + saved + "' --set Slope=70" + bundle + " 2>&1", status);
+  ASSERT_EQ(status, 0) << output;
+  std::ifstream file(saved, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 100u);
+  output = aax_test::RunCommand(tool + "load '" + saved + "'" + bundle + " 2>&1", status);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("SetChunk: 0,"), std::string::npos) << output;
+  EXPECT_NE(output.find("saved again: identical"), std::string::npos) << output;
+  for (const size_t size : {size_t{12}, size_t{16}, size_t{40}, bytes.size() / 2}) {
+    SCOPED_TRACE(size);
+    const std::string cut = folder + "/cut.bin";
+    std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(size));
+    output = aax_test::RunCommand(tool + "load '" + cut + "'" + bundle + " 2>&1", status);
+    EXPECT_EQ(status, 2) << output;
+    EXPECT_NE(output.find("SetChunk: -20026, 0 value requests applied"), std::string::npos) << output;
+  }
 }
 
 // Renders frames of noise in blocks of the given lengths (cycled); returns input and output.
@@ -371,6 +573,28 @@ TEST_F(AaxEffectTest, BypassIsTheInputDelayedByTheLatency) {
       }
     }
   }
+}
+
+// The render follows the bypass parameter: an effect uninitialised while bypassed and
+// initialised again has a new bypass parameter that reads off, and it processes again.
+TEST_F(AaxEffectTest, ANewInitializationStartsUnbypassed) {
+  EffectInstance& effect = Make();
+  ASSERT_EQ(effect.Automate("MasterBypassID", 1.0), 0);
+  effect.Transport().reads.clear();
+  RenderNoise(effect, kBlock);
+  EXPECT_TRUE(effect.Transport().reads.empty());  // bypassed: the effect's block did not run
+  ASSERT_EQ(effect.Uninitialize(), 0);
+  ASSERT_EQ(effect.Initialize(), 0);
+  EXPECT_DOUBLE_EQ(Value(effect, "MasterBypassID"), 0.0);
+  RenderNoise(effect, kBlock);
+  EXPECT_FALSE(effect.Transport().reads.empty());
+  ASSERT_EQ(effect.Automate("MasterBypassID", 1.0), 0);
+  effect.Transport().reads.clear();
+  RenderNoise(effect, kBlock);
+  EXPECT_TRUE(effect.Transport().reads.empty());
+  ASSERT_EQ(effect.Face().ApplyHostParameterValueRelative("MasterBypassID", -1.0), 0);
+  RenderNoise(effect, kBlock);
+  EXPECT_FALSE(effect.Transport().reads.empty());
 }
 
 // The latency the host is told is the delay of the output, in every mode and quality.

@@ -220,6 +220,30 @@ TEST(ChunkCodec, WritingIntoNoRecordFails) {
   EXPECT_FALSE(parser.LoadChunk(nullptr));
 }
 
+// Whatever the codec writes, it reads back: an entry text longer than the reader takes
+// (255 bytes: a prefix, a name of 253 bytes) is refused by the writer, since its chunk
+// could not be restored and would lose every entry with it.
+TEST(ChunkCodec, EveryChunkItWritesReadsBack) {
+  for (const size_t length : {0u, 1u, 252u, 253u, 254u, 255u, 300u}) {
+    AAX_CChunkDataParser writer;
+    writer.AddInt32("before", 1);
+    writer.AddDouble(std::string(length, 'n').c_str(), 0.5);
+    writer.AddInt32("after", 2);
+    const int32_t size = writer.GetChunkDataSize();
+    Record record(Bytes(static_cast<size_t>(size), 0), 0);
+    if (writer.GetChunkData(record.block()) != 0) {
+      EXPECT_GT(length, 253u);
+      continue;
+    }
+    AAX_CChunkDataParser reader;
+    ASSERT_TRUE(reader.LoadChunk(record.block())) << "name of " << length << " bytes written but not readable";
+    ASSERT_EQ(reader.Entries().size(), 3u) << length;
+    double value = 0.0;
+    EXPECT_TRUE(reader.FindDouble(std::string(length, 'n').c_str(), &value)) << length;
+    EXPECT_EQ(value, 0.5) << length;
+  }
+}
+
 // An entry text the reader could not read back is not written: the write fails (traced)
 // and the size field stays as it was.
 TEST(ChunkCodec, RefusesToWriteANameTheReaderCouldNotRead) {
@@ -270,8 +294,8 @@ TEST(ChunkCodec, RefusesMalformedChunksWhole) {
       {"string value without terminator", with(23, 'd'), 24},
       {"name without terminator", Concat({kHeader, Ascii("d_abcdef")}), 12},
       {"name longer than 255 bytes", Concat({kHeader, Ascii("d_" + std::string(300, 'a')), {0}, Bytes(8, 0)}), 316},
-      {"unknown type code", Concat({kHeader, Ascii("x_q"), {0}, Bytes(8, 0)}), 16},
-      {"empty entry text", Concat({kHeader, {0, 0, 0, 0}, Bytes(4, 0)}), 12},
+      {"unknown entry whose text runs past the data", Concat({kHeader, Ascii("x_abc")}), 9},
+      {"string after an unknown entry cut", Concat({kHeader, Ascii("x_q"), {0}, Ascii("r_x"), {0}, Ascii("ab")}), 14},
       {"int16 without its fill", Concat({kHeader, Ascii("s_s"), {0}, {0, 1}}), 10},
       {"int32 cut", Concat({kHeader, Ascii("l_a"), {0}, {0, 0, 0}}), 11},
       {"float cut", Concat({kHeader, Ascii("f_"), {0, 0}, {0x3F}}), 9},
@@ -293,6 +317,56 @@ TEST(ChunkCodec, RefusesMalformedChunksWhole) {
   AAX_CString text;
   EXPECT_TRUE(parser.FindString("x", &text));
   EXPECT_EQ(std::string(text.Get()), "abc");
+}
+
+// An entry whose text starts with no known type character is an entry of type 0 with no
+// value; reading goes on at the next multiple of 4, and the entries around it stay.
+TEST(ChunkCodec, EntriesOfUnknownKindsAreReadAsTypeZeroAndTheRestStays) {
+  struct Expected {
+    int32_t type;
+    const char* name;
+  };
+  const struct {
+    const char* what;
+    Bytes data;
+    std::vector<Expected> entries;
+  } cases[] = {
+      {"unknown prefix between known entries",
+       Concat({kHeader, Ascii("d_q"), {0}, {0x3F, 0xF0, 0, 0, 0, 0, 0, 0}, Ascii("x_new"), {0, 0, 0},
+               Ascii("r_x"), {0}, Ascii("abc"), {0}}),
+       {{3, "q"}, {0, "new"}, {5, "x"}}},
+      {"empty entry text", Concat({kHeader, {0, 0, 0, 0}, Ascii("l_a"), {0}, {0, 0, 0, 2}}), {{0, ""}, {2, "a"}}},
+      {"text of one unknown character", Concat({kHeader, Ascii("z"), {0, 0, 0}, Ascii("l_a"), {0}, {0, 0, 0, 2}}),
+       {{0, ""}, {2, "a"}}},
+      {"the first character alone names the type", Concat({kHeader, Ascii("d"), {0, 0, 0}, Bytes(8, 0)}), {{3, ""}}},
+      {"a later kind's value bytes read as further entries",
+       Concat({kHeader, Ascii("q_v"), {0}, Bytes(8, 0), Ascii("l_b"), {0}, {0, 0, 0, 2}}),
+       {{0, "v"}, {0, ""}, {0, ""}, {2, "b"}}},
+      {"unknown entry last, without its fill", Concat({kHeader, Ascii("x_ab"), {0}}), {{0, "ab"}}},
+  };
+  for (const auto& c : cases) {
+    Record record(c.data);
+    AAX_CChunkDataParser parser;
+    ASSERT_TRUE(parser.LoadChunk(record.block())) << c.what;
+    ASSERT_EQ(parser.Entries().size(), c.entries.size()) << c.what;
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+      EXPECT_EQ(parser.Entries()[i].mType, c.entries[i].type) << c.what << " entry " << i;
+      EXPECT_EQ(std::string(parser.Entries()[i].mName.Get()), c.entries[i].name) << c.what << " entry " << i;
+    }
+  }
+  // Typed lookups miss the names of entries of type 0; the known ones are found.
+  const Bytes mixed = Concat({kHeader, Ascii("x_new"), {0, 0, 0}, Ascii("l_a"), {0}, {0, 0, 0, 7}});
+  Record record(mixed);
+  AAX_CChunkDataParser parser;
+  ASSERT_TRUE(parser.LoadChunk(record.block()));
+  int32_t i32 = -1;
+  double d = -1.0;
+  EXPECT_FALSE(parser.FindInt32("new", &i32));
+  EXPECT_FALSE(parser.FindDouble("new", &d));
+  EXPECT_TRUE(parser.FindInt32("a", &i32));
+  EXPECT_EQ(i32, 7);
+  // Written again, an entry of type 0 keeps only its name's room, without a prefix.
+  EXPECT_EQ(parser.GetChunkDataSize(), 4 + 8 + 4 + 4);
 }
 
 // The stored format: a chunk written by an earlier build must read the same and this build

@@ -6,6 +6,7 @@
 // editor's drags reaching the host; teardown in every order a host may choose.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -29,6 +30,8 @@ using plugfw::AAX_CEffectGUI_IPLUGIN;
 constexpr AAX_Result kInvalidParameterId = -20001;
 constexpr AAX_Result kNullObject = -20004;
 constexpr AAX_Result kNotInitialized = -20011;
+// Long enough for the plug-in's 20 ms idle timer to come due once on the held clock.
+constexpr unsigned kIdleMs = 40;
 
 IACFUnknown* AsUnknown(aaxhost::HostObject& object) {
   return static_cast<IACFUnknown*>(object.FaceFor(aaxhost::ids::IID_Unknown));
@@ -357,29 +360,197 @@ TEST_F(PluginGui, ReplacingTheContainerReopensTheEditorOnTheNewOne) {
   EXPECT_EQ(container.v1->References(), 0);
 }
 
-// The host-thread path (position 29) queued the value and ran the reaction; the UI-thread
-// call only puts the value into the controls.
-TEST_F(PluginGui, HostValueChangeReachesTheControlsWithoutASecondReaction) {
+// A host change reaches the plug-in's reaction twice: from the host-thread path (position
+// 29) and again from the GUI's notification on the UI thread, with source "Host" and no
+// sample offset. Each queues the value for the editor, whose idle work puts it into the
+// controls.
+TEST_F(PluginGui, HostValueChangeRunsTheReactionAgainOnTheUiThreadAndQueuesTheValue) {
   Open();
-  plugin->changes.clear();
-  double before = 0.0;
-  effect->GetParameterValue("2", &before);
+  standin::Pump(kIdleMs);  // the refresh of the attach reaches the controls
+  plugin->ClearRecords();
+  const std::thread::id ui = std::this_thread::get_id();
   std::thread hostThread([&] { EXPECT_EQ(effect->ApplyHostParameterValue("2", 0.25), AAX_SUCCESS); });
+  const std::thread::id host = hostThread.get_id();
   hostThread.join();
-  ASSERT_EQ(plugin->changes.size(), 1u);
-  EXPECT_EQ(plugin->changes[0].paramIdx, 1);
-  EXPECT_EQ(plugin->changes[0].source, 1);
-  EXPECT_NE(plugin->changes[0].thread, std::this_thread::get_id());
-  EXPECT_NE(plugin->Probe(1)->GetValue(), 0.25);
+  ASSERT_EQ(plugin->Changes().size(), 1u);
+  EXPECT_EQ(plugin->Changes()[0].thread, host);
+  EXPECT_NE(plugin->Probe(1)->GetValue(), 0.25);  // until the idle work runs
   EXPECT_EQ(gui->OnParameterChanged("2"), AAX_SUCCESS);
-  EXPECT_EQ(plugin->changes.size(), 1u);
-  EXPECT_DOUBLE_EQ(plugin->Probe(1)->GetValue(), 0.25);
+  const auto changes = plugin->Changes();
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[1].paramIdx, 1);
+  EXPECT_EQ(changes[1].source, 1);
+  EXPECT_EQ(changes[1].sampleOffset, -1);
+  EXPECT_EQ(changes[1].thread, ui);
+  const auto queued = plugin->QueuedValues();
+  ASSERT_EQ(queued.size(), 2u);
+  EXPECT_EQ(queued[0].thread, host);
+  EXPECT_EQ(queued[1].thread, ui);
+  for (const auto& value : queued) {
+    EXPECT_EQ(value.paramIdx, 1);
+    EXPECT_DOUBLE_EQ(value.value, 0.25);
+  }
   EXPECT_DOUBLE_EQ(plugin->GetParam(1)->ToNormalized(plugin->GetParam(1)->Value()), 0.25);
+  standin::Pump(kIdleMs);
+  EXPECT_DOUBLE_EQ(plugin->Probe(1)->GetValue(), 0.25);
   // Identifiers that name no framework parameter change nothing.
   for (const char* id : {"MasterBypassID", "0", "4", "abc"}) {
     EXPECT_EQ(gui->OnParameterChanged(id), kInvalidParameterId) << id;
   }
-  EXPECT_EQ(plugin->changes.size(), 1u);
+  EXPECT_EQ(plugin->Changes().size(), 2u);
+  EXPECT_EQ(plugin->QueuedValues().size(), 2u);
+}
+
+// The editor's queue takes values from a host thread and from the UI thread at once while
+// the idle work drains it: every value arrives whole and the last of each parameter wins.
+// The host thread keeps pace with the UI thread's calls (through a relaxed counter, which
+// orders nothing), so the pushes of both threads meet on the same slots; ThreadSanitizer
+// then sees whether they are serialised.
+TEST_F(PluginGui, HostAndUiThreadsQueueEditorValuesTogether) {
+  Open();
+  standin::Pump(kIdleMs);
+  plugin->ClearRecords();
+  constexpr int kUiCalls = 2000;
+  constexpr int kCallsPerIdle = 20;
+  effect->ApplyHostParameterValue("1", 0.75);
+  // From here on the host thread alone calls the effect face, as hosts do, until the UI
+  // thread has made its calls.
+  std::atomic<int> uiCalls{0};
+  std::atomic<bool> stop{false};
+  std::thread hostThread([&] {
+    for (int i = 0; !stop.load(std::memory_order_relaxed); ++i) {
+      while (uiCalls.load(std::memory_order_relaxed) <= i && !stop.load(std::memory_order_relaxed)) {
+        std::this_thread::yield();
+      }
+      effect->ApplyHostParameterValue("2", (i % 100) / 100.0);
+    }
+  });
+  for (int i = 1; i <= kUiCalls; ++i) {
+    EXPECT_EQ(gui->OnParameterChanged("1"), AAX_SUCCESS);
+    uiCalls.store(i, std::memory_order_relaxed);
+    if (i % kCallsPerIdle == 0) standin::Pump(kIdleMs);
+  }
+  stop.store(true);
+  hostThread.join();
+  standin::Pump(kIdleMs);
+  effect->ApplyHostParameterValue("2", 1.0);
+  standin::Pump(kIdleMs);
+  EXPECT_DOUBLE_EQ(plugin->Probe(0)->GetValue(), 0.75);
+  EXPECT_DOUBLE_EQ(plugin->Probe(1)->GetValue(), 1.0);
+  for (const auto& value : plugin->QueuedValues()) {
+    EXPECT_TRUE(value.paramIdx == 0 || value.paramIdx == 1) << value.paramIdx;
+    EXPECT_GE(value.value, 0.0);
+    EXPECT_LE(value.value, 1.0);
+  }
+}
+
+// The host names the track with 'AXtn' and its string object; the latest name is kept.
+TEST_F(PluginGui, TheHostsTrackNameIsKept) {
+  constexpr int32_t kTrackName = 0x4158746E;  // 'AXtn'
+  const std::string longName(300, 'n');
+  const struct {
+    const char* what;
+    int32_t type;
+    const char* name;  // null: no data
+    std::string kept;
+  } steps[] = {
+      {"a name", kTrackName, "Vocals", "Vocals"},
+      {"a new name", kTrackName, "Lead Vox", "Lead Vox"},
+      {"no data", kTrackName, nullptr, "Lead Vox"},
+      {"another notification", 0x41535076 /* 'ASPv' */, "Drums", "Lead Vox"},
+      {"a long name", kTrackName, longName.c_str(), longName},
+      {"an empty name", kTrackName, "", ""},
+  };
+  plugfw::TextBuffer name;
+  plugin->GetTrackName(name);
+  EXPECT_STREQ(name.Get(), "");  // none until the host sends one
+  for (const auto& step : steps) {
+    aaxhost::HostString text(step.name ? step.name : "");
+    int32_t flag = 0;
+    void* data = step.name ? static_cast<void*>(static_cast<aaxhost::HostStringInterface*>(&text)) : nullptr;
+    if (step.type != kTrackName) data = &flag;
+    EXPECT_EQ(effect->OnHostNotification(step.type, data, 0), AAX_SUCCESS) << step.what;
+    plugin->GetTrackName(name);
+    EXPECT_EQ(std::string(name.Get()), step.kept) << step.what;
+  }
+}
+
+// The editor asks the host for a new size through the view container only while it is
+// open and only for a size other than the stored one; the size is stored in every case.
+TEST_F(PluginGui, ResizeHostViewReachesTheContainerOnlyWhenTheSizeChanges) {
+  EXPECT_TRUE(plugin->ResizeHostView(500, 450));  // editor closed
+  EXPECT_EQ(CallsOf("View1.6("), 0);
+  EXPECT_EQ(plugin->GetEditorWidth(), 500);
+  EXPECT_EQ(plugin->GetEditorHeight(), 450);
+  Open();
+  const int width = plugin->GetEditorWidth();
+  const int height = plugin->GetEditorHeight();
+  const struct {
+    const char* what;
+    int width;
+    int height;
+    const char* call;  // null: the host is not asked
+  } steps[] = {
+      {"the stored size", width, height, nullptr},
+      {"wider", width + 210, height, "View1.6(400,630)"},
+      {"the same again", width + 210, height, nullptr},
+      {"taller only", width + 210, height + 100, "View1.6(500,630)"},
+      {"back", width, height, "View1.6(400,420)"},
+  };
+  for (const auto& step : steps) {
+    const int before = CallsOf("View1.6(");
+    EXPECT_TRUE(plugin->ResizeHostView(step.width, step.height)) << step.what;
+    EXPECT_EQ(CallsOf("View1.6("), before + (step.call ? 1 : 0)) << step.what;
+    if (step.call) {
+      EXPECT_EQ(CallsOf(step.call), 1) << step.what;
+    }
+    EXPECT_EQ(plugin->GetEditorWidth(), step.width) << step.what;
+    EXPECT_EQ(plugin->GetEditorHeight(), step.height) << step.what;
+  }
+  ASSERT_EQ(gui->AttachViewContainer(nullptr), AAX_SUCCESS);
+  EXPECT_TRUE(plugin->ResizeHostView(300, 300));
+  EXPECT_EQ(CallsOf("View1.6(300"), 0);
+}
+
+// A plug-in without an editor answers true and keeps no size.
+TEST_F(EffectGuiBase, ResizeHostViewWithoutAnEditorKeepsNothing) {
+  auto* noEditor = new GuiTestPlugin(false);
+  void* face = nullptr;
+  ASSERT_EQ(noEditor->HostFace()->QueryInterface(IID_AAX_EffectParameters_V1, &face), AAX_SUCCESS);
+  auto* other = static_cast<AAX_IACFEffectParameters*>(face);
+  const int width = noEditor->GetEditorWidth();
+  EXPECT_TRUE(noEditor->ResizeHostView(width + 100, 300));
+  EXPECT_EQ(noEditor->GetEditorWidth(), width);
+  other->Release();
+}
+
+// Every value goes to the host twice: once through the editor's path (which runs the
+// plug-in's reaction with source "UI"), once directly; in index order.
+TEST_F(EffectGuiBase, NotifyHostAllParamsSendsEachValueTwiceInOrder) {
+  const double expected[GuiTestPlugin::kParams] = {plugin->GetParam(0)->ToNormalized(plugin->GetParam(0)->Value()),
+                                                   plugin->GetParam(1)->ToNormalized(plugin->GetParam(1)->Value()),
+                                                   plugin->GetParam(2)->ToNormalized(plugin->GetParam(2)->Value())};
+  plugin->ClearRecords();
+  const size_t mark = world.transcript.Calls().size();
+  plugin->NotifyHostAllParams();
+  std::vector<std::string> requests;
+  const auto& calls = world.transcript.Calls();
+  for (size_t i = mark; i < calls.size(); ++i) {
+    if (calls[i].Text().rfind("A.5(", 0) == 0) requests.push_back(calls[i].Text());
+  }
+  ASSERT_EQ(requests.size(), 2u * GuiTestPlugin::kParams);
+  for (int i = 0; i < GuiTestPlugin::kParams; ++i) {
+    const std::string prefix = "A.5(\"" + std::to_string(i + 1) + "\",";
+    EXPECT_EQ(requests[2 * i].rfind(prefix, 0), 0u) << requests[2 * i];
+    EXPECT_EQ(requests[2 * i + 1], requests[2 * i]);
+  }
+  const auto changes = plugin->Changes();
+  ASSERT_EQ(changes.size(), static_cast<size_t>(GuiTestPlugin::kParams));
+  for (int i = 0; i < GuiTestPlugin::kParams; ++i) {
+    EXPECT_EQ(changes[i].paramIdx, i);
+    EXPECT_EQ(changes[i].source, 3);  // "UI"
+    EXPECT_DOUBLE_EQ(plugin->GetParam(i)->ToNormalized(plugin->GetParam(i)->Value()), expected[i]);
+  }
 }
 
 TEST_F(PluginGui, HighlightsReachTheControlsOfTheParameter) {

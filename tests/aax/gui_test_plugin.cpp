@@ -89,8 +89,35 @@ GuiTestPlugin::GuiTestPlugin(bool hasUI) : IPluginAAX(InstanceInfo(), GuiTestCon
   });
 }
 
-void GuiTestPlugin::OnParamChange(int paramIdx, plugfw::ParamChangeSource source, int) {
-  changes.push_back({paramIdx, static_cast<int>(source), std::this_thread::get_id()});
+void GuiTestPlugin::OnParamChange(int paramIdx, plugfw::ParamChangeSource source, int sampleOffset) {
+  std::lock_guard<std::mutex> lock(mRecordLock);
+  mChanges.push_back({paramIdx, static_cast<int>(source), std::this_thread::get_id(), sampleOffset});
+}
+
+void GuiTestPlugin::QueueParamValueForUI(int paramIdx, double value, bool normalized) {
+  {
+    std::lock_guard<std::mutex> lock(mRecordLock);
+    const plugfw::IParam* param = GetParam(paramIdx);
+    const double shown = normalized || !param ? value : param->ToNormalized(value);
+    mQueued.push_back({paramIdx, shown, std::this_thread::get_id()});
+  }
+  IPluginAAX::QueueParamValueForUI(paramIdx, value, normalized);
+}
+
+std::vector<GuiTestPlugin::Change> GuiTestPlugin::Changes() const {
+  std::lock_guard<std::mutex> lock(mRecordLock);
+  return mChanges;
+}
+
+std::vector<GuiTestPlugin::Queued> GuiTestPlugin::QueuedValues() const {
+  std::lock_guard<std::mutex> lock(mRecordLock);
+  return mQueued;
+}
+
+void GuiTestPlugin::ClearRecords() {
+  std::lock_guard<std::mutex> lock(mRecordLock);
+  mChanges.clear();
+  mQueued.clear();
 }
 
 ProbeControl* GuiTestPlugin::Probe(int paramIdx) const {

@@ -4,6 +4,7 @@
 // background and one probe control per parameter.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,15 +40,31 @@ class GuiTestPlugin : public plugfw::IPluginAAX {
 
   explicit GuiTestPlugin(bool hasUI = true);
 
+  // Reactions and values queued for the editor, as they came, from whichever thread.
   struct Change {
     int paramIdx;
     int source;
     std::thread::id thread;
+    int sampleOffset = 0;
+  };
+  struct Queued {
+    int paramIdx;
+    double value;  // normalized
+    std::thread::id thread;
   };
   void OnParamChange(int paramIdx, plugfw::ParamChangeSource source, int sampleOffset) override;
+  void QueueParamValueForUI(int paramIdx, double value, bool normalized) override;
 
   ProbeControl* Probe(int paramIdx) const;
-  std::vector<Change> changes;
+  // Copies taken under the recorder's lock.
+  std::vector<Change> Changes() const;
+  std::vector<Queued> QueuedValues() const;
+  void ClearRecords();
+
+ private:
+  mutable std::mutex mRecordLock;
+  std::vector<Change> mChanges;
+  std::vector<Queued> mQueued;
 };
 
 }  // namespace aax_test

@@ -22,3 +22,11 @@ if(TARGET aaxwrapper)
     LIBS aaxwrapper aaxhost
     LINUX_ONLY "${OMBREL_AAX_HOST_ONLY}")
 endif()
+
+# The framework's delivery of synchronized parameter values to the audio thread.
+if(TARGET aaxwrapper)
+  ombrel_add_test(aax_synchronized_values
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/synchronized_values_test.cpp
+    LIBS aaxwrapper aaxhost
+    LINUX_ONLY "${OMBREL_AAX_HOST_ONLY}")
+endif()

@@ -78,17 +78,23 @@ int64_t BoundedTextLength(const uint8_t* text, int64_t limit) {
   return nul ? static_cast<const uint8_t*>(nul) - text : -1;
 }
 
-// Reads the entry at position; false when it is malformed. position moves past it.
+// Reads the entry at position; false when it cannot be read (its text has no NUL within
+// 255 bytes or before the end of the data, or its value passes the end). position moves
+// past it. An entry text whose first character names no type, the empty text included, is
+// an entry of type 0 without a value: reading goes on at the next multiple of 4, so an
+// entry of a kind a later version writes does not cost the entries around it.
 bool ReadEntry(const uint8_t* data, int64_t size, int64_t& position, AAX_ChunkEntry& entry) {
   const int64_t textLength =
       BoundedTextLength(data + position, std::min<int64_t>(size - position, kMaxEntryTextLength + 1));
   if (textLength < 0) return false;
   const char* text = reinterpret_cast<const char*>(data + position);
   entry.mType = TypeOfPrefix(text[0]);
-  if (entry.mType == AAX_ChunkEntry::eType_Unknown) return false;
   entry.mName = AAX_CString(textLength >= 2 ? text + 2 : "");
   const int64_t next = RoundUpTo4(position + textLength + 1);
   switch (entry.mType) {
+    case AAX_ChunkEntry::eType_Unknown:
+      position = next;
+      return true;
     case AAX_ChunkEntry::eType_Double:
       if (next + 8 > size) return false;
       ReadBigEndian(data + next, 8, entry);

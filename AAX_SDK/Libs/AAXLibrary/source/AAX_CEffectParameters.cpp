@@ -503,7 +503,7 @@ AAX_Result AAX_CEffectParameters::CompareChunk(const AAX_ChunkBlock* chunk, bool
     return AAX_SUCCESS;
   }
   *equal = false;
-  if (!mChunkParser.LoadChunk(chunk)) return AAX_SUCCESS;
+  if (!mChunkParser.LoadChunk(chunk)) return AAX_ERROR_MALFORMED_CHUNK;
   int32_t count = 0;
   GetParameterCount(&count);
   if (count <= 0) {
