@@ -70,6 +70,13 @@ class IPluginVST3 : public IPluginAPIBase,
   // ---- IEditController ----
   Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
                                                    Steinberg::Vst::ParamValue value) override;
+  // The base's conversions through the parameter's texts, guarded.
+  Steinberg::tresult PLUGIN_API getParamStringByValue(Steinberg::Vst::ParamID id,
+                                                      Steinberg::Vst::ParamValue valueNormalized,
+                                                      Steinberg::Vst::String128 string) override;
+  Steinberg::tresult PLUGIN_API getParamValueByString(Steinberg::Vst::ParamID id,
+                                                      Steinberg::Vst::TChar* string,
+                                                      Steinberg::Vst::ParamValue& valueNormalized) override;
   Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
   // The component's state calls carry the whole state: these accept any stream and do
   // nothing; a null stream is refused (kInvalidArgument).

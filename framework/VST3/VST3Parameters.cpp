@@ -166,6 +166,20 @@ tresult PLUGIN_API IPluginVST3::setParamNormalized(ParamID id, ParamValue value)
   return VST3HostEntryResult();
 }
 
+tresult PLUGIN_API IPluginVST3::getParamStringByValue(ParamID id, ParamValue valueNormalized,
+                                                     String128 string) try {
+  return SingleComponentEffect::getParamStringByValue(id, valueNormalized, string);
+} catch (...) {
+  return VST3HostEntryResult();
+}
+
+tresult PLUGIN_API IPluginVST3::getParamValueByString(ParamID id, TChar* string,
+                                                     ParamValue& valueNormalized) try {
+  return SingleComponentEffect::getParamValueByString(id, string, valueNormalized);
+} catch (...) {
+  return VST3HostEntryResult();
+}
+
 // ---- Editor and plug-in to host ----
 
 // The editor and the idle work call these outside any host call: a component handler

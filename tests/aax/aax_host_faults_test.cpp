@@ -1,19 +1,19 @@
 // The built AAX bundle against host objects that throw. One road drives the module as a
 // host does, through every face: start-up and registration, an effect instance with its
 // parameters, automation, notifications, state chunk, page table and rendered blocks, its
-// GUI with the editor open in a host window (a drag on a knob, a drag on the corner that
-// rescales the editor and asks the host for a new view size), and the teardown. The sweep runs the road once per
-// rule of the test host's script language: for every host call the road makes (each kind
-// and position, each identifier of a query), the host object throws a standard exception
-// or a bare integer at the first and at the last such call. Every call into the module
-// must come back with a result, nothing may stay alive and the host's references must
-// balance; the sanitizer build checks that nothing leaked.
+// GUI with the editor open in a host window (a drag on a knob; a drag on the corner that
+// rescales the editor and asks the host for a new view size), and the teardown. The sweep
+// runs the road once per rule of the test host's script language: for every host call the
+// road makes (each kind and position, each identifier of a query), the host object throws
+// a standard exception or a bare integer at every such call and at each one alone; the
+// host services throw while the module reports a failure. Every call into the module must
+// come back with a result, nothing may stay alive and the host's references must balance;
+// the sanitizer build checks that nothing leaked.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <map>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <tuple>
