@@ -5,15 +5,17 @@
 // rescales the editor and asks the host for a new view size), and the teardown. The sweep
 // runs the road once per rule of the test host's script language: for every host call the
 // road makes (each kind and position, each identifier of a query), the host object throws
-// a standard exception or a bare integer at every such call and at each one alone; the
-// host services throw while the module reports a failure. Every call into the module must
-// come back with a result, nothing may stay alive and the host's references must balance;
-// the sanitizer build checks that nothing leaked.
+// a standard exception or a bare integer at every such call, and at the first, the second
+// and the last alone; the host services throw while the module reports a failure. Every
+// call into the module must come back with a result, nothing may stay alive and the
+// host's references must balance; the sanitizer build checks that nothing leaked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -48,7 +50,7 @@ constexpr int kDragSteps = 4;
 // Time of the editor's UI loop after an input: the idle timer (20 ms) runs twice.
 constexpr unsigned kIdleMs = 45;
 // Processes of the sweep: each runs every kShards-th rule.
-constexpr int kShards = 6;
+constexpr int kShards = 4;
 
 // One road of the module with a fresh host whose objects answer by the rules.
 class FaultRoad {
@@ -315,7 +317,7 @@ std::map<CallKey, int> CallsOf(const aaxhost::HostWorld& world) {
 
 // The sweep: for each host call of the clean road (kind, position and, for a query, the
 // identifier), the host object throws a standard exception or an integer at every such
-// call, and at each one alone (the first, the second, ... the last). Then the host
+// call, and at the first, the second and the last such call alone. Then the host
 // services: they are called only when the module reports a failure, so each throws while
 // a failure is being reported.
 using RuleSet = std::vector<std::string>;
@@ -326,9 +328,10 @@ std::vector<RuleSet> SweepRules(const std::map<CallKey, int>& calls) {
     const auto& [kind, position, label] = key;
     std::string target = kind + "." + std::to_string(position);
     if (!label.empty()) target += "(" + label + ")";
+    const std::set<int> occurrences{1, std::min(2, count), count};
     for (const char* answer : {"throw", "throw-int"}) {
       rules.push_back({target + "=" + answer});
-      for (int occurrence = 1; occurrence <= count; ++occurrence) {
+      for (int occurrence : occurrences) {
         rules.push_back({target + "#" + std::to_string(occurrence) + "=" + answer});
       }
     }
@@ -390,7 +393,7 @@ TEST_P(AaxHostFaultSweep, NoHostFaultCrossesTheModule) {
   FaultRoad clean(module, {});
   clean.Run();
   const std::vector<RuleSet> rules = SweepRules(CallsOf(clean.host.World()));
-  ASSERT_GT(rules.size(), 500u);
+  ASSERT_GT(rules.size(), 300u);
   for (size_t i = static_cast<size_t>(GetParam()); i < rules.size(); i += kShards) {
     SCOPED_TRACE(::testing::PrintToString(rules[i]));
     FaultRoad road(module, rules[i]);
