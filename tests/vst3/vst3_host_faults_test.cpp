@@ -100,7 +100,7 @@ class FaultyHandler : public vst3_test::RecordingComponentHandler, public ICompo
     mFault.At("finishGroupEdit");
     return RecordingComponentHandler::finishGroupEdit();
   }
-  IContextMenu* PLUGIN_API createContextMenu(IPlugView*, const ParamID*) override;
+  Vst::IContextMenu* PLUGIN_API createContextMenu(IPlugView*, const ParamID*) override;
   tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
     if (FUnknownPrivate::iidEqual(iid, IComponentHandler3::iid)) {
       mFault.At("queryInterface");
@@ -120,18 +120,18 @@ class FaultyHandler : public vst3_test::RecordingComponentHandler, public ICompo
 };
 
 // The host's context menu: counts its references, so a menu the wrapper keeps shows.
-class FaultyMenu : public IContextMenu {
+class FaultyMenu : public Vst::IContextMenu {
  public:
   explicit FaultyMenu(const Fault& fault) : mFault(fault) {}
   int32 PLUGIN_API getItemCount() override { return static_cast<int32>(targets.size()); }
-  tresult PLUGIN_API getItem(int32, Item&, IContextMenuTarget**) override { return kResultFalse; }
-  tresult PLUGIN_API addItem(const Item&, IContextMenuTarget* target) override {
+  tresult PLUGIN_API getItem(int32, Vst::IContextMenu::Item&, IContextMenuTarget**) override { return kResultFalse; }
+  tresult PLUGIN_API addItem(const Vst::IContextMenu::Item&, IContextMenuTarget* target) override {
     mFault.At("addItem");
     if (target) target->addRef();
     targets.push_back(target);
     return kResultOk;
   }
-  tresult PLUGIN_API removeItem(const Item&, IContextMenuTarget*) override { return kResultFalse; }
+  tresult PLUGIN_API removeItem(const Vst::IContextMenu::Item&, IContextMenuTarget*) override { return kResultFalse; }
   tresult PLUGIN_API popup(UCoord, UCoord) override {
     mFault.At("popup");
     return kResultOk;
@@ -158,7 +158,7 @@ class FaultyMenu : public IContextMenu {
   const Fault& mFault;
 };
 
-IContextMenu* PLUGIN_API FaultyHandler::createContextMenu(IPlugView*, const ParamID*) {
+Vst::IContextMenu* PLUGIN_API FaultyHandler::createContextMenu(IPlugView*, const ParamID*) {
   mFault.At("createContextMenu");
   static thread_local std::vector<std::unique_ptr<FaultyMenu>> menus;
   menus.push_back(std::make_unique<FaultyMenu>(mFault));
@@ -591,7 +591,7 @@ const HostFaultCase kHostFaults[] = {
      [](Session& session, const Fault& fault, Calls& calls) {
        session.Start();
        FaultyMessage message(fault);
-       FUnknownPtr<IConnectionPoint> point(session.component());
+       FUnknownPtr<Vst::IConnectionPoint> point(session.component());
        ASSERT_TRUE(point);
        calls.Host("notify", [&] { return point->notify(&message); });
      }},
@@ -599,7 +599,7 @@ const HostFaultCase kHostFaults[] = {
      [](Session& session, const Fault& fault, Calls& calls) {
        session.Start();
        FaultyMessage message(fault);
-       FUnknownPtr<IConnectionPoint> point(session.component());
+       FUnknownPtr<Vst::IConnectionPoint> point(session.component());
        ASSERT_TRUE(point);
        calls.Host("notify", [&] { return point->notify(&message); });
      }},
