@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "AAX_SDK/Interfaces/AAX_HostBoundary.h"
 #include "AAX_SDK/Interfaces/AAX_IACFComponentFactory.h"
 #include "AAX_SDK/Interfaces/ACFUnknown.h"
 
@@ -19,8 +20,7 @@ class AAX_InterfaceRef {
   AAX_InterfaceRef& operator=(const AAX_InterfaceRef& other) {
     if (other.mPointer == mPointer) return *this;
     if (other.mPointer) other.mPointer->AddRef();
-    Interface* old = std::exchange(mPointer, other.mPointer);
-    if (old) old->Release();
+    ReleaseHeld(std::exchange(mPointer, other.mPointer));
     return *this;
   }
   // Moves take the reference over without counting.
@@ -28,17 +28,13 @@ class AAX_InterfaceRef {
       : mPointer(std::exchange(other.mPointer, nullptr)) {}
   AAX_InterfaceRef& operator=(AAX_InterfaceRef&& other) noexcept {
     if (this == &other) return *this;
-    Interface* old = std::exchange(mPointer, std::exchange(other.mPointer, nullptr));
-    if (old) old->Release();
+    ReleaseHeld(std::exchange(mPointer, std::exchange(other.mPointer, nullptr)));
     return *this;
   }
   ~AAX_InterfaceRef() { Reset(); }
 
   // Releases the held reference and empties the holder.
-  void Reset() {
-    Interface* old = std::exchange(mPointer, nullptr);
-    if (old) old->Release();
-  }
+  void Reset() { ReleaseHeld(std::exchange(mPointer, nullptr)); }
   Interface* Get() const { return mPointer; }
   bool IsEmpty() const { return mPointer == nullptr; }
   // Hands the reference out and empties the holder; an empty holder raises 0x80000005.
@@ -75,6 +71,12 @@ class AAX_InterfaceRef {
   }
 
  private:
+  // A host object whose release throws has still been let go: holders are emptied in
+  // destructors, where nothing may be raised.
+  static void ReleaseHeld(Interface* pointer) {
+    if (pointer) AAX_ContainHostCall(0u, [pointer] { return pointer->Release(); });
+  }
+
   Interface* mPointer = nullptr;
 };
 

@@ -20,8 +20,9 @@ IPluginAAXView_Interface* AAX_CEffectGUI_IPLUGIN::OpenViewInterface() const {
   return static_cast<IPluginAAXView_Interface*>(plugin->GetHostViewInterface());
 }
 
+// The host hands back the effect's host face; the plug-in is the object behind it.
 void AAX_CEffectGUI_IPLUGIN::BindEffect() {
-  mPlugin = dynamic_cast<IPluginAAX*>(EffectParameters());
+  mPlugin = dynamic_cast<IPluginAAX*>(AAX_CEffectParametersHostFace::EffectBehind(EffectParameters()));
 }
 
 void AAX_CEffectGUI_IPLUGIN::OpenView() {

@@ -306,7 +306,11 @@ void AAX_CIPluginParameters::ProcessProcedure(void* const* first, void* const* e
     AAX_CIPluginParameters& effect = *privateData->effect;
     const int64_t* stateField = FieldOf<const int64_t>(context, kFieldStateNumber);
     const int32_t count = stateField ? effect.CollectSynchronizedValues(*stateField) : 0;
-    effect.RenderContext(context, effect.CollectedValues(), count);
+    try {
+      effect.RenderContext(context, effect.CollectedValues(), count);
+    } catch (...) {
+      // Nothing crosses the host's audio call: a block that raised is lost, the next renders.
+    }
     effect.ReleaseCollectedValues(count);
   }
 }

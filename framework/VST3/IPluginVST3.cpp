@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "framework/VST3/VST3HostBoundary.h"
 #include "framework/VST3/VST3Strings.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 
@@ -73,7 +74,7 @@ void IPluginVST3::SetViewFrame(FUnknown* frame) {
 
 // ---- Life cycle ----
 
-tresult PLUGIN_API IPluginVST3::initialize(FUnknown* context) {
+tresult PLUGIN_API IPluginVST3::initialize(FUnknown* context) try {
   VST3HostCall call(*this);
   if (getHostContext()) return kResultFalse;
   const tresult result = SingleComponentEffect::initialize(context);
@@ -87,26 +88,53 @@ tresult PLUGIN_API IPluginVST3::initialize(FUnknown* context) {
   mHostLoop.Attach(context);
 #endif
   return kResultOk;
+} catch (...) {
+  return VST3HostEntryResult();
 }
 
-tresult PLUGIN_API IPluginVST3::terminate() {
+tresult PLUGIN_API IPluginVST3::terminate() try {
   VST3HostCall call(*this);
 #if defined(__linux__)
   mHostLoop.Detach();
 #endif
   ForgetBypassParameter();
   return SingleComponentEffect::terminate();
+} catch (...) {
+  return VST3HostEntryResult();
 }
 
-tresult PLUGIN_API IPluginVST3::setComponentHandler(IComponentHandler* handler) {
+tresult PLUGIN_API IPluginVST3::setComponentHandler(IComponentHandler* handler) try {
   VST3HostCall call(*this);
   return SingleComponentEffect::setComponentHandler(handler);
+} catch (...) {
+  return VST3HostEntryResult();
 }
 
-tresult PLUGIN_API IPluginVST3::setActive(TBool state) {
+// The peer and the messages are host objects: what they throw stays here.
+tresult PLUGIN_API IPluginVST3::connect(IConnectionPoint* other) try {
+  return SingleComponentEffect::connect(other);
+} catch (...) {
+  return VST3HostEntryResult();
+}
+
+tresult PLUGIN_API IPluginVST3::disconnect(IConnectionPoint* other) try {
+  return SingleComponentEffect::disconnect(other);
+} catch (...) {
+  return VST3HostEntryResult();
+}
+
+tresult PLUGIN_API IPluginVST3::notify(IMessage* message) try {
+  return SingleComponentEffect::notify(message);
+} catch (...) {
+  return VST3HostEntryResult();
+}
+
+tresult PLUGIN_API IPluginVST3::setActive(TBool state) try {
   VST3HostCall call(*this);
   OnActivate(state != 0);
   return kResultOk;
+} catch (...) {
+  return VST3HostEntryResult();
 }
 
 tresult PLUGIN_API IPluginVST3::canProcessSampleSize(int32 symbolicSampleSize) {
@@ -118,7 +146,7 @@ uint32 PLUGIN_API IPluginVST3::getLatencySamples() {
   return static_cast<uint32>(GetLatency() > 0 ? GetLatency() : 0);
 }
 
-tresult PLUGIN_API IPluginVST3::setupProcessing(ProcessSetup& setup) {
+tresult PLUGIN_API IPluginVST3::setupProcessing(ProcessSetup& setup) try {
   VST3HostCall call(*this);
   if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue) return kResultFalse;
   if (!IsFinitePositive(setup.sampleRate) || setup.maxSamplesPerBlock <= 0) return kResultFalse;
@@ -130,24 +158,31 @@ tresult PLUGIN_API IPluginVST3::setupProcessing(ProcessSetup& setup) {
   SetSampleRate(setup.sampleRate);
   SetRenderingOffline(setup.processMode == kOffline);
   OnReset();
+  mProcessingSetUp.store(true, std::memory_order_release);
   return kResultOk;
+} catch (...) {
+  return VST3HostEntryResult();
 }
 
-tresult PLUGIN_API IPluginVST3::setProcessing(TBool state) {
+tresult PLUGIN_API IPluginVST3::setProcessing(TBool state) try {
   if (!state) OnReset();
   return kResultOk;
+} catch (...) {
+  return VST3HostEntryResult();
 }
 
 uint32 PLUGIN_API IPluginVST3::getTailSamples() {
   return static_cast<uint32>(GetTailSize() > 0 ? GetTailSize() : 0);
 }
 
-IPlugView* PLUGIN_API IPluginVST3::createView(FIDString name) {
+IPlugView* PLUGIN_API IPluginVST3::createView(FIDString name) try {
   VST3HostCall call(*this);
   if (!name || std::strcmp(name, ViewType::kEditor) != 0) return nullptr;
   auto* view = new IPluginVST3ViewBase(*this);
   mCurrentView = view;
   return view;
+} catch (...) {
+  return nullptr;
 }
 
 void IPluginVST3::TakeEditor(IPluginVST3ViewBase* view) {
@@ -167,19 +202,23 @@ void IPluginVST3::ForgetView(IPluginVST3ViewBase* view) {
   if (mCurrentView == view) mCurrentView = nullptr;
 }
 
-tresult PLUGIN_API IPluginVST3::setComponentState(IBStream*) { return kResultOk; }
+tresult PLUGIN_API IPluginVST3::setComponentState(IBStream* stream) {
+  return stream ? kResultOk : kInvalidArgument;
+}
 
-tresult IPluginVST3::setControllerState(IBStream*) { return kResultOk; }
+tresult IPluginVST3::setControllerState(IBStream* stream) { return stream ? kResultOk : kInvalidArgument; }
 
-tresult IPluginVST3::getControllerState(IBStream*) { return kResultOk; }
+tresult IPluginVST3::getControllerState(IBStream* stream) { return stream ? kResultOk : kInvalidArgument; }
 
 // ---- Host identification ----
 
 void IPluginVST3::IdentifyHost(FUnknown* context) {
-  FUnknownPtr<IHostApplication> host(context);
+  // A host whose context throws at the query or for its name stays unidentified.
+  FUnknownPtr<IHostApplication> host;
+  VST3ContainHostCall(false, [&] { return (host = context) != nullptr; });
   if (!host || GetHostId() != kHostNotIdentified) return;
   String128 name = {};
-  if (host->getName(name) != kResultOk) name[0] = 0;
+  if (VST3ContainHostCall(kInternalError, [&] { return host->getName(name); }) != kResultOk) name[0] = 0;
   char bytes[kHostNameBytes + 1] = {};
   for (int i = 0; i < kHostNameBytes && name[i] != 0; ++i) {
     bytes[i] = static_cast<char>(static_cast<uint16>(name[i]) & 0xFF);
@@ -199,8 +238,10 @@ void IPluginVST3::RestartComponent(int32 flags) {
 #if defined(__linux__)
   if (mHostLoop.DeferRestart(flags)) return;
 #endif
-  FUnknownPtr<IComponentHandler> handler(componentHandler);
-  if (handler) handler->restartComponent(flags);
+  VST3ContainHostCall(kInternalError, [&] {
+    FUnknownPtr<IComponentHandler> handler(componentHandler);
+    return handler ? handler->restartComponent(flags) : kResultFalse;
+  });
 }
 
 void IPluginVST3::NotifyHostParamInfoChanged() { RestartComponent(kParamTitlesChanged); }
@@ -213,7 +254,7 @@ bool IPluginVST3::ResizeHostView(int width, int height) {
   const bool changed = width != GetEditorWidth() || height != GetEditorHeight();
   if (changed && view && view->GetFrame()) {
     ViewRect size(0, 0, width, height);
-    view->GetFrame()->resizeView(view, &size);
+    VST3ContainHostCall(kInternalError, [&] { return view->GetFrame()->resizeView(view, &size); });
   }
   SetEditorSize(width, height);
   return true;
@@ -221,9 +262,11 @@ bool IPluginVST3::ResizeHostView(int width, int height) {
 
 // ---- Channel context ----
 
-tresult PLUGIN_API IPluginVST3::setChannelContextInfos(IAttributeList* list) {
+tresult PLUGIN_API IPluginVST3::setChannelContextInfos(IAttributeList* list) try {
   VST3HostCall call(*this);
   return ReadChannelContext(list) ? kResultOk : kResultFalse;
+} catch (...) {
+  return VST3HostEntryResult();
 }
 
 bool IPluginVST3::ReadChannelContext(IAttributeList* list) {

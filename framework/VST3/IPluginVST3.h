@@ -2,6 +2,8 @@
 // edit controller at once, driving the framework plug-in underneath.
 #pragma once
 
+#include <atomic>
+
 #include "framework/IPluginAPIBase.h"
 #include "framework/PluginConfig.h"
 #include "framework/VST3/IPluginVST3ControllerBase.h"
@@ -37,6 +39,11 @@ class IPluginVST3 : public IPluginAPIBase,
   Steinberg::tresult PLUGIN_API setComponentHandler(
       Steinberg::Vst::IComponentHandler* handler) override;
 
+  // ---- IConnectionPoint: the base's, with the host's peer and messages kept outside ----
+  Steinberg::tresult PLUGIN_API connect(Steinberg::Vst::IConnectionPoint* other) override;
+  Steinberg::tresult PLUGIN_API disconnect(Steinberg::Vst::IConnectionPoint* other) override;
+  Steinberg::tresult PLUGIN_API notify(Steinberg::Vst::IMessage* message) override;
+
   // ---- IComponent ----
   Steinberg::tresult PLUGIN_API setActive(Steinberg::TBool state) override;
   // The plug-in's state chunk followed by the int32 bypass flag.
@@ -55,14 +62,24 @@ class IPluginVST3 : public IPluginAPIBase,
   // for a sample rate or block size that is not finite and positive.
   Steinberg::tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup& setup) override;
   Steinberg::tresult PLUGIN_API setProcessing(Steinberg::TBool state) override;
+  // kNotInitialized before the first accepted set-up, kInvalidArgument for a block that is
+  // not processable (IsProcessable); either changes nothing.
   Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) override;
   Steinberg::uint32 PLUGIN_API getTailSamples() override;
 
   // ---- IEditController ----
   Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
                                                    Steinberg::Vst::ParamValue value) override;
+  // The base's conversions through the parameter's texts, guarded.
+  Steinberg::tresult PLUGIN_API getParamStringByValue(Steinberg::Vst::ParamID id,
+                                                      Steinberg::Vst::ParamValue valueNormalized,
+                                                      Steinberg::Vst::String128 string) override;
+  Steinberg::tresult PLUGIN_API getParamValueByString(Steinberg::Vst::ParamID id,
+                                                      Steinberg::Vst::TChar* string,
+                                                      Steinberg::Vst::ParamValue& valueNormalized) override;
   Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
-  // The component's state calls carry the whole state: these accept and do nothing.
+  // The component's state calls carry the whole state: these accept any stream and do
+  // nothing; a null stream is refused (kInvalidArgument).
   Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream* stream) override;
   Steinberg::tresult setControllerState(Steinberg::IBStream* stream) override;
   Steinberg::tresult getControllerState(Steinberg::IBStream* stream) override;
@@ -145,6 +162,8 @@ class IPluginVST3 : public IPluginAPIBase,
   IPluginVST3ViewBase* mCurrentView = nullptr;
   IPluginVST3ViewBase* mEditorView = nullptr;
   uint32_t mEditorGeneration = 0;
+  // An accepted set-up has come: process may run.
+  std::atomic<bool> mProcessingSetUp{false};
 #if defined(__linux__)
   VST3HostLoop mHostLoop{*this};
 #endif

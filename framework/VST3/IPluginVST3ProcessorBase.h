@@ -43,6 +43,10 @@ class IPluginVST3ProcessorBase : public IPluginProcessor {
   static Steinberg::Vst::SpeakerArrangement SpeakerArrangementForChannels(int channels);
 
   // ---- Per block (audio thread) ----
+  // A block the wrapper can take: no negative sample count and, with samples to process,
+  // no negative bus count and a channel array (of the sample size) for every bus with
+  // channels. A zero-sample block carries parameter changes only and needs no buffers.
+  static bool IsProcessable(const Steinberg::Vst::ProcessData& data, bool doublePrecision);
   // Keeps the host's context when given and fills the time information from the kept one.
   void ReadProcessContext(const Steinberg::Vst::ProcessContext* context);
   void ApplyParamChanges(Steinberg::Vst::ProcessData& data, RingQueue<MidiMessage>& midiToEditor);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/VST3/IPluginVST3.h"
+#include "framework/VST3/VST3HostBoundary.h"
 #include "platform/win32.h"
 
 namespace plugfw {
@@ -89,7 +90,7 @@ tresult PLUGIN_API IPluginVST3View<IPluginVST3>::isPlatformTypeSupported(FIDStri
   return IsHWND(type) ? kResultTrue : kResultFalse;
 }
 
-tresult PLUGIN_API IPluginVST3View<IPluginVST3>::attached(void* parent, FIDString type) {
+tresult PLUGIN_API IPluginVST3View<IPluginVST3>::attached(void* parent, FIDString type) try {
   VST3HostCall call(mPlugin);
   if (!mPlugin.HasUI() || !IsHWND(type) || !parent) return kResultFalse;
   // Attached twice without a removal: the editor stays where it is.
@@ -105,13 +106,26 @@ tresult PLUGIN_API IPluginVST3View<IPluginVST3>::attached(void* parent, FIDStrin
   CloseEditor();
   systemWindow = nullptr;
   return kResultFalse;
+} catch (...) {
+  // What raised while the editor opened leaves no editor attached.
+  const tresult result = VST3HostEntryResult();
+  if (mHoldsEditor) {
+    VST3ContainHostCall(false, [&] {
+      CloseEditor();
+      return true;
+    });
+  }
+  systemWindow = nullptr;
+  return result;
 }
 
-tresult PLUGIN_API IPluginVST3View<IPluginVST3>::removed() {
+tresult PLUGIN_API IPluginVST3View<IPluginVST3>::removed() try {
   VST3HostCall call(mPlugin);
   if (mPlugin.HasUI() && mHoldsEditor) CloseEditor();
   systemWindow = nullptr;
   return kResultOk;
+} catch (...) {
+  return VST3HostEntryResult();
 }
 
 void IPluginVST3View<IPluginVST3>::CloseEditor() {
@@ -136,7 +150,7 @@ tresult PLUGIN_API IPluginVST3View<IPluginVST3>::onKeyUp(char16 key, int16 keyCo
 }
 
 tresult IPluginVST3View<IPluginVST3>::ForwardKey(char16 character, int16 keyCode, int16 modifiers,
-                                                 bool isRelease) {
+                                                 bool isRelease) try {
   VST3HostCall call(mPlugin);
   IKeyPress key;
   if (mPlugin.GetHostId() == kHostReaperId) {
@@ -149,6 +163,8 @@ tresult IPluginVST3View<IPluginVST3>::ForwardKey(char16 character, int16 keyCode
   if (!mHoldsEditor) return kResultFalse;
   const bool handled = isRelease ? mPlugin.OnKeyUp(key) : mPlugin.OnKeyDown(key);
   return handled ? kResultOk : kResultFalse;
+} catch (...) {
+  return VST3HostEntryResult();
 }
 
 tresult PLUGIN_API IPluginVST3View<IPluginVST3>::getSize(ViewRect* size) {
@@ -158,22 +174,26 @@ tresult PLUGIN_API IPluginVST3View<IPluginVST3>::getSize(ViewRect* size) {
   return kResultOk;
 }
 
-tresult PLUGIN_API IPluginVST3View<IPluginVST3>::onSize(ViewRect* newSize) {
+tresult PLUGIN_API IPluginVST3View<IPluginVST3>::onSize(ViewRect* newSize) try {
   VST3HostCall call(mPlugin);
   if (newSize) {
     rect = *newSize;
     mPlugin.OnParentWindowResize(newSize->getWidth(), newSize->getHeight());
   }
   return kResultOk;
+} catch (...) {
+  return VST3HostEntryResult();
 }
 
-tresult PLUGIN_API IPluginVST3View<IPluginVST3>::setFrame(IPlugFrame* frame) {
+tresult PLUGIN_API IPluginVST3View<IPluginVST3>::setFrame(IPlugFrame* frame) try {
   VST3HostCall call(mPlugin);
   plugFrame = frame;
 #if defined(__linux__)
   if (mHoldsEditor) mPlugin.SetViewFrame(frame);
 #endif
   return kResultTrue;
+} catch (...) {
+  return VST3HostEntryResult();
 }
 
 tresult PLUGIN_API IPluginVST3View<IPluginVST3>::canResize() {
@@ -192,11 +212,13 @@ tresult PLUGIN_API IPluginVST3View<IPluginVST3>::checkSizeConstraint(ViewRect* s
   return kResultTrue;
 }
 
-tresult PLUGIN_API IPluginVST3View<IPluginVST3>::setContentScaleFactor(ScaleFactor factor) {
+tresult PLUGIN_API IPluginVST3View<IPluginVST3>::setContentScaleFactor(ScaleFactor factor) try {
   VST3HostCall call(mPlugin);
   if (!std::isfinite(factor) || factor <= 0.f) return kInvalidArgument;
   if (mHoldsEditor) mPlugin.SetScreenScale(factor);
   return kResultOk;
+} catch (...) {
+  return VST3HostEntryResult();
 }
 
 }  // namespace plugfw

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "framework/VST3/IPluginVST3.h"
+#include "framework/VST3/VST3HostBoundary.h"
 #include "framework/VST3/VST3Strings.h"
 
 namespace plugfw {
@@ -150,11 +151,13 @@ void IPluginVST3ProcessorBase::AddAudioBuses(SingleComponentEffect& effect,
 }
 
 tresult PLUGIN_API IPluginVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
-                                                   SpeakerArrangement* outputs, int32 numOuts) {
+                                                   SpeakerArrangement* outputs, int32 numOuts) try {
   VST3HostCall call(*this);
   return ApplyBusArrangements(*this, GetHostId(), inputs, numIns, outputs, numOuts)
              ? kResultTrue
              : kResultFalse;
+} catch (...) {
+  return VST3HostEntryResult();
 }
 
 }  // namespace plugfw

@@ -2,6 +2,7 @@
 #include "controls/IControl.h"
 #include "framework/VST3/IPluginVST3.h"
 #include "framework/VST3/VST3ContextMenuTarget.h"
+#include "framework/VST3/VST3HostBoundary.h"
 #include "graphics/IGfx.h"
 #include "graphics/IPopupMenu.h"
 
@@ -45,29 +46,33 @@ VST3ContextMenuTarget::VST3ContextMenuTarget(IPluginVST3& plugin, gfx::IControl*
 
 VST3ContextMenuTarget::~VST3ContextMenuTarget() { mPlugin.release(); }
 
-tresult PLUGIN_API VST3ContextMenuTarget::executeMenuItem(int32 tag) {
+tresult PLUGIN_API VST3ContextMenuTarget::executeMenuItem(int32 tag) try {
   gfx::IGfx* graphics = mPlugin.GetGraphics();
   const bool sameEditor = mEditorGeneration == mPlugin.GetEditorGeneration();
   if (graphics && sameEditor && mControl && graphics->GetControlIdx(mControl) >= 0) {
     mControl->OnContextMenuSelection(tag);
   }
   return kResultOk;
+} catch (...) {
+  return VST3HostEntryResult();
 }
 
+// Called from the editor's mouse handling, outside any host call: a host whose handler or
+// menu throws shows no menu, and what was made for it is released.
 bool IPluginVST3::PopupHostContextMenu(gfx::IPopupMenu& menu, gfx::IControl* control,
-                                       int paramIdx, float x, float y) {
+                                       int paramIdx, float x, float y) try {
   IPluginVST3ViewBase* view = mEditorView;
   if (!componentHandler || !view) return true;
   FUnknownPtr<IComponentHandler3> handler(componentHandler);
   if (!handler) return true;
   const ParamID id = static_cast<ParamID>(paramIdx);
-  Vst::IContextMenu* hostMenu = handler->createContextMenu(view, &id);
+  IPtr<Vst::IContextMenu> hostMenu = owned(handler->createContextMenu(view, &id));
   if (!hostMenu) return true;
-  auto* target = new VST3ContextMenuTarget(*this, control);
+  IPtr<VST3ContextMenuTarget> target = owned(new VST3ContextMenuTarget(*this, control));
   AddItems(*hostMenu, menu, target);
   hostMenu->popup(static_cast<UCoord>(x), static_cast<UCoord>(y));
-  hostMenu->release();
-  target->release();
+  return true;
+} catch (...) {
   return true;
 }
 

@@ -57,7 +57,8 @@ void MakeVST3ClassId(int32_t makerCode, int32_t pluginCode, TUID cid) {
   PutCode(pluginCode, cid + 12);
 }
 
-FUnknown* CreateVST3Instance(void*) {
+// The factory's createInstance answers kOutOfMemory for an object that could not be made.
+FUnknown* CreateVST3Instance(void*) try {
   static Mutex lock;
   IPluginVST3* plugin = nullptr;
   {
@@ -65,6 +66,8 @@ FUnknown* CreateVST3Instance(void*) {
     plugin = MakeVST3PluginObject();
   }
   return plugin ? static_cast<Vst::IAudioProcessor*>(plugin) : nullptr;
+} catch (...) {
+  return nullptr;
 }
 
 HINSTANCE GetVST3ModuleHandle() { return gModuleForEditor; }
@@ -73,7 +76,8 @@ HINSTANCE GetVST3ModuleHandle() { return gModuleForEditor; }
 
 extern "C" {
 
-SMTG_EXPORT_SYMBOL Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory() {
+// No factory (null) when it cannot be made.
+SMTG_EXPORT_SYMBOL Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory() try {
   using namespace Steinberg;
   static plugfw::Mutex lock;
   plugfw::MutexLock hold(&lock);
@@ -81,10 +85,13 @@ SMTG_EXPORT_SYMBOL Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory() {
     gPluginFactory->addRef();
     return gPluginFactory;
   }
-  auto* factory = new CPluginFactory(plugfw::FactoryInfo());
-  gPluginFactory = factory;
+  // A factory whose class cannot be registered goes again.
+  IPtr<CPluginFactory> factory = owned(new CPluginFactory(plugfw::FactoryInfo()));
   factory->registerClass(&plugfw::ClassInfo(), plugfw::CreateVST3Instance);
-  return factory;
+  gPluginFactory = factory;
+  return factory.take();
+} catch (...) {
+  return nullptr;
 }
 
 SMTG_EXPORT_SYMBOL bool InitDll() {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/VST3/IPluginVST3.h"
+#include "framework/VST3/VST3HostBoundary.h"
 #include "framework/VST3/VST3Strings.h"
 
 namespace plugfw {
@@ -150,7 +151,7 @@ bool IPluginVST3ControllerBase::SetExportedParamValue(ParamID id, double normali
 
 // ---- Host to plug-in ----
 
-tresult PLUGIN_API IPluginVST3::setParamNormalized(ParamID id, ParamValue value) {
+tresult PLUGIN_API IPluginVST3::setParamNormalized(ParamID id, ParamValue value) try {
   VST3HostCall call(*this);
   if (!SetExportedParamValue(id, value)) return kResultFalse;
   if (id < kBypassParamId) {
@@ -161,18 +162,39 @@ tresult PLUGIN_API IPluginVST3::setParamNormalized(ParamID id, ParamValue value)
     }
   }
   return kResultOk;
+} catch (...) {
+  return VST3HostEntryResult();
+}
+
+tresult PLUGIN_API IPluginVST3::getParamStringByValue(ParamID id, ParamValue valueNormalized,
+                                                     String128 string) try {
+  return SingleComponentEffect::getParamStringByValue(id, valueNormalized, string);
+} catch (...) {
+  return VST3HostEntryResult();
+}
+
+tresult PLUGIN_API IPluginVST3::getParamValueByString(ParamID id, TChar* string,
+                                                     ParamValue& valueNormalized) try {
+  return SingleComponentEffect::getParamValueByString(id, string, valueNormalized);
+} catch (...) {
+  return VST3HostEntryResult();
 }
 
 // ---- Editor and plug-in to host ----
 
+// The editor and the idle work call these outside any host call: a component handler
+// that throws has failed to take the edit, and the editor goes on.
 void IPluginVST3::BeginHostParamGesture(int paramIdx) {
-  beginEdit(static_cast<ParamID>(paramIdx));
+  VST3ContainHostCall(kInternalError, [&] { return beginEdit(static_cast<ParamID>(paramIdx)); });
 }
 
-void IPluginVST3::EndHostParamGesture(int paramIdx) { endEdit(static_cast<ParamID>(paramIdx)); }
+void IPluginVST3::EndHostParamGesture(int paramIdx) {
+  VST3ContainHostCall(kInternalError, [&] { return endEdit(static_cast<ParamID>(paramIdx)); });
+}
 
 void IPluginVST3::NotifyHostParamValue(int paramIdx, double normalizedValue) {
-  performEdit(static_cast<ParamID>(paramIdx), normalizedValue);
+  VST3ContainHostCall(kInternalError,
+                      [&] { return performEdit(static_cast<ParamID>(paramIdx), normalizedValue); });
 }
 
 void IPluginVST3::NotifyHostAllParams() {
@@ -183,9 +205,9 @@ void IPluginVST3::NotifyHostAllParams() {
 }
 
 void IPluginVST3::NotifyHostAllParamsFromEditor() {
-  startGroupEdit();
+  VST3ContainHostCall(kInternalError, [&] { return startGroupEdit(); });
   NotifyHostAllParams();
-  finishGroupEdit();
+  VST3ContainHostCall(kInternalError, [&] { return finishGroupEdit(); });
 }
 
 void IPluginVST3::SetParamValueFromEditor(int paramIdx, double normalizedValue,

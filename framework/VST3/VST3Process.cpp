@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/VST3/IPluginVST3.h"
+#include "framework/VST3/VST3HostBoundary.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 
 namespace plugfw {
@@ -48,7 +49,28 @@ MidiMessage MidiMessageForParam(int channel, int kind, int offset, double value)
   return message;
 }
 
+// The buses of a host's block: counts not negative, and every bus with channels gives its
+// channel array (the legal zero-sample call carries parameter changes only, without audio).
+bool BusesHaveBuffers(const AudioBusBuffers* buses, int32 count, bool doublePrecision) {
+  if (count < 0) return false;
+  if (count > 0 && !buses) return false;
+  for (int32 j = 0; j < count; ++j) {
+    if (buses[j].numChannels < 0) return false;
+    const bool hasBuffers = doublePrecision ? buses[j].channelBuffers64 != nullptr
+                                            : buses[j].channelBuffers32 != nullptr;
+    if (buses[j].numChannels > 0 && !hasBuffers) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool IPluginVST3ProcessorBase::IsProcessable(const ProcessData& data, bool doublePrecision) {
+  if (data.numSamples < 0) return false;
+  if (data.numSamples == 0) return true;
+  return BusesHaveBuffers(data.inputs, data.numInputs, doublePrecision) &&
+         BusesHaveBuffers(data.outputs, data.numOutputs, doublePrecision);
+}
 
 IPluginVST3ProcessorBase::IPluginVST3ProcessorBase(const PluginConfig& config,
                                                    IPluginAPIBase* plugin)
@@ -206,10 +228,13 @@ void IPluginVST3ProcessorBase::SilenceMissingInputs(int first, const AudioBusBuf
 
 // ---- The block ----
 
-tresult PLUGIN_API IPluginVST3::process(ProcessData& data) {
+tresult PLUGIN_API IPluginVST3::process(ProcessData& data) try {
 #if defined(__linux__)
   VST3HostLoop::MarkAudioThread();
 #endif
+  // A call that cannot be processed changes nothing: no transport, no parameter, no audio.
+  if (!mProcessingSetUp.load(std::memory_order_acquire)) return kNotInitialized;
+  if (!IsProcessable(data, processSetup.symbolicSampleSize == kSample64)) return kInvalidArgument;
   ReadProcessContext(data.processContext);
   SetRenderingOffline(processSetup.processMode == kOffline);
   ApplyParamChanges(data, MidiToEditor());
@@ -219,6 +244,8 @@ tresult PLUGIN_API IPluginVST3::process(ProcessData& data) {
     WriteOutputEvents(SysexFromEditor(), SysexScratch(), data.outputEvents, data.numSamples);
   }
   return kResultOk;
+} catch (...) {
+  return VST3HostEntryResult();
 }
 
 }  // namespace plugfw

@@ -4,6 +4,7 @@
 
 #include "framework/StateChunk.h"
 #include "framework/VST3/IPluginVST3.h"
+#include "framework/VST3/VST3HostBoundary.h"
 #include "pluginterfaces/base/ibstream.h"
 
 namespace plugfw {
@@ -59,7 +60,7 @@ bool ReadBypassFlag(const StateChunk& chunk, int position, int32_t& flag) {
 
 }  // namespace
 
-tresult IPluginVST3::getComponentStateForHost(IBStream* stream) {
+tresult IPluginVST3::getComponentStateForHost(IBStream* stream) try {
   VST3HostCall call(*this);
   if (!stream) return kResultFalse;
   StateChunk chunk;
@@ -68,11 +69,15 @@ tresult IPluginVST3::getComponentStateForHost(IBStream* stream) {
   if (!WriteAll(*stream, chunk.GetData(), chunk.Size())) return kResultFalse;
   if (!WriteAll(*stream, flag, kBypassFlagSize)) return kResultFalse;
   return kResultOk;
+} catch (...) {
+  return VST3HostEntryResult();
 }
 
-tresult IPluginVST3::setComponentStateFromHost(IBStream* stream) {
+tresult IPluginVST3::setComponentStateFromHost(IBStream* stream) try {
   VST3HostCall call(*this);
   return RestoreComponentState(stream) ? kResultOk : kResultFalse;
+} catch (...) {
+  return VST3HostEntryResult();
 }
 
 // The plug-in takes the chunk first; when the flag after it is missing or invalid the
@@ -95,7 +100,12 @@ bool IPluginVST3::RestoreComponentState(IBStream* stream) {
     if (end > 0) UnserializeState(previous, 0);
     return false;
   }
-  if (knowsStart) stream->seek(start + end + kBypassFlagSize, IBStream::kIBSeekSet, nullptr);
+  // The plug-in has its new state: a stream that throws here only keeps its position.
+  if (knowsStart) {
+    VST3ContainHostCall(kInternalError, [&] {
+      return stream->seek(start + end + kBypassFlagSize, IBStream::kIBSeekSet, nullptr);
+    });
+  }
   PushRestoredStateToHost(bypassFlag);
   return true;
 }

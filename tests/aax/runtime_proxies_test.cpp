@@ -526,3 +526,63 @@ TEST_F(RuntimeProxies, ViewContainerWithoutTheHostAnswersTypeZeroAndNoWindow) {
 }
 
 }  // namespace
+
+// ---- Host objects that throw ----
+
+// A host object's exception ends in the forwarded call: every operation answers
+// AAX_ERROR_UNKNOWN_EXCEPTION (the view container's window: none), and nothing is raised.
+TEST_F(RuntimeProxies, EveryOperationOfAThrowingHostObjectAnswersAFailure) {
+  constexpr AAX_Result kUnknownException = -20042;
+  aaxhost::RegisterRuntimeClasses(world);
+  for (const char* answer : {"throw", "throw-int"}) {
+    SCOPED_TRACE(answer);
+    world.script.Clear();
+    for (const char* kind : {"Ctl1", "Ctl2", "Ctl3", "Ctl4", "Ctl5", "Tr1", "Tr2", "A", "View1", "View2", "PT1", "PT2"}) {
+      for (int position = 3; position <= 25; ++position) {
+        ASSERT_TRUE(world.script.Add(std::string(kind) + "." + std::to_string(position) + "=" + answer));
+      }
+    }
+    auto& host = world.Make<HostInstance>(Offer::kEvery);
+    auto& view = world.Make<aaxhost::HostViewContainer>(Offer::kEvery);
+    auto& pageTable = world.Make<aaxhost::HostPageTable>(Offer::kEvery);
+    float rate = 0.0f;
+    uint32_t format = 0;
+    const int64_t state = 1;
+    uint64_t out = 0;
+    try {
+      AAX_VController controller(AsUnknown(host));
+      for (const auto& entry : ControllerTable(Marker(), &rate, &format, &state, &out)) {
+        EXPECT_EQ(entry.call(controller), kUnknownException) << entry.name;
+      }
+      // The host slot throws: no table, and the host's new object is released.
+      EXPECT_EQ(controller.CreatePageTableThroughV4Slot3(1, 2, 3, 4, 5), nullptr);
+      EXPECT_EQ(controller.CreatePageTableThroughV5Slot6(1, 2, 3, 4, 5), nullptr);
+      AAX_VTransport transport(AsUnknown(host));
+      double tempo = 0.0;
+      EXPECT_EQ(transport.ReadTempo(&tempo), kUnknownException);
+      EXPECT_EQ(transport.ForwardV1Slot12(nullptr), kUnknownException);
+      EXPECT_EQ(transport.ForwardV2Slot16(nullptr), kUnknownException);
+      AAX_VAutomationDelegate automation(AsUnknown(host));
+      bool touched = false;
+      EXPECT_EQ(automation.AddAutomatedParameter("1"), kUnknownException);
+      EXPECT_EQ(automation.RemoveAutomatedParameter("1"), kUnknownException);
+      EXPECT_EQ(automation.RequestValueChange("1", 0.5), kUnknownException);
+      EXPECT_EQ(automation.ReportCurrentValue("1", 0.5), kUnknownException);
+      EXPECT_EQ(automation.RequestTouch("1"), kUnknownException);
+      EXPECT_EQ(automation.RequestRelease("1"), kUnknownException);
+      EXPECT_EQ(automation.QueryTouchState("1", &touched), kUnknownException);
+      AAX_VViewContainer container(AsUnknown(view));
+      int32_t modifiers = 0;
+      EXPECT_EQ(container.QueryNativeView(), nullptr);
+      EXPECT_EQ(container.QueryModifiers(&modifiers), kUnknownException);
+      EXPECT_EQ(container.RequestViewSize(AAX_Point{1.0f, 2.0f}), kUnknownException);
+      EXPECT_EQ(container.ForwardV2Slot12(nullptr), kUnknownException);
+      AAX_VPageTable table(AsUnknown(pageTable));
+      EXPECT_EQ(table.ForwardV1Slot3(nullptr), kUnknownException);
+      EXPECT_EQ(table.ForwardV2Slot19(nullptr), kUnknownException);
+    } catch (...) {
+      ADD_FAILURE() << "a host object's exception left a proxy";
+    }
+    EXPECT_EQ(world.Unbalanced(), std::vector<std::string>{});
+  }
+}

@@ -30,3 +30,11 @@ if(TARGET aaxwrapper)
     LIBS aaxwrapper aaxhost
     LINUX_ONLY "${OMBREL_AAX_HOST_ONLY}")
 endif()
+
+# The faces the host holds, the process procedure included, answer a result code for
+# whatever the objects behind them raise.
+if(TARGET aaxwrapper)
+  ombrel_add_test(aax_host_boundary
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_boundary_test.cpp
+    LIBS aaxwrapper)
+endif()

@@ -10,6 +10,10 @@
 #include "vst3_test_host.h"
 #include "vst3sdk_extras/PluginFactory.h"
 
+namespace vst3_test {
+extern bool gObjectConstructionRaises;
+}  // namespace vst3_test
+
 namespace {
 
 using namespace Steinberg;
@@ -125,6 +129,28 @@ TEST(Vst3EntryTest, CreateInstanceRefusesOtherClassesAndInterfaces) {
             kNoInterface);
   EXPECT_EQ(object, nullptr);
   EXPECT_EQ(ref.factory->createInstance(nullptr, IComponent::iid, &object), kNoInterface);
+}
+
+// An object whose construction raises is no object: the host hears kOutOfMemory, and the
+// next one is made again.
+TEST(Vst3EntryTest, CreateInstanceAnswersAnObjectThatCannotBeMade) {
+  FactoryRef ref;
+  const char* classId = reinterpret_cast<const char*>(kExpectedClassId);
+  vst3_test::gObjectConstructionRaises = true;
+  void* object = reinterpret_cast<void*>(1);
+  tresult result = kResultOk;
+  bool escaped = false;
+  try {
+    result = ref.factory->createInstance(classId, IComponent::iid, &object);
+  } catch (...) {
+    escaped = true;
+  }
+  vst3_test::gObjectConstructionRaises = false;
+  EXPECT_FALSE(escaped);
+  EXPECT_EQ(result, kOutOfMemory);
+  EXPECT_EQ(object, nullptr);
+  ASSERT_EQ(ref.factory->createInstance(classId, IComponent::iid, &object), kResultOk);
+  EXPECT_EQ(static_cast<FUnknown*>(object)->release(), 0u);
 }
 
 TEST(Vst3EntryTest, InstancesMadeFromSeveralThreadsAtOnceAreEachWhole) {

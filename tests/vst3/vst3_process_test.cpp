@@ -246,43 +246,104 @@ TEST(Vst3ProcessTest, BypassedLongBlocksStayAligned) {
   ExpectScaledDelayed(block, 0, 700, 1.0, kLatency, false, kLatency);
 }
 
-TEST(Vst3ProcessTest, MissingBuffersAreHandledWithoutTouchingMemory) {
+// Blocks the wrapper cannot process are refused and change nothing: no parameter point is
+// applied and no output written. The zero-sample block that only carries parameter changes
+// needs no buffers and is taken.
+TEST(Vst3ProcessTest, BlocksThatCannotBeProcessedAreRefusedAndChangeNothing) {
   Session session;
   session.Start();
   AudioBlock block(2, 64);
   FillInput(block, 0);
-
-  // Input buses announced but not given.
-  ProcessData data;
-  data.symbolicSampleSize = kSample32;
-  data.numSamples = 64;
-  data.numInputs = 1;
-  data.numOutputs = 1;
-  EXPECT_EQ(session.processor()->process(data), kResultOk);
-
-  // Buses without channel arrays.
   AudioBusBuffers input = {};
   AudioBusBuffers output = {};
   input.numChannels = 2;
   output.numChannels = 2;
-  data.inputs = &input;
-  data.outputs = &output;
-  EXPECT_EQ(session.processor()->process(data), kResultOk);
+  AudioBusBuffers buses[2] = {input, output};
+  const struct {
+    const char* what;
+    int32 numSamples;
+    int32 numInputs;
+    AudioBusBuffers* inputs;
+    int32 numOutputs;
+    AudioBusBuffers* outputs;
+  } cases[] = {
+      {"input bus announced but not given", 64, 1, nullptr, 1, &buses[1]},
+      {"output bus announced but not given", 64, 1, &buses[0], 1, nullptr},
+      {"buses without channel arrays", 64, 1, &buses[0], 1, &buses[1]},
+      {"a negative sample count", -5, 0, nullptr, 0, nullptr},
+      {"a negative bus count", 64, -1, nullptr, 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestParamChanges changes;
+    changes.Add(0, 0, 0.1);
+    ProcessData data;
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = c.numSamples;
+    data.numInputs = c.numInputs;
+    data.inputs = c.inputs;
+    data.numOutputs = c.numOutputs;
+    data.outputs = c.outputs;
+    data.inputParameterChanges = &changes;
+    const double level = session.plugin().GetParam(0)->Value();
+    const size_t changesBefore = session.plugin().changes.size();
+    EXPECT_EQ(session.processor()->process(data), kInvalidArgument);
+    EXPECT_EQ(session.plugin().GetParam(0)->Value(), level);
+    EXPECT_EQ(session.plugin().changes.size(), changesBefore);
+  }
+
+  // The zero-sample block: its points are applied, no buffer is needed.
+  TestParamChanges changes;
+  changes.Add(0, 0, 0.1);
+  ProcessData flush;
+  flush.symbolicSampleSize = kSample32;
+  flush.numSamples = 0;
+  flush.numInputs = 1;
+  flush.numOutputs = 1;
+  flush.inputParameterChanges = &changes;
+  EXPECT_EQ(session.processor()->process(flush), kResultOk);
+  EXPECT_NEAR(session.plugin().GetParam(0)->ToNormalized(session.plugin().GetParam(0)->Value()), 0.1,
+              1e-12);
 
   // A missing input channel reads as silence; a missing output channel is skipped.
   float* inputs[2] = {nullptr, block.inPtr32[1]};
   float* outputs[2] = {block.outPtr32[0], nullptr};
   input.channelBuffers32 = inputs;
   output.channelBuffers32 = outputs;
+  ProcessData data;
+  data.symbolicSampleSize = kSample32;
+  data.numSamples = 64;
+  data.numInputs = 1;
+  data.numOutputs = 1;
+  data.inputs = &input;
+  data.outputs = &output;
   MarkOutputs(block);
   EXPECT_EQ(session.processor()->process(data), kResultOk);
   for (float value : block.out32[0]) ASSERT_EQ(value, 0.0f);
+}
 
-  // Negative lengths render nothing.
-  data.numSamples = -5;
+// Before the first accepted set-up there is nothing to process with: the call is refused,
+// and neither its parameter points nor its audio reach the plug-in.
+TEST(Vst3ProcessTest, ProcessBeforeSetupIsRefusedAndChangesNothing) {
+  Session session;
+  ASSERT_EQ(session.Initialize(), kResultOk);
+  session.ActivateBuses();
+  AudioBlock block(2, 64);
+  FillInput(block, 0);
   MarkOutputs(block);
-  EXPECT_EQ(session.processor()->process(data), kResultOk);
+  TestParamChanges changes;
+  changes.Add(0, 0, 0.1);
+  const double level = session.plugin().GetParam(0)->Value();
+  EXPECT_EQ(session.Process(block, 64, false, &changes), kNotInitialized);
   ExpectUntouched(block);
+  EXPECT_EQ(session.plugin().GetParam(0)->Value(), level);
+  EXPECT_EQ(session.plugin().processedBlocks, 0);
+  // A refused set-up does not count either.
+  EXPECT_EQ(session.Setup(48000.0, 512, 2), kResultFalse);
+  EXPECT_EQ(session.Process(block, 64), kNotInitialized);
+  ASSERT_EQ(session.Setup(48000.0, 512), kResultOk);
+  EXPECT_EQ(session.Process(block, 64), kResultOk);
+  ExpectScaledDelayed(block, 0, 64, 0.5, 0, false);
 }
 
 TEST(Vst3ProcessTest, SampleSizeOtherThanTheSetUpsLeavesOutputsUntouched) {

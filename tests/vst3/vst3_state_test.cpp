@@ -263,6 +263,17 @@ TEST(Vst3StateTest, ControllerStateCallsAcceptAndDoNothing) {
   EXPECT_TRUE(out.data.empty());
 }
 
+// No stream is no state: the controller's calls refuse it rather than report success.
+TEST(Vst3StateTest, ControllerStateCallsRefuseANullStream) {
+  Session session;
+  session.Start();
+  const std::vector<double> before = ParamValues(session.plugin());
+  EXPECT_EQ(session.controller()->setComponentState(nullptr), kInvalidArgument);
+  EXPECT_EQ(session.controller()->setState(nullptr), kInvalidArgument);
+  EXPECT_EQ(session.controller()->getState(nullptr), kInvalidArgument);
+  EXPECT_EQ(ParamValues(session.plugin()), before);
+}
+
 TEST(Vst3StateTest, StateRestoresBeforeInitializeWithoutExportedParameters) {
   const std::vector<uint8_t> saved = SavedState(true);
   Session target;

@@ -237,6 +237,9 @@ AudioBlock::AudioBlock(int channels, int frames)
 Session::Session(const PluginOptions& options, const std::string& hostName)
     : host(hostName), mRef(new Vst3TestPlugin(options)) {}
 
+Session::Session(Vst3TestPlugin* plugin, const std::string& hostName)
+    : host(hostName), mRef(plugin) {}
+
 Session::~Session() {
   if (mRef.plugin->getHostContext()) component()->terminate();
 }

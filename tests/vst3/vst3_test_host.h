@@ -162,6 +162,9 @@ class Session {
  public:
   explicit Session(const PluginOptions& options = PluginOptions(),
                    const std::string& hostName = "Test Host");
+  // Drives the given object (a subclass of the test plug-in); the session holds its first
+  // reference.
+  explicit Session(Vst3TestPlugin* plugin, const std::string& hostName = "Test Host");
   ~Session();
 
   Vst3TestPlugin& plugin() { return *mRef.plugin; }

@@ -31,6 +31,10 @@ ombrel_add_test(vst3_state
   SOURCES ${_vst3_dir}/vst3_state_test.cpp
   LIBS vst3_test_support)
 
+ombrel_add_test(vst3_host_faults
+  SOURCES ${_vst3_dir}/vst3_host_faults_test.cpp
+  LIBS vst3_test_support)
+
 # Where the idle work runs in a Linux host (its run loop, on the stand-in's clock): Linux only.
 if(NOT WIN32)
   ombrel_add_test(vst3_host_loop

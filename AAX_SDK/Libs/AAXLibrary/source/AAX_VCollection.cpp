@@ -29,19 +29,19 @@ AAX_Result AAX_VCollection::AddEffect(const char* effectId, AAX_IEffectDescripto
   if (!descriptor) return AAX_ERROR_NULL_OBJECT;
   // Only this library's descriptors are ever added.
   IACFUnknown* hostDescriptor = static_cast<AAX_VEffectDescriptor*>(descriptor)->HostInterface();
-  AAX_FORWARD(mCollection, AAX_ERROR_NULL_OBJECT, AddEffect(effectId, hostDescriptor));
+  AAX_FORWARD_RAISING(mCollection, AAX_ERROR_NULL_OBJECT, AddEffect(effectId, hostDescriptor));
 }
 
 AAX_Result AAX_VCollection::SetManufacturerName(const char* name) {
-  AAX_FORWARD(mCollection, AAX_ERROR_NULL_OBJECT, SetManufacturerName(name));
+  AAX_FORWARD_RAISING(mCollection, AAX_ERROR_NULL_OBJECT, SetManufacturerName(name));
 }
 
 AAX_Result AAX_VCollection::AddPackageName(const char* name) {
-  AAX_FORWARD(mCollection, AAX_ERROR_NULL_OBJECT, AddPackageName(name));
+  AAX_FORWARD_RAISING(mCollection, AAX_ERROR_NULL_OBJECT, AddPackageName(name));
 }
 
 AAX_Result AAX_VCollection::SetPackageVersion(uint32_t version) {
-  AAX_FORWARD(mCollection, AAX_ERROR_NULL_OBJECT, SetPackageVersion(version));
+  AAX_FORWARD_RAISING(mCollection, AAX_ERROR_NULL_OBJECT, SetPackageVersion(version));
 }
 
 AAX_IPropertyMap* AAX_VCollection::CreatePropertyMap() {
@@ -52,7 +52,7 @@ AAX_IPropertyMap* AAX_VCollection::CreatePropertyMap() {
 
 AAX_Result AAX_VCollection::SetProperties(AAX_IPropertyMap* properties) {
   IACFUnknown* hostMap = properties ? properties->HostInterface() : nullptr;
-  AAX_FORWARD(mCollection, AAX_ERROR_NULL_OBJECT, SetProperties(hostMap));
+  AAX_FORWARD_RAISING(mCollection, AAX_ERROR_NULL_OBJECT, SetProperties(hostMap));
 }
 
 AAX_IDescriptionHost* AAX_VCollection::DescriptionHost() {

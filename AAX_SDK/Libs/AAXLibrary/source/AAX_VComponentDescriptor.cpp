@@ -53,69 +53,69 @@ AAX_VComponentDescriptor::~AAX_VComponentDescriptor() {
 }
 
 AAX_Result AAX_VComponentDescriptor::ForwardOp3(const void* argument) {
-  AAX_FORWARD(mDescriptor, AAX_ERROR_NULL_OBJECT, ForwardOp3(argument));
+  AAX_FORWARD_RAISING(mDescriptor, AAX_ERROR_NULL_OBJECT, ForwardOp3(argument));
 }
 
 AAX_Result AAX_VComponentDescriptor::DeclareAudioInputField(uint32_t field) {
-  AAX_FORWARD(mDescriptor, AAX_ERROR_NULL_OBJECT, DeclareAudioInputField(field));
+  AAX_FORWARD_RAISING(mDescriptor, AAX_ERROR_NULL_OBJECT, DeclareAudioInputField(field));
 }
 
 AAX_Result AAX_VComponentDescriptor::DeclareAudioOutputField(uint32_t field) {
-  AAX_FORWARD(mDescriptor, AAX_ERROR_NULL_OBJECT, DeclareAudioOutputField(field));
+  AAX_FORWARD_RAISING(mDescriptor, AAX_ERROR_NULL_OBJECT, DeclareAudioOutputField(field));
 }
 
 AAX_Result AAX_VComponentDescriptor::DeclareBufferLengthField(uint32_t field) {
-  AAX_FORWARD(mDescriptor, AAX_ERROR_NULL_OBJECT, DeclareBufferLengthField(field));
+  AAX_FORWARD_RAISING(mDescriptor, AAX_ERROR_NULL_OBJECT, DeclareBufferLengthField(field));
 }
 
 AAX_Result AAX_VComponentDescriptor::ForwardOp8(const void* argument) {
-  AAX_FORWARD(mDescriptor, AAX_ERROR_NULL_OBJECT, ForwardOp8(argument));
+  AAX_FORWARD_RAISING(mDescriptor, AAX_ERROR_NULL_OBJECT, ForwardOp8(argument));
 }
 
 AAX_Result AAX_VComponentDescriptor::DeclareSampleRateField(uint32_t field) {
-  AAX_FORWARD(mDescriptor, AAX_ERROR_NULL_OBJECT, DeclareSampleRateField(field));
+  AAX_FORWARD_RAISING(mDescriptor, AAX_ERROR_NULL_OBJECT, DeclareSampleRateField(field));
 }
 
 AAX_Result AAX_VComponentDescriptor::DeclareSideChainInputField(uint32_t field) {
-  AAX_FORWARD(mDescriptor, AAX_ERROR_NULL_OBJECT, DeclareSideChainInputField(field));
+  AAX_FORWARD_RAISING(mDescriptor, AAX_ERROR_NULL_OBJECT, DeclareSideChainInputField(field));
 }
 
 AAX_Result AAX_VComponentDescriptor::DeclareDataInPortField(uint32_t field, uint32_t size,
                                                             int32_t optionValue) {
-  AAX_FORWARD(mDescriptor, AAX_ERROR_NULL_OBJECT, DeclareDataInPortField(field, size, optionValue));
+  AAX_FORWARD_RAISING(mDescriptor, AAX_ERROR_NULL_OBJECT, DeclareDataInPortField(field, size, optionValue));
 }
 
 AAX_Result AAX_VComponentDescriptor::DeclareAuxOutputStem(uint32_t field, uint32_t stemFormat,
                                                           const char* name) {
-  AAX_FORWARD(mDescriptor, AAX_ERROR_NULL_OBJECT, DeclareAuxOutputStem(field, stemFormat, name));
+  AAX_FORWARD_RAISING(mDescriptor, AAX_ERROR_NULL_OBJECT, DeclareAuxOutputStem(field, stemFormat, name));
 }
 
 AAX_Result AAX_VComponentDescriptor::DeclarePrivateDataField(uint32_t field, uint32_t size,
                                                              uint32_t options) {
-  AAX_FORWARD(mDescriptor, AAX_ERROR_NULL_OBJECT, DeclarePrivateDataField(field, size, options));
+  AAX_FORWARD_RAISING(mDescriptor, AAX_ERROR_NULL_OBJECT, DeclarePrivateDataField(field, size, options));
 }
 
 AAX_Result AAX_VComponentDescriptor::ForwardV2Op19(const void* argument) {
-  AAX_FORWARD(mDescriptorV2, AAX_ERROR_UNIMPLEMENTED, ForwardV2Op19(argument));
+  AAX_FORWARD_RAISING(mDescriptorV2, AAX_ERROR_UNIMPLEMENTED, ForwardV2Op19(argument));
 }
 
 AAX_Result AAX_VComponentDescriptor::ForwardOp14(const void* argument) {
-  AAX_FORWARD(mDescriptor, AAX_ERROR_NULL_OBJECT, ForwardOp14(argument));
+  AAX_FORWARD_RAISING(mDescriptor, AAX_ERROR_NULL_OBJECT, ForwardOp14(argument));
 }
 
 AAX_Result AAX_VComponentDescriptor::DeclareMetersField(uint32_t field, const uint32_t* meterIds,
                                                         uint32_t count) {
-  AAX_FORWARD(mDescriptor, AAX_ERROR_NULL_OBJECT, DeclareMetersField(field, meterIds, count));
+  AAX_FORWARD_RAISING(mDescriptor, AAX_ERROR_NULL_OBJECT, DeclareMetersField(field, meterIds, count));
 }
 
 AAX_Result AAX_VComponentDescriptor::DeclareMidiNodeField(uint32_t field, int32_t kind,
                                                           const char* name, uint32_t channelMask) {
-  AAX_FORWARD(mDescriptor, AAX_ERROR_NULL_OBJECT,
-              DeclareMidiNodeField(field, kind, name, channelMask));
+  AAX_FORWARD_RAISING(mDescriptor, AAX_ERROR_NULL_OBJECT,
+                      DeclareMidiNodeField(field, kind, name, channelMask));
 }
 
 AAX_Result AAX_VComponentDescriptor::ForwardOp4(const void* argument) {
-  AAX_FORWARD(mDescriptor, AAX_ERROR_NULL_OBJECT, ForwardOp4(argument));
+  AAX_FORWARD_RAISING(mDescriptor, AAX_ERROR_NULL_OBJECT, ForwardOp4(argument));
 }
 
 AAX_IPropertyMap* AAX_VComponentDescriptor::CreatePropertyMap() {
@@ -144,8 +144,8 @@ AAX_Result AAX_VComponentDescriptor::RegisterNativeProcessProc(void* procedure,
                                                                void* first, void* second,
                                                                uint32_t* outProcedureId) {
   IACFUnknown* hostMap = properties ? properties->HostInterface() : nullptr;
-  AAX_FORWARD(mDescriptor, AAX_ERROR_NULL_OBJECT,
-              RegisterNativeProcessProc(procedure, hostMap, first, second, outProcedureId));
+  AAX_FORWARD_RAISING(mDescriptor, AAX_ERROR_NULL_OBJECT,
+                      RegisterNativeProcessProc(procedure, hostMap, first, second, outProcedureId));
 }
 
 AAX_Result AAX_VComponentDescriptor::RegisterTIProcessProc(void* first, void* second,
@@ -153,8 +153,8 @@ AAX_Result AAX_VComponentDescriptor::RegisterTIProcessProc(void* first, void* se
                                                            void* third, void* fourth,
                                                            uint32_t* outProcedureId) {
   IACFUnknown* hostMap = properties ? properties->HostInterface() : nullptr;
-  AAX_FORWARD(mDescriptor, AAX_ERROR_NULL_OBJECT,
-              RegisterTIProcessProc(first, second, hostMap, third, fourth, outProcedureId));
+  AAX_FORWARD_RAISING(mDescriptor, AAX_ERROR_NULL_OBJECT,
+                      RegisterTIProcessProc(first, second, hostMap, third, fourth, outProcedureId));
 }
 
 AAX_Result AAX_VComponentDescriptor::RegisterProcessProcsFromProperties(

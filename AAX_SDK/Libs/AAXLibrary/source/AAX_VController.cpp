@@ -83,7 +83,7 @@ AAX_Result AAX_VController::ForwardV2Slot22(uint64_t* out) {
     if (out) *out = 0;
     return AAX_ERROR_UNIMPLEMENTED;
   }
-  return mControllerV2.Get()->Slot22(out);
+  AAX_FORWARD(mControllerV2, AAX_ERROR_UNIMPLEMENTED, Slot22(out));
 }
 AAX_Result AAX_VController::ForwardV2Slot23(void* argument) {
   AAX_FORWARD(mControllerV2, AAX_ERROR_UNIMPLEMENTED, Slot23(argument));
@@ -101,7 +101,9 @@ AAX_IPageTable* AAX_VController::CreatePageTable(bool versionPresent, Describe d
   IACFUnknown* object = nullptr;
   if (AAX_IACFComponentFactory* factory = mComponentFactory.Get()) {
     void* made = nullptr;
-    const AAX_Result created = factory->CreateInstance(CLSID_AAX_PageTable, nullptr, IID_AAX_PageTable_V2, &made);
+    const AAX_Result created = AAX_ContainHostCall(AAX_ERROR_UNKNOWN_EXCEPTION, [&] {
+      return factory->CreateInstance(CLSID_AAX_PageTable, nullptr, IID_AAX_PageTable_V2, &made);
+    });
     object = static_cast<IACFUnknown*>(made);
     if (created != AAX_SUCCESS && object) {
       object->Release();
@@ -109,9 +111,15 @@ AAX_IPageTable* AAX_VController::CreatePageTable(bool versionPresent, Describe d
     }
   }
   // The host slot is called even without an object; it then receives null.
-  const AAX_Result described = describe(object);
+  const AAX_Result described = AAX_ContainHostCall(AAX_ERROR_UNKNOWN_EXCEPTION, [&] { return describe(object); });
   if (!object) return nullptr;
-  AAX_IPageTable* table = described == AAX_SUCCESS ? new AAX_VPageTable(object) : nullptr;
+  AAX_IPageTable* table = nullptr;
+  try {
+    if (described == AAX_SUCCESS) table = new AAX_VPageTable(object);
+  } catch (...) {
+    object->Release();  // the temporary reference goes also when no proxy could be built
+    throw;
+  }
   object->Release();
   return table;
 }

@@ -40,23 +40,23 @@ AAX_Result AAX_VEffectDescriptor::AddComponent(AAX_IComponentDescriptor* compone
   // Only this library's descriptors are ever added.
   IACFUnknown* hostComponent =
       component ? static_cast<AAX_VComponentDescriptor*>(component)->HostInterface() : nullptr;
-  AAX_FORWARD(mDescriptor, AAX_ERROR_NULL_OBJECT, AddComponent(hostComponent));
+  AAX_FORWARD_RAISING(mDescriptor, AAX_ERROR_NULL_OBJECT, AddComponent(hostComponent));
 }
 
 AAX_Result AAX_VEffectDescriptor::AddName(const char* name) {
-  AAX_FORWARD(mDescriptor, AAX_ERROR_NULL_OBJECT, AddName(name));
+  AAX_FORWARD_RAISING(mDescriptor, AAX_ERROR_NULL_OBJECT, AddName(name));
 }
 
 AAX_Result AAX_VEffectDescriptor::AddCategory(uint32_t category) {
-  AAX_FORWARD(mDescriptor, AAX_ERROR_NULL_OBJECT, AddCategory(category));
+  AAX_FORWARD_RAISING(mDescriptor, AAX_ERROR_NULL_OBJECT, AddCategory(category));
 }
 
 AAX_Result AAX_VEffectDescriptor::ForwardOp6(const void* argument) {
-  AAX_FORWARD(mDescriptor, AAX_ERROR_NULL_OBJECT, ForwardOp6(argument));
+  AAX_FORWARD_RAISING(mDescriptor, AAX_ERROR_NULL_OBJECT, ForwardOp6(argument));
 }
 
 AAX_Result AAX_VEffectDescriptor::AddProcedure(void* procedure, int32_t kind) {
-  AAX_FORWARD(mDescriptor, AAX_ERROR_NULL_OBJECT, AddProcedure(procedure, kind));
+  AAX_FORWARD_RAISING(mDescriptor, AAX_ERROR_NULL_OBJECT, AddProcedure(procedure, kind));
 }
 
 AAX_IPropertyMap* AAX_VEffectDescriptor::CreatePropertyMap() {
@@ -66,19 +66,19 @@ AAX_IPropertyMap* AAX_VEffectDescriptor::CreatePropertyMap() {
 }
 
 AAX_Result AAX_VEffectDescriptor::SetProperties(AAX_IPropertyMap* properties) {
-  AAX_FORWARD(mDescriptor, AAX_ERROR_NULL_OBJECT, SetProperties(HostMapOf(properties)));
+  AAX_FORWARD_RAISING(mDescriptor, AAX_ERROR_NULL_OBJECT, SetProperties(HostMapOf(properties)));
 }
 
 AAX_Result AAX_VEffectDescriptor::ForwardOp9(const void* argument) {
-  AAX_FORWARD(mDescriptor, AAX_ERROR_NULL_OBJECT, ForwardOp9(argument));
+  AAX_FORWARD_RAISING(mDescriptor, AAX_ERROR_NULL_OBJECT, ForwardOp9(argument));
 }
 
 AAX_Result AAX_VEffectDescriptor::ForwardOp10WithProperties(uint32_t selector, const void* value,
                                                             AAX_IPropertyMap* properties) {
-  AAX_FORWARD(mDescriptor, AAX_ERROR_NULL_OBJECT,
-              ForwardOp10WithProperties(selector, value, HostMapOf(properties)));
+  AAX_FORWARD_RAISING(mDescriptor, AAX_ERROR_NULL_OBJECT,
+                      ForwardOp10WithProperties(selector, value, HostMapOf(properties)));
 }
 
 AAX_Result AAX_VEffectDescriptor::ForwardV2Op11(const void* argument) {
-  AAX_FORWARD(mDescriptorV2, AAX_ERROR_UNIMPLEMENTED, ForwardV2Op11(argument));
+  AAX_FORWARD_RAISING(mDescriptorV2, AAX_ERROR_UNIMPLEMENTED, ForwardV2Op11(argument));
 }

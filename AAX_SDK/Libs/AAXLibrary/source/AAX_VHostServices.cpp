@@ -1,5 +1,7 @@
 #include "AAX_SDK/Libs/AAXLibrary/source/AAX_VHostServices.h"
 
+#include "AAX_SDK/Libs/AAXLibrary/source/AAX_ForwardCall.h"
+
 AAX_VHostServices::AAX_VHostServices(IACFUnknown* hostRoot) {
   AAX_InterfaceRef<AAX_IACFComponentFactory> factory = AAX_ComponentFactoryOrNone(hostRoot);
   if (factory.IsEmpty()) return;
@@ -16,17 +18,14 @@ AAX_VHostServices::~AAX_VHostServices() {
 
 AAX_Result AAX_VHostServices::ReportAssert(const char* file, int32_t line, const char* note,
                                            int32_t options) {
-  if (mAssert.IsEmpty()) return AAX_ERROR_NULL_OBJECT;
-  return mAssert.Get()->ReportAssert(file, line, note, options);
+  AAX_FORWARD(mAssert, AAX_ERROR_NULL_OBJECT, ReportAssert(file, line, note, options));
 }
 
 AAX_Result AAX_VHostServices::Trace(int32_t priority, const char* message) {
-  if (mTrace.IsEmpty()) return AAX_ERROR_NULL_OBJECT;
-  return mTrace.Get()->Trace(priority, message);
+  AAX_FORWARD(mTrace, AAX_ERROR_NULL_OBJECT, Trace(priority, message));
 }
 
 AAX_Result AAX_VHostServices::StackTrace(int32_t priority, int32_t stackTracePriority,
                                          const char* message) {
-  if (mDiagnostics.IsEmpty()) return AAX_ERROR_UNIMPLEMENTED;
-  return mDiagnostics.Get()->StackTrace(priority, stackTracePriority, message);
+  AAX_FORWARD(mDiagnostics, AAX_ERROR_UNIMPLEMENTED, StackTrace(priority, stackTracePriority, message));
 }
