@@ -27,17 +27,52 @@ thread_local bool tAudioThread = false;
 // Bounds one pass, so a message that posts itself again cannot keep the host waiting.
 constexpr int kMessagesPerPass = 256;
 
-// Dispatches the due timers and posted messages of the calling thread. A WM_QUIT is left
-// queued for the host's own loop.
+// The calling thread's thread timers (no window): the plug-ins' idle timers among them,
+// whose procedure takes the timer registry's lock.
+HWND const kThreadMessagesOnly = reinterpret_cast<HWND>(-1);
+
+bool IsThreadTimer(const MSG& msg) { return msg.message == WM_TIMER && msg.hwnd == nullptr; }
+
+void Dispatch(MSG& msg) {
+  TranslateMessage(&msg);
+  DispatchMessageA(&msg);
+}
+
+// A WM_QUIT taken is queued again for the host's own loop; true for it.
+bool LeftForTheHost(const MSG& msg) {
+  if (msg.message != WM_QUIT) return false;
+  PostQuitMessage(static_cast<int>(msg.wParam));
+  return true;
+}
+
+// Dispatches the due timers and posted messages of the calling thread.
 void DispatchDueMessages() {
   MSG msg;
   for (int i = 0; i < kMessagesPerPass && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    if (msg.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    if (LeftForTheHost(msg)) return;
+    Dispatch(msg);
+  }
+}
+
+void DispatchDueThreadTimers() {
+  MSG msg;
+  for (int i = 0; i < kMessagesPerPass &&
+                  PeekMessageA(&msg, kThreadMessagesOnly, WM_TIMER, WM_TIMER, PM_REMOVE);
+       ++i) {
+    if (LeftForTheHost(msg)) return;
+    Dispatch(msg);
+  }
+}
+
+// Everything else that is due, up to the next thread timer, which is left for later.
+void DispatchDueMessagesButThreadTimers() {
+  MSG msg;
+  for (int i = 0; i < kMessagesPerPass && PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE); ++i) {
+    if (msg.message == WM_QUIT || IsThreadTimer(msg)) return;
+    // Timers come after every other kind of message: this is the message just looked at, or
+    // one that arrived before it in the queue's order, never a thread timer.
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return;
+    Dispatch(msg);
   }
 }
 
@@ -241,6 +276,7 @@ VST3HostLoop::~VST3HostLoop() {
 bool VST3HostLoop::IsHomeThread() const { return GetCurrentThreadId() == mHomeThread; }
 
 void VST3HostLoop::OnIdleTimer(Timer& timer) {
+  // Under the timer registry's lock: the registry's lock comes first, then the guard.
   MutexLock lock(&mGuard);
   // Fired by the home thread's own loop rather than by us: that thread pumps.
   if (tServicing == 0 && IsHomeThread()) mHomePumps.store(true);
@@ -253,6 +289,18 @@ void VST3HostLoop::OnIdleTimer(Timer& timer) {
 void VST3HostLoop::ServiceHomeThread() {
   ++tServicing;
   DispatchDueMessages();
+  --tServicing;
+}
+
+void VST3HostLoop::ServiceHomeThreadTimers() {
+  ++tServicing;
+  DispatchDueThreadTimers();
+  --tServicing;
+}
+
+void VST3HostLoop::ServiceHomeThreadMessages() {
+  ++tServicing;
+  DispatchDueMessagesButThreadTimers();
   --tServicing;
 }
 
@@ -372,10 +420,13 @@ void VST3HostLoop::MarkAudioThread() { tAudioThread = true; }
 
 VST3HostLoop::HostCall::HostCall(IPluginVST3& plugin)
     : mLoop(plugin.mHostLoop), mLocked(!tAudioThread || mLoop.IsHomeThread()) {
+  const bool service =
+      tHostCalls++ == 0 && tServicing == 0 && tInIdle == 0 && mLoop.IsHomeThread();
+  // The idle timers first, before the guard: their procedure holds the timer registry's
+  // lock while the idle work takes the guard.
+  if (service) mLoop.ServiceHomeThreadTimers();
   if (mLocked) mLoop.mGuard.Enter();
-  if (tHostCalls++ == 0 && tServicing == 0 && tInIdle == 0 && mLoop.IsHomeThread()) {
-    mLoop.ServiceHomeThread();
-  }
+  if (service) mLoop.ServiceHomeThreadMessages();
 }
 
 VST3HostLoop::HostCall::~HostCall() {

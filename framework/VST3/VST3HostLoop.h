@@ -33,6 +33,9 @@ class IPluginVST3;
 //   host's UI-thread calls, keeps that work and those calls apart; the restart the work asks
 //   for is called after the guard is left, from the idle thread (hosts without a run loop
 //   accept it there). A home thread once seen pumping its own loop is never served this way.
+// Lock order: the timer registry's lock (held while a timer's callback runs) before the
+// guard. A host call on the home thread therefore dispatches the thread's due timers before
+// it takes the guard, and its other due messages under the guard.
 class VST3HostLoop {
  public:
   static constexpr uint32_t kRunLoopIntervalMs = 10;
@@ -86,6 +89,9 @@ class VST3HostLoop {
 
   bool IsHomeThread() const;
   void ServiceHomeThread();
+  // The two halves of it for a host call: the thread timers, then everything else.
+  void ServiceHomeThreadTimers();
+  void ServiceHomeThreadMessages();
   void OnRunLoopTimer();
   // Registers with the run loop that should serve now, or with the idle thread.
   void UpdateService();
