@@ -276,14 +276,29 @@ VST3HostLoop::~VST3HostLoop() {
 bool VST3HostLoop::IsHomeThread() const { return GetCurrentThreadId() == mHomeThread; }
 
 void VST3HostLoop::OnIdleTimer(Timer& timer) {
-  // Under the timer registry's lock: the registry's lock comes first, then the guard.
-  MutexLock lock(&mGuard);
-  // Fired by the home thread's own loop rather than by us: that thread pumps.
-  if (tServicing == 0 && IsHomeThread()) mHomePumps.store(true);
-  mLastIdle.store(GetTickCount64());
-  ++tInIdle;
-  mPlugin.OnTimer(timer);
-  --tInIdle;
+  const bool home = IsHomeThread();
+  if (home) EnterHome();
+  {
+    // Under the timer registry's lock: the registry's lock comes first, then the guard.
+    MutexLock lock(&mGuard);
+    // Fired by the home thread's own loop rather than by us: that thread pumps.
+    if (tServicing == 0 && home) mHomePumps.store(true);
+    mLastIdle.store(GetTickCount64());
+    ++tInIdle;
+    mPlugin.OnTimer(timer);
+    --tInIdle;
+  }
+  if (home) LeaveHome();
+}
+
+void VST3HostLoop::LeaveHome() {
+  if (--mHomeDepth > 0) return;
+  const int32 flags = mHomeRestart;
+  mHomeRestart = 0;
+  if (flags == 0) return;
+  // The host may call back in from here: nothing of this object is touched afterwards.
+  FUnknownPtr<Vst::IComponentHandler> handler(mPlugin.componentHandler);
+  if (handler) handler->restartComponent(flags);
 }
 
 void VST3HostLoop::ServiceHomeThread() {
@@ -334,8 +349,12 @@ void VST3HostLoop::RunOverdueIdle(uint64_t now, PendingRestart& delivery) {
 }
 
 bool VST3HostLoop::DeferRestart(int32 flags) {
-  if (!tOnIdleThread) return false;
-  mPendingRestart.fetch_or(flags);
+  if (tOnIdleThread) {
+    mPendingRestart.fetch_or(flags);
+    return true;
+  }
+  if (!IsHomeThread() || mHomeDepth == 0) return false;
+  mHomeRestart |= flags;
   return true;
 }
 
@@ -419,9 +438,9 @@ void VST3HostLoop::LeaveIdleThread() {
 void VST3HostLoop::MarkAudioThread() { tAudioThread = true; }
 
 VST3HostLoop::HostCall::HostCall(IPluginVST3& plugin)
-    : mLoop(plugin.mHostLoop), mLocked(!tAudioThread || mLoop.IsHomeThread()) {
-  const bool service =
-      tHostCalls++ == 0 && tServicing == 0 && tInIdle == 0 && mLoop.IsHomeThread();
+    : mLoop(plugin.mHostLoop), mHome(mLoop.IsHomeThread()), mLocked(!tAudioThread || mHome) {
+  if (mHome) mLoop.EnterHome();
+  const bool service = tHostCalls++ == 0 && tServicing == 0 && tInIdle == 0 && mHome;
   // The idle timers first, before the guard: their procedure holds the timer registry's
   // lock while the idle work takes the guard.
   if (service) mLoop.ServiceHomeThreadTimers();
@@ -430,8 +449,12 @@ VST3HostLoop::HostCall::HostCall(IPluginVST3& plugin)
 }
 
 VST3HostLoop::HostCall::~HostCall() {
+  // The outermost call on the home thread: the host learns the latency it changed before
+  // it returns.
+  if (mHome && mLoop.mHomeDepth == 1) mLoop.mPlugin.OnHostCallEnd();
   --tHostCalls;
   if (mLocked) mLoop.mGuard.Leave();
+  if (mHome) mLoop.LeaveHome();
 }
 
 }  // namespace plugfw
