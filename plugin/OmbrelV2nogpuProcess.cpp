@@ -101,6 +101,9 @@ void OmbrelV2nogpu::ReinitDsp() {
   ConfigureFirFilter();
   const int latency = CurrentLatency();
   SetDryDelayLengths(latency);
+  if (latency != mPluginDelay.load(std::memory_order_acquire)) {
+    mLatencyFromHostChange.store(false, std::memory_order_release);
+  }
   mPluginDelay.store(latency, std::memory_order_release);
   if (latency != GetLatency()) ReportLatency(latency);
 }

@@ -33,7 +33,7 @@ void OmbrelV2nogpu::OnParamChange(int paramIdx, plugfw::ParamChangeSource source
   if (source == plugfw::kParamChangePreset && (paramIdx == kMix || paramIdx == kBypass)) {
     SettleMixBeforeFirstBlock();
   }
-  LatencyStep();
+  LatencyStep(source);
 }
 
 // A state restored while audio runs glides to its mix as a parameter change does.
@@ -232,6 +232,11 @@ int OmbrelV2nogpu::CurrentLatency() const {
   return mFir->Latency();
 }
 
+int OmbrelV2nogpu::LatencyInMode(int filterMode) const {
+  if (filterMode == kModeZeroDelay || !mFir) return 0;
+  return mFir->LatencyInPhase(filterMode == kModeLinearPhase);
+}
+
 bool OmbrelV2nogpu::ReportsLatencyAtOnce() const {
   switch (GetHostId()) {
     case 7:
@@ -249,9 +254,12 @@ bool OmbrelV2nogpu::ReportsLatencyAtOnce() const {
 }
 
 // The processor's latency, and with it the bypass delay, changes only while no block runs.
-void OmbrelV2nogpu::LatencyStep() {
+void OmbrelV2nogpu::LatencyStep(plugfw::ParamChangeSource source) {
   plugfw::MutexLock lock(&mBlockLock);
   const int latency = CurrentLatency();
+  if (latency != mPluginDelay.load(std::memory_order_acquire)) {
+    mLatencyFromHostChange.store(source == plugfw::kParamChangeHost, std::memory_order_release);
+  }
   mPluginDelay.store(latency, std::memory_order_release);
   if (ReportsLatencyAtOnce() && latency != GetLatency()) SetLatency(latency);
 }

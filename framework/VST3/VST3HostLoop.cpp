@@ -27,17 +27,52 @@ thread_local bool tAudioThread = false;
 // Bounds one pass, so a message that posts itself again cannot keep the host waiting.
 constexpr int kMessagesPerPass = 256;
 
-// Dispatches the due timers and posted messages of the calling thread. A WM_QUIT is left
-// queued for the host's own loop.
+// The calling thread's thread timers (no window): the plug-ins' idle timers among them,
+// whose procedure takes the timer registry's lock.
+HWND const kThreadMessagesOnly = reinterpret_cast<HWND>(-1);
+
+bool IsThreadTimer(const MSG& msg) { return msg.message == WM_TIMER && msg.hwnd == nullptr; }
+
+void Dispatch(MSG& msg) {
+  TranslateMessage(&msg);
+  DispatchMessageA(&msg);
+}
+
+// A WM_QUIT taken is queued again for the host's own loop; true for it.
+bool LeftForTheHost(const MSG& msg) {
+  if (msg.message != WM_QUIT) return false;
+  PostQuitMessage(static_cast<int>(msg.wParam));
+  return true;
+}
+
+// Dispatches the due timers and posted messages of the calling thread.
 void DispatchDueMessages() {
   MSG msg;
   for (int i = 0; i < kMessagesPerPass && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    if (msg.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    if (LeftForTheHost(msg)) return;
+    Dispatch(msg);
+  }
+}
+
+void DispatchDueThreadTimers() {
+  MSG msg;
+  for (int i = 0; i < kMessagesPerPass &&
+                  PeekMessageA(&msg, kThreadMessagesOnly, WM_TIMER, WM_TIMER, PM_REMOVE);
+       ++i) {
+    if (LeftForTheHost(msg)) return;
+    Dispatch(msg);
+  }
+}
+
+// Everything else that is due, up to the next thread timer, which is left for later.
+void DispatchDueMessagesButThreadTimers() {
+  MSG msg;
+  for (int i = 0; i < kMessagesPerPass && PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE); ++i) {
+    if (msg.message == WM_QUIT || IsThreadTimer(msg)) return;
+    // Timers come after every other kind of message: this is the message just looked at, or
+    // one that arrived before it in the queue's order, never a thread timer.
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return;
+    Dispatch(msg);
   }
 }
 
@@ -241,18 +276,46 @@ VST3HostLoop::~VST3HostLoop() {
 bool VST3HostLoop::IsHomeThread() const { return GetCurrentThreadId() == mHomeThread; }
 
 void VST3HostLoop::OnIdleTimer(Timer& timer) {
-  MutexLock lock(&mGuard);
-  // Fired by the home thread's own loop rather than by us: that thread pumps.
-  if (tServicing == 0 && IsHomeThread()) mHomePumps.store(true);
-  mLastIdle.store(GetTickCount64());
-  ++tInIdle;
-  mPlugin.OnTimer(timer);
-  --tInIdle;
+  const bool home = IsHomeThread();
+  if (home) EnterHome();
+  {
+    // Under the timer registry's lock: the registry's lock comes first, then the guard.
+    MutexLock lock(&mGuard);
+    // Fired by the home thread's own loop rather than by us: that thread pumps.
+    if (tServicing == 0 && home) mHomePumps.store(true);
+    mLastIdle.store(GetTickCount64());
+    ++tInIdle;
+    mPlugin.OnTimer(timer);
+    --tInIdle;
+  }
+  if (home) LeaveHome();
+}
+
+void VST3HostLoop::LeaveHome() {
+  if (--mHomeDepth > 0) return;
+  const int32 flags = mHomeRestart;
+  mHomeRestart = 0;
+  if (flags == 0) return;
+  // The host may call back in from here: nothing of this object is touched afterwards.
+  FUnknownPtr<Vst::IComponentHandler> handler(mPlugin.componentHandler);
+  if (handler) handler->restartComponent(flags);
 }
 
 void VST3HostLoop::ServiceHomeThread() {
   ++tServicing;
   DispatchDueMessages();
+  --tServicing;
+}
+
+void VST3HostLoop::ServiceHomeThreadTimers() {
+  ++tServicing;
+  DispatchDueThreadTimers();
+  --tServicing;
+}
+
+void VST3HostLoop::ServiceHomeThreadMessages() {
+  ++tServicing;
+  DispatchDueMessagesButThreadTimers();
   --tServicing;
 }
 
@@ -286,8 +349,12 @@ void VST3HostLoop::RunOverdueIdle(uint64_t now, PendingRestart& delivery) {
 }
 
 bool VST3HostLoop::DeferRestart(int32 flags) {
-  if (!tOnIdleThread) return false;
-  mPendingRestart.fetch_or(flags);
+  if (tOnIdleThread) {
+    mPendingRestart.fetch_or(flags);
+    return true;
+  }
+  if (!IsHomeThread() || mHomeDepth == 0) return false;
+  mHomeRestart |= flags;
   return true;
 }
 
@@ -371,16 +438,23 @@ void VST3HostLoop::LeaveIdleThread() {
 void VST3HostLoop::MarkAudioThread() { tAudioThread = true; }
 
 VST3HostLoop::HostCall::HostCall(IPluginVST3& plugin)
-    : mLoop(plugin.mHostLoop), mLocked(!tAudioThread || mLoop.IsHomeThread()) {
+    : mLoop(plugin.mHostLoop), mHome(mLoop.IsHomeThread()), mLocked(!tAudioThread || mHome) {
+  if (mHome) mLoop.EnterHome();
+  const bool service = tHostCalls++ == 0 && tServicing == 0 && tInIdle == 0 && mHome;
+  // The idle timers first, before the guard: their procedure holds the timer registry's
+  // lock while the idle work takes the guard.
+  if (service) mLoop.ServiceHomeThreadTimers();
   if (mLocked) mLoop.mGuard.Enter();
-  if (tHostCalls++ == 0 && tServicing == 0 && tInIdle == 0 && mLoop.IsHomeThread()) {
-    mLoop.ServiceHomeThread();
-  }
+  if (service) mLoop.ServiceHomeThreadMessages();
 }
 
 VST3HostLoop::HostCall::~HostCall() {
+  // The outermost call on the home thread: the host learns the latency it changed before
+  // it returns.
+  if (mHome && mLoop.mHomeDepth == 1) mLoop.mPlugin.OnHostCallEnd();
   --tHostCalls;
   if (mLocked) mLoop.mGuard.Leave();
+  if (mHome) mLoop.LeaveHome();
 }
 
 }  // namespace plugfw

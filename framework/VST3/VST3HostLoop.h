@@ -33,6 +33,13 @@ class IPluginVST3;
 //   host's UI-thread calls, keeps that work and those calls apart; the restart the work asks
 //   for is called after the guard is left, from the idle thread (hosts without a run loop
 //   accept it there). A home thread once seen pumping its own loop is never served this way.
+// A latency that a host call on the home thread changes does not wait for the idle work:
+// as the outermost such call ends, the plug-in reports it, and every restart asked for on
+// the home thread inside our calls or idle work is called once the outermost of them has
+// left the guard (and every lock of the plug-in), so the host may call back in from it.
+// Lock order: the timer registry's lock (held while a timer's callback runs) before the
+// guard. A host call on the home thread therefore dispatches the thread's due timers before
+// it takes the guard, and its other due messages under the guard.
 class VST3HostLoop {
  public:
   static constexpr uint32_t kRunLoopIntervalMs = 10;
@@ -54,7 +61,8 @@ class VST3HostLoop {
   // A view attached to a plug frame: its run loop is used while it is there; null detaches.
   void SetFrame(Steinberg::FUnknown* frame);
 
-  // On the idle thread the restart is kept for after the idle work; true when kept.
+  // On the idle thread the restart is kept for after the idle work; on the home thread,
+  // inside a host call or idle work, for the end of the outermost of them. True when kept.
   bool DeferRestart(Steinberg::int32 flags);
 
   // Called at each process call: the calling thread is one of the host's audio threads.
@@ -72,6 +80,7 @@ class VST3HostLoop {
 
    private:
     VST3HostLoop& mLoop;
+    bool mHome;
     bool mLocked;
   };
 
@@ -85,7 +94,14 @@ class VST3HostLoop {
   class RunLoopTimer;
 
   bool IsHomeThread() const;
+  // Around a host call or the idle work on the home thread; leaving the outermost calls
+  // the restarts kept meanwhile.
+  void EnterHome() { ++mHomeDepth; }
+  void LeaveHome();
   void ServiceHomeThread();
+  // The two halves of it for a host call: the thread timers, then everything else.
+  void ServiceHomeThreadTimers();
+  void ServiceHomeThreadMessages();
   void OnRunLoopTimer();
   // Registers with the run loop that should serve now, or with the idle thread.
   void UpdateService();
@@ -106,6 +122,9 @@ class VST3HostLoop {
   std::atomic<uint64_t> mLastIdle;
   std::atomic<bool> mHomePumps{false};
   std::atomic<Steinberg::int32> mPendingRestart{0};
+  // Home thread only: the depth of host calls and idle work, and the restarts kept.
+  int mHomeDepth = 0;
+  Steinberg::int32 mHomeRestart = 0;
 };
 
 using VST3HostCall = VST3HostLoop::HostCall;

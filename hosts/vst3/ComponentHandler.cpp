@@ -22,12 +22,14 @@ tresult PLUGIN_API ComponentHandler::endEdit(Steinberg::Vst::ParamID id) {
 }
 
 tresult PLUGIN_API ComponentHandler::restartComponent(Steinberg::int32 flags) {
+  RestartRecord record;
   {
     std::lock_guard<std::mutex> hold(lock_);
     const std::thread::id self = std::this_thread::get_id();
-    restarts_.push_back(RestartRecord{flags, self, inProcess_ && self == processThread_});
+    record = RestartRecord{flags, self, inProcess_ && self == processThread_};
+    restarts_.push_back(record);
   }
-  if (reaction_) reaction_(flags);
+  if (reaction_) reaction_(record);
   return kResultOk;
 }
 

@@ -23,9 +23,9 @@ struct ParameterEdit {
 // One restart as the host received it: on which thread, and whether that thread was then
 // inside the plug-in's process call.
 struct RestartRecord {
-  Steinberg::int32 flags;
+  Steinberg::int32 flags = 0;
   std::thread::id thread;
-  bool duringProcess;
+  bool duringProcess = false;
 };
 
 class ComponentHandler : public Steinberg::Vst::IComponentHandler,
@@ -54,8 +54,8 @@ class ComponentHandler : public Steinberg::Vst::IComponentHandler,
   Steinberg::uint32 PLUGIN_API addRef() override { return references_.Add(); }
   Steinberg::uint32 PLUGIN_API release() override { return references_.Drop(); }
 
-  // Called with each restart's flags on the thread that reports it, after it is recorded.
-  void OnRestart(std::function<void(Steinberg::int32)> reaction) { reaction_ = std::move(reaction); }
+  // Called with each restart on the thread that reports it, after it is recorded.
+  void OnRestart(std::function<void(const RestartRecord&)> reaction) { reaction_ = std::move(reaction); }
   // Whether the calling thread is now inside a process call; set by the host around it.
   void SetProcessThread(std::thread::id thread, bool inside);
 
@@ -80,7 +80,7 @@ class ComponentHandler : public Steinberg::Vst::IComponentHandler,
 
   mutable std::mutex lock_;
   std::vector<RestartRecord> restarts_;
-  std::function<void(Steinberg::int32)> reaction_;
+  std::function<void(const RestartRecord&)> reaction_;
   std::thread::id processThread_;
   bool inProcess_ = false;
   std::vector<ParameterEdit> edits_;

@@ -1,6 +1,7 @@
 #include "hosts/vst3/HostedPlugin.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -58,14 +59,42 @@ HostedPlugin::HostedPlugin(std::shared_ptr<PluginModule> module, const Options& 
       loop_(options.loop),
       hostContext_(options.hostName, loop_.OfferedRunLoop(), options.anonymous),
       uiThread_(std::this_thread::get_id()) {
-  handler_.OnRestart([this](int32 flags) {
-    if ((flags & kLatencyChanged) && processor_) heldLatency_.store(processor_->getLatencySamples());
-  });
+  handler_.OnRestart([this](const RestartRecord& restart) { OnRestart(restart); });
 }
 
 bool HostedPlugin::IsExpectedRestart(const RestartRecord& restart) const {
   if (restart.duringProcess) return false;
+  if (uiThreadRestartsOnly_) return restart.thread == uiThread_;
   return loop_.Mode() == HostLoopMode::kNone || restart.thread == uiThread_;
+}
+
+void HostedPlugin::OnRestart(const RestartRecord& restart) {
+  if (!(restart.flags & kLatencyChanged) || !processor_) return;
+  // A host rebuilds its processing only from its UI thread, never inside a process call.
+  if (latencyReaction_ == LatencyRestartReaction::kReactivate && restart.thread == uiThread_ &&
+      !restart.duringProcess) {
+    Reactivate();
+  }
+  heldLatency_.store(processor_->getLatencySamples());
+}
+
+void HostedPlugin::Reactivate() {
+  if (!active_) return;
+  const bool wasProcessing = processing_;
+  if (wasProcessing) RunOnEngineThread([this] { processor_->setProcessing(false); });
+  component_->setActive(false);
+  component_->setActive(true);
+  if (wasProcessing) RunOnEngineThread([this] { processor_->setProcessing(true); });
+  ++reactivations_;
+}
+
+void HostedPlugin::RunOnEngineThread(std::function<void()> step) {
+  // Generous: a step that has not finished by then waits for something the UI thread holds.
+  constexpr auto kLongestEngineWait = std::chrono::seconds(10);
+  std::future<void> done = std::async(std::launch::async, std::move(step));
+  if (done.wait_for(kLongestEngineWait) == std::future_status::ready) return;
+  ++stalledEngineSteps_;
+  unfinishedEngineSteps_.push_back(std::move(done));
 }
 
 std::unique_ptr<HostedPlugin> HostedPlugin::Create(std::shared_ptr<PluginModule> module, const Options& options,
@@ -367,6 +396,7 @@ void HostedPlugin::Terminate() {
 }
 
 HostedPlugin::~HostedPlugin() {
+  unfinishedEngineSteps_.clear();
   if (component_) {
     Stop();
     Terminate();

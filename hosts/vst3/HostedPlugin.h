@@ -4,6 +4,8 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -59,6 +61,16 @@ struct ProcessSettings {
   Steinberg::int32 processMode = Steinberg::Vst::kOffline;
 };
 
+// What the host does when the plug-in reports a changed latency, besides reading it again.
+enum class LatencyRestartReaction {
+  kReadLatency,
+  // As a host that rebuilds its processing before it returns from the restart: on its UI
+  // thread, its audio engine stops processing (a step on the engine's own thread, which the
+  // UI thread waits for), the plug-in is deactivated and activated again, and the engine
+  // starts processing again.
+  kReactivate,
+};
+
 class HostedPlugin {
  public:
   struct Options {
@@ -110,9 +122,17 @@ class HostedPlugin {
   // The host's UI thread, on which it made the plug-in and makes its calls.
   std::thread::id UiThread() const { return uiThread_; }
   // Whether the restart came where this host takes it: never from inside a process call;
-  // on the UI thread for a host that runs a loop plug-ins can use, on any other thread for
-  // a host that runs none.
+  // on the UI thread for a host that runs a loop plug-ins can use or that takes restarts
+  // only there, on any other thread for a host that runs none.
   bool IsExpectedRestart(const RestartRecord& restart) const;
+  // A host that takes restarts only on its UI thread, whatever loop it runs (as hosts
+  // built on a UI framework's message thread assert).
+  void SetUiThreadRestartsOnly(bool only) { uiThreadRestartsOnly_ = only; }
+  void SetLatencyRestartReaction(LatencyRestartReaction reaction) { latencyReaction_ = reaction; }
+  // Reactivations done inside latency restarts, and the engine steps among them that could
+  // not finish while the UI thread waited inside the restart.
+  int Reactivations() const { return reactivations_.load(); }
+  int StalledEngineSteps() const { return stalledEngineSteps_.load(); }
   // The host's idle time between its calls.
   HostLoop& Loop() { return loop_; }
   RunLoop* OfferedRunLoop() { return loop_.OfferedRunLoop(); }
@@ -139,6 +159,10 @@ class HostedPlugin {
   bool ArrangeBuses(Steinberg::int32 channels, std::string* error);
   void ActivateMainBuses(bool state);
   void Terminate();
+  void OnRestart(const RestartRecord& restart);
+  void Reactivate();
+  // Runs the step on the audio engine's thread and waits for it, at most a bounded time.
+  void RunOnEngineThread(std::function<void()> step);
 
   // Declared first so the module outlives everything it created.
   std::shared_ptr<PluginModule> module_;
@@ -163,6 +187,12 @@ class HostedPlugin {
   bool processing_ = false;
   ProcessSettings settings_;
   Steinberg::int32 channels_ = 0;
+  bool uiThreadRestartsOnly_ = false;
+  LatencyRestartReaction latencyReaction_ = LatencyRestartReaction::kReadLatency;
+  std::atomic<int> reactivations_{0};
+  std::atomic<int> stalledEngineSteps_{0};
+  // Engine steps still running after the wait: finished before the plug-in goes.
+  std::vector<std::future<void>> unfinishedEngineSteps_;
 };
 
 }  // namespace vst3host

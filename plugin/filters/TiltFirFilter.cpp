@@ -171,9 +171,11 @@ bool TiltFirFilter::SetCenterFrequency(double hz) {
   return true;
 }
 
-int TiltFirFilter::Latency() const {
+int TiltFirFilter::Latency() const { return LatencyInPhase(mLinearPhase); }
+
+int TiltFirFilter::LatencyInPhase(bool linearPhase) const {
   if (!mReady) return 0;
-  return mConvolver.Latency() + (mLinearPhase ? mHalfLength : 0);
+  return mConvolver.Latency() + (linearPhase ? mHalfLength : 0);
 }
 
 void TiltFirFilter::ProcessBlock(const double* const* inputs, double* const* outputs, int n) {

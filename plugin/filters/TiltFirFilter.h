@@ -95,6 +95,8 @@ class TiltFirFilter {
   const double* GetCurrentImpulse(int channel) const { return mCurrentImpulses[channel].Get(); }
   // Delay of the filtered signal: the convolver latency, plus N/2 in linear phase.
   int Latency() const;
+  // The delay the current length gives in linear or in minimum phase (0 before a design).
+  int LatencyInPhase(bool linearPhase) const;
 
  private:
   bool Allocate();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/standin_test.h"
 #include "tests/hosts/host_plugin_support.h"
 
 namespace {
@@ -59,9 +60,17 @@ INSTANTIATE_TEST_SUITE_P(ModesAndQualities, HostLatency,
                            return std::string(info.param.mode) + "_" + info.param.quality;
                          });
 
+// Held, the stand-in's clock moves only as the host lets time pass: however slowly the
+// machine runs a block, no idle call comes due before the host's next step.
+struct HeldClock {
+  HeldClock() { standin::HoldClock(true); }
+  ~HeldClock() { standin::HoldClock(false); }
+};
+
 // A changed filter mode reaches a host identified by name at its next idle call, with a
 // latency-changed restart; a host the plug-in reports to at once has it without idle time.
 TEST(HostLatencyReport, ArrivesAtTheNextIdleCallOrAtOnceByHostName) {
+  const HeldClock clock;
   struct Case {
     const char* hostName;
     bool atOnce;

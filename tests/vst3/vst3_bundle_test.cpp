@@ -112,7 +112,7 @@ std::string LibraryBaseName(const std::string& file) {
 bool IsSystemLibrary(const std::string& file) {
   static const std::set<std::string> kSystem = {
       "linux-vdso", "ld-linux-x86-64", "libc", "libm", "libdl", "libpthread", "librt",
-      "libstdc++", "libgcc_s", "libasan", "libubsan",
+      "libstdc++", "libgcc_s", "libasan", "libubsan", "libtsan",
       "libcairo", "libpixman-1", "libpng16", "libz", "libfreetype", "libfontconfig",
       "libexpat", "libbrotlidec", "libbrotlicommon", "libbz2", "libX11", "libXext",
       "libXrender", "libxcb", "libxcb-render", "libxcb-shm", "libXau", "libXdmcp", "libbsd",

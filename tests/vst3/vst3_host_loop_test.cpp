@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -155,8 +156,11 @@ class Handler : public IComponentHandler {
   tresult PLUGIN_API performEdit(ParamID, ParamValue) override { return kResultOk; }
   tresult PLUGIN_API endEdit(ParamID) override { return kResultOk; }
   tresult PLUGIN_API restartComponent(int32 flags) override {
-    std::lock_guard<std::mutex> hold(lock);
-    restarts.push_back({flags, std::this_thread::get_id()});
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      restarts.push_back({flags, std::this_thread::get_id()});
+    }
+    if (reaction) reaction(flags);
     return kResultOk;
   }
   tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
@@ -170,18 +174,22 @@ class Handler : public IComponentHandler {
     return restarts;
   }
 
+  // What the host does inside a restart, after recording it.
+  std::function<void(int32)> reaction;
+
  private:
   std::mutex lock;
   std::vector<std::pair<int32, std::thread::id>> restarts;
 };
 
 // One object as a Linux host holds it, released at the end (terminated first unless told).
-struct Hosted {
-  explicit Hosted(Context& context) : plugin(new IdlePlugin()) {
+template <typename Plugin>
+struct HostedObject {
+  explicit HostedObject(Context& context) : plugin(new Plugin()) {
     EXPECT_EQ(plugin->initialize(&context), kResultOk);
     plugin->setComponentHandler(&handler);
   }
-  ~Hosted() {
+  ~HostedObject() {
     if (!plugin) return;
     plugin->setComponentHandler(nullptr);
     plugin->terminate();
@@ -197,8 +205,10 @@ struct Hosted {
   }
 
   Handler handler;
-  IdlePlugin* plugin;
+  Plugin* plugin;
 };
+
+using Hosted = HostedObject<IdlePlugin>;
 
 const std::thread::id kUiThread = std::this_thread::get_id();
 
@@ -346,6 +356,183 @@ TEST(Vst3HostLoopTest, TheAudioThreadNeverWaitsForTheIdleWork) {
   audio.join();
   ui.join();
   EXPECT_TRUE(uiDone.load());
+}
+
+
+// Changes the latency it wants in calls a host makes on its UI thread (activation, a set-up,
+// a parameter set on the controller) and reports it as the effect does: from its idle work
+// and as such a call ends, each time under a lock of its own that its block takes too.
+class HostCallPlugin : public IdlePlugin {
+ public:
+  static constexpr int kStep = 64;
+
+  void OnActivate(bool active) override {
+    IdlePlugin::OnActivate(active);
+    if (activationChangesLatency) wanted += kStep;
+  }
+  void OnReset() override {
+    IdlePlugin::OnReset();
+    wanted += kStep;
+  }
+  void OnParamChangeInEditor(int paramIdx, plugfw::ParamChangeSource source) override {
+    IdlePlugin::OnParamChangeInEditor(paramIdx, source);
+    if (source == plugfw::kParamChangeHost) wanted += kStep;
+  }
+  void OnHostCallEnd() override {
+    plugfw::MutexLock hold(&blockLock);
+    if (wanted.load() != GetLatency()) SetLatency(wanted.load());
+  }
+  void OnIdle() override {
+    plugfw::MutexLock hold(&blockLock);
+    IdlePlugin::OnIdle();
+  }
+  void ProcessBlock(double** inputs, double** outputs, int nFrames) override {
+    plugfw::MutexLock hold(&blockLock);
+    IdlePlugin::ProcessBlock(inputs, outputs, nFrames);
+  }
+
+  std::atomic<bool> activationChangesLatency{true};
+  plugfw::Mutex blockLock;
+};
+
+tresult SetUpForProcessing(plugfw::IPluginVST3& plugin) {
+  ProcessSetup setup{kRealtime, kSample32, 512, 48000.0};
+  return plugin.setupProcessing(setup);
+}
+
+TEST(Vst3HostLoopTest, ALatencyAUiThreadCallChangesReachesTheHostOnThatThreadBeforeTheCallReturns) {
+  struct Call {
+    const char* name;
+    std::function<tresult(HostCallPlugin&)> make;
+  };
+  const Call calls[] = {
+      {"setActive", [](HostCallPlugin& p) { return p.setActive(true); }},
+      {"setParamNormalized", [](HostCallPlugin& p) { return p.setParamNormalized(0, 0.25); }},
+      {"setupProcessing", [](HostCallPlugin& p) { return SetUpForProcessing(p); }},
+  };
+  Context context;  // no run loop, and the host never pumps
+  for (const Call& call : calls) {
+    HostedObject<HostCallPlugin> hosted(context);
+    ASSERT_TRUE(hosted.handler.Restarts().empty()) << call.name;
+    const int wanted = hosted.plugin->wanted.load() + HostCallPlugin::kStep;
+    ASSERT_EQ(call.make(*hosted.plugin), kResultOk) << call.name;
+    const auto restarts = hosted.handler.Restarts();
+    ASSERT_EQ(restarts.size(), 1u) << call.name;
+    EXPECT_EQ(restarts[0].first, kLatencyChanged) << call.name;
+    EXPECT_EQ(restarts[0].second, kUiThread) << call.name;
+    EXPECT_EQ(hosted.plugin->getLatencySamples(), static_cast<uint32>(wanted)) << call.name;
+  }
+}
+
+// A host that rebuilds its processing inside the restart: its audio thread runs a block and
+// another of its threads makes a call while the UI thread waits, then the UI thread
+// deactivates and activates the plug-in. Each of these waits for the plug-in's locks.
+struct RebuildingHost {
+  explicit RebuildingHost(HostedObject<HostCallPlugin>& object) : hosted(object) {
+    hosted.handler.reaction = [this](int32 flags) {
+      if (flags != kLatencyChanged || std::this_thread::get_id() != kUiThread) return;
+      ++rebuilds;
+      if (RunAndWait([this] { ProcessOneBlock(); }) && RunAndWait([this] { CallFromAnotherThread(); })) ++unblocked;
+      hosted.plugin->activationChangesLatency = false;
+      reentered += hosted.plugin->setActive(false) == kResultOk && hosted.plugin->setActive(true) == kResultOk;
+    };
+  }
+  ~RebuildingHost() {
+    hosted.handler.reaction = nullptr;
+    unfinished.clear();
+  }
+
+  // True when the step finished within the wait; a step still waiting is finished later.
+  bool RunAndWait(std::function<void()> step) {
+    std::future<void> done = std::async(std::launch::async, std::move(step));
+    if (done.wait_for(kLongestRealWait) == std::future_status::ready) return true;
+    unfinished.push_back(std::move(done));
+    return false;
+  }
+
+  void ProcessOneBlock() {
+    vst3_test::AudioBlock block(2, 32);
+    AudioBusBuffers input = {};
+    AudioBusBuffers output = {};
+    input.numChannels = 2;
+    output.numChannels = 2;
+    input.channelBuffers32 = block.inPtr32.data();
+    output.channelBuffers32 = block.outPtr32.data();
+    ProcessData data;
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = 32;
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &input;
+    data.outputs = &output;
+    const int before = hosted.plugin->processedBlocks;
+    hosted.plugin->process(data);
+    processed += hosted.plugin->processedBlocks > before;
+  }
+
+  // A call of the host's from a thread that is neither its UI nor its audio thread.
+  void CallFromAnotherThread() { hosted.plugin->setChannelContextInfos(nullptr); }
+
+  HostedObject<HostCallPlugin>& hosted;
+  std::atomic<int> rebuilds{0};
+  std::atomic<int> unblocked{0};
+  std::atomic<int> reentered{0};
+  std::atomic<int> processed{0};
+  std::vector<std::future<void>> unfinished;
+};
+
+void StartProcessing(HostCallPlugin& plugin) {
+  ASSERT_EQ(SetUpForProcessing(plugin), kResultOk);
+  for (BusDirection direction : {kInput, kOutput}) plugin.activateBus(kAudio, direction, 0, true);
+  ASSERT_EQ(plugin.setActive(true), kResultOk);
+  ASSERT_EQ(plugin.setProcessing(true), kResultOk);
+}
+
+TEST(Vst3HostLoopTest, TheRestartComesOnceEveryLockIsLeftSoTheHostMayRebuildItsProcessingInside) {
+  struct Source {
+    const char* name;
+    TestRunLoop* loop;  // the host context's, or none
+    // Changes the latency; the restart reaches the host before this returns.
+    std::function<void(HostCallPlugin&)> change;
+  };
+  TestRunLoop runLoop;
+  const Source sources[] = {
+      // A host without a loop: a parameter set on the controller on the UI thread.
+      {"UiThreadCall", nullptr, [](HostCallPlugin& p) { EXPECT_EQ(p.setParamNormalized(0, 0.75), kResultOk); }},
+      // A host pumping its Win32 loop: the idle timer's work, once the thread is seen pumping.
+      {"IdleTimer", nullptr,
+       [](HostCallPlugin& p) {
+         const auto until = std::chrono::steady_clock::now() + kLongestRealWait;
+         while (p.IdleRunsOn(kUiThread) == 0 && std::chrono::steady_clock::now() < until) standin::Pump(30);
+         p.wanted += HostCallPlugin::kStep;
+         standin::Pump(30);
+       }},
+      // A host running its run loop: the idle work at the loop's timer.
+      {"RunLoop", &runLoop,
+       [&runLoop](HostCallPlugin& p) {
+         p.wanted += HostCallPlugin::kStep;
+         for (int i = 0; i < 3; ++i) runLoop.Run(10);
+       }},
+  };
+  for (const Source& source : sources) {
+    Context context(source.loop);
+    HostedObject<HostCallPlugin> hosted(context);
+    StartProcessing(*hosted.plugin);
+    if (HasFatalFailure()) return;
+    hosted.plugin->activationChangesLatency = false;
+    const size_t before = hosted.handler.Restarts().size();
+    RebuildingHost host(hosted);
+    source.change(*hosted.plugin);
+    const auto restarts = hosted.handler.Restarts();
+    ASSERT_EQ(restarts.size(), before + 1) << source.name;
+    EXPECT_EQ(restarts.back().second, kUiThread) << source.name;
+    EXPECT_EQ(host.rebuilds.load(), 1) << source.name;
+    EXPECT_EQ(host.unblocked.load(), 1) << source.name << ": the host's other threads waited for the plug-in";
+    EXPECT_EQ(host.processed.load(), 1) << source.name;
+    EXPECT_EQ(host.reentered.load(), 1) << source.name;
+    EXPECT_EQ(hosted.plugin->getLatencySamples(), static_cast<uint32>(hosted.plugin->wanted.load())) << source.name;
+  }
 }
 
 }  // namespace

@@ -228,6 +228,27 @@ INSTANTIATE_TEST_SUITE_P(LengthsAndModes, TiltFirDelay,
                            return std::string(info.param.mode == kLinear ? "LP" : "NP") + std::to_string(info.param.n);
                          });
 
+// The latency a filter mode would have, known before the filter is designed for it: the one
+// that design then gives.
+TEST(TiltFirLatency, EitherPhaseAtTheDesignedLengthIsTheLatencyItsDesignGives) {
+  for (int quality = 0; quality <= 4; ++quality) {
+    for (int mode : {0, 1}) {
+      TiltFirFilter filter;
+      ASSERT_GT(filter.SetQuality(kFs, quality, mode), 0);
+      const int linear = filter.LatencyInPhase(true);
+      const int minimum = filter.LatencyInPhase(false);
+      EXPECT_EQ(filter.Latency(), mode == 0 ? linear : minimum) << quality;
+      EXPECT_EQ(filter.SetQuality(kFs, quality, 0), filter.GetLength());
+      EXPECT_EQ(filter.Latency(), linear) << quality << " " << mode;
+      EXPECT_EQ(filter.SetQuality(kFs, quality, 1), filter.GetLength());
+      EXPECT_EQ(filter.Latency(), minimum) << quality << " " << mode;
+    }
+  }
+  TiltFirFilter undesigned;
+  EXPECT_EQ(undesigned.LatencyInPhase(true), 0);
+  EXPECT_EQ(undesigned.LatencyInPhase(false), 0);
+}
+
 TEST(TiltFirLatency, QualitySelectsTheLength) {
   const struct { int quality, n; } cases[] = {{0, 256}, {1, 512}, {2, 1024}, {3, 2048}, {4, 4096}, {7, 512}, {-1, 512}};
   for (const auto& q : cases) {
