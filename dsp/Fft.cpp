@@ -132,6 +132,13 @@ bool BuildTables() {
 
 bool IsMultiplyCount(int count) { return count >= 2 && count % 2 == 0; }
 
+bool IsTransformSize(int size) { return size >= kFftMinSize && size <= kFftMaxSize && (size & (size - 1)) == 0; }
+
+const KernelSet* Kernels() {
+  FftInit();
+  return gKernels.load(std::memory_order_relaxed);
+}
+
 }  // namespace
 
 void FftInit() {
@@ -185,6 +192,53 @@ void fftdetail::SumOfProducts(FftComplex* dest, const FftComplex* const* a, cons
   if (!IsMultiplyCount(count) || terms < 1 || terms > kMaxProductTerms) return;
   FftInit();
   gKernels.load(std::memory_order_relaxed)->sumOfProducts(dest, a, b, terms, count, accumulate);
+}
+
+void FftRealForward(double* signal, FftComplex* spectrum, int size) {
+  if (!signal || !spectrum || !IsTransformSize(size)) return;
+  Kernels()->realForward[fftdetail::Log2(size)](signal, spectrum);
+}
+
+void FftRealForwardPadded(double* signal, FftComplex* spectrum, int size) {
+  if (!signal || !spectrum || !IsTransformSize(size)) return;
+  Kernels()->realForwardPadded[fftdetail::Log2(size)](signal, spectrum);
+}
+
+void FftRealInverse(FftComplex* spectrum, double* signal, int size) {
+  if (!signal || !spectrum || !IsTransformSize(size)) return;
+  Kernels()->realInverse[fftdetail::Log2(size)](spectrum, signal);
+}
+
+// Value `slot` from 1 on lies in the quarter of the pass of size 4m (m the largest power
+// of two not above it), at position p = slot - m of that quarter's complex transform of
+// m values: the sum of y[j] e^(+2 pi i j (4 s + 1) / 4m), s = ScrambledFrequency(p, m),
+// where y is the signal folded to 4m samples; that is bin -(size / 4m)(4 s + 1) of size.
+int FftRealSlotBin(int size, int slot) {
+  if (!IsTransformSize(size) || slot < 0 || slot >= size / 2) return -1;
+  if (slot == 0) return 0;
+  int quarter = 1;
+  while (2 * quarter <= slot) quarter *= 2;
+  const long long exponent = static_cast<long long>(size / (4 * quarter)) * (4 * ScrambledFrequency(slot - quarter, quarter) + 1);
+  return static_cast<int>((size - exponent % size) % size);
+}
+
+void fftdetail::SumOfRealProducts(FftComplex* dest, const FftComplex* const* a, const FftComplex* const* b, int terms,
+                                  int count, bool accumulate) {
+  if (count < 1 || (count > 1 && count % 2 != 0) || terms < 1 || terms > kMaxProductTerms) return;
+  const FftComplex before = dest[0];
+  if (count > 1) Kernels()->sumOfProducts(dest, a, b, terms, count, accumulate);
+  // Value 0: bins 0 and size/2, each a real product, added in the same order.
+  double re = a[0][0].re * b[0][0].re;
+  double im = a[0][0].im * b[0][0].im;
+  if (accumulate) {
+    re = before.re + re;
+    im = before.im + im;
+  }
+  for (int t = 1; t < terms; ++t) {
+    re += a[t][0].re * b[t][0].re;
+    im += a[t][0].im * b[t][0].im;
+  }
+  dest[0] = FftComplex{re, im};
 }
 
 bool FftPathAvailable(FftPath path) { return Supported(path) && KernelsOf(path) != nullptr; }

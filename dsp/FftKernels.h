@@ -12,6 +12,11 @@
 //   W Constant(c, s)    the same twiddle in every lane
 //   Rotate(v, w)        v w;   RotateBack(v, w)   v conj(w)
 //   Product(a, b)       the complex product of two vectors of values
+// and, for the real transforms, where a V also holds 2 x kLanes real values:
+//   LoadReal(p), StoreReal(p, v)   2 x kLanes consecutive doubles
+//   Interleave(re, im, lo, hi)     the complex values re[j] + i im[j], j = 0 .. 2 kLanes - 1,
+//                                  lo the first kLanes of them, hi the others
+//   Deinterleave(lo, hi, re, im)   the inverse of Interleave
 #pragma once
 
 #include "dsp/Fft.h"
@@ -199,6 +204,145 @@ struct Routine {
 };
 
 // ---------------------------------------------------------------------------------
+// Real transforms of N samples (N a power of two from 2). The forward transform runs the
+// split-radix pass of size N on real samples: its first half, x[k] + x[k + N/2], stays
+// real and is transformed the same way at size N/2; its third quarter,
+// (x[k] - x[k + N/2] + i (x[k + N/4] - x[k + 3N/4])) w^k, is complex and goes through the
+// complex transform of size N/4; its fourth quarter is the conjugate of the third and is
+// not formed. The half spectrum (N/2 complex values) therefore holds, from the end: the
+// quarter of size N (values N/4 .. N/2 - 1), that of the half-size transform (N/8 ..
+// N/4 - 1), and so on down to value 1 (size 4); value 0 holds the real bins 0 and N/2
+// as its real and imaginary parts. The inverse runs the same steps backwards: the
+// conjugate fourth quarter is folded into the pass, so the quarter's inverse transform
+// and the half's give the real samples. Neither direction scales (forward then inverse
+// multiplies by N).
+//
+// The passes take 2 x kLanes values of k per step: the samples as real vectors, the
+// quarter as kLanes complex values from each of two vectors.
+
+// Twiddles w^kk .. w^(kk + kLanes - 1) of the pass of size N (short pass: every k of the
+// quarter in the table; long pass: k beyond N/8 by symmetry, w^(N/4 - j) = i conj(w^j)).
+template <class Ops, int N>
+FFT_INLINE typename Ops::W RealPassTwiddles(const FftComplex* t, int kk) {
+  if constexpr (fftdetail::UsesLongPass(N)) {
+    if (kk >= N / 8) return Ops::TwiddlesBack(t + N / 4 - kk - (Ops::kLanes - 1));
+  }
+  return Ops::Twiddles(t + kk);
+}
+
+template <class Ops, int N, int kKind>
+FFT_INLINE void RealPassStep(double* x, FftComplex* z, int k, typename Ops::W w0, typename Ops::W w1) {
+  using V = typename Ops::V;
+  constexpr int q = N / 4;
+  constexpr int L = Ops::kLanes;
+  const V A = Ops::LoadReal(x + k), S = Ops::LoadReal(x + q + k);
+  if constexpr (kKind == kInversePass) {
+    V re, im;
+    Ops::Deinterleave(Ops::RotateBack(Ops::Load(z + k), w0), Ops::RotateBack(Ops::Load(z + k + L), w1), re, im);
+    re = Ops::Add(re, re);
+    im = Ops::Add(im, im);
+    Ops::StoreReal(x + k, Ops::Add(A, re));
+    Ops::StoreReal(x + 2 * q + k, Ops::Sub(A, re));
+    Ops::StoreReal(x + q + k, Ops::Add(S, im));
+    Ops::StoreReal(x + 3 * q + k, Ops::Sub(S, im));
+  } else {
+    V lo, hi;
+    if constexpr (kKind == kPaddedForwardPass) {
+      // The second half is zero: the first half stays as it is.
+      Ops::Interleave(A, S, lo, hi);
+    } else {
+      const V Q = Ops::LoadReal(x + 2 * q + k), R = Ops::LoadReal(x + 3 * q + k);
+      Ops::StoreReal(x + k, Ops::Add(A, Q));
+      Ops::StoreReal(x + q + k, Ops::Add(S, R));
+      Ops::Interleave(Ops::Sub(A, Q), Ops::Sub(S, R), lo, hi);
+    }
+    Ops::Store(z + k, Ops::Rotate(lo, w0));
+    Ops::Store(z + k + L, Ops::Rotate(hi, w1));
+  }
+}
+
+// One value of k at a time, in plain arithmetic: the passes too short for the vectors.
+template <int N, int kKind>
+FFT_INLINE void RealPassScalar(double* x, FftComplex* z) {
+  constexpr int q = N / 4;
+  for (int k = 0; k < q; ++k) {
+    const double c = k == 0 ? 1.0 : fftdetail::Twiddles(N)[k].re;
+    const double s = k == 0 ? 0.0 : fftdetail::Twiddles(N)[k].im;
+    const double A = x[k], S = x[q + k];
+    if constexpr (kKind == kInversePass) {
+      // U = z conj(w)
+      const double ur = z[k].re * c + z[k].im * s;
+      const double ui = z[k].im * c - z[k].re * s;
+      x[k] = A + (ur + ur);
+      x[2 * q + k] = A - (ur + ur);
+      x[q + k] = S + (ui + ui);
+      x[3 * q + k] = S - (ui + ui);
+    } else {
+      double t1 = A, t2 = S;
+      if constexpr (kKind == kForwardPass) {
+        const double Q = x[2 * q + k], R = x[3 * q + k];
+        x[k] = A + Q;
+        x[q + k] = S + R;
+        t1 = A - Q;
+        t2 = S - R;
+      }
+      z[k] = FftComplex{t1 * c - t2 * s, t2 * c + t1 * s};
+    }
+  }
+}
+
+template <class Ops, int N, int kKind>
+void RealPass(double* x, FftComplex* z) {
+  constexpr int L = Ops::kLanes;
+  constexpr int kStep = 2 * L;
+  if constexpr (N / 4 < 2 * kStep) {
+    RealPassScalar<N, kKind>(x, z);
+  } else {
+    const FftComplex* t = fftdetail::Twiddles(N);
+    for (int k = 0; k < N / 4; k += kStep) {
+      RealPassStep<Ops, N, kKind>(x, z, k, RealPassTwiddles<Ops, N>(t, k), RealPassTwiddles<Ops, N>(t, k + L));
+    }
+  }
+}
+
+template <class Ops, int N>
+struct RealRoutine {
+  // x: N samples, overwritten; z: N/2 values.
+  static void Forward(double* x, FftComplex* z) {
+    if constexpr (N == 2) {
+      z[0] = FftComplex{x[0] + x[1], x[0] - x[1]};
+    } else {
+      RealPass<Ops, N, kForwardPass>(x, z + N / 4);
+      if constexpr (N >= 8) Routine<Ops, N / 4>::Forward(z + N / 4);
+      RealRoutine<Ops, N / 2>::Forward(x, z);
+    }
+  }
+
+  // x: the first N/2 samples (the rest is taken as zero and not read), overwritten.
+  static void ForwardPadded(double* x, FftComplex* z) {
+    if constexpr (N == 2) {
+      z[0] = FftComplex{x[0], x[0]};
+    } else {
+      RealPass<Ops, N, kPaddedForwardPass>(x, z + N / 4);
+      if constexpr (N >= 8) Routine<Ops, N / 4>::Forward(z + N / 4);
+      RealRoutine<Ops, N / 2>::Forward(x, z);
+    }
+  }
+
+  // z: N/2 values, overwritten; x: N samples.
+  static void Inverse(FftComplex* z, double* x) {
+    if constexpr (N == 2) {
+      x[0] = z[0].re + z[0].im;
+      x[1] = z[0].re - z[0].im;
+    } else {
+      RealRoutine<Ops, N / 2>::Inverse(z, x);
+      if constexpr (N >= 8) Routine<Ops, N / 4>::Inverse(z + N / 4);
+      RealPass<Ops, N, kInversePass>(x, z + N / 4);
+    }
+  }
+};
+
+// ---------------------------------------------------------------------------------
 // Point-by-point products, two values per step.
 
 template <class Ops>
@@ -261,6 +405,9 @@ void FillRoutines(fftdetail::KernelSet& set) {
   set.forward[fftdetail::Log2(N)] = &Routine<Ops, N>::Forward;
   set.inverse[fftdetail::Log2(N)] = &Routine<Ops, N>::Inverse;
   set.forwardPadded[fftdetail::Log2(N)] = &Routine<Ops, N>::ForwardPadded;
+  set.realForward[fftdetail::Log2(N)] = &RealRoutine<Ops, N>::Forward;
+  set.realForwardPadded[fftdetail::Log2(N)] = &RealRoutine<Ops, N>::ForwardPadded;
+  set.realInverse[fftdetail::Log2(N)] = &RealRoutine<Ops, N>::Inverse;
   if constexpr (N < kFftMaxSize) FillRoutines<Ops, 2 * N>(set);
 }
 

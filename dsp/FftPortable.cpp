@@ -24,6 +24,21 @@ struct PortableOps : fftkernels::NarrowLeaves<PortableOps> {
   static FFT_INLINE V Rotate(V v, W w) { return V{v.re * w.c - v.im * w.s, v.im * w.c + v.re * w.s}; }
   static FFT_INLINE V RotateBack(V v, W w) { return V{v.re * w.c + v.im * w.s, v.im * w.c - v.re * w.s}; }
   static FFT_INLINE V Product(V a, V b) { return V{a.re * b.re - a.im * b.im, a.im * b.re + a.re * b.im}; }
+
+  // Real vectors: two consecutive samples in (re, im).
+  static FFT_INLINE V LoadReal(const double* p) { return V{p[0], p[1]}; }
+  static FFT_INLINE void StoreReal(double* p, V v) {
+    p[0] = v.re;
+    p[1] = v.im;
+  }
+  static FFT_INLINE void Interleave(V re, V im, V& lo, V& hi) {
+    lo = V{re.re, im.re};
+    hi = V{re.im, im.im};
+  }
+  static FFT_INLINE void Deinterleave(V lo, V hi, V& re, V& im) {
+    re = V{lo.re, hi.re};
+    im = V{lo.im, hi.im};
+  }
 };
 
 }  // namespace

@@ -32,6 +32,18 @@ struct Sse2Ops : fftkernels::NarrowLeaves<Sse2Ops> {
   static FFT_INLINE V Product(V a, V b) {
     return Rotate(a, W{_mm_unpacklo_pd(b, b), _mm_unpackhi_pd(b, b)});
   }
+
+  // Real vectors: two consecutive samples.
+  static FFT_INLINE V LoadReal(const double* p) { return _mm_loadu_pd(p); }
+  static FFT_INLINE void StoreReal(double* p, V v) { _mm_storeu_pd(p, v); }
+  static FFT_INLINE void Interleave(V re, V im, V& lo, V& hi) {
+    lo = _mm_unpacklo_pd(re, im);
+    hi = _mm_unpackhi_pd(re, im);
+  }
+  static FFT_INLINE void Deinterleave(V lo, V hi, V& re, V& im) {
+    re = _mm_unpacklo_pd(lo, hi);
+    im = _mm_unpackhi_pd(lo, hi);
+  }
 };
 
 }  // namespace

@@ -37,6 +37,10 @@ struct KernelSet {
   void (*forward[kMaxLog2 + 1])(FftComplex*);
   void (*inverse[kMaxLog2 + 1])(FftComplex*);
   void (*forwardPadded[kMaxLog2 + 1])(FftComplex*);
+  // Real transforms (FftRealForward, FftRealForwardPadded, FftRealInverse) by log2 of size.
+  void (*realForward[kMaxLog2 + 1])(double*, FftComplex*);
+  void (*realForwardPadded[kMaxLog2 + 1])(double*, FftComplex*);
+  void (*realInverse[kMaxLog2 + 1])(FftComplex*, double*);
   void (*multiplyTo)(FftComplex*, const FftComplex*, const FftComplex*, int);
   void (*multiplyInPlace)(FftComplex*, const FftComplex*, int);
   void (*multiplyAccumulate)(FftComplex*, const FftComplex*, const FftComplex*, int);
@@ -55,6 +59,12 @@ constexpr int kMaxProductTerms = 16;
 // dest is overwritten. Count must be even and at least 2; the routines of the active path.
 void SumOfProducts(FftComplex* dest, const FftComplex* const* a, const FftComplex* const* b, int terms, int count,
                    bool accumulate);
+
+// SumOfProducts over half spectra of real signals (FftRealForward): value 0 holds two real
+// bins and takes the products of its real parts and of its imaginary parts, every other
+// value the complex product. Count (values per half spectrum) must be at least 1.
+void SumOfRealProducts(FftComplex* dest, const FftComplex* const* a, const FftComplex* const* b, int terms, int count,
+                       bool accumulate);
 
 // Each is null when this build has no such code.
 const KernelSet* PortableKernels();

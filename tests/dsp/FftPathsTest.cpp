@@ -13,6 +13,7 @@
 #include "dsp/FftTables.h"
 #include "dsp/MultiStageConvolver.h"
 #include "tests/dsp/ConvolutionTestSupport.h"
+#include "tests/dsp/FftPathScope.h"
 #include "tests/dsp/FftTestSignals.h"
 
 namespace {
@@ -21,33 +22,10 @@ using ffttest::Random;
 
 constexpr double kRelativeTolerance = 1e-12;
 
-const FftPath kAllPaths[] = {FftPath::kPortable, FftPath::kSse2, FftPath::kAvx2Fma};
+using ffttest::kAllPaths;
+using ffttest::PathScope;
 
-std::string Name(FftPath path) {
-  switch (path) {
-    case FftPath::kPortable:
-      return "portable";
-    case FftPath::kSse2:
-      return "SSE2";
-    case FftPath::kAvx2Fma:
-      return "AVX2/FMA";
-  }
-  return "?";
-}
-
-// Runs a test body on one path and puts the process's choice back afterwards.
-class PathScope {
- public:
-  explicit PathScope(FftPath path) : mPrevious(FftActivePath()), mActive(FftUsePath(path)) {}
-  ~PathScope() { FftUsePath(mPrevious); }
-  PathScope(const PathScope&) = delete;
-  PathScope& operator=(const PathScope&) = delete;
-  bool Active() const { return mActive; }
-
- private:
-  FftPath mPrevious;
-  bool mActive;
-};
+std::string Name(FftPath path) { return ffttest::PathName(path); }
 
 std::vector<FftComplex> RandomValues(int n, uint64_t seed) {
   Random random(seed);
