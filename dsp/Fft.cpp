@@ -241,6 +241,11 @@ void fftdetail::SumOfRealProducts(FftComplex* dest, const FftComplex* const* a, 
   dest[0] = FftComplex{re, im};
 }
 
+void fftdetail::DirectSums(const double* taps, int length, const double* past, double* out, int n) {
+  if (!taps || !past || !out || length < 0 || n <= 0) return;
+  Kernels()->directSums(taps, length, past, out, n);
+}
+
 bool FftPathAvailable(FftPath path) { return Supported(path) && KernelsOf(path) != nullptr; }
 
 FftPath FftActivePath() {

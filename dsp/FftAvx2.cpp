@@ -61,6 +61,8 @@ struct Avx2FmaOps {
     re = _mm256_unpacklo_pd(even, odd);
     im = _mm256_unpackhi_pd(even, odd);
   }
+  static FFT_INLINE V RealBroadcast(double x) { return _mm256_set1_pd(x); }
+  static FFT_INLINE V RealMulAdd(V sum, V x, V t) { return _mm256_fmadd_pd(x, t, sum); }
 
   // [a0, a1] -> [a0 + a1, a0 - a1] across the two halves.
   static FFT_INLINE V HalvesSumDifference(V a) {

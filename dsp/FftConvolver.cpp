@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "dsp/FftPair.h"
 #include "dsp/FftTables.h"
 
 namespace {
@@ -22,10 +21,11 @@ constexpr double kSharedInputTolerance = 1e-12;
 // (exponent 2047) enter the engine as 0.
 constexpr double kSmallestClean = 0x1p-54;
 
-// Written with comparisons rather than exponent bits so that the loops vectorise.
+// Written with comparisons rather than exponent bits, both always evaluated, so that the
+// loops vectorise.
 inline double Clean(double value) {
   const double magnitude = std::fabs(value);
-  return (magnitude >= kSmallestClean && magnitude <= DBL_MAX) ? value : 0.0;
+  return ((magnitude >= kSmallestClean) & (magnitude <= DBL_MAX)) ? value : 0.0;
 }
 
 // The largest magnitude of n samples; NaN counts as silent. Four running maxima side by
@@ -44,6 +44,38 @@ double PeakMagnitude(const double* x, int n) {
     peak[0] = peak[0] < m ? m : peak[0];
   }
   return std::max(std::max(peak[0], peak[1]), std::max(peak[2], peak[3]));
+}
+
+// Two samples at a time for CopyCleaned (GCC vector extensions, as the FFT's routines).
+typedef double Doubles __attribute__((vector_size(16), aligned(8)));
+typedef long long Masks __attribute__((vector_size(16), aligned(8)));
+
+inline Doubles Magnitudes(Doubles v) { return reinterpret_cast<Doubles>(reinterpret_cast<Masks>(v) & 0x7FFFFFFFFFFFFFFFLL); }
+
+// out[i] = Clean(in[i] * scale) for n samples, in one pass with the test whether any
+// magnitude exceeds `threshold`: of the samples as given (kRawSamples; NaN never exceeds
+// it) or of the values written. In place when in equals out.
+template <bool kRawSamples>
+bool CopyCleaned(const double* in, double* out, int n, double scale, double threshold) {
+  Masks above = {0, 0};
+  int i = 0;
+  for (; i + 2 <= n; i += 2) {
+    Doubles x;
+    std::memcpy(&x, in + i, sizeof x);
+    const Doubles scaled = x * scale;
+    const Doubles magnitude = Magnitudes(scaled);
+    const Masks keep = (magnitude >= kSmallestClean) & (magnitude <= DBL_MAX);
+    const Doubles value = keep ? scaled : Doubles{0.0, 0.0};
+    std::memcpy(out + i, &value, sizeof value);
+    above |= (kRawSamples ? Magnitudes(x) : Magnitudes(value)) > threshold;
+  }
+  bool any = (above[0] | above[1]) != 0;
+  for (; i < n; ++i) {
+    const double value = Clean(in[i] * scale);
+    any = any || std::fabs(kRawSamples ? in[i] : value) > threshold;
+    out[i] = value;
+  }
+  return any;
 }
 
 int SupportedFftSize(int requested, long long impulseLength) {
@@ -76,33 +108,6 @@ long long SliceLength(int channelLength, int offset, int maxLength) {
   long long length = std::max(0LL, static_cast<long long>(channelLength) - offset);
   if (maxLength > 0) length = std::min<long long>(length, maxLength);
   return length;
-}
-
-// out[j] = sum over k of taps[k] * past[j + k], each sum taken in order of k. Eight
-// outputs run side by side so that their additions overlap.
-void DirectSums(const double* taps, int length, const double* past, double* out, int n) {
-  using fftpair::Pair;
-  int j = 0;
-  for (; j + 8 <= n; j += 8) {
-    Pair a = {0, 0}, b = {0, 0}, c = {0, 0}, d = {0, 0};
-    for (int k = 0; k < length; ++k) {
-      const Pair t = {taps[k], taps[k]};
-      const double* x = past + j + k;
-      a += t * fftpair::Load(x);
-      b += t * fftpair::Load(x + 2);
-      c += t * fftpair::Load(x + 4);
-      d += t * fftpair::Load(x + 6);
-    }
-    fftpair::Store(out + j, a);
-    fftpair::Store(out + j + 2, b);
-    fftpair::Store(out + j + 4, c);
-    fftpair::Store(out + j + 6, d);
-  }
-  for (; j < n; ++j) {
-    double sum = 0;
-    for (int k = 0; k < length; ++k) sum += taps[k] * past[j + k];
-    out[j] = sum;
-  }
 }
 
 int Bytes(int samples) { return samples > INT_MAX / kSampleBytes ? INT_MAX / kSampleBytes * kSampleBytes : samples * kSampleBytes; }
@@ -267,9 +272,10 @@ void FftConvolver::LoadPartitions(const ImpulseResponse& impulse, int offset, in
       const long long start = static_cast<long long>(k) * partitionSize;
       const int ownCount = static_cast<int>(std::clamp(ownLength - start, 0LL, static_cast<long long>(partitionSize)));
       const int nextCount = static_cast<int>(std::clamp(nextLength - start, 0LL, static_cast<long long>(partitionSize)));
-      const double* ownSamples = ownCount > 0 ? own + offset + start : nullptr;
+      const bool ownAudible =
+          ownCount > 0 && CopyCleaned<true>(own + offset + start, samples, ownCount, scale, kSilentImpulse);
       uint8_t flag = kPartitionSilent;
-      if (PeakMagnitude(ownSamples, ownCount) > kSilentImpulse) {
+      if (ownAudible) {
         flag = kPartitionAudible;
       } else if (nextCount > 0 && PeakMagnitude(next + offset + start, nextCount) > kSilentImpulse) {
         flag = kPartitionNextOnly;
@@ -280,7 +286,6 @@ void FftConvolver::LoadPartitions(const ImpulseResponse& impulse, int offset, in
         std::memset(static_cast<void*>(part), 0, static_cast<size_t>(spectrumSize) * sizeof(FftComplex));
         continue;
       }
-      for (int i = 0; i < ownCount; ++i) samples[i] = Clean(ownSamples[i] * scale);
       std::fill(samples + ownCount, samples + partitionSize, 0.0);
       // The second half is zero: the transform neither needs it nor reads it.
       FftRealForwardPadded(samples, part, fftSize);
@@ -339,11 +344,15 @@ void FftConvolver::AddDirect(int channel, const double* input, int n) {
   const int held = history.GetAvailable() / kSampleBytes;
   if (held < length && !history.Add(Bytes(length - held), nullptr)) return;
   const int start = history.GetAvailable() / kSampleBytes;
-  double* fresh = static_cast<double*>(history.Add(bytes, nullptr));
+  double* fresh = static_cast<double*>(history.AddForWriting(bytes));
   if (!fresh) return;
-  for (int i = 0; i < n; ++i) fresh[i] = input ? Clean(input[i]) : 0.0;
-  double* out = static_cast<double*>(mOutput[channel].Add(bytes, nullptr));
-  if (out) DirectSums(taps, length, static_cast<const double*>(history.GetData()) + (start - length + 1), out, n);
+  if (input) {
+    CopyCleaned<false>(input, fresh, n, 1.0, 0.0);
+  } else {
+    std::memset(fresh, 0, static_cast<size_t>(bytes));
+  }
+  double* out = static_cast<double*>(mOutput[channel].AddForWriting(bytes));
+  if (out) fftdetail::DirectSums(taps, length, static_cast<const double*>(history.GetData()) + (start - length + 1), out, n);
   history.Advance(bytes);
 }
 
@@ -440,8 +449,7 @@ void FftConvolver::ProcessBlock(int channel, bool& detectShared) {
   FftComplex* slot = Slot(channel, position);
   mPending[channel].CopyOut(0, own, blockBytes);
   mPending[channel].Advance(blockBytes);
-  for (int i = 0; i < partitionSize; ++i) own[i] = Clean(own[i]);
-  const bool silent = PeakMagnitude(own, partitionSize) <= kSilentInput;
+  const bool silent = !CopyCleaned<false>(own, own, partitionSize, 1.0, kSilentInput);
 
   bool shared = false;
   if (detectShared && next < mProcessingChannels && impulseChannel < mImpulseChannels - 1 && mChannelReady[next]) {

@@ -17,6 +17,8 @@
 //   Interleave(re, im, lo, hi)     the complex values re[j] + i im[j], j = 0 .. 2 kLanes - 1,
 //                                  lo the first kLanes of them, hi the others
 //   Deinterleave(lo, hi, re, im)   the inverse of Interleave
+//   RealBroadcast(x)               x in every sample of a real vector
+//   RealMulAdd(sum, x, t)          sum + x t, sample by sample
 #pragma once
 
 #include "dsp/Fft.h"
@@ -398,6 +400,33 @@ void SumOfProducts(FftComplex* dest, const FftComplex* const* a, const FftComple
 }
 
 // ---------------------------------------------------------------------------------
+// Direct convolution sums: out[j] = sum over k of taps[k] past[j + k], each sum in order
+// of k. Four vectors of outputs run side by side so that their additions overlap.
+
+template <class Ops>
+void DirectSums(const double* taps, int length, const double* past, double* out, int n) {
+  using V = typename Ops::V;
+  constexpr int W = 2 * Ops::kLanes;
+  constexpr int kGroup = 4;
+  int j = 0;
+  for (; j + kGroup * W <= n; j += kGroup * W) {
+    V sum[kGroup];
+    for (int g = 0; g < kGroup; ++g) sum[g] = Ops::RealBroadcast(0.0);
+    for (int k = 0; k < length; ++k) {
+      const V t = Ops::RealBroadcast(taps[k]);
+      const double* x = past + j + k;
+      for (int g = 0; g < kGroup; ++g) sum[g] = Ops::RealMulAdd(sum[g], Ops::LoadReal(x + g * W), t);
+    }
+    for (int g = 0; g < kGroup; ++g) Ops::StoreReal(out + j + g * W, sum[g]);
+  }
+  for (; j < n; ++j) {
+    double sum = 0.0;
+    for (int k = 0; k < length; ++k) sum += taps[k] * past[j + k];
+    out[j] = sum;
+  }
+}
+
+// ---------------------------------------------------------------------------------
 // The table of one instruction set.
 
 template <class Ops, int N>
@@ -419,6 +448,7 @@ fftdetail::KernelSet MakeKernelSet() {
   set.multiplyInPlace = &MultiplyInPlace<Ops>;
   set.multiplyAccumulate = &MultiplyAccumulate<Ops>;
   set.sumOfProducts = &SumOfProducts<Ops>;
+  set.directSums = &DirectSums<Ops>;
   return set;
 }
 

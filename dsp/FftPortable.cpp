@@ -39,6 +39,8 @@ struct PortableOps : fftkernels::NarrowLeaves<PortableOps> {
     re = V{lo.re, hi.re};
     im = V{lo.im, hi.im};
   }
+  static FFT_INLINE V RealBroadcast(double x) { return V{x, x}; }
+  static FFT_INLINE V RealMulAdd(V sum, V x, V t) { return V{sum.re + x.re * t.re, sum.im + x.im * t.im}; }
 };
 
 }  // namespace

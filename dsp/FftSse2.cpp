@@ -44,6 +44,8 @@ struct Sse2Ops : fftkernels::NarrowLeaves<Sse2Ops> {
     re = _mm_unpacklo_pd(lo, hi);
     im = _mm_unpackhi_pd(lo, hi);
   }
+  static FFT_INLINE V RealBroadcast(double x) { return _mm_set1_pd(x); }
+  static FFT_INLINE V RealMulAdd(V sum, V x, V t) { return _mm_add_pd(sum, _mm_mul_pd(x, t)); }
 };
 
 }  // namespace

@@ -45,6 +45,7 @@ struct KernelSet {
   void (*multiplyInPlace)(FftComplex*, const FftComplex*, int);
   void (*multiplyAccumulate)(FftComplex*, const FftComplex*, const FftComplex*, int);
   void (*sumOfProducts)(FftComplex*, const FftComplex* const*, const FftComplex* const*, int, int, bool);
+  void (*directSums)(const double*, int, const double*, double*, int);
 };
 
 // The forward transform (FftTransform) of a block whose second half is zero: that half is
@@ -65,6 +66,10 @@ void SumOfProducts(FftComplex* dest, const FftComplex* const* a, const FftComple
 // value the complex product. Count (values per half spectrum) must be at least 1.
 void SumOfRealProducts(FftComplex* dest, const FftComplex* const* a, const FftComplex* const* b, int terms, int count,
                        bool accumulate);
+
+// The engine's direct convolution: out[j] = sum over k < length of taps[k] past[j + k] for
+// j < n, each sum in order of k (the routines of the active path).
+void DirectSums(const double* taps, int length, const double* past, double* out, int n);
 
 // Each is null when this build has no such code.
 const KernelSet* PortableKernels();
