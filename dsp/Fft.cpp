@@ -134,9 +134,13 @@ bool IsMultiplyCount(int count) { return count >= 2 && count % 2 == 0; }
 
 bool IsTransformSize(int size) { return size >= kFftMinSize && size <= kFftMaxSize && (size & (size - 1)) == 0; }
 
+// The active routines; the tables are complete once they are set (FftInit stores them
+// last), so a set seen here needs no further check.
 const KernelSet* Kernels() {
+  const KernelSet* kernels = gKernels.load(std::memory_order_acquire);
+  if (kernels) return kernels;
   FftInit();
-  return gKernels.load(std::memory_order_relaxed);
+  return gKernels.load(std::memory_order_acquire);
 }
 
 }  // namespace
@@ -150,8 +154,7 @@ void FftInit() {
 
 void FftTransform(FftComplex* buffer, int size, int inverse) {
   if (!buffer || size < kFftMinSize || size > kFftMaxSize || (size & (size - 1)) != 0) return;
-  FftInit();
-  const KernelSet* kernels = gKernels.load(std::memory_order_relaxed);
+  const KernelSet* kernels = Kernels();
   const int log2 = fftdetail::Log2(size);
   (inverse ? kernels->inverse[log2] : kernels->forward[log2])(buffer);
 }
@@ -165,33 +168,28 @@ const int32_t* FftPermuteTable(int size) {
 
 void FftMultiplyInPlace(FftComplex* a, const FftComplex* b, int count) {
   if (!IsMultiplyCount(count)) return;
-  FftInit();
-  gKernels.load(std::memory_order_relaxed)->multiplyInPlace(a, b, count);
+  Kernels()->multiplyInPlace(a, b, count);
 }
 
 void FftMultiplyTo(FftComplex* dest, const FftComplex* a, const FftComplex* b, int count) {
   if (!IsMultiplyCount(count)) return;
-  FftInit();
-  gKernels.load(std::memory_order_relaxed)->multiplyTo(dest, a, b, count);
+  Kernels()->multiplyTo(dest, a, b, count);
 }
 
 void FftMultiplyAccumulate(FftComplex* dest, const FftComplex* a, const FftComplex* b, int count) {
   if (!IsMultiplyCount(count)) return;
-  FftInit();
-  gKernels.load(std::memory_order_relaxed)->multiplyAccumulate(dest, a, b, count);
+  Kernels()->multiplyAccumulate(dest, a, b, count);
 }
 
 void fftdetail::ForwardPadded(FftComplex* buffer, int size) {
   if (!buffer || size < kFftMinSize || size > kFftMaxSize || (size & (size - 1)) != 0) return;
-  FftInit();
-  gKernels.load(std::memory_order_relaxed)->forwardPadded[fftdetail::Log2(size)](buffer);
+  Kernels()->forwardPadded[fftdetail::Log2(size)](buffer);
 }
 
 void fftdetail::SumOfProducts(FftComplex* dest, const FftComplex* const* a, const FftComplex* const* b, int terms,
                               int count, bool accumulate) {
   if (!IsMultiplyCount(count) || terms < 1 || terms > kMaxProductTerms) return;
-  FftInit();
-  gKernels.load(std::memory_order_relaxed)->sumOfProducts(dest, a, b, terms, count, accumulate);
+  Kernels()->sumOfProducts(dest, a, b, terms, count, accumulate);
 }
 
 void FftRealForward(double* signal, FftComplex* spectrum, int size) {
@@ -244,6 +242,11 @@ void fftdetail::SumOfRealProducts(FftComplex* dest, const FftComplex* const* a, 
 void fftdetail::DirectSums(const double* taps, int length, const double* past, double* out, int n) {
   if (!taps || !past || !out || length < 0 || n <= 0) return;
   Kernels()->directSums(taps, length, past, out, n);
+}
+
+bool fftdetail::CleanCopy(const double* in, double* out, int n, double scale, double threshold, bool probeInput) {
+  if (!in || !out || n <= 0) return false;
+  return Kernels()->cleanCopy[probeInput ? 1 : 0](in, out, n, scale, threshold);
 }
 
 bool FftPathAvailable(FftPath path) { return Supported(path) && KernelsOf(path) != nullptr; }

@@ -63,6 +63,18 @@ struct Avx2FmaOps {
   }
   static FFT_INLINE V RealBroadcast(double x) { return _mm256_set1_pd(x); }
   static FFT_INLINE V RealMulAdd(V sum, V x, V t) { return _mm256_fmadd_pd(x, t, sum); }
+  static FFT_INLINE V RealMul(V a, V b) { return _mm256_mul_pd(a, b); }
+  static FFT_INLINE V Magnitudes(V v) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), v); }
+  static FFT_INLINE V Cleaned(V v) {
+    const V magnitude = Magnitudes(v);
+    const V keep = _mm256_and_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(0x1p-54), _CMP_GE_OQ),
+                                 _mm256_cmp_pd(magnitude, _mm256_set1_pd(1.7976931348623157e308), _CMP_LE_OQ));
+    return _mm256_and_pd(v, keep);
+  }
+  static FFT_INLINE V OrExceeding(V flags, V v, V t) {
+    return _mm256_or_pd(flags, _mm256_cmp_pd(Magnitudes(v), t, _CMP_GT_OQ));
+  }
+  static FFT_INLINE bool AnyExceeding(V flags) { return _mm256_movemask_pd(flags) != 0; }
 
   // [a0, a1] -> [a0 + a1, a0 - a1] across the two halves.
   static FFT_INLINE V HalvesSumDifference(V a) {

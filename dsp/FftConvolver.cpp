@@ -46,38 +46,6 @@ double PeakMagnitude(const double* x, int n) {
   return std::max(std::max(peak[0], peak[1]), std::max(peak[2], peak[3]));
 }
 
-// Two samples at a time for CopyCleaned (GCC vector extensions, as the FFT's routines).
-typedef double Doubles __attribute__((vector_size(16), aligned(8)));
-typedef long long Masks __attribute__((vector_size(16), aligned(8)));
-
-inline Doubles Magnitudes(Doubles v) { return reinterpret_cast<Doubles>(reinterpret_cast<Masks>(v) & 0x7FFFFFFFFFFFFFFFLL); }
-
-// out[i] = Clean(in[i] * scale) for n samples, in one pass with the test whether any
-// magnitude exceeds `threshold`: of the samples as given (kRawSamples; NaN never exceeds
-// it) or of the values written. In place when in equals out.
-template <bool kRawSamples>
-bool CopyCleaned(const double* in, double* out, int n, double scale, double threshold) {
-  Masks above = {0, 0};
-  int i = 0;
-  for (; i + 2 <= n; i += 2) {
-    Doubles x;
-    std::memcpy(&x, in + i, sizeof x);
-    const Doubles scaled = x * scale;
-    const Doubles magnitude = Magnitudes(scaled);
-    const Masks keep = (magnitude >= kSmallestClean) & (magnitude <= DBL_MAX);
-    const Doubles value = keep ? scaled : Doubles{0.0, 0.0};
-    std::memcpy(out + i, &value, sizeof value);
-    above |= (kRawSamples ? Magnitudes(x) : Magnitudes(value)) > threshold;
-  }
-  bool any = (above[0] | above[1]) != 0;
-  for (; i < n; ++i) {
-    const double value = Clean(in[i] * scale);
-    any = any || std::fabs(kRawSamples ? in[i] : value) > threshold;
-    out[i] = value;
-  }
-  return any;
-}
-
 int SupportedFftSize(int requested, long long impulseLength) {
   if (requested > 0) {
     // The largest supported power of two not above the request.
@@ -273,7 +241,7 @@ void FftConvolver::LoadPartitions(const ImpulseResponse& impulse, int offset, in
       const int ownCount = static_cast<int>(std::clamp(ownLength - start, 0LL, static_cast<long long>(partitionSize)));
       const int nextCount = static_cast<int>(std::clamp(nextLength - start, 0LL, static_cast<long long>(partitionSize)));
       const bool ownAudible =
-          ownCount > 0 && CopyCleaned<true>(own + offset + start, samples, ownCount, scale, kSilentImpulse);
+          ownCount > 0 && fftdetail::CleanCopy(own + offset + start, samples, ownCount, scale, kSilentImpulse, true);
       uint8_t flag = kPartitionSilent;
       if (ownAudible) {
         flag = kPartitionAudible;
@@ -347,7 +315,7 @@ void FftConvolver::AddDirect(int channel, const double* input, int n) {
   double* fresh = static_cast<double*>(history.AddForWriting(bytes));
   if (!fresh) return;
   if (input) {
-    CopyCleaned<false>(input, fresh, n, 1.0, 0.0);
+    fftdetail::CleanCopy(input, fresh, n, 1.0, 0.0, false);
   } else {
     std::memset(fresh, 0, static_cast<size_t>(bytes));
   }
@@ -449,7 +417,7 @@ void FftConvolver::ProcessBlock(int channel, bool& detectShared) {
   FftComplex* slot = Slot(channel, position);
   mPending[channel].CopyOut(0, own, blockBytes);
   mPending[channel].Advance(blockBytes);
-  const bool silent = !CopyCleaned<false>(own, own, partitionSize, 1.0, kSilentInput);
+  const bool silent = !fftdetail::CleanCopy(own, own, partitionSize, 1.0, kSilentInput, false);
 
   bool shared = false;
   if (detectShared && next < mProcessingChannels && impulseChannel < mImpulseChannels - 1 && mChannelReady[next]) {

@@ -19,6 +19,11 @@
 //   Deinterleave(lo, hi, re, im)   the inverse of Interleave
 //   RealBroadcast(x)               x in every sample of a real vector
 //   RealMulAdd(sum, x, t)          sum + x t, sample by sample
+//   RealMul(a, b)                  a b, sample by sample
+//   Cleaned(v)                     v, with 0 for each sample that is not finite or whose
+//                                  magnitude is below 2^-54
+//   OrExceeding(flags, v, t)       flags, also marking the samples with |v| > t
+//   AnyExceeding(flags)            whether any sample is marked
 #pragma once
 
 #include "dsp/Fft.h"
@@ -401,13 +406,14 @@ void SumOfProducts(FftComplex* dest, const FftComplex* const* a, const FftComple
 
 // ---------------------------------------------------------------------------------
 // Direct convolution sums: out[j] = sum over k of taps[k] past[j + k], each sum in order
-// of k. Four vectors of outputs run side by side so that their additions overlap.
+// of k. Eight vectors of outputs run side by side, enough independent additions to keep
+// the arithmetic units busy through their latency.
 
 template <class Ops>
 void DirectSums(const double* taps, int length, const double* past, double* out, int n) {
   using V = typename Ops::V;
   constexpr int W = 2 * Ops::kLanes;
-  constexpr int kGroup = 4;
+  constexpr int kGroup = 8;
   int j = 0;
   for (; j + kGroup * W <= n; j += kGroup * W) {
     V sum[kGroup];
@@ -424,6 +430,37 @@ void DirectSums(const double* taps, int length, const double* past, double* out,
     for (int k = 0; k < length; ++k) sum += taps[k] * past[j + k];
     out[j] = sum;
   }
+}
+
+// ---------------------------------------------------------------------------------
+// Samples entering the convolution engine: out[i] = in[i] scale, or 0 where that is not
+// finite or below 2^-54 in magnitude, with the test whether any magnitude exceeds
+// `threshold`: of the samples as given (kProbeInput; NaN never exceeds it) or of the values
+// written. In place when in equals out.
+
+template <class Ops, bool kProbeInput>
+bool CleanCopy(const double* in, double* out, int n, double scale, double threshold) {
+  using V = typename Ops::V;
+  constexpr int W = 2 * Ops::kLanes;
+  const V scales = Ops::RealBroadcast(scale), thresholds = Ops::RealBroadcast(threshold);
+  V exceeded = Ops::RealBroadcast(0.0);
+  int i = 0;
+  for (; i + W <= n; i += W) {
+    const V x = Ops::LoadReal(in + i);
+    const V kept = Ops::Cleaned(Ops::RealMul(x, scales));
+    Ops::StoreReal(out + i, kept);
+    exceeded = Ops::OrExceeding(exceeded, kProbeInput ? x : kept, thresholds);
+  }
+  bool any = Ops::AnyExceeding(exceeded);
+  for (; i < n; ++i) {
+    const double value = in[i] * scale;
+    const double magnitude = value < 0 ? -value : value;
+    const double kept = ((magnitude >= 0x1p-54) & (magnitude <= 1.7976931348623157e308)) ? value : 0.0;
+    const double probe = kProbeInput ? in[i] : kept;
+    any = any || (probe < 0 ? -probe : probe) > threshold;
+    out[i] = kept;
+  }
+  return any;
 }
 
 // ---------------------------------------------------------------------------------
@@ -449,6 +486,8 @@ fftdetail::KernelSet MakeKernelSet() {
   set.multiplyAccumulate = &MultiplyAccumulate<Ops>;
   set.sumOfProducts = &SumOfProducts<Ops>;
   set.directSums = &DirectSums<Ops>;
+  set.cleanCopy[0] = &CleanCopy<Ops, false>;
+  set.cleanCopy[1] = &CleanCopy<Ops, true>;
   return set;
 }
 

@@ -46,6 +46,7 @@ struct KernelSet {
   void (*multiplyAccumulate)(FftComplex*, const FftComplex*, const FftComplex*, int);
   void (*sumOfProducts)(FftComplex*, const FftComplex* const*, const FftComplex* const*, int, int, bool);
   void (*directSums)(const double*, int, const double*, double*, int);
+  bool (*cleanCopy[2])(const double*, double*, int, double, double);
 };
 
 // The forward transform (FftTransform) of a block whose second half is zero: that half is
@@ -70,6 +71,12 @@ void SumOfRealProducts(FftComplex* dest, const FftComplex* const* a, const FftCo
 // The engine's direct convolution: out[j] = sum over k < length of taps[k] past[j + k] for
 // j < n, each sum in order of k (the routines of the active path).
 void DirectSums(const double* taps, int length, const double* past, double* out, int n);
+
+// Samples entering the engine: out[i] = in[i] scale, or 0 where that is not finite or is
+// below 2^-54 in magnitude (in place when in equals out). Returns whether any magnitude
+// exceeds `threshold`: of the input samples (probeInput; NaN never does) or of the values
+// written.
+bool CleanCopy(const double* in, double* out, int n, double scale, double threshold, bool probeInput);
 
 // Each is null when this build has no such code.
 const KernelSet* PortableKernels();
