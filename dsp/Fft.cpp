@@ -207,6 +207,11 @@ void FftRealInverse(FftComplex* spectrum, double* signal, int size) {
   Kernels()->realInverse[fftdetail::Log2(size)](spectrum, signal);
 }
 
+void fftdetail::RealInverseOverlapAdd(FftComplex* spectrum, double* work, double* out, double* overlap, int size) {
+  if (!spectrum || !work || !out || !overlap || !IsTransformSize(size)) return;
+  Kernels()->realInverseOverlapAdd[fftdetail::Log2(size)](spectrum, work, out, overlap);
+}
+
 // Value `slot` from 1 on lies in the quarter of the pass of size 4m (m the largest power
 // of two not above it), at position p = slot - m of that quarter's complex transform of
 // m values: the sum of y[j] e^(+2 pi i j (4 s + 1) / 4m), s = ScrambledFrequency(p, m),

@@ -385,10 +385,10 @@ int FftConvolver::Available(int wanted, bool noSharedInputDetection) {
   const int blockBytes = PartitionSize() * kSampleBytes;
   const bool convolve = mImpulseLength > 0 && GetPartitionCount() > 0;
   mWork.Resize(SpectrumSize(), false);
-  mResult.Resize(fftSize, false);
+  mResult.Resize(PartitionSize(), false);
   mScratch.Resize(fftSize, false);
   const bool workReady =
-      mWork.GetSize() == SpectrumSize() && mResult.GetSize() == fftSize && mScratch.GetSize() == fftSize;
+      mWork.GetSize() == SpectrumSize() && mResult.GetSize() == PartitionSize() && mScratch.GetSize() == fftSize;
   const long long wantedBytes = static_cast<long long>(wanted) * kSampleBytes;
   for (int c = 0; convolve && workReady && c < mProcessingChannels; ++c) {
     if (!mChannelReady[c]) continue;
@@ -415,9 +415,14 @@ void FftConvolver::ProcessBlock(int channel, bool& detectShared) {
 
   const int position = mHistoryPosition[channel] = (mHistoryPosition[channel] + 1) % partitions;
   FftComplex* slot = Slot(channel, position);
-  mPending[channel].CopyOut(0, own, blockBytes);
+  // Straight from the pending queue where the block lies in one piece.
+  const double* source = static_cast<const double*>(mPending[channel].Peek(blockBytes));
+  if (!source) {
+    mPending[channel].CopyOut(0, own, blockBytes);
+    source = own;
+  }
+  const bool silent = !fftdetail::CleanCopy(source, own, partitionSize, 1.0, kSilentInput, false);
   mPending[channel].Advance(blockBytes);
-  const bool silent = !fftdetail::CleanCopy(own, own, partitionSize, 1.0, kSilentInput, false);
 
   bool shared = false;
   if (detectShared && next < mProcessingChannels && impulseChannel < mImpulseChannels - 1 && mChannelReady[next]) {
@@ -450,16 +455,21 @@ void FftConvolver::ProcessBlock(int channel, bool& detectShared) {
 }
 
 // The products of the channel's history with the impulse's partitions, back to samples
-// and into the channel's output.
+// and overlap-added into the channel's output: output i = result i + overlap i, then
+// overlap i = result P + i (a result of zeros without any product).
 void FftConvolver::ConvolveSlots(int channel, int impulseChannel) {
+  const int partitionSize = PartitionSize();
+  double* overlap = mOverlap[channel].Get();
+  double* out = static_cast<double*>(mOutput[channel].AddForWriting(partitionSize * kSampleBytes));
+  // Without room in the queue the overlap still moves on; the samples go to the scratch.
+  if (!out) out = mScratch.Get();
   FftComplex* sum = mWork.Get();
-  double* result = mResult.Get();
   if (Accumulate(channel, impulseChannel, sum)) {
-    FftRealInverse(sum, result, mFftSize);
-  } else {
-    std::memset(result, 0, static_cast<size_t>(mFftSize) * sizeof(double));
+    fftdetail::RealInverseOverlapAdd(sum, mResult.Get(), out, overlap, mFftSize);
+    return;
   }
-  OverlapAdd(channel, result);
+  std::memcpy(out, overlap, static_cast<size_t>(partitionSize) * sizeof(double));
+  std::memset(overlap, 0, static_cast<size_t>(partitionSize) * sizeof(double));
 }
 
 bool FftConvolver::NextBlockMatches(int channel, const double* block, double* scratch) {
@@ -520,16 +530,6 @@ bool FftConvolver::Accumulate(int channel, int impulseChannel, FftComplex* sum) 
     any = true;
   }
   return any;
-}
-
-void FftConvolver::OverlapAdd(int channel, const double* result) {
-  const int partitionSize = PartitionSize();
-  double* overlap = mOverlap[channel].Get();
-  double* out = static_cast<double*>(mOutput[channel].AddForWriting(partitionSize * kSampleBytes));
-  if (out) {
-    for (int i = 0; i < partitionSize; ++i) out[i] = result[i] + overlap[i];
-  }
-  std::memcpy(overlap, result + partitionSize, static_cast<size_t>(partitionSize) * sizeof(double));
 }
 
 FftComplex* FftConvolver::Slot(int channel, int slot) const {

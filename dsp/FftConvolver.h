@@ -119,7 +119,6 @@ class FftConvolver {
   bool HistoryAllowsSharing(int channel) const;
   void ConvolveSlots(int channel, int impulseChannel);
   bool Accumulate(int channel, int impulseChannel, FftComplex* sum);
-  void OverlapAdd(int channel, const double* result);
 
   FftComplex* Slot(int channel, int slot) const;
   const FftComplex* Partition(int impulseChannel, int partition) const;
@@ -141,8 +140,8 @@ class FftConvolver {
   plugfw::TypedBuffer<FftComplex> mInputSpectra[kMaxChannels];
   plugfw::TypedBuffer<uint8_t> mSlotFlags[kMaxChannels];
   plugfw::TypedBuffer<double> mOverlap[kMaxChannels];
-  // Products accumulate in the work spectrum (a half spectrum) and come back into the
-  // result (fftSize samples); the scratch holds two blocks of samples.
+  // Products accumulate in the work spectrum (a half spectrum); the result holds the
+  // inverse transform's work (fftSize / 2 samples); the scratch holds two blocks of samples.
   plugfw::TypedBuffer<FftComplex> mWork;
   plugfw::TypedBuffer<double> mResult;
   plugfw::TypedBuffer<double> mScratch;

@@ -102,6 +102,7 @@ FFT_INLINE void InverseButterfly(FftComplex* a, int q, typename Ops::W w) {
 constexpr int kForwardPass = 0;
 constexpr int kInversePass = 1;
 constexpr int kPaddedForwardPass = 2;  // forward, the second half of the block zero
+constexpr int kInverseOverlapPass = 3;  // real inverse, its halves overlap-added (below)
 
 template <class Ops, int N, int kKind, bool kUnit = false>
 FFT_INLINE void PassButterfly(FftComplex* a, typename Ops::W w) {
@@ -237,21 +238,38 @@ FFT_INLINE typename Ops::W RealPassTwiddles(const FftComplex* t, int kk) {
   return Ops::Twiddles(t + kk);
 }
 
+// Overlap-add (kInverseOverlapPass): the first half of the N samples goes to out plus
+// the overlap, the second half becomes the overlap; x holds only the half-size inverse.
+struct OverlapTarget {
+  double* out;
+  double* overlap;
+};
+
 template <class Ops, int N, int kKind>
-FFT_INLINE void RealPassStep(double* x, FftComplex* z, int k, typename Ops::W w0, typename Ops::W w1) {
+FFT_INLINE void RealPassStep(double* x, FftComplex* z, int k, typename Ops::W w0, typename Ops::W w1,
+                             OverlapTarget target) {
   using V = typename Ops::V;
   constexpr int q = N / 4;
   constexpr int L = Ops::kLanes;
   const V A = Ops::LoadReal(x + k), S = Ops::LoadReal(x + q + k);
-  if constexpr (kKind == kInversePass) {
+  if constexpr (kKind == kInversePass || kKind == kInverseOverlapPass) {
     V re, im;
     Ops::Deinterleave(Ops::RotateBack(Ops::Load(z + k), w0), Ops::RotateBack(Ops::Load(z + k + L), w1), re, im);
     re = Ops::Add(re, re);
     im = Ops::Add(im, im);
-    Ops::StoreReal(x + k, Ops::Add(A, re));
-    Ops::StoreReal(x + 2 * q + k, Ops::Sub(A, re));
-    Ops::StoreReal(x + q + k, Ops::Add(S, im));
-    Ops::StoreReal(x + 3 * q + k, Ops::Sub(S, im));
+    if constexpr (kKind == kInverseOverlapPass) {
+      double* out = target.out;
+      double* overlap = target.overlap;
+      Ops::StoreReal(out + k, Ops::Add(Ops::Add(A, re), Ops::LoadReal(overlap + k)));
+      Ops::StoreReal(out + q + k, Ops::Add(Ops::Add(S, im), Ops::LoadReal(overlap + q + k)));
+      Ops::StoreReal(overlap + k, Ops::Sub(A, re));
+      Ops::StoreReal(overlap + q + k, Ops::Sub(S, im));
+    } else {
+      Ops::StoreReal(x + k, Ops::Add(A, re));
+      Ops::StoreReal(x + 2 * q + k, Ops::Sub(A, re));
+      Ops::StoreReal(x + q + k, Ops::Add(S, im));
+      Ops::StoreReal(x + 3 * q + k, Ops::Sub(S, im));
+    }
   } else {
     V lo, hi;
     if constexpr (kKind == kPaddedForwardPass) {
@@ -270,20 +288,27 @@ FFT_INLINE void RealPassStep(double* x, FftComplex* z, int k, typename Ops::W w0
 
 // One value of k at a time, in plain arithmetic: the passes too short for the vectors.
 template <int N, int kKind>
-FFT_INLINE void RealPassScalar(double* x, FftComplex* z) {
+FFT_INLINE void RealPassScalar(double* x, FftComplex* z, OverlapTarget target) {
   constexpr int q = N / 4;
   for (int k = 0; k < q; ++k) {
     const double c = k == 0 ? 1.0 : fftdetail::Twiddles(N)[k].re;
     const double s = k == 0 ? 0.0 : fftdetail::Twiddles(N)[k].im;
     const double A = x[k], S = x[q + k];
-    if constexpr (kKind == kInversePass) {
+    if constexpr (kKind == kInversePass || kKind == kInverseOverlapPass) {
       // U = z conj(w)
       const double ur = z[k].re * c + z[k].im * s;
       const double ui = z[k].im * c - z[k].re * s;
-      x[k] = A + (ur + ur);
-      x[2 * q + k] = A - (ur + ur);
-      x[q + k] = S + (ui + ui);
-      x[3 * q + k] = S - (ui + ui);
+      if constexpr (kKind == kInverseOverlapPass) {
+        target.out[k] = (A + (ur + ur)) + target.overlap[k];
+        target.out[q + k] = (S + (ui + ui)) + target.overlap[q + k];
+        target.overlap[k] = A - (ur + ur);
+        target.overlap[q + k] = S - (ui + ui);
+      } else {
+        x[k] = A + (ur + ur);
+        x[2 * q + k] = A - (ur + ur);
+        x[q + k] = S + (ui + ui);
+        x[3 * q + k] = S - (ui + ui);
+      }
     } else {
       double t1 = A, t2 = S;
       if constexpr (kKind == kForwardPass) {
@@ -299,15 +324,16 @@ FFT_INLINE void RealPassScalar(double* x, FftComplex* z) {
 }
 
 template <class Ops, int N, int kKind>
-void RealPass(double* x, FftComplex* z) {
+void RealPass(double* x, FftComplex* z, OverlapTarget target = OverlapTarget{nullptr, nullptr}) {
   constexpr int L = Ops::kLanes;
   constexpr int kStep = 2 * L;
   if constexpr (N / 4 < 2 * kStep) {
-    RealPassScalar<N, kKind>(x, z);
+    RealPassScalar<N, kKind>(x, z, target);
   } else {
     const FftComplex* t = fftdetail::Twiddles(N);
     for (int k = 0; k < N / 4; k += kStep) {
-      RealPassStep<Ops, N, kKind>(x, z, k, RealPassTwiddles<Ops, N>(t, k), RealPassTwiddles<Ops, N>(t, k + L));
+      RealPassStep<Ops, N, kKind>(x, z, k, RealPassTwiddles<Ops, N>(t, k), RealPassTwiddles<Ops, N>(t, k + L),
+                                  target);
     }
   }
 }
@@ -347,6 +373,20 @@ struct RealRoutine {
       RealPass<Ops, N, kInversePass>(x, z + N / 4);
     }
   }
+
+  // The inverse with overlap-add: out[i] = sample i + overlap[i] and overlap[i] = sample
+  // N/2 + i, for i < N/2, the samples added exactly as Inverse leaves them. z: N/2 values,
+  // overwritten; x: N/2 samples of work space.
+  static void InverseOverlapAdd(FftComplex* z, double* x, double* out, double* overlap) {
+    if constexpr (N == 2) {
+      out[0] = (z[0].re + z[0].im) + overlap[0];
+      overlap[0] = z[0].re - z[0].im;
+    } else {
+      RealRoutine<Ops, N / 2>::Inverse(z, x);
+      if constexpr (N >= 8) Routine<Ops, N / 4>::Inverse(z + N / 4);
+      RealPass<Ops, N, kInverseOverlapPass>(x, z + N / 4, OverlapTarget{out, overlap});
+    }
+  }
 };
 
 // ---------------------------------------------------------------------------------
@@ -375,32 +415,31 @@ void MultiplyAccumulate(FftComplex* dest, const FftComplex* a, const FftComplex*
   }
 }
 
-// Sums of products in one pass: each group of values stays in registers while every
-// product of the terms is added to it, in the order of the terms (so the sums are those
-// of MultiplyTo followed by MultiplyAccumulate per term).
+// Sums of products: the sum is built in chunks small enough to stay in the first-level
+// cache, each chunk taking the terms one after the other (two streams of products at a
+// time rather than one per term), so every value gets the products in the order of the
+// terms: the sums are those of MultiplyTo followed by MultiplyAccumulate per term.
 template <class Ops>
 void SumOfProducts(FftComplex* dest, const FftComplex* const* a, const FftComplex* const* b, int terms, int count,
                    bool accumulate) {
   using V = typename Ops::V;
   constexpr int L = Ops::kLanes;
-  constexpr int kGroup = 4;  // vectors per group
-  int i = 0;
-  for (; i + kGroup * L <= count; i += kGroup * L) {
-    V sum[kGroup];
-    for (int g = 0; g < kGroup; ++g) {
-      const V first = Ops::Product(Ops::Load(a[0] + i + g * L), Ops::Load(b[0] + i + g * L));
-      sum[g] = accumulate ? Ops::Add(Ops::Load(dest + i + g * L), first) : first;
+  constexpr int kChunk = 256;  // values (4 KB)
+  for (int start = 0; start < count; start += kChunk) {
+    const int end = count - start < kChunk ? count : start + kChunk;
+    const FftComplex* a0 = a[0];
+    const FftComplex* b0 = b[0];
+    for (int i = start; i < end; i += L) {
+      const V first = Ops::Product(Ops::Load(a0 + i), Ops::Load(b0 + i));
+      Ops::Store(dest + i, accumulate ? Ops::Add(Ops::Load(dest + i), first) : first);
     }
     for (int t = 1; t < terms; ++t) {
-      for (int g = 0; g < kGroup; ++g) sum[g] = Ops::Add(sum[g], Ops::Product(Ops::Load(a[t] + i + g * L), Ops::Load(b[t] + i + g * L)));
+      const FftComplex* at = a[t];
+      const FftComplex* bt = b[t];
+      for (int i = start; i < end; i += L) {
+        Ops::Store(dest + i, Ops::Add(Ops::Load(dest + i), Ops::Product(Ops::Load(at + i), Ops::Load(bt + i))));
+      }
     }
-    for (int g = 0; g < kGroup; ++g) Ops::Store(dest + i + g * L, sum[g]);
-  }
-  for (; i < count; i += L) {
-    const V first = Ops::Product(Ops::Load(a[0] + i), Ops::Load(b[0] + i));
-    V sum = accumulate ? Ops::Add(Ops::Load(dest + i), first) : first;
-    for (int t = 1; t < terms; ++t) sum = Ops::Add(sum, Ops::Product(Ops::Load(a[t] + i), Ops::Load(b[t] + i)));
-    Ops::Store(dest + i, sum);
   }
 }
 
@@ -474,6 +513,7 @@ void FillRoutines(fftdetail::KernelSet& set) {
   set.realForward[fftdetail::Log2(N)] = &RealRoutine<Ops, N>::Forward;
   set.realForwardPadded[fftdetail::Log2(N)] = &RealRoutine<Ops, N>::ForwardPadded;
   set.realInverse[fftdetail::Log2(N)] = &RealRoutine<Ops, N>::Inverse;
+  set.realInverseOverlapAdd[fftdetail::Log2(N)] = &RealRoutine<Ops, N>::InverseOverlapAdd;
   if constexpr (N < kFftMaxSize) FillRoutines<Ops, 2 * N>(set);
 }
 

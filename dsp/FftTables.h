@@ -41,6 +41,7 @@ struct KernelSet {
   void (*realForward[kMaxLog2 + 1])(double*, FftComplex*);
   void (*realForwardPadded[kMaxLog2 + 1])(double*, FftComplex*);
   void (*realInverse[kMaxLog2 + 1])(FftComplex*, double*);
+  void (*realInverseOverlapAdd[kMaxLog2 + 1])(FftComplex*, double*, double*, double*);
   void (*multiplyTo)(FftComplex*, const FftComplex*, const FftComplex*, int);
   void (*multiplyInPlace)(FftComplex*, const FftComplex*, int);
   void (*multiplyAccumulate)(FftComplex*, const FftComplex*, const FftComplex*, int);
@@ -53,11 +54,17 @@ struct KernelSet {
 // not read, only written. A size that FftTransform refuses leaves the buffer untouched.
 void ForwardPadded(FftComplex* buffer, int size);
 
-// At most this many products go through one pass of SumOfProducts.
+// FftRealInverse with overlap-add, for the convolution engine: out[i] = sample i + overlap[i]
+// and then overlap[i] = sample size/2 + i, for i < size/2, the same sums as adding to the
+// samples FftRealInverse writes. The spectrum is overwritten; work holds size/2 doubles.
+// A size that FftRealInverse refuses changes nothing.
+void RealInverseOverlapAdd(FftComplex* spectrum, double* work, double* out, double* overlap, int size);
+
+// At most this many products go through one call of SumOfProducts.
 constexpr int kMaxProductTerms = 16;
 
 // dest[i] (+)= a[0][i] b[0][i] + a[1][i] b[1][i] + ... over `terms` (1..kMaxProductTerms)
-// pairs of spectra, added in that order, in one pass over memory; with `accumulate` clear
+// pairs of spectra, added in that order, chunk by chunk; with `accumulate` clear
 // dest is overwritten. Count must be even and at least 2; the routines of the active path.
 void SumOfProducts(FftComplex* dest, const FftComplex* const* a, const FftComplex* const* b, int terms, int count,
                    bool accumulate);
