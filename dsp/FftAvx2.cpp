@@ -67,8 +67,8 @@ struct Avx2FmaOps {
   static FFT_INLINE V Magnitudes(V v) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), v); }
   static FFT_INLINE V Cleaned(V v) {
     const V magnitude = Magnitudes(v);
-    const V keep = _mm256_and_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(0x1p-54), _CMP_GE_OQ),
-                                 _mm256_cmp_pd(magnitude, _mm256_set1_pd(1.7976931348623157e308), _CMP_LE_OQ));
+    const V keep = _mm256_and_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(fftdetail::kSmallestClean), _CMP_GE_OQ),
+                                 _mm256_cmp_pd(magnitude, _mm256_set1_pd(fftdetail::kLargestFinite), _CMP_LE_OQ));
     return _mm256_and_pd(v, keep);
   }
   static FFT_INLINE V OrExceeding(V flags, V v, V t) {

@@ -1,7 +1,6 @@
 #include "dsp/FftConvolver.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -17,16 +16,8 @@ constexpr double kSilentInput = 1e-12;
 constexpr double kSilentImpulse = 1e-15;
 // Two channels whose next blocks differ by no more than this share one transform.
 constexpr double kSharedInputTolerance = 1e-12;
-// Values below 2^-54 in magnitude (biased exponent below 969), infinities and NaNs
-// (exponent 2047) enter the engine as 0.
-constexpr double kSmallestClean = 0x1p-54;
-
-// Written with comparisons rather than exponent bits, both always evaluated, so that the
-// loops vectorise.
-inline double Clean(double value) {
-  const double magnitude = std::fabs(value);
-  return ((magnitude >= kSmallestClean) & (magnitude <= DBL_MAX)) ? value : 0.0;
-}
+// Values below 2^-54 in magnitude, infinities and NaNs enter the engine as 0.
+using fftdetail::CleanSample;
 
 // The largest magnitude of n samples; NaN counts as silent. Four running maxima side by
 // side, so that the comparisons overlap (the largest value is the same in any order).
@@ -203,7 +194,7 @@ void FftConvolver::LoadDirect(const ImpulseResponse& impulse, int offset, int im
     const long long available = SliceLength(impulse.GetChannelLength(j), offset, length);
     for (int k = 0; k < length; ++k) {
       const int index = length - 1 - k;
-      taps[k] = index < available ? Clean(source[offset + index]) : 0.0;
+      taps[k] = index < available ? CleanSample(source[offset + index]) : 0.0;
     }
   }
 }
@@ -478,7 +469,7 @@ bool FftConvolver::NextBlockMatches(int channel, const double* block, double* sc
   if (mPending[channel + 1].GetAvailable() < blockBytes) return false;
   mPending[channel + 1].CopyOut(0, scratch, blockBytes);
   for (int i = 0; i < partitionSize; ++i) {
-    if (!(std::fabs(Clean(scratch[i]) - block[i]) <= kSharedInputTolerance)) return false;
+    if (!(std::fabs(CleanSample(scratch[i]) - block[i]) <= kSharedInputTolerance)) return false;
   }
   return true;
 }

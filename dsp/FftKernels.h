@@ -492,9 +492,7 @@ bool CleanCopy(const double* in, double* out, int n, double scale, double thresh
   }
   bool any = Ops::AnyExceeding(exceeded);
   for (; i < n; ++i) {
-    const double value = in[i] * scale;
-    const double magnitude = value < 0 ? -value : value;
-    const double kept = ((magnitude >= 0x1p-54) & (magnitude <= 1.7976931348623157e308)) ? value : 0.0;
+    const double kept = fftdetail::CleanSample(in[i] * scale);
     const double probe = kProbeInput ? in[i] : kept;
     any = any || (probe < 0 ? -probe : probe) > threshold;
     out[i] = kept;

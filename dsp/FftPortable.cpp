@@ -42,11 +42,7 @@ struct PortableOps : fftkernels::NarrowLeaves<PortableOps> {
   static FFT_INLINE V RealBroadcast(double x) { return V{x, x}; }
   static FFT_INLINE V RealMulAdd(V sum, V x, V t) { return V{sum.re + x.re * t.re, sum.im + x.im * t.im}; }
   static FFT_INLINE V RealMul(V a, V b) { return V{a.re * b.re, a.im * b.im}; }
-  static FFT_INLINE double CleanedSample(double x) {
-    const double magnitude = x < 0 ? -x : x;
-    return (magnitude >= 0x1p-54 && magnitude <= 1.7976931348623157e308) ? x : 0.0;
-  }
-  static FFT_INLINE V Cleaned(V v) { return V{CleanedSample(v.re), CleanedSample(v.im)}; }
+  static FFT_INLINE V Cleaned(V v) { return V{fftdetail::CleanSample(v.re), fftdetail::CleanSample(v.im)}; }
   // A flag is 1.0 where a sample exceeded.
   static FFT_INLINE double Exceeds(double x, double t) { return (x < 0 ? -x : x) > t ? 1.0 : 0.0; }
   static FFT_INLINE V OrExceeding(V flags, V v, V t) {

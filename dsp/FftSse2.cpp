@@ -50,8 +50,8 @@ struct Sse2Ops : fftkernels::NarrowLeaves<Sse2Ops> {
   static FFT_INLINE V Magnitudes(V v) { return _mm_andnot_pd(_mm_set1_pd(-0.0), v); }
   static FFT_INLINE V Cleaned(V v) {
     const V magnitude = Magnitudes(v);
-    const V keep = _mm_and_pd(_mm_cmpge_pd(magnitude, _mm_set1_pd(0x1p-54)),
-                              _mm_cmple_pd(magnitude, _mm_set1_pd(1.7976931348623157e308)));
+    const V keep = _mm_and_pd(_mm_cmpge_pd(magnitude, _mm_set1_pd(fftdetail::kSmallestClean)),
+                              _mm_cmple_pd(magnitude, _mm_set1_pd(fftdetail::kLargestFinite)));
     return _mm_and_pd(v, keep);
   }
   static FFT_INLINE V OrExceeding(V flags, V v, V t) { return _mm_or_pd(flags, _mm_cmpgt_pd(Magnitudes(v), t)); }

@@ -79,6 +79,17 @@ void SumOfRealProducts(FftComplex* dest, const FftComplex* const* a, const FftCo
 // j < n, each sum in order of k (the routines of the active path).
 void DirectSums(const double* taps, int length, const double* past, double* out, int n);
 
+// Samples entering the convolution engine keep their value only when it is finite and at
+// least 2^-54 in magnitude (biased exponent from 969 to 2046), else they enter as 0.
+constexpr double kSmallestClean = 0x1p-54;
+constexpr double kLargestFinite = 1.7976931348623157e308;
+
+// Both comparisons always evaluated (no branch), so that loops over it vectorise.
+inline double CleanSample(double value) {
+  const double magnitude = value < 0 ? -value : value;
+  return ((magnitude >= kSmallestClean) & (magnitude <= kLargestFinite)) ? value : 0.0;
+}
+
 // Samples entering the engine: out[i] = in[i] scale, or 0 where that is not finite or is
 // below 2^-54 in magnitude (in place when in equals out). Returns whether any magnitude
 // exceeds `threshold`: of the input samples (probeInput; NaN never does) or of the values
