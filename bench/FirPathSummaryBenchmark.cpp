@@ -1,6 +1,7 @@
 // The FIR path side by side with FFTW, closing with one table of ratios (ours over FFTW's,
 // measured in the same run, so that a loaded machine moves both alike):
 // - the FFT per size and direction against FFTW_MEASURE plans;
+// - the real FFT per size and direction against FFTW's r2c and c2r (FFTW_MEASURE);
 // - the convolution engine on the plug-in's plans (fixed impulse and an impulse updated
 //   before every block) and on 10000 taps at block 1024, against a uniformly partitioned
 //   overlap-save convolver on FFTW's real transforms;
@@ -245,6 +246,15 @@ void RegisterAll() {
       const std::string direction = inverse ? "inverse" : "forward";
       AddPair("FFT " + direction + " " + std::to_string(n), "fft/" + direction + "/" + std::to_string(n), 1,
               &fftbench::BenchLibrary, &fftbench::BenchFftw, n, inverse);
+    }
+  }
+  // The real transforms at every size the engine (2N, and the stages of 10000 taps) and
+  // the FIR design (N) use, against FFTW's r2c and c2r.
+  for (const bool inverse : {false, true}) {
+    for (int n = 128; n <= 2 * kMaxLength; n *= 2) {
+      const std::string direction = inverse ? "inverse" : "forward";
+      AddPair("real FFT " + direction + " " + std::to_string(n), "real/" + direction + "/" + std::to_string(n), 1,
+              &fftbench::BenchLibraryReal, &fftbench::BenchFftwReal, n, inverse);
     }
   }
   for (const bool update : {false, true}) {

@@ -72,6 +72,21 @@ int BlockQueue::CopyOut(int skip, void* destination, int bytes) const {
   return copied;
 }
 
+const void* BlockQueue::Peek(int bytes) const {
+  if (bytes <= 0 || bytes > mAvailable) return nullptr;
+  long long offset = mReadOffset;
+  const int count = mBlocks.GetSize();
+  for (int i = 0; i < count; ++i) {
+    const Block* block = mBlocks.Get(i);
+    if (offset >= block->used) {
+      offset -= block->used;
+      continue;
+    }
+    return offset + bytes <= block->used ? block->Data() + offset : nullptr;
+  }
+  return nullptr;
+}
+
 void BlockQueue::Retire(Block* block, int maxSpares) {
   if ((maxSpares < 0 || mSpares.GetSize() < maxSpares) && mSpares.Add(block)) return;
   FreeBlock(block);

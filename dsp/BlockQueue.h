@@ -23,6 +23,10 @@ class BlockQueue {
   // the number of bytes copied.
   int CopyOut(int skip, void* destination, int bytes) const;
 
+  // The first `bytes` unread bytes where they lie in one block (readable until the next
+  // Add, Advance or Clear), else null: CopyOut is then needed.
+  const void* Peek(int bytes) const;
+
   // Drops `bytes` bytes from the front; blocks read to their end go to the spare list
   // (or are freed once the list holds the maximum).
   void Advance(int bytes);

@@ -132,6 +132,17 @@ bool BuildTables() {
 
 bool IsMultiplyCount(int count) { return count >= 2 && count % 2 == 0; }
 
+bool IsTransformSize(int size) { return size >= kFftMinSize && size <= kFftMaxSize && (size & (size - 1)) == 0; }
+
+// The active routines; the tables are complete once they are set (FftInit stores them
+// last), so a set seen here needs no further check.
+const KernelSet* Kernels() {
+  const KernelSet* kernels = gKernels.load(std::memory_order_acquire);
+  if (kernels) return kernels;
+  FftInit();
+  return gKernels.load(std::memory_order_acquire);
+}
+
 }  // namespace
 
 void FftInit() {
@@ -143,8 +154,7 @@ void FftInit() {
 
 void FftTransform(FftComplex* buffer, int size, int inverse) {
   if (!buffer || size < kFftMinSize || size > kFftMaxSize || (size & (size - 1)) != 0) return;
-  FftInit();
-  const KernelSet* kernels = gKernels.load(std::memory_order_relaxed);
+  const KernelSet* kernels = Kernels();
   const int log2 = fftdetail::Log2(size);
   (inverse ? kernels->inverse[log2] : kernels->forward[log2])(buffer);
 }
@@ -158,33 +168,90 @@ const int32_t* FftPermuteTable(int size) {
 
 void FftMultiplyInPlace(FftComplex* a, const FftComplex* b, int count) {
   if (!IsMultiplyCount(count)) return;
-  FftInit();
-  gKernels.load(std::memory_order_relaxed)->multiplyInPlace(a, b, count);
+  Kernels()->multiplyInPlace(a, b, count);
 }
 
 void FftMultiplyTo(FftComplex* dest, const FftComplex* a, const FftComplex* b, int count) {
   if (!IsMultiplyCount(count)) return;
-  FftInit();
-  gKernels.load(std::memory_order_relaxed)->multiplyTo(dest, a, b, count);
+  Kernels()->multiplyTo(dest, a, b, count);
 }
 
 void FftMultiplyAccumulate(FftComplex* dest, const FftComplex* a, const FftComplex* b, int count) {
   if (!IsMultiplyCount(count)) return;
-  FftInit();
-  gKernels.load(std::memory_order_relaxed)->multiplyAccumulate(dest, a, b, count);
+  Kernels()->multiplyAccumulate(dest, a, b, count);
 }
 
 void fftdetail::ForwardPadded(FftComplex* buffer, int size) {
   if (!buffer || size < kFftMinSize || size > kFftMaxSize || (size & (size - 1)) != 0) return;
-  FftInit();
-  gKernels.load(std::memory_order_relaxed)->forwardPadded[fftdetail::Log2(size)](buffer);
+  Kernels()->forwardPadded[fftdetail::Log2(size)](buffer);
 }
 
 void fftdetail::SumOfProducts(FftComplex* dest, const FftComplex* const* a, const FftComplex* const* b, int terms,
                               int count, bool accumulate) {
   if (!IsMultiplyCount(count) || terms < 1 || terms > kMaxProductTerms) return;
-  FftInit();
-  gKernels.load(std::memory_order_relaxed)->sumOfProducts(dest, a, b, terms, count, accumulate);
+  Kernels()->sumOfProducts(dest, a, b, terms, count, accumulate);
+}
+
+void FftRealForward(double* signal, FftComplex* spectrum, int size) {
+  if (!signal || !spectrum || !IsTransformSize(size)) return;
+  Kernels()->realForward[fftdetail::Log2(size)](signal, spectrum);
+}
+
+void FftRealForwardPadded(double* signal, FftComplex* spectrum, int size) {
+  if (!signal || !spectrum || !IsTransformSize(size)) return;
+  Kernels()->realForwardPadded[fftdetail::Log2(size)](signal, spectrum);
+}
+
+void FftRealInverse(FftComplex* spectrum, double* signal, int size) {
+  if (!signal || !spectrum || !IsTransformSize(size)) return;
+  Kernels()->realInverse[fftdetail::Log2(size)](spectrum, signal);
+}
+
+void fftdetail::RealInverseOverlapAdd(FftComplex* spectrum, double* work, double* out, double* overlap, int size) {
+  if (!spectrum || !work || !out || !overlap || !IsTransformSize(size)) return;
+  Kernels()->realInverseOverlapAdd[fftdetail::Log2(size)](spectrum, work, out, overlap);
+}
+
+// Value `slot` from 1 on lies in the quarter of the pass of size 4m (m the largest power
+// of two not above it), at position p = slot - m of that quarter's complex transform of
+// m values: the sum of y[j] e^(+2 pi i j (4 s + 1) / 4m), s = ScrambledFrequency(p, m),
+// where y is the signal folded to 4m samples; that is bin -(size / 4m)(4 s + 1) of size.
+int FftRealSlotBin(int size, int slot) {
+  if (!IsTransformSize(size) || slot < 0 || slot >= size / 2) return -1;
+  if (slot == 0) return 0;
+  int quarter = 1;
+  while (2 * quarter <= slot) quarter *= 2;
+  const long long exponent = static_cast<long long>(size / (4 * quarter)) * (4 * ScrambledFrequency(slot - quarter, quarter) + 1);
+  return static_cast<int>((size - exponent % size) % size);
+}
+
+void fftdetail::SumOfRealProducts(FftComplex* dest, const FftComplex* const* a, const FftComplex* const* b, int terms,
+                                  int count, bool accumulate) {
+  if (count < 1 || (count > 1 && count % 2 != 0) || terms < 1 || terms > kMaxProductTerms) return;
+  const FftComplex before = dest[0];
+  if (count > 1) Kernels()->sumOfProducts(dest, a, b, terms, count, accumulate);
+  // Value 0: bins 0 and size/2, each a real product, added in the same order.
+  double re = a[0][0].re * b[0][0].re;
+  double im = a[0][0].im * b[0][0].im;
+  if (accumulate) {
+    re = before.re + re;
+    im = before.im + im;
+  }
+  for (int t = 1; t < terms; ++t) {
+    re += a[t][0].re * b[t][0].re;
+    im += a[t][0].im * b[t][0].im;
+  }
+  dest[0] = FftComplex{re, im};
+}
+
+void fftdetail::DirectSums(const double* taps, int length, const double* past, double* out, int n) {
+  if (!taps || !past || !out || length < 0 || n <= 0) return;
+  Kernels()->directSums(taps, length, past, out, n);
+}
+
+bool fftdetail::CleanCopy(const double* in, double* out, int n, double scale, double threshold, bool probeInput) {
+  if (!in || !out || n <= 0) return false;
+  return Kernels()->cleanCopy[probeInput ? 1 : 0](in, out, n, scale, threshold);
 }
 
 bool FftPathAvailable(FftPath path) { return Supported(path) && KernelsOf(path) != nullptr; }

@@ -33,6 +33,25 @@ int FftPermuteIndex(int size, int bin);
 // First entry of the permutation block of `size`: entry k equals FftPermuteIndex(size, k).
 const int32_t* FftPermuteTable(int size);
 
+// Real transforms. The half spectrum of a real signal of `size` samples is size/2 values
+// in the transform's own order: value 0 holds bin 0 as its real part and bin size/2 as
+// its imaginary part (both bins are real); every other value holds one bin k of
+// 1 .. size-1 (FftRealSlotBin), whose mirror size - k is its conjugate and is not stored.
+// Sizes are powers of two from 2 to 524288; another size, or a null buffer, leaves both
+// buffers untouched. Like the complex transform, neither direction scales: forward then
+// inverse multiplies by the size. Signal and spectrum must not overlap.
+//
+// Forward: reads `size` samples and overwrites them (they serve as work space).
+void FftRealForward(double* signal, FftComplex* spectrum, int size);
+// Forward of a signal whose second half is zero: reads (and overwrites) only the first
+// size/2 samples.
+void FftRealForwardPadded(double* signal, FftComplex* spectrum, int size);
+// Inverse: reads the half spectrum and overwrites it; writes `size` samples.
+void FftRealInverse(FftComplex* spectrum, double* signal, int size);
+// Bin held by value `slot` of a half spectrum of `size` (0 for value 0, which also holds
+// bin size/2); -1 for a size the transforms refuse or a slot outside 0 .. size/2 - 1.
+int FftRealSlotBin(int size, int slot);
+
 // Point-by-point complex products, two elements per step. A count that is odd or below
 // 2 leaves every array untouched.
 void FftMultiplyInPlace(FftComplex* a, const FftComplex* b, int count);

@@ -45,6 +45,37 @@ struct Avx2FmaOps {
   static FFT_INLINE V RotateBack(V v, W w) { return _mm256_fmsubadd_pd(v, w.cc, _mm256_mul_pd(Swap(v), w.ss)); }
   static FFT_INLINE V Product(V a, V b) { return Rotate(a, W{_mm256_movedup_pd(b), _mm256_permute_pd(b, 15)}); }
 
+  // Real vectors: four consecutive samples. [r0 r1 r2 r3], [m0 m1 m2 m3] <->
+  // lo [r0 m0 r1 m1], hi [r2 m2 r3 m3].
+  static FFT_INLINE V LoadReal(const double* p) { return _mm256_loadu_pd(p); }
+  static FFT_INLINE void StoreReal(double* p, V v) { _mm256_storeu_pd(p, v); }
+  static FFT_INLINE void Interleave(V re, V im, V& lo, V& hi) {
+    const V even = _mm256_unpacklo_pd(re, im);  // r0 m0 r2 m2
+    const V odd = _mm256_unpackhi_pd(re, im);   // r1 m1 r3 m3
+    lo = _mm256_permute2f128_pd(even, odd, 0x20);
+    hi = _mm256_permute2f128_pd(even, odd, 0x31);
+  }
+  static FFT_INLINE void Deinterleave(V lo, V hi, V& re, V& im) {
+    const V even = _mm256_permute2f128_pd(lo, hi, 0x20);  // r0 m0 r2 m2
+    const V odd = _mm256_permute2f128_pd(lo, hi, 0x31);   // r1 m1 r3 m3
+    re = _mm256_unpacklo_pd(even, odd);
+    im = _mm256_unpackhi_pd(even, odd);
+  }
+  static FFT_INLINE V RealBroadcast(double x) { return _mm256_set1_pd(x); }
+  static FFT_INLINE V RealMulAdd(V sum, V x, V t) { return _mm256_fmadd_pd(x, t, sum); }
+  static FFT_INLINE V RealMul(V a, V b) { return _mm256_mul_pd(a, b); }
+  static FFT_INLINE V Magnitudes(V v) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), v); }
+  static FFT_INLINE V Cleaned(V v) {
+    const V magnitude = Magnitudes(v);
+    const V keep = _mm256_and_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(fftdetail::kSmallestClean), _CMP_GE_OQ),
+                                 _mm256_cmp_pd(magnitude, _mm256_set1_pd(fftdetail::kLargestFinite), _CMP_LE_OQ));
+    return _mm256_and_pd(v, keep);
+  }
+  static FFT_INLINE V OrExceeding(V flags, V v, V t) {
+    return _mm256_or_pd(flags, _mm256_cmp_pd(Magnitudes(v), t, _CMP_GT_OQ));
+  }
+  static FFT_INLINE bool AnyExceeding(V flags) { return _mm256_movemask_pd(flags) != 0; }
+
   // [a0, a1] -> [a0 + a1, a0 - a1] across the two halves.
   static FFT_INLINE V HalvesSumDifference(V a) {
     const V swapped = _mm256_permute2f128_pd(a, a, 1);

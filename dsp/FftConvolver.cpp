@@ -1,12 +1,10 @@
 #include "dsp/FftConvolver.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
 
-#include "dsp/FftPair.h"
 #include "dsp/FftTables.h"
 
 namespace {
@@ -18,15 +16,8 @@ constexpr double kSilentInput = 1e-12;
 constexpr double kSilentImpulse = 1e-15;
 // Two channels whose next blocks differ by no more than this share one transform.
 constexpr double kSharedInputTolerance = 1e-12;
-// Values below 2^-54 in magnitude (biased exponent below 969), infinities and NaNs
-// (exponent 2047) enter the engine as 0.
-constexpr double kSmallestClean = 0x1p-54;
-
-// Written with comparisons rather than exponent bits so that the loops vectorise.
-inline double Clean(double value) {
-  const double magnitude = std::fabs(value);
-  return (magnitude >= kSmallestClean && magnitude <= DBL_MAX) ? value : 0.0;
-}
+// Values below 2^-54 in magnitude, infinities and NaNs enter the engine as 0.
+using fftdetail::CleanSample;
 
 // The largest magnitude of n samples; NaN counts as silent. Four running maxima side by
 // side, so that the comparisons overlap (the largest value is the same in any order).
@@ -60,16 +51,6 @@ int SupportedFftSize(int requested, long long impulseLength) {
   return static_cast<int>(size);
 }
 
-// Where a forward transform of `size` leaves frequency bin `bin`.
-int PositionOfBin(int size, int bin) {
-  static const int kSize4[] = {0, 3, 1, 2};
-  static const int kSize8[] = {0, 6, 3, 5, 1, 7, 2, 4};
-  if (size >= kFftMinPermuteSize) return FftPermuteIndex(size, bin);
-  if (size == 8) return kSize8[bin];
-  if (size == 4) return kSize4[bin];
-  return bin;
-}
-
 bool ChannelsIdentical(const ImpulseResponse& impulse) {
   const int length = impulse.GetChannelLength(0);
   for (int c = 1; c < impulse.GetChannelCount(); ++c) {
@@ -86,33 +67,6 @@ long long SliceLength(int channelLength, int offset, int maxLength) {
   long long length = std::max(0LL, static_cast<long long>(channelLength) - offset);
   if (maxLength > 0) length = std::min<long long>(length, maxLength);
   return length;
-}
-
-// out[j] = sum over k of taps[k] * past[j + k], each sum taken in order of k. Eight
-// outputs run side by side so that their additions overlap.
-void DirectSums(const double* taps, int length, const double* past, double* out, int n) {
-  using fftpair::Pair;
-  int j = 0;
-  for (; j + 8 <= n; j += 8) {
-    Pair a = {0, 0}, b = {0, 0}, c = {0, 0}, d = {0, 0};
-    for (int k = 0; k < length; ++k) {
-      const Pair t = {taps[k], taps[k]};
-      const double* x = past + j + k;
-      a += t * fftpair::Load(x);
-      b += t * fftpair::Load(x + 2);
-      c += t * fftpair::Load(x + 4);
-      d += t * fftpair::Load(x + 6);
-    }
-    fftpair::Store(out + j, a);
-    fftpair::Store(out + j + 2, b);
-    fftpair::Store(out + j + 4, c);
-    fftpair::Store(out + j + 6, d);
-  }
-  for (; j < n; ++j) {
-    double sum = 0;
-    for (int k = 0; k < length; ++k) sum += taps[k] * past[j + k];
-    out[j] = sum;
-  }
 }
 
 int Bytes(int samples) { return samples > INT_MAX / kSampleBytes ? INT_MAX / kSampleBytes * kSampleBytes : samples * kSampleBytes; }
@@ -221,7 +175,6 @@ int FftConvolver::SetImpulse(const ImpulseResponse& impulse, int fftSize, int im
     // The history no longer fits the partitions: configure afresh on the next input.
     InvalidateChannels();
   }
-  if (!resetQueues) MatchHistoryToImpulseChannels(channels);
   LoadPartitions(impulse, offset, channels);
   mImpulseChannels = channels;
   return PartitionSize();
@@ -241,7 +194,7 @@ void FftConvolver::LoadDirect(const ImpulseResponse& impulse, int offset, int im
     const long long available = SliceLength(impulse.GetChannelLength(j), offset, length);
     for (int k = 0; k < length; ++k) {
       const int index = length - 1 - k;
-      taps[k] = index < available ? Clean(source[offset + index]) : 0.0;
+      taps[k] = index < available ? CleanSample(source[offset + index]) : 0.0;
     }
   }
 }
@@ -249,12 +202,15 @@ void FftConvolver::LoadDirect(const ImpulseResponse& impulse, int offset, int im
 void FftConvolver::LoadPartitions(const ImpulseResponse& impulse, int offset, int impulseChannels) {
   const int fftSize = mFftSize;
   const int partitionSize = PartitionSize();
+  const int spectrumSize = SpectrumSize();
   const int partitions = GetPartitionCount();
   const double scale = 1.0 / fftSize;
   mImpulseLoaded = true;
+  mScratch.Resize(fftSize, false);
+  double* samples = mScratch.GetSize() == fftSize ? mScratch.Get() : nullptr;
   for (int j = 0; j < impulseChannels; ++j) {
-    const long long values = static_cast<long long>(partitions) * fftSize;
-    if (values > INT_MAX) {
+    const long long values = static_cast<long long>(partitions) * spectrumSize;
+    if (values > INT_MAX || !samples) {
       mImpulseLoaded = false;
       mPartitionFlags[j].Resize(0, false);
       continue;
@@ -266,95 +222,33 @@ void FftConvolver::LoadPartitions(const ImpulseResponse& impulse, int offset, in
       mPartitionFlags[j].Resize(0, false);
       continue;
     }
-    const bool packNext = j + 1 < impulseChannels;
     const double* own = impulse.GetChannel(j);
-    const double* next = packNext ? impulse.GetChannel(j + 1) : nullptr;
+    const double* next = j + 1 < impulseChannels ? impulse.GetChannel(j + 1) : nullptr;
     const long long ownLength = SliceLength(impulse.GetChannelLength(j), offset, mImpulseLength);
-    const long long nextLength = packNext ? SliceLength(impulse.GetChannelLength(j + 1), offset, mImpulseLength) : 0;
+    const long long nextLength = next ? SliceLength(impulse.GetChannelLength(j + 1), offset, mImpulseLength) : 0;
     for (int k = 0; k < partitions; ++k) {
-      FftComplex* part = mImpulse[j].Get() + static_cast<size_t>(k) * fftSize;
+      FftComplex* part = mImpulse[j].Get() + static_cast<size_t>(k) * spectrumSize;
       const long long start = static_cast<long long>(k) * partitionSize;
       const int ownCount = static_cast<int>(std::clamp(ownLength - start, 0LL, static_cast<long long>(partitionSize)));
       const int nextCount = static_cast<int>(std::clamp(nextLength - start, 0LL, static_cast<long long>(partitionSize)));
-      const double* ownSamples = ownCount > 0 ? own + offset + start : nullptr;
-      const double* nextSamples = nextCount > 0 ? next + offset + start : nullptr;
-      const double ownPeak = PeakMagnitude(ownSamples, ownCount);
-      const double nextPeak = PeakMagnitude(nextSamples, nextCount);
+      const bool ownAudible =
+          ownCount > 0 && fftdetail::CleanCopy(own + offset + start, samples, ownCount, scale, kSilentImpulse, true);
       uint8_t flag = kPartitionSilent;
-      if (ownPeak > kSilentImpulse) {
+      if (ownAudible) {
         flag = kPartitionAudible;
-      } else if (nextPeak > kSilentImpulse) {
+      } else if (nextCount > 0 && PeakMagnitude(next + offset + start, nextCount) > kSilentImpulse) {
         flag = kPartitionNextOnly;
       }
       mPartitionFlags[j].Get()[k] = flag;
-      const int both = std::min(ownCount, nextCount);
-      int i = 0;
-      for (; i < both; ++i) part[i] = FftComplex{Clean(ownSamples[i] * scale), Clean(nextSamples[i] * scale)};
-      for (; i < ownCount; ++i) part[i] = FftComplex{Clean(ownSamples[i] * scale), 0.0};
-      for (; i < nextCount; ++i) part[i] = FftComplex{0.0, Clean(nextSamples[i] * scale)};
-      if (flag == kPartitionSilent) {
-        std::memset(static_cast<void*>(part + i), 0, static_cast<size_t>(fftSize - i) * sizeof(FftComplex));
+      // Only this channel's own audible partitions take part in its products.
+      if (flag != kPartitionAudible) {
+        std::memset(static_cast<void*>(part), 0, static_cast<size_t>(spectrumSize) * sizeof(FftComplex));
         continue;
       }
-      // The second half is zero: the transform neither needs it cleared nor reads it.
-      std::memset(static_cast<void*>(part + i), 0, static_cast<size_t>(partitionSize - i) * sizeof(FftComplex));
-      fftdetail::ForwardPadded(part, fftSize);
+      std::fill(samples + ownCount, samples + partitionSize, 0.0);
+      // The second half is zero: the transform neither needs it nor reads it.
+      FftRealForwardPadded(samples, part, fftSize);
     }
-  }
-}
-
-// A reload keeps the history. When it changes how the two processing channels share the
-// slots (one impulse channel: both channels packed in one slot; two: a slot each), the
-// stored spectra are converted so that the history stays valid.
-void FftConvolver::MatchHistoryToImpulseChannels(int impulseChannels) {
-  if (mProcessingChannels != 2 || !mChannelReady[0] || !mChannelReady[1]) return;
-  if (mImpulseChannels == 1 && impulseChannels == 2) UnpackHistory();
-  if (mImpulseChannels == 2 && impulseChannels == 1) PackHistory();
-}
-
-void FftConvolver::PackHistory() {
-  const int fftSize = mFftSize;
-  const int partitions = GetPartitionCount();
-  uint8_t* flags0 = mSlotFlags[0].Get();
-  const uint8_t* flags1 = mSlotFlags[1].Get();
-  for (int s = 0; s < partitions; ++s) {
-    const bool have0 = flags0[s] != kSlotSilent;
-    const bool have1 = flags1[s] != kSlotSilent;
-    if (!have0 && !have1) continue;
-    FftComplex* a = Slot(0, s);
-    const FftComplex* b = Slot(1, s);
-    for (int i = 0; i < fftSize; ++i) {
-      const FftComplex x = have0 ? a[i] : FftComplex{0, 0};
-      const FftComplex y = have1 ? b[i] : FftComplex{0, 0};
-      a[i] = FftComplex{x.re - y.im, x.im + y.re};
-    }
-    flags0[s] = kSlotPacked;
-  }
-}
-
-// A packed slot Z = X0 + i X1 of two real blocks splits by conjugate symmetry:
-// X0[k] = (Z[k] + conj Z[-k]) / 2, X1[k] = (Z[k] - conj Z[-k]) / 2i.
-void FftConvolver::UnpackHistory() {
-  const int fftSize = mFftSize;
-  const int partitions = GetPartitionCount();
-  uint8_t* flags0 = mSlotFlags[0].Get();
-  uint8_t* flags1 = mSlotFlags[1].Get();
-  for (int s = 0; s < partitions; ++s) {
-    if (flags0[s] != kSlotPacked) continue;
-    FftComplex* z = Slot(0, s);
-    FftComplex* second = Slot(1, s);
-    for (int k = 0; k <= fftSize / 2; ++k) {
-      const int p = PositionOfBin(fftSize, k);
-      const int q = PositionOfBin(fftSize, (fftSize - k) & (fftSize - 1));
-      const FftComplex zp = z[p];
-      const FftComplex zq = z[q];
-      z[p] = FftComplex{0.5 * (zp.re + zq.re), 0.5 * (zp.im - zq.im)};
-      second[p] = FftComplex{0.5 * (zp.im + zq.im), -0.5 * (zp.re - zq.re)};
-      z[q] = FftComplex{0.5 * (zq.re + zp.re), 0.5 * (zq.im - zp.im)};
-      second[q] = FftComplex{0.5 * (zq.im + zp.im), -0.5 * (zq.re - zp.re)};
-    }
-    flags0[s] = kSlotOwn;
-    flags1[s] = kSlotOwn;
   }
 }
 
@@ -409,11 +303,15 @@ void FftConvolver::AddDirect(int channel, const double* input, int n) {
   const int held = history.GetAvailable() / kSampleBytes;
   if (held < length && !history.Add(Bytes(length - held), nullptr)) return;
   const int start = history.GetAvailable() / kSampleBytes;
-  double* fresh = static_cast<double*>(history.Add(bytes, nullptr));
+  double* fresh = static_cast<double*>(history.AddForWriting(bytes));
   if (!fresh) return;
-  for (int i = 0; i < n; ++i) fresh[i] = input ? Clean(input[i]) : 0.0;
-  double* out = static_cast<double*>(mOutput[channel].Add(bytes, nullptr));
-  if (out) DirectSums(taps, length, static_cast<const double*>(history.GetData()) + (start - length + 1), out, n);
+  if (input) {
+    fftdetail::CleanCopy(input, fresh, n, 1.0, 0.0, false);
+  } else {
+    std::memset(fresh, 0, static_cast<size_t>(bytes));
+  }
+  double* out = static_cast<double*>(mOutput[channel].AddForWriting(bytes));
+  if (out) fftdetail::DirectSums(taps, length, static_cast<const double*>(history.GetData()) + (start - length + 1), out, n);
   history.Advance(bytes);
 }
 
@@ -447,7 +345,7 @@ void FftConvolver::MovePendingToOutput(int channel) {
 
 bool FftConvolver::ConfigureChannel(int channel, bool inUse) {
   const int partitions = GetPartitionCount();
-  const long long values = static_cast<long long>(partitions) * mFftSize;
+  const long long values = static_cast<long long>(partitions) * SpectrumSize();
   mSlotFlags[channel].Resize(partitions);
   if (mSlotFlags[channel].GetSize() == partitions && partitions > 0) {
     std::memset(mSlotFlags[channel].Get(), 0, static_cast<size_t>(partitions));
@@ -477,20 +375,18 @@ int FftConvolver::Available(int wanted, bool noSharedInputDetection) {
   const int fftSize = mFftSize;
   const int blockBytes = PartitionSize() * kSampleBytes;
   const bool convolve = mImpulseLength > 0 && GetPartitionCount() > 0;
-  mWork.Resize(fftSize, false);
+  mWork.Resize(SpectrumSize(), false);
+  mResult.Resize(PartitionSize(), false);
   mScratch.Resize(fftSize, false);
-  const bool workReady = mWork.GetSize() == fftSize && mScratch.GetSize() == fftSize;
+  const bool workReady =
+      mWork.GetSize() == SpectrumSize() && mResult.GetSize() == PartitionSize() && mScratch.GetSize() == fftSize;
   const long long wantedBytes = static_cast<long long>(wanted) * kSampleBytes;
   for (int c = 0; convolve && workReady && c < mProcessingChannels; ++c) {
     if (!mChannelReady[c]) continue;
-    const bool paired = mImpulseChannels == 1 && c + 1 < mProcessingChannels && mChannelReady[c + 1] &&
-                        mPending[c].GetAvailable() == mPending[c + 1].GetAvailable() &&
-                        mOutput[c].GetAvailable() == mOutput[c + 1].GetAvailable();
-    bool detectShared = !noSharedInputDetection && !paired;
+    bool detectShared = !noSharedInputDetection;
     while (mOutput[c].GetAvailable() < wantedBytes && mPending[c].GetAvailable() >= blockBytes) {
-      ProcessBlock(c, paired, detectShared);
+      ProcessBlock(c, detectShared);
     }
-    if (paired) ++c;
   }
   if (mProcessingChannels == 0) return 0;
   int smallest = INT_MAX;
@@ -498,7 +394,7 @@ int FftConvolver::Available(int wanted, bool noSharedInputDetection) {
   return smallest;
 }
 
-void FftConvolver::ProcessBlock(int channel, bool paired, bool& detectShared) {
+void FftConvolver::ProcessBlock(int channel, bool& detectShared) {
   const int fftSize = mFftSize;
   const int partitionSize = PartitionSize();
   const int partitions = GetPartitionCount();
@@ -510,66 +406,77 @@ void FftConvolver::ProcessBlock(int channel, bool paired, bool& detectShared) {
 
   const int position = mHistoryPosition[channel] = (mHistoryPosition[channel] + 1) % partitions;
   FftComplex* slot = Slot(channel, position);
-  mPending[channel].CopyOut(0, own, blockBytes);
+  // Straight from the pending queue where the block lies in one piece.
+  const double* source = static_cast<const double*>(mPending[channel].Peek(blockBytes));
+  if (!source) {
+    mPending[channel].CopyOut(0, own, blockBytes);
+    source = own;
+  }
+  const bool silent = !fftdetail::CleanCopy(source, own, partitionSize, 1.0, kSilentInput, false);
   mPending[channel].Advance(blockBytes);
 
   bool shared = false;
-  if (paired) {
-    mHistoryPosition[next] = (mHistoryPosition[next] + 1) % partitions;
-    mPending[next].CopyOut(0, other, blockBytes);
-    mPending[next].Advance(blockBytes);
-    for (int i = 0; i < partitionSize; ++i) slot[i] = FftComplex{Clean(own[i]), Clean(other[i])};
-  } else {
-    for (int i = 0; i < partitionSize; ++i) slot[i] = FftComplex{Clean(own[i]), 0.0};
-    if (detectShared && next < mProcessingChannels && impulseChannel < mImpulseChannels - 1 && mChannelReady[next]) {
-      if (NextBlockMatches(channel, slot, other)) {
-        shared = HistoryAllowsSharing(channel);
-      } else {
-        detectShared = false;
-      }
+  if (detectShared && next < mProcessingChannels && impulseChannel < mImpulseChannels - 1 && mChannelReady[next]) {
+    if (NextBlockMatches(channel, own, other)) {
+      shared = HistoryAllowsSharing(channel);
+    } else {
+      detectShared = false;
     }
   }
 
-  bool silent = true;
-  for (int i = 0; i < partitionSize && silent; ++i) {
-    silent = std::fabs(slot[i].re) <= kSilentInput && std::fabs(slot[i].im) <= kSilentInput;
-  }
   uint8_t flag = kSlotSilent;
   if (!silent) {
-    // Slot values P..F-1 are zero for the transform, which does not read them.
-    fftdetail::ForwardPadded(slot, fftSize);
-    flag = shared ? kSlotShared : (paired ? kSlotPacked : kSlotOwn);
+    // The block's second half is zero; the transform does not read it.
+    FftRealForwardPadded(own, slot, fftSize);
+    flag = shared ? kSlotShared : kSlotOwn;
   }
   mSlotFlags[channel].Get()[position] = flag;
 
   if (shared) {
     mPending[next].Advance(blockBytes);
     mHistoryPosition[next] = position;
-    if (!silent) std::memcpy(static_cast<void*>(Slot(next, position)), slot, static_cast<size_t>(fftSize) * sizeof(FftComplex));
+    if (!silent) {
+      std::memcpy(static_cast<void*>(Slot(next, position)), slot, static_cast<size_t>(SpectrumSize()) * sizeof(FftComplex));
+    }
     mSlotFlags[next].Get()[position] = silent ? kSlotSilent : kSlotOwn;
   }
 
-  FftComplex* result = mWork.Get();
-  const bool haveResult = Accumulate(channel, impulseChannel, shared ? kPartitionNextOnly : kPartitionAudible, result);
-  if (haveResult) FftTransform(result, fftSize, 1);
-  OverlapAdd(channel, result, false, haveResult);
-  if (paired || shared) OverlapAdd(next, result, true, haveResult);
+  ConvolveSlots(channel, impulseChannel);
+  if (shared) ConvolveSlots(next, impulseChannel + 1);
 }
 
-bool FftConvolver::NextBlockMatches(int channel, const FftComplex* slot, double* scratch) {
+// The products of the channel's history with the impulse's partitions, back to samples
+// and overlap-added into the channel's output: output i = result i + overlap i, then
+// overlap i = result P + i (a result of zeros without any product).
+void FftConvolver::ConvolveSlots(int channel, int impulseChannel) {
+  const int partitionSize = PartitionSize();
+  double* overlap = mOverlap[channel].Get();
+  double* out = static_cast<double*>(mOutput[channel].AddForWriting(partitionSize * kSampleBytes));
+  // Without room in the queue the overlap still moves on; the samples go to the scratch.
+  if (!out) out = mScratch.Get();
+  FftComplex* sum = mWork.Get();
+  if (Accumulate(channel, impulseChannel, sum)) {
+    fftdetail::RealInverseOverlapAdd(sum, mResult.Get(), out, overlap, mFftSize);
+    return;
+  }
+  std::memcpy(out, overlap, static_cast<size_t>(partitionSize) * sizeof(double));
+  std::memset(overlap, 0, static_cast<size_t>(partitionSize) * sizeof(double));
+}
+
+bool FftConvolver::NextBlockMatches(int channel, const double* block, double* scratch) {
   const int partitionSize = PartitionSize();
   const int blockBytes = partitionSize * kSampleBytes;
   if (mPending[channel + 1].GetAvailable() < blockBytes) return false;
   mPending[channel + 1].CopyOut(0, scratch, blockBytes);
   for (int i = 0; i < partitionSize; ++i) {
-    if (!(std::fabs(Clean(scratch[i]) - slot[i].re) <= kSharedInputTolerance)) return false;
+    if (!(std::fabs(CleanSample(scratch[i]) - block[i]) <= kSharedInputTolerance)) return false;
   }
   return true;
 }
 
-// A shared product serves the next channel only when its history holds the same blocks:
-// both channels at the same slot, and every other slot of this channel either shared
-// (so copied to the next channel) or silent in both.
+// A block is shared only when the next channel's history holds the same blocks: both
+// channels at the same slot, and every other slot of this channel either shared (so
+// copied to the next channel) or silent in both.
 bool FftConvolver::HistoryAllowsSharing(int channel) const {
   const int partitions = GetPartitionCount();
   const int position = mHistoryPosition[channel];
@@ -584,9 +491,9 @@ bool FftConvolver::HistoryAllowsSharing(int channel) const {
   return true;
 }
 
-bool FftConvolver::Accumulate(int channel, int impulseChannel, uint8_t minPartitionFlag, FftComplex* sum) {
+bool FftConvolver::Accumulate(int channel, int impulseChannel, FftComplex* sum) {
   if (!mImpulseLoaded) return false;
-  const int fftSize = mFftSize;
+  const int spectrumSize = SpectrumSize();
   const int partitions = std::min(GetPartitionCount(), LoadedPartitions(impulseChannel));
   const int position = mHistoryPosition[channel];
   const uint8_t* partitionFlags = mPartitionFlags[impulseChannel].Get();
@@ -598,46 +505,35 @@ bool FftConvolver::Accumulate(int channel, int impulseChannel, uint8_t minPartit
   int terms = 0;
   bool any = false;
   for (int k = 0; k < partitions; ++k) {
-    if (partitionFlags[k] < minPartitionFlag) continue;
+    if (partitionFlags[k] != kPartitionAudible) continue;
     const int s = (position - k + slots) % slots;
     if (slotFlags[s] == kSlotSilent) continue;
     inputs[terms] = Slot(channel, s);
     impulses[terms] = Partition(impulseChannel, k);
     if (++terms == fftdetail::kMaxProductTerms) {
-      fftdetail::SumOfProducts(sum, inputs, impulses, terms, fftSize, any);
+      fftdetail::SumOfRealProducts(sum, inputs, impulses, terms, spectrumSize, any);
       any = true;
       terms = 0;
     }
   }
   if (terms > 0) {
-    fftdetail::SumOfProducts(sum, inputs, impulses, terms, fftSize, any);
+    fftdetail::SumOfRealProducts(sum, inputs, impulses, terms, spectrumSize, any);
     any = true;
   }
   return any;
 }
 
-void FftConvolver::OverlapAdd(int channel, const FftComplex* result, bool imaginary, bool haveResult) {
-  const int partitionSize = PartitionSize();
-  double* overlap = mOverlap[channel].Get();
-  double* out = static_cast<double*>(mOutput[channel].AddForWriting(partitionSize * kSampleBytes));
-  for (int i = 0; i < partitionSize; ++i) {
-    const double head = haveResult ? (imaginary ? result[i].im : result[i].re) : 0.0;
-    if (out) out[i] = head + overlap[i];
-    overlap[i] = haveResult ? (imaginary ? result[partitionSize + i].im : result[partitionSize + i].re) : 0.0;
-  }
-}
-
 FftComplex* FftConvolver::Slot(int channel, int slot) const {
-  return mInputSpectra[channel].Get() + static_cast<size_t>(slot) * mFftSize;
+  return mInputSpectra[channel].Get() + static_cast<size_t>(slot) * SpectrumSize();
 }
 
 const FftComplex* FftConvolver::Partition(int impulseChannel, int partition) const {
-  return mImpulse[impulseChannel].Get() + static_cast<size_t>(partition) * mFftSize;
+  return mImpulse[impulseChannel].Get() + static_cast<size_t>(partition) * SpectrumSize();
 }
 
 int FftConvolver::LoadedPartitions(int impulseChannel) const {
   if (mFftSize <= 0) return 0;
-  return std::min(mPartitionFlags[impulseChannel].GetSize(), mImpulse[impulseChannel].GetSize() / mFftSize);
+  return std::min(mPartitionFlags[impulseChannel].GetSize(), mImpulse[impulseChannel].GetSize() / SpectrumSize());
 }
 
 // ---------------------------------------------------------------------------------

@@ -1,6 +1,9 @@
 // One stage of the partitioned convolution engine, and the impulse response it loads.
 // A stage convolves one slice of the impulse, either by uniformly partitioned FFT
-// convolution with overlap-add or, for a zero-latency head, by direct summation.
+// convolution with overlap-add or, for a zero-latency head, by direct summation. Every
+// block and every impulse partition is real: each goes through the real transform
+// (FftRealForward) on its own, so one channel's output never depends on another's
+// input, and spectra are half spectra (FFT size / 2 values).
 #pragma once
 
 #include <cstdint>
@@ -48,11 +51,10 @@ class FftConvolver {
   static constexpr uint8_t kSlotSilent = 0;  // no transform ran; the content is not valid
   static constexpr uint8_t kSlotShared = 1;  // this channel's block, also copied to the next
   static constexpr uint8_t kSlotOwn = 2;     // this channel's block alone
-  static constexpr uint8_t kSlotPacked = 3;  // this channel (real) and the next (imaginary)
 
   // Impulse partition flags.
   static constexpr uint8_t kPartitionSilent = 0;
-  static constexpr uint8_t kPartitionNextOnly = 1;  // only the packed next channel is audible
+  static constexpr uint8_t kPartitionNextOnly = 1;  // only the next impulse channel is audible
   static constexpr uint8_t kPartitionAudible = 2;
 
   FftConvolver();
@@ -101,11 +103,10 @@ class FftConvolver {
 
  private:
   int PartitionSize() const { return mFftSize / 2; }
+  // Values per half spectrum: one per partition sample.
+  int SpectrumSize() const { return mFftSize / 2; }
   void LoadDirect(const ImpulseResponse& impulse, int offset, int impulseChannels);
   void LoadPartitions(const ImpulseResponse& impulse, int offset, int impulseChannels);
-  void MatchHistoryToImpulseChannels(int impulseChannels);
-  void PackHistory();
-  void UnpackHistory();
   void ClearQueues();
   void MovePendingToOutput(int channel);
 
@@ -113,17 +114,17 @@ class FftConvolver {
   void Reconfigure(int channelCount);
   bool ConfigureChannel(int channel, bool inUse);
 
-  void ProcessBlock(int channel, bool paired, bool& detectShared);
-  bool NextBlockMatches(int channel, const FftComplex* slot, double* scratch);
+  void ProcessBlock(int channel, bool& detectShared);
+  bool NextBlockMatches(int channel, const double* block, double* scratch);
   bool HistoryAllowsSharing(int channel) const;
-  bool Accumulate(int channel, int impulseChannel, uint8_t minPartitionFlag, FftComplex* sum);
-  void OverlapAdd(int channel, const FftComplex* result, bool imaginary, bool haveResult);
+  void ConvolveSlots(int channel, int impulseChannel);
+  bool Accumulate(int channel, int impulseChannel, FftComplex* sum);
 
   FftComplex* Slot(int channel, int slot) const;
   const FftComplex* Partition(int impulseChannel, int partition) const;
   int LoadedPartitions(int impulseChannel) const;
 
-  // FFT stage: per impulse channel, one spectrum of fftSize values per partition.
+  // FFT stage: per impulse channel, one half spectrum per partition.
   plugfw::TypedBuffer<FftComplex> mImpulse[kMaxChannels];
   plugfw::TypedBuffer<uint8_t> mPartitionFlags[kMaxChannels];
   // Direct stage: the slice of each impulse channel, reversed.
@@ -139,8 +140,10 @@ class FftConvolver {
   plugfw::TypedBuffer<FftComplex> mInputSpectra[kMaxChannels];
   plugfw::TypedBuffer<uint8_t> mSlotFlags[kMaxChannels];
   plugfw::TypedBuffer<double> mOverlap[kMaxChannels];
-  // Products accumulate here (fftSize values); the scratch holds two input blocks.
+  // Products accumulate in the work spectrum (a half spectrum); the result holds the
+  // inverse transform's work (fftSize / 2 samples); the scratch holds two blocks of samples.
   plugfw::TypedBuffer<FftComplex> mWork;
+  plugfw::TypedBuffer<double> mResult;
   plugfw::TypedBuffer<double> mScratch;
   const double* mOutputPointers[kMaxChannels] = {nullptr, nullptr};
   int mImpulseOffset = 0;

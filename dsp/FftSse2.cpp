@@ -32,6 +32,30 @@ struct Sse2Ops : fftkernels::NarrowLeaves<Sse2Ops> {
   static FFT_INLINE V Product(V a, V b) {
     return Rotate(a, W{_mm_unpacklo_pd(b, b), _mm_unpackhi_pd(b, b)});
   }
+
+  // Real vectors: two consecutive samples.
+  static FFT_INLINE V LoadReal(const double* p) { return _mm_loadu_pd(p); }
+  static FFT_INLINE void StoreReal(double* p, V v) { _mm_storeu_pd(p, v); }
+  static FFT_INLINE void Interleave(V re, V im, V& lo, V& hi) {
+    lo = _mm_unpacklo_pd(re, im);
+    hi = _mm_unpackhi_pd(re, im);
+  }
+  static FFT_INLINE void Deinterleave(V lo, V hi, V& re, V& im) {
+    re = _mm_unpacklo_pd(lo, hi);
+    im = _mm_unpackhi_pd(lo, hi);
+  }
+  static FFT_INLINE V RealBroadcast(double x) { return _mm_set1_pd(x); }
+  static FFT_INLINE V RealMulAdd(V sum, V x, V t) { return _mm_add_pd(sum, _mm_mul_pd(x, t)); }
+  static FFT_INLINE V RealMul(V a, V b) { return _mm_mul_pd(a, b); }
+  static FFT_INLINE V Magnitudes(V v) { return _mm_andnot_pd(_mm_set1_pd(-0.0), v); }
+  static FFT_INLINE V Cleaned(V v) {
+    const V magnitude = Magnitudes(v);
+    const V keep = _mm_and_pd(_mm_cmpge_pd(magnitude, _mm_set1_pd(fftdetail::kSmallestClean)),
+                              _mm_cmple_pd(magnitude, _mm_set1_pd(fftdetail::kLargestFinite)));
+    return _mm_and_pd(v, keep);
+  }
+  static FFT_INLINE V OrExceeding(V flags, V v, V t) { return _mm_or_pd(flags, _mm_cmpgt_pd(Magnitudes(v), t)); }
+  static FFT_INLINE bool AnyExceeding(V flags) { return _mm_movemask_pd(flags) != 0; }
 };
 
 }  // namespace

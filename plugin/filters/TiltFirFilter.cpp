@@ -34,10 +34,7 @@ int CentreBin(double centre, double sampleRate, int half) {
   return static_cast<int>(std::min(position, 1073741824.0));
 }
 
-// |value|; the designed spectra are real, whose magnitude needs no square root.
-double Magnitude(const FftComplex& value) {
-  return value.im == 0.0 ? std::fabs(value.re) : std::hypot(value.re, value.im);
-}
+constexpr double kLn2 = 0.69314718055994530942;
 
 // sin and cos of one angle in one call where the C library has it (same results).
 void SineAndCosine(double angle, double& sine, double& cosine) {
@@ -109,6 +106,7 @@ int TiltFirFilter::Design(double sampleRate, int n, bool minimumPhase) {
     FreeBuffers();
     return -1;
   }
+  FillTables();
   mSlope = 0.0;
   mLinearPhase = !minimumPhase;
 
@@ -133,27 +131,44 @@ int TiltFirFilter::Design(double sampleRate, int n, bool minimumPhase) {
 
 bool TiltFirFilter::Allocate() {
   const int n = mLength;
+  const int half = n / 2;
   for (int c = 0; c < kChannels; ++c) {
     mBlockPointers[c] = ResizeZeroed(mBlockBuffers[c], n);
-    if (!mBlockPointers[c] || !ResizeZeroed(mInverseWork[c], n) || !ResizeZeroed(mSpectra[c], n) ||
-        !ResizeZeroed(mLogMagnitudes[c], n) || !ResizeZeroed(mDesignImpulses[c], n) ||
-        !ResizeZeroed(mCurrentImpulses[c], n)) {
+    if (!mBlockPointers[c] || !ResizeZeroed(mDesignImpulses[c], n) || !ResizeZeroed(mCurrentImpulses[c], n)) {
       return false;
     }
   }
-  return ResizeZeroed(mMinimumPhaseWork, n) && ResizeZeroed(mFoldWeights, n);
+  return ResizeZeroed(mInverseWork, half) && ResizeZeroed(mTiltGains, half + 1) && ResizeZeroed(mTiltLogs, half + 1) &&
+         ResizeZeroed(mBinLog2, half + 1) && ResizeZeroed(mSlotBins, half) && ResizeZeroed(mLogMagnitudes, n) &&
+         ResizeZeroed(mMinimumPhaseWork, half) && ResizeZeroed(mFoldWeights, n);
+}
+
+// The tables every block reads: log2 of each bin, the bin of each half-spectrum value, and
+// the fold weights of the cepstrum (1 at 0 and N/2, 2 between, 0 above).
+void TiltFirFilter::FillTables() {
+  const int n = mLength;
+  const int half = mHalfLength;
+  double* binLog2 = mBinLog2.Get();
+  for (int i = 0; i <= half; ++i) binLog2[i] = i == 0 ? 0.0 : std::log2(static_cast<double>(i));
+  int32_t* bins = mSlotBins.Get();
+  for (int s = 0; s < half; ++s) bins[s] = FftRealSlotBin(n, s);
+  double* weights = mFoldWeights.Get();
+  for (int i = 0; i < n; ++i) weights[i] = (i == 0 || i == half) ? 1.0 : (i < half ? 2.0 : 0.0);
 }
 
 void TiltFirFilter::FreeBuffers() {
   for (int c = 0; c < kChannels; ++c) {
     mBlockBuffers[c].Resize(0);
     mBlockPointers[c] = nullptr;
-    mInverseWork[c].Resize(0);
-    mSpectra[c].Resize(0);
-    mLogMagnitudes[c].Resize(0);
     mDesignImpulses[c].Resize(0);
     mCurrentImpulses[c].Resize(0);
   }
+  mInverseWork.Resize(0);
+  mTiltGains.Resize(0);
+  mTiltLogs.Resize(0);
+  mBinLog2.Resize(0);
+  mSlotBins.Resize(0);
+  mLogMagnitudes.Resize(0);
   mMinimumPhaseWork.Resize(0);
   mFoldWeights.Resize(0);
   mReady = false;
@@ -184,92 +199,155 @@ void TiltFirFilter::ProcessBlock(const double* const* inputs, double* const* out
   ConvolveBlock(inputs, outputs, n);
 }
 
+// Channels the map tilts take the tilt's impulse; the others a pure delay. With both
+// tilted, both take the same impulse, designed once.
 void TiltFirFilter::DesignImpulses() {
   if (!mReady) return;
-  DesignSpectra();
-  if (!mLinearPhase) {
-    for (int c = 0; c < kChannels; ++c) MakeMinimumPhase(c);
+  const bool tilted[kChannels] = {mChannelMap == kMapBoth || mChannelMap == kMapChannel0,
+                                  mChannelMap == kMapBoth || mChannelMap == kMapChannel1};
+  DesignTilt(tilted[0], tilted[1]);
+  double* impulses[kChannels] = {mCurrentImpulses[0].Get(), mCurrentImpulses[1].Get()};
+  for (int c = 0; c < kChannels; ++c) {
+    if (!tilted[c]) {
+      UnitPulse(impulses[c]);
+    } else if (c > 0 && tilted[0]) {
+      std::memcpy(impulses[c], impulses[0], sizeof(double) * static_cast<size_t>(mLength));
+    } else {
+      TiltedImpulse(impulses[c]);
+    }
   }
-  SpectraToImpulses();
+  for (int c = 0; c < kChannels; ++c) {
+    std::memcpy(mImpulse.GetChannel(c), impulses[c], sizeof(double) * static_cast<size_t>(mLength));
+  }
 }
 
-// Gain per bin along the slope (a factor 2^(slope / 6) per octave from the centre bin),
-// as a real, symmetric spectrum per channel.
-void TiltFirFilter::DesignSpectra() {
+// Gain per bin along the slope, a factor 2^(slope / 6) per octave from the centre bin
+// (the exponent capped at 0 with the limit, so the gain at 1), its natural logarithm for
+// the minimum phase, and the average gain over both channels (untilted bins count 1).
+void TiltFirFilter::DesignTilt(bool tilted0, bool tilted1) {
   const int h = mHalfLength;
+  if (!tilted0 && !tilted1) {
+    mAverageGain = 1.0;
+    return;
+  }
   const double logCentre = std::log2(static_cast<double>(CentreBin(mCenterFrequency, mSampleRate, h)));
   const double exponent = mSlope / 6.0;
-  FftComplex* spectra[kChannels] = {mSpectra[0].Get(), mSpectra[1].Get()};
+  const double* binLog2 = mBinLog2.Get();
+  double* gains = mTiltGains.Get();
+  double* logs = mTiltLogs.Get();
   double gainSum = 0.0;
   for (int i = 0; i <= h; ++i) {
-    const double logBin = i == 0 ? 0.0 : std::log2(static_cast<double>(i));
-    double gain = std::pow(2.0, (logBin - logCentre) * exponent);
-    if (mLimit) gain = std::min(gain, 1.0);
-    const double gain0 = (mChannelMap == kMapBoth || mChannelMap == kMapChannel0) ? gain : 1.0;
-    const double gain1 = (mChannelMap == kMapBoth || mChannelMap == kMapChannel1) ? gain : 1.0;
+    double power = (binLog2[i] - logCentre) * exponent;
+    if (mLimit) power = std::min(power, 0.0);
+    const double gain = std::exp2(power);
+    gains[i] = gain;
+    logs[i] = power * kLn2;
+    const double gain0 = tilted0 ? gain : 1.0;
+    const double gain1 = tilted1 ? gain : 1.0;
     gainSum += (gain0 + gain1) / 2.0;
-    const double gains[kChannels] = {gain0, gain1};
-    for (int c = 0; c < kChannels; ++c) {
-      spectra[c][i] = {gains[c], 0.0};
-      if (i > 0 && i < h) spectra[c][mLength - i] = {gains[c], 0.0};
-    }
   }
   mAverageGain = gainSum / (h + 1);
 }
 
-// Keeps each bin's magnitude and gives it the minimum phase of that magnitude response.
-void TiltFirFilter::MakeMinimumPhase(int channel) {
-  FftComplex* spectrum = mSpectra[channel].Get();
-  FftComplex* logMagnitude = mLogMagnitudes[channel].Get();
+// The impulse of an untilted channel: a unit pulse at the impulse's centre (N/2 in linear
+// phase, 0 in minimum phase).
+void TiltFirFilter::UnitPulse(double* impulse) const {
+  std::memset(impulse, 0, sizeof(double) * static_cast<size_t>(mLength));
+  impulse[mLinearPhase ? mHalfLength : 0] = 1.0;
+}
+
+void TiltFirFilter::TiltedImpulse(double* impulse) {
+  FftComplex* spectrum = mInverseWork.Get();
+  if (mLinearPhase) {
+    LinearPhaseSpectrum(spectrum);
+  } else {
+    MinimumPhaseSpectrum(spectrum);
+  }
+  FftRealInverse(spectrum, impulse, mLength);
+}
+
+// The real gains scaled by 1/N, bin k times (-1)^k: the zero-phase impulse moved by N/2,
+// so that it comes out centred in the block.
+void TiltFirFilter::LinearPhaseSpectrum(FftComplex* spectrum) const {
   const int n = mLength;
-  for (int i = 0; i < n; ++i) {
-    const double magnitude = Magnitude(spectrum[i]);
-    // The designed spectrum is symmetric: a bin above the middle usually repeats the
-    // magnitude of its mirror, whose logarithm is known already.
-    const bool mirrored = i > n / 2 && magnitude == Magnitude(spectrum[n - i]);
-    logMagnitude[i] = {mirrored ? logMagnitude[n - i].re : std::log(magnitude), 0.0};
+  const int h = mHalfLength;
+  const double scale = 1.0 / n;
+  const double* gains = mTiltGains.Get();
+  const int32_t* bins = mSlotBins.Get();
+  spectrum[0] = {gains[0] * scale, gains[h] * scale};
+  for (int s = 1; s < h; ++s) {
+    const int bin = bins[s];
+    spectrum[s] = {gains[bin < h ? bin : n - bin] * ((bin & 1) ? -scale : scale), 0.0};
   }
-  MinimumPhase(logMagnitude, n, mFoldWeights.Get());
-  for (int i = 0; i < n; ++i) {
-    const double magnitude = Magnitude(spectrum[i]);
+}
+
+// Keeps each bin's gain and gives it the minimum phase of the tilt's magnitude response:
+// the imaginary part of the folded cepstrum's spectrum.
+void TiltFirFilter::MinimumPhaseSpectrum(FftComplex* spectrum) {
+  const int n = mLength;
+  const int h = mHalfLength;
+  const double scale = 1.0 / n;
+  const double* gains = mTiltGains.Get();
+  const double* logs = mTiltLogs.Get();
+  double* logMagnitudes = mLogMagnitudes.Get();
+  for (int i = 0; i <= h; ++i) logMagnitudes[i] = logs[i];
+  for (int i = 1; i < h; ++i) logMagnitudes[n - i] = logs[i];
+  FoldedCepstrumSpectrum(mFoldWeights.Get());
+  const FftComplex* logSpectrum = mMinimumPhaseWork.Get();
+  const int32_t* bins = mSlotBins.Get();
+  spectrum[0] = {gains[0] * scale, gains[h] * scale};
+  for (int s = 1; s < h; ++s) {
+    const int bin = bins[s];
+    const double gain = gains[bin < h ? bin : n - bin];
     double sine, cosine;
-    SineAndCosine(-logMagnitude[i].im, sine, cosine);
-    spectrum[i] = {magnitude * cosine, magnitude * sine};
+    SineAndCosine(logSpectrum[s].im, sine, cosine);
+    spectrum[s] = {(gain * cosine) * scale, (gain * sine) * scale};
   }
+}
+
+// From the N log magnitudes in mLogMagnitudes (a real filter's: bins k and N - k alike) to
+// the half spectrum of the folded cepstrum in mMinimumPhaseWork: its imaginary parts are
+// the minimum phase, its real parts the log magnitudes except for the cepstrum's value at
+// N/2, which the caller adds when it needs them (FftRealForwardPadded leaves it out).
+// Returns that value. The cepstrum of an even signal is real: only real parts are folded.
+double TiltFirFilter::FoldedCepstrumSpectrum(const double* weights) {
+  const int n = mLength;
+  const int h = mHalfLength;
+  const double scale = 1.0 / n;
+  double* samples = mLogMagnitudes.Get();
+  FftComplex* spectrum = mMinimumPhaseWork.Get();
+  const int32_t* bins = mSlotBins.Get();
+  FftRealForward(samples, spectrum, n);
+  samples[0] = (spectrum[0].re * weights[0]) * scale;
+  const double middle = (spectrum[0].im * weights[h]) * scale;
+  for (int s = 1; s < h; ++s) {
+    const int bin = bins[s];
+    const int j = bin < h ? bin : n - bin;
+    samples[j] = (spectrum[s].re * weights[j]) * scale;
+  }
+  // Values above N/2 have weight 0: the second half is zero but for the middle value.
+  FftRealForwardPadded(samples, spectrum, n);
+  return middle;
 }
 
 void TiltFirFilter::MinimumPhase(FftComplex* values, int n, double* weights) {
   if (!values || !weights || n != mLength || !mReady) return;
-  FftComplex* work = mMinimumPhaseWork.Get();
-  const int32_t* order = FftPermuteTable(n);
-  std::memcpy(work, values, sizeof(FftComplex) * static_cast<size_t>(n));
-  FftTransform(work, n, 0);
-  // Fold the cepstrum onto its causal half: cepstrum value j (at position order[j] of the
-  // transform) times its weight, scaled by 1/n and put back at the same position for the
-  // inverse transform, in one pass.
-  const int half = n / 2;
-  for (int i = 0; i < n; ++i) weights[i] = (i == 0 || i == half) ? 1.0 : (i < half ? 2.0 : 0.0);
-  const double scale = 1.0 / n;
-  for (int j = 0; j < n; ++j) {
-    const FftComplex c = work[order[j]];
-    values[order[j]] = {(c.re * weights[j]) * scale, (c.im * weights[j]) * scale};
-  }
-  FftTransform(values, n, 1);
-}
-
-void TiltFirFilter::SpectraToImpulses() {
-  const int32_t* order = FftPermuteTable(mLength);
-  const double scale = 1.0 / mLength;
-  for (int c = 0; c < kChannels; ++c) {
-    const FftComplex* spectrum = mSpectra[c].Get();
-    FftComplex* work = mInverseWork[c].Get();
-    for (int i = 0; i < mLength; ++i) work[order[i]] = {spectrum[i].re * scale, spectrum[i].im * scale};
-    FftTransform(work, mLength, 1);
-    double* impulse = mCurrentImpulses[c].Get();
-    for (int t = 0; t < mLength; ++t) impulse[t] = work[t].re;
-    // The zero-phase impulse sits around sample 0; centre it in the block.
-    if (mLinearPhase) RotateSamples(impulse, mLength, mHalfLength);
-    std::memcpy(mImpulse.GetChannel(c), impulse, sizeof(double) * static_cast<size_t>(mLength));
+  const int h = mHalfLength;
+  for (int i = 0; i < n; ++i) weights[i] = (i == 0 || i == h) ? 1.0 : (i < h ? 2.0 : 0.0);
+  double* logMagnitudes = mLogMagnitudes.Get();
+  for (int i = 0; i < n; ++i) logMagnitudes[i] = values[i].re;
+  const double middle = FoldedCepstrumSpectrum(weights);
+  // The middle value of the cepstrum adds (-1)^k to bin k. The result is the conjugate
+  // of the spectrum: bin k of the half spectrum gives bins k and n - k.
+  const FftComplex* spectrum = mMinimumPhaseWork.Get();
+  const int32_t* bins = mSlotBins.Get();
+  values[0] = {spectrum[0].re + middle, 0.0};
+  values[h] = {spectrum[0].im + middle, 0.0};
+  for (int s = 1; s < h; ++s) {
+    const int bin = bins[s];
+    const double re = spectrum[s].re + ((bin & 1) ? -middle : middle);
+    values[bin] = {re, -spectrum[s].im};
+    values[n - bin] = {re, spectrum[s].im};
   }
 }
 

@@ -4,6 +4,8 @@
 // block with it through a MultiStageConvolver.
 #pragma once
 
+#include <cstdint>
+
 #include "dsp/FftConvolver.h"
 #include "dsp/MultiStageConvolver.h"
 #include "framework/HeapBuffer.h"
@@ -67,7 +69,9 @@ class TiltFirFilter {
   }
 
   // Replaces an array of n log magnitudes by the conjugate complex logarithm of the
-  // minimum-phase response with that magnitude (cepstral method).
+  // minimum-phase response with that magnitude (cepstral method). The magnitude is that of
+  // a real filter (bins k and n - k alike); only the real parts are read. `weights`
+  // receives the fold weights (1 at 0 and n/2, 2 between, 0 above). n must be the length.
   void MinimumPhase(FftComplex* values, int n, double* weights);
   void FreeBuffers();
 
@@ -100,18 +104,30 @@ class TiltFirFilter {
 
  private:
   bool Allocate();
-  void DesignSpectra();
-  void MakeMinimumPhase(int channel);
-  void SpectraToImpulses();
+  void FillTables();
+  void DesignTilt(bool tilted0, bool tilted1);
+  void TiltedImpulse(double* impulse);
+  void LinearPhaseSpectrum(FftComplex* spectrum) const;
+  void MinimumPhaseSpectrum(FftComplex* spectrum);
+  double FoldedCepstrumSpectrum(const double* weights);
+  void UnitPulse(double* impulse) const;
 
   int mBlockPosition = 0;
   int mLength = 0;
   int mDoubleLength = 0;
   plugfw::TypedBuffer<double> mBlockBuffers[kChannels];
   double* mBlockPointers[kChannels] = {nullptr, nullptr};
-  plugfw::TypedBuffer<FftComplex> mInverseWork[kChannels];
-  plugfw::TypedBuffer<FftComplex> mSpectra[kChannels];
-  plugfw::TypedBuffer<FftComplex> mLogMagnitudes[kChannels];
+  // Every spectrum is the half spectrum of a real signal (FftRealForward), in the
+  // transform's order; value s holds bin mSlotBins[s].
+  plugfw::TypedBuffer<FftComplex> mInverseWork;
+  // The tilt's gain per bin 0 .. N/2 and, in minimum phase, its natural logarithm.
+  plugfw::TypedBuffer<double> mTiltGains;
+  plugfw::TypedBuffer<double> mTiltLogs;
+  // log2 of each bin 0 .. N/2 (0 for bin 0); the bin each half-spectrum value holds.
+  plugfw::TypedBuffer<double> mBinLog2;
+  plugfw::TypedBuffer<int32_t> mSlotBins;
+  // Minimum phase: N samples (log magnitudes, then the folded cepstrum) and a half spectrum.
+  plugfw::TypedBuffer<double> mLogMagnitudes;
   plugfw::TypedBuffer<FftComplex> mMinimumPhaseWork;
   plugfw::TypedBuffer<double> mFoldWeights;
   double mSlope = 0.0;

@@ -346,7 +346,8 @@ TEST(ConvolutionChannels, ChangingTheChannelCountRestartsTheHistoryAndKeepsChann
   }
 }
 
-TEST(ConvolutionChannels, OneImpulseChannelPairsTwoInputsInOneTransform) {
+// Two inputs against a one-channel impulse: each channel's block is a slot of its own.
+TEST(ConvolutionChannels, OneImpulseChannelFiltersBothInputs) {
   const std::vector<double> taps = RandomImpulse(1024, 73);
   ImpulseResponse impulse;
   convtest::Load(impulse, {taps});
@@ -354,10 +355,47 @@ TEST(ConvolutionChannels, OneImpulseChannelPairsTwoInputsInOneTransform) {
   SetPluginPlan(engine, impulse, 1024);
   const Channels input = RandomInput(2, 4096, 74);
   const Channels output = Stream(engine, input, convtest::EvenBlocks(4096, 1024));
-  EXPECT_EQ(engine.GetStage(0)->GetSlotFlag(0, 0), FftConvolver::kSlotPacked);
+  EXPECT_EQ(engine.GetStage(0)->GetSlotFlag(0, 0), FftConvolver::kSlotOwn);
+  EXPECT_EQ(engine.GetStage(0)->GetSlotFlag(1, 0), FftConvolver::kSlotOwn);
   for (int c = 0; c < 2; ++c) {
     EXPECT_LE(WorstDifference(output[static_cast<size_t>(c)], Convolve(input[static_cast<size_t>(c)], taps)),
               kTolerance * convtest::SumOfMagnitudes(taps));
+  }
+}
+
+// A channel's output depends on its own input alone, bit for bit: changing the other
+// channel's input (or silencing it) leaves it exactly as it was, whatever the impulse's
+// channel count and the plan.
+TEST(ConvolutionChannels, EachOutputIgnoresTheOtherChannelsInput) {
+  struct Case {
+    int taps, impulseChannels, allowance, knownBlock;
+  };
+  for (const Case& c : {Case{1024, 1, 1, 4096}, Case{1024, 2, 1, 4096}, Case{3000, 1, 0, 0}, Case{3000, 2, 0, 0}}) {
+    SCOPED_TRACE(::testing::Message() << c.taps << " taps, " << c.impulseChannels << " impulse channels, allowance "
+                                      << c.allowance);
+    Channels h;
+    for (int j = 0; j < c.impulseChannels; ++j) h.push_back(RandomImpulse(c.taps, 80 + static_cast<uint64_t>(j)));
+    const Channels input = RandomInput(2, 8192, 82);
+    Channels otherRight = input;
+    otherRight[1] = Random(83).Signal(8192);
+    Channels silentRight = input;
+    std::fill(silentRight[1].begin(), silentRight[1].end(), 0.0);
+    Channels outputs[3];
+    const Channels* inputs[3] = {&input, &otherRight, &silentRight};
+    for (int run = 0; run < 3; ++run) {
+      ImpulseResponse impulse;
+      convtest::Load(impulse, h);
+      MultiStageConvolver engine;
+      engine.SetImpulse(impulse, 0, c.knownBlock, 0, 0, c.allowance, true);
+      outputs[run] = Stream(engine, *inputs[run], convtest::EvenBlocks(8192, 1024));
+    }
+    ASSERT_EQ(outputs[0][0].size(), outputs[1][0].size());
+    ASSERT_EQ(outputs[0][0].size(), outputs[2][0].size());
+    for (int run = 1; run < 3; ++run) {
+      for (size_t i = 0; i < outputs[0][0].size(); ++i) {
+        ASSERT_EQ(outputs[run][0][i], outputs[0][0][i]) << "run " << run << " sample " << i;
+      }
+    }
   }
 }
 

@@ -91,6 +91,31 @@ TEST(ConvolutionBlockQueue, CopiesOutAcrossBlocksWithSkip) {
   EXPECT_EQ(queue.CopyOut(6000 * 8, out.data(), 4000 * 8), 1000 * 8);
 }
 
+// Peek hands out the unread bytes in place only where they lie in one block.
+TEST(ConvolutionBlockQueue, PeekReadsInPlaceWithinOneBlockOnly) {
+  BlockQueue queue;
+  std::vector<double> all;
+  for (int chunk = 0; chunk < 3; ++chunk) {
+    const std::vector<double> values = Ramp(3000, chunk * 3000.0);
+    ASSERT_NE(queue.Add(values.data(), static_cast<int>(values.size() * 8)), nullptr);
+    all.insert(all.end(), values.begin(), values.end());
+  }
+  // Blocks: samples 0..5999 and 6000..8999.
+  const double* first = static_cast<const double*>(queue.Peek(6000 * 8));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(std::vector<double>(first, first + 6000), std::vector<double>(all.begin(), all.begin() + 6000));
+  EXPECT_EQ(queue.Peek(6001 * 8), nullptr);
+  queue.Advance(5000 * 8);
+  EXPECT_EQ(queue.Peek(1001 * 8), nullptr);
+  queue.Advance(1000 * 8);
+  const double* second = static_cast<const double*>(queue.Peek(3000 * 8));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(std::vector<double>(second, second + 3000), std::vector<double>(all.begin() + 6000, all.end()));
+  for (int bytes : {0, -8, 3001 * 8}) EXPECT_EQ(queue.Peek(bytes), nullptr) << bytes;
+  queue.Advance(3000 * 8);
+  EXPECT_EQ(queue.Peek(8), nullptr);
+}
+
 TEST(ConvolutionBlockQueue, ZerosForNullDataAndNothingForEmptyAdds) {
   BlockQueue queue;
   EXPECT_EQ(queue.Add(nullptr, 0), nullptr);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "dsp/FftTables.h"
 #include "dsp/MultiStageConvolver.h"
 #include "tests/dsp/ConvolutionTestSupport.h"
+#include "tests/dsp/FftPathScope.h"
 #include "tests/dsp/FftTestSignals.h"
 
 namespace {
@@ -21,33 +24,10 @@ using ffttest::Random;
 
 constexpr double kRelativeTolerance = 1e-12;
 
-const FftPath kAllPaths[] = {FftPath::kPortable, FftPath::kSse2, FftPath::kAvx2Fma};
+using ffttest::kAllPaths;
+using ffttest::PathScope;
 
-std::string Name(FftPath path) {
-  switch (path) {
-    case FftPath::kPortable:
-      return "portable";
-    case FftPath::kSse2:
-      return "SSE2";
-    case FftPath::kAvx2Fma:
-      return "AVX2/FMA";
-  }
-  return "?";
-}
-
-// Runs a test body on one path and puts the process's choice back afterwards.
-class PathScope {
- public:
-  explicit PathScope(FftPath path) : mPrevious(FftActivePath()), mActive(FftUsePath(path)) {}
-  ~PathScope() { FftUsePath(mPrevious); }
-  PathScope(const PathScope&) = delete;
-  PathScope& operator=(const PathScope&) = delete;
-  bool Active() const { return mActive; }
-
- private:
-  FftPath mPrevious;
-  bool mActive;
-};
+std::string Name(FftPath path) { return ffttest::PathName(path); }
 
 std::vector<FftComplex> RandomValues(int n, uint64_t seed) {
   Random random(seed);
@@ -195,6 +175,106 @@ TEST(FftPaths, SumsOfProductsInOnePassEqualOnePassPerTerm) {
           EXPECT_EQ(WorstDifference(got, expected), 0.0)
               << Name(path) << " count " << count << " terms " << terms << (accumulate ? " accumulating" : "");
         }
+      }
+    }
+  }
+}
+
+// The engine's input cleaning on every path: each sample times the scale, or 0 where that
+// is not finite or below 2^-54 in magnitude, and the test whether any sample (as given, or
+// as written) exceeds the threshold, at every length (vector tails included), in place too.
+TEST(FftPaths, CleanCopyFollowsTheRuleOnEveryPath) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double specials[] = {nan, inf, -inf, 0x1p-54, -0x1p-54, 0x1.fffffffffffffp-55, 1e-300,
+                             std::numeric_limits<double>::denorm_min(), -0.0, std::numeric_limits<double>::max(),
+                             0.25, -3.0};
+  for (FftPath path : kAllPaths) {
+    if (!FftPathAvailable(path)) continue;
+    PathScope scope(path);
+    Random random(21);
+    for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 1000}) {
+      std::vector<double> in = random.Signal(n);
+      for (int i = 0; i < n; i += 3) in[static_cast<size_t>(i)] = specials[(i / 3 + n) % 12];
+      for (double scale : {1.0, 1.0 / 512.0, 2.0}) {
+        std::vector<double> expected(in.size());
+        for (size_t i = 0; i < in.size(); ++i) {
+          const double value = in[i] * scale;
+          const double magnitude = std::fabs(value);
+          expected[i] = (magnitude >= 0x1p-54 && magnitude <= std::numeric_limits<double>::max()) ? value : 0.0;
+        }
+        for (bool probeInput : {false, true}) {
+          for (double threshold : {0.0, 0.5, 2.9, 1e300}) {
+            bool exceeds = false;
+            for (size_t i = 0; i < in.size(); ++i) exceeds = exceeds || std::fabs(probeInput ? in[i] : expected[i]) > threshold;
+            std::vector<double> out(in.size(), 7.0);
+            const std::string where = Name(path) + " n " + std::to_string(n) + " scale " + std::to_string(scale) +
+                                      (probeInput ? " probing the input" : " probing the output") + " threshold " +
+                                      std::to_string(threshold);
+            EXPECT_EQ(fftdetail::CleanCopy(in.data(), out.data(), n, scale, threshold, probeInput), exceeds) << where;
+            for (size_t i = 0; i < in.size(); ++i) {
+              ASSERT_EQ(std::memcmp(&out[i], &expected[i], sizeof(double)) == 0 || (out[i] == 0.0 && expected[i] == 0.0),
+                        true)
+                  << where << " sample " << i << ": " << out[i] << ", expected " << expected[i];
+            }
+            std::vector<double> inPlace = in;
+            EXPECT_EQ(fftdetail::CleanCopy(inPlace.data(), inPlace.data(), n, scale, threshold, probeInput), exceeds)
+                << where << " in place";
+            for (size_t i = 0; i < in.size(); ++i) ASSERT_EQ(inPlace[i], expected[i]) << where << " in place, " << i;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The direct head's sums on every path against sums in long double, at lengths that
+// leave every kind of tail.
+TEST(FftPaths, DirectSumsOnEveryPath) {
+  for (FftPath path : kAllPaths) {
+    if (!FftPathAvailable(path)) continue;
+    PathScope scope(path);
+    for (int length : {1, 3, 64}) {
+      for (int n : {1, 5, 31, 32, 33, 63, 64, 65, 1024}) {
+        Random random(static_cast<uint64_t>(length * 1000 + n));
+        const std::vector<double> taps = random.Signal(length);
+        const std::vector<double> past = random.Signal(n + length - 1);
+        std::vector<double> out(static_cast<size_t>(n), NAN);
+        fftdetail::DirectSums(taps.data(), length, past.data(), out.data(), n);
+        double scale = 0;
+        for (double t : taps) scale += std::fabs(t);
+        for (int j = 0; j < n; ++j) {
+          long double sum = 0;
+          for (int k = 0; k < length; ++k) sum += static_cast<long double>(taps[static_cast<size_t>(k)]) * past[static_cast<size_t>(j + k)];
+          ASSERT_LE(std::fabs(out[static_cast<size_t>(j)] - static_cast<double>(sum)), kRelativeTolerance * scale)
+              << Name(path) << " length " << length << " n " << n << " output " << j;
+        }
+      }
+    }
+  }
+}
+
+// The engine's inverse with overlap-add gives, on every path, exactly the inverse's
+// samples added to the overlap (first half) and the new overlap (second half).
+TEST(FftPaths, InverseWithOverlapAddEqualsTheInverseAddedToTheOverlap) {
+  for (FftPath path : kAllPaths) {
+    if (!FftPathAvailable(path)) continue;
+    PathScope scope(path);
+    for (int n = kFftMinSize; n <= 65536; n *= 2) {
+      const int half = n / 2;
+      const std::vector<FftComplex> spectrum = RandomValues(half, 300 + static_cast<uint64_t>(n));
+      const std::vector<double> overlap = Random(301 + static_cast<uint64_t>(n)).Signal(half);
+      std::vector<FftComplex> work = spectrum;
+      std::vector<double> samples(static_cast<size_t>(n));
+      FftRealInverse(work.data(), samples.data(), n);
+      work = spectrum;
+      std::vector<double> scratch(static_cast<size_t>(half)), out(static_cast<size_t>(half)), newOverlap = overlap;
+      fftdetail::RealInverseOverlapAdd(work.data(), scratch.data(), out.data(), newOverlap.data(), n);
+      for (int i = 0; i < half; ++i) {
+        ASSERT_EQ(out[static_cast<size_t>(i)], samples[static_cast<size_t>(i)] + overlap[static_cast<size_t>(i)])
+            << Name(path) << " size " << n << " sample " << i;
+        ASSERT_EQ(newOverlap[static_cast<size_t>(i)], samples[static_cast<size_t>(half + i)])
+            << Name(path) << " size " << n << " sample " << half + i;
       }
     }
   }

@@ -20,3 +20,8 @@ ombrel_add_test(dsp_convolution_queues
 ombrel_add_test(dsp_fft_paths
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/FftPathsTest.cpp
   LIBS dsp)
+
+# The real transforms on every instruction-set path against a direct DFT.
+ombrel_add_test(dsp_fft_real
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FftRealTest.cpp
+  LIBS dsp)
