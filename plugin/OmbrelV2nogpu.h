@@ -227,12 +227,16 @@ class OmbrelV2nogpu : public OMBREL_WRAPPER_CLASS,
   void InitModeParam(int paramIdx, const char* name);
   void InitExtraParameters();
 
+  // The signal chain's set-up and its latency (OmbrelV2nogpuDsp.cpp).
   void InitDsp();
   void ReinitDsp();
   void ComputeCoefficients(double sampleRate);
   void ConfigureIirFilters(bool reset);
   void ConfigureFirFilter();
   void SetDryDelayLengths(int latency);
+  void Redesign();
+  void LatencyStep(plugfw::ParamChangeSource source);
+  bool ReportsLatencyAtOnce() const;
 
   void React(int paramIdx);
   void ReactToHostParam(int paramIdx, double value);
@@ -241,9 +245,6 @@ class OmbrelV2nogpu : public OMBREL_WRAPPER_CLASS,
   void SettleMixBeforeFirstBlock();
   // Where the mix glides to: "Mix", or the dry signal while "ByPass" is on.
   double MixTarget() const;
-  void Redesign();
-  void LatencyStep(plugfw::ParamChangeSource source);
-  bool ReportsLatencyAtOnce() const;
   void ApplyGuiScale();
   bool EditorOpen() const;
   void LoadPresetFromMenu();

@@ -1,4 +1,4 @@
-// The block signal chain, the DSP set-up at construction and reset.
+// The block signal chain, and its reset when the sample rate or block size changes.
 #include <algorithm>
 #include <cmath>
 
@@ -57,56 +57,7 @@ inline double Clamp(double x, double limit) { return std::min(std::max(x, -limit
 
 }  // namespace
 
-// ---- Set-up ----
-
-void OmbrelV2nogpu::ComputeCoefficients(double sampleRate) {
-  mDbPerNeper = 20.0 / std::log(10.0);
-  mClipAttack = std::pow(10.0, -1.0 / (0.001 * sampleRate));
-  mClipRelease = std::pow(10.0, -1.0 / (0.5 * sampleRate));
-  mRefreshIntervalSamples = static_cast<int>(std::trunc(mRefreshIntervalMs * 0.001 * sampleRate));
-  mRefreshCounter = 0;
-  mSamplesPerMs = sampleRate / 1000.0;
-  mMixCoefficient = std::pow(10.0, -1.0 / (0.05 * sampleRate));
-}
-
-void OmbrelV2nogpu::InitDsp() {
-  ComputeCoefficients(mSampleRate);
-  mTiltLow = -6.0;
-  mTiltHigh = 6.0;
-  mTilt.store(0.0, kRelaxed);
-  ConfigureIirFilters(true);
-
-  mFir = std::make_unique<TiltFirFilter>();
-  mFir->SetQuality(mSampleRate, mQuality.load(kRelaxed), mFilterMode.load(kRelaxed));
-  ConfigureFirFilter();
-
-  for (DryDelayLine& line : mDryDelay) {
-    line.buffer = std::make_unique<double[]>(kDryDelayCapacity);
-    line.capacity = kDryDelayCapacity;
-    line.length = 0;
-    line.position = 0;
-  }
-  const int latency = CurrentLatency();
-  SetDryDelayLengths(latency);
-  mPluginDelay.store(latency, std::memory_order_release);
-  // The host's bypass delay never moves while blocks run: room for the longest latency.
-  const int longest = TiltFirFilter::LengthForQuality(kHighestQuality);
-  ReserveLatency(longest + longest / 2);
-}
-
-void OmbrelV2nogpu::ReinitDsp() {
-  ComputeCoefficients(mSampleRate);
-  ConfigureIirFilters(true);
-  mFir->SetQuality(mSampleRate, mQuality.load(kRelaxed), mFilterMode.load(kRelaxed));
-  ConfigureFirFilter();
-  const int latency = CurrentLatency();
-  SetDryDelayLengths(latency);
-  if (latency != mPluginDelay.load(std::memory_order_acquire)) {
-    mLatencyFromHostChange.store(false, std::memory_order_release);
-  }
-  mPluginDelay.store(latency, std::memory_order_release);
-  if (latency != GetLatency()) ReportLatency(latency);
-}
+// ---- Reset ----
 
 void OmbrelV2nogpu::OnReset() {
   plugfw::MutexLock lock(&mBlockLock);

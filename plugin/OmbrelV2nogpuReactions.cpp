@@ -1,4 +1,4 @@
-// Reactions to parameter changes and editor commands, and the latency they lead to.
+// Reactions to parameter changes and editor commands, and the preset files of the menu.
 #include <algorithm>
 #include <clocale>
 #include <cmath>
@@ -16,8 +16,6 @@
 namespace {
 
 constexpr auto kRelaxed = std::memory_order_relaxed;
-constexpr double kIirGainPerTilt = 2.5;
-constexpr double kIirQ = 0.7;
 constexpr int kPresetNameSize = 260;
 constexpr const char* kPresetFileMarker = ".tps";
 
@@ -186,88 +184,6 @@ void OmbrelV2nogpu::SetParamValue(int paramIdx, double value, bool normalized) {
   if (current == value) return;
   SetParameterValue(paramIdx, normalized ? value : param->ToNormalized(value), false);
   PushParamValueToEditor(paramIdx, value, normalized);
-}
-
-// ---- Filters and latency ----
-
-void OmbrelV2nogpu::ConfigureIirFilters(bool reset) {
-  const double gainDb = mTilt.load(kRelaxed) * kIirGainPerTilt;
-  for (MultiModeFilter& filter : mIir) {
-    if (reset) {
-      filter.ClearSelection();
-      filter.Reset();
-    }
-    filter.Configure(MultiModeFilter::kTiltType, mCenterFrequency.load(kRelaxed), gainDb, kIirQ, 0,
-                     mSampleRate, false, false);
-  }
-}
-
-void OmbrelV2nogpu::ConfigureFirFilter() {
-  mFir->SetSlope(mTilt.load(kRelaxed));
-  mFir->SetCenterFrequency(mCenterFrequency.load(kRelaxed));
-  mFir->SetLimitSpectrum(mLimitSpectrum.load(kRelaxed) != 0);
-  mFir->SetChannelMap(TiltFirFilter::ChannelMapForMode(mChannelMode.load(kRelaxed)));
-}
-
-// A line whose length changes restarts from silence at position 0, so the position never
-// lies beyond the new length and no sample of an older length comes back.
-void OmbrelV2nogpu::SetDryDelayLengths(int latency) {
-  for (DryDelayLine& line : mDryDelay) {
-    const int length = std::min(line.capacity, std::max(latency, 0));
-    if (length == line.length) continue;
-    line.length = length;
-    line.position = 0;
-    if (line.buffer) std::fill(line.buffer.get(), line.buffer.get() + line.capacity, 0.0);
-  }
-}
-
-void OmbrelV2nogpu::Redesign() {
-  ConfigureIirFilters(false);
-  ConfigureFirFilter();
-  SetDryDelayLengths(CurrentLatency());
-}
-
-int OmbrelV2nogpu::CurrentLatency() const {
-  if (mFilterMode.load(kRelaxed) == kModeZeroDelay || !mFir) return 0;
-  return mFir->Latency();
-}
-
-int OmbrelV2nogpu::LatencyInMode(int filterMode) const {
-  if (filterMode == kModeZeroDelay || !mFir) return 0;
-  return mFir->LatencyInPhase(filterMode == kModeLinearPhase);
-}
-
-bool OmbrelV2nogpu::ReportsLatencyAtOnce() const {
-  switch (GetHostId()) {
-    case 7:
-    case 21:
-    case 22:
-    case 26:
-    case 38:
-    case 45:
-      return true;
-    case 9:
-      return mHostVersion == 0;
-    default:
-      return false;
-  }
-}
-
-// The processor's latency, and with it the bypass delay, changes only while no block runs.
-void OmbrelV2nogpu::LatencyStep(plugfw::ParamChangeSource source) {
-  plugfw::MutexLock lock(&mBlockLock);
-  const int latency = CurrentLatency();
-  if (latency != mPluginDelay.load(std::memory_order_acquire)) {
-    mLatencyFromHostChange.store(source == plugfw::kParamChangeHost, std::memory_order_release);
-  }
-  mPluginDelay.store(latency, std::memory_order_release);
-  if (ReportsLatencyAtOnce() && latency != GetLatency()) SetLatency(latency);
-}
-
-void OmbrelV2nogpu::ReportLatency(int samples) {
-  if (GetHostId() == plugfw::kHostNotIdentified) return;
-  plugfw::MutexLock lock(&mBlockLock);
-  SetLatency(samples);
 }
 
 // ---- Preset files ----
