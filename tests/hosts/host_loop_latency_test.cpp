@@ -26,8 +26,6 @@ constexpr unsigned kFewIdlePeriodsMs = 3 * kIdlePeriodMs;
 // A host without a loop depends on the plug-in's own thread, which the machine schedules:
 // the wait for it is bounded generously in real time.
 constexpr auto kLongestRealWait = std::chrono::seconds(10);
-// After the one-second fade-in of the "ZD" filters.
-constexpr int64_t kImpulseAt = 50000;
 
 struct HostCase {
   HostLoopMode loop;
@@ -62,17 +60,6 @@ RenderOptions OptionsFor(const HostCase& host) {
   return options;
 }
 
-// The delay of an impulse through the plug-in, with a flat tilt: in the new setting, after
-// the fade-in of the "ZD" filters.
-int64_t MeasuredDelay(Session& session) {
-  const RenderOptions options;
-  const AudioBuffer input = host_test::MakeImpulse(2, kImpulseAt + 8192, options.sampleRate, kImpulseAt, 0.5);
-  AudioBuffer output;
-  std::string error;
-  EXPECT_TRUE(session.AudioEngine().Render(input, {}, &output, nullptr, &error)) << error;
-  return host_test::PeakFrame(output.channels[0]) - kImpulseAt;
-}
-
 // Lets the host idle until it holds `expected`: a few idle periods for a host that serves
 // the plug-in's idle work itself; for one that does not, until the plug-in's own thread has
 // told it (bounded in real time).
@@ -83,16 +70,6 @@ bool HostComesToHold(Session& session, Steinberg::uint32 expected) {
   const auto until = std::chrono::steady_clock::now() + kLongestRealWait;
   while (plugin.HeldLatency() != expected && std::chrono::steady_clock::now() < until) plugin.Loop().Wait(1);
   return plugin.HeldLatency() == expected;
-}
-
-// Saved by a session of its own, which must be gone before the session under test starts:
-// its host's idle time would serve the other's plug-in on the same thread.
-std::vector<char> StateWith(const std::vector<std::string>& sets, const RenderOptions& options = RenderOptions()) {
-  std::vector<char> bytes;
-  auto source = host_test::StartSession(sets, 2, options);
-  std::string error;
-  if (!source || !source->Plugin().SaveState(&bytes, &error)) ADD_FAILURE() << "no state: " << error;
-  return bytes;
 }
 
 // An automation point inside some audio, as a host plays automation back.
@@ -133,7 +110,7 @@ class HostLoopLatency : public ::testing::TestWithParam<LoopCase> {};
 
 TEST_P(HostLoopLatency, TheHostHoldsTheMeasuredDelayAndHearsOfItWhereItExpects) {
   const LoopCase& c = GetParam();
-  const std::vector<char> state = StateWith({"Filter Mode=NP", "Quality=Max", "Slope=50"});
+  const std::vector<char> state = host_test::SavedStateWith({"Filter Mode=NP", "Quality=Max", "Slope=50"});
   auto session = host_test::StartSession({"Slope=50"}, 2, OptionsFor(c.host));
   ASSERT_TRUE(session);
   vst3host::HostedPlugin& plugin = session->Plugin();
@@ -144,7 +121,7 @@ TEST_P(HostLoopLatency, TheHostHoldsTheMeasuredDelayAndHearsOfItWhereItExpects) 
   if (HasFatalFailure()) return;
   EXPECT_TRUE(HostComesToHold(*session, c.scenario.expected))
       << "the host holds " << plugin.HeldLatency() << ", the plug-in reports " << plugin.LatencySamples();
-  EXPECT_EQ(MeasuredDelay(*session), static_cast<int64_t>(c.scenario.expected));
+  EXPECT_EQ(host_test::MeasuredDelay(*session), static_cast<int64_t>(c.scenario.expected));
   EXPECT_EQ(plugin.HeldLatency(), c.scenario.expected);
 
   const std::vector<vst3host::RestartRecord> restarts = plugin.Handler().RestartRecords();
@@ -184,13 +161,13 @@ INSTANTIATE_TEST_SUITE_P(ModesHostsAndChanges, HostLoopLatency, ::testing::Value
 TEST(HostLoopLatencyAtOpen, AStateLoadedBeforeProcessingStartsIsHeldFromTheStart) {
   host_test::TempFolder folder;
   const std::string path = folder.File("lp-max.vstpreset");
-  host_test::WriteBytes(path, StateWith({"Filter Mode=LP", "Quality=Max", "Slope=50"}));
+  host_test::WriteBytes(path, host_test::SavedStateWith({"Filter Mode=LP", "Quality=Max", "Slope=50"}));
   for (HostLoopMode loop : {HostLoopMode::kNone, HostLoopMode::kRunLoop, HostLoopMode::kPump}) {
     for (const char* name : {"Ardour", ""}) {
       auto session = host_test::StartSession({}, 2, OptionsFor(HostCase{loop, name}), path);
       ASSERT_TRUE(session);
       EXPECT_EQ(session->Plugin().HeldLatency(), 6144u) << HostLabel(HostCase{loop, name});
-      EXPECT_EQ(MeasuredDelay(*session), 6144) << HostLabel(HostCase{loop, name});
+      EXPECT_EQ(host_test::MeasuredDelay(*session), 6144) << HostLabel(HostCase{loop, name});
       for (const vst3host::RestartRecord& restart : session->Plugin().Handler().RestartRecords()) {
         EXPECT_TRUE(session->Plugin().IsExpectedRestart(restart)) << HostLabel(HostCase{loop, name});
       }

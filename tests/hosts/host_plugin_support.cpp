@@ -70,6 +70,25 @@ vst3host::AudioBuffer RenderThrough(const std::vector<std::string>& sets, const 
   return output;
 }
 
+std::vector<char> SavedStateWith(const std::vector<std::string>& sets, const RenderOptions& options) {
+  std::vector<char> bytes;
+  auto source = StartSession(sets, 2, options);
+  std::string error;
+  if (!source || !source->Plugin().SaveState(&bytes, &error)) ADD_FAILURE() << "no state: " << error;
+  return bytes;
+}
+
+int64_t MeasuredDelay(vst3host::tool::Session& session) {
+  // After the one-second fade-in of the "ZD" filters.
+  constexpr int64_t kImpulseAt = 50000;
+  const RenderOptions options;
+  const vst3host::AudioBuffer input = MakeImpulse(2, kImpulseAt + 8192, options.sampleRate, kImpulseAt, 0.5);
+  vst3host::AudioBuffer output;
+  std::string error;
+  EXPECT_TRUE(session.AudioEngine().Render(input, {}, &output, nullptr, &error)) << error;
+  return PeakFrame(output.channels[0]) - kImpulseAt;
+}
+
 vst3host::AudioBuffer RoundedToFloat(const vst3host::AudioBuffer& audio) {
   vst3host::AudioBuffer rounded = audio;
   for (auto& channel : rounded.channels) {

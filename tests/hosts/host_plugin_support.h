@@ -2,6 +2,7 @@
 // sessions of the tool's host on it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,13 @@ std::unique_ptr<vst3host::tool::Session> StartSession(const std::vector<std::str
 vst3host::AudioBuffer RenderThrough(const std::vector<std::string>& sets, const vst3host::AudioBuffer& input,
                                     const RenderOptions& options, Steinberg::uint32* latency = nullptr,
                                     std::vector<vst3host::AutomationPoint> points = {});
+
+// The state of a session of its own with the values: that session is gone before the session
+// under test starts, so its host's idle time cannot serve the other's plug-in on the thread.
+std::vector<char> SavedStateWith(const std::vector<std::string>& sets, const RenderOptions& options = RenderOptions());
+
+// The delay of an impulse through the session's plug-in, found by its peak (for a flat tilt).
+int64_t MeasuredDelay(vst3host::tool::Session& session);
 
 // The input as a 32-bit host hands it over: every sample rounded to float.
 vst3host::AudioBuffer RoundedToFloat(const vst3host::AudioBuffer& audio);

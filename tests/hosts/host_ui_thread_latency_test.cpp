@@ -13,12 +13,8 @@
 namespace {
 
 using host_test::RenderOptions;
-using vst3host::AudioBuffer;
 using vst3host::HostLoopMode;
 using vst3host::tool::Session;
-
-// After the one-second fade-in of the "ZD" filters.
-constexpr int64_t kImpulseAt = 50000;
 
 enum Mode { kLP, kNP, kZD };
 const char* const kModeTexts[] = {"LP", "NP", "ZD"};
@@ -55,15 +51,6 @@ RenderOptions NoLoop(const char* hostName) {
   return options;
 }
 
-// Saved by a session of its own, gone before the session under test starts.
-std::vector<char> StateWith(const std::vector<std::string>& sets) {
-  std::vector<char> bytes;
-  auto source = host_test::StartSession(sets, 2);
-  std::string error;
-  if (!source || !source->Plugin().SaveState(&bytes, &error)) ADD_FAILURE() << "no state: " << error;
-  return bytes;
-}
-
 std::vector<std::string> SetsFor(const Quality& quality, Mode mode) {
   return {std::string("Filter Mode=") + kModeTexts[mode], std::string("Quality=") + quality.text, "Slope=50"};
 }
@@ -72,20 +59,10 @@ std::vector<std::string> SetsFor(const Quality& quality, Mode mode) {
 // from its own calls on its UI thread.
 std::unique_ptr<Session> OpenProject(host_test::TempFolder& folder, const HostCase& c) {
   const std::string path = folder.File("project.vstpreset");
-  host_test::WriteBytes(path, StateWith(SetsFor(c.quality, c.from)));
+  host_test::WriteBytes(path, host_test::SavedStateWith(SetsFor(c.quality, c.from)));
   auto session = host_test::StartSession({}, 2, NoLoop(c.hostName), path);
   if (session) session->Plugin().SetUiThreadRestartsOnly(true);
   return session;
-}
-
-// The delay of an impulse through the plug-in, with a flat tilt.
-int64_t MeasuredDelay(Session& session) {
-  const RenderOptions options;
-  const AudioBuffer input = host_test::MakeImpulse(2, kImpulseAt + 8192, options.sampleRate, kImpulseAt, 0.5);
-  AudioBuffer output;
-  std::string error;
-  EXPECT_TRUE(session.AudioEngine().Render(input, {}, &output, nullptr, &error)) << error;
-  return host_test::PeakFrame(output.channels[0]) - kImpulseAt;
 }
 
 // Every restart the host saw came on its UI thread, outside process calls.
@@ -122,7 +99,7 @@ TEST_P(UiThreadLatency, TheHostHoldsTheMeasuredDelayAsSoonAsItsCallsReturn) {
   if (HasFatalFailure()) return;
   // No idle time has passed: the host holds what its own calls told it.
   EXPECT_EQ(plugin.HeldLatency(), LatencyOf(c.to, c.quality.n));
-  EXPECT_EQ(MeasuredDelay(*session), static_cast<int64_t>(LatencyOf(c.to, c.quality.n)));
+  EXPECT_EQ(host_test::MeasuredDelay(*session), static_cast<int64_t>(LatencyOf(c.to, c.quality.n)));
   EXPECT_EQ(plugin.HeldLatency(), LatencyOf(c.to, c.quality.n));
   EXPECT_FALSE(plugin.Handler().RestartRecords().empty());
   ExpectRestartsOnTheUiThread(plugin, Label(c));
@@ -168,7 +145,7 @@ class ReactivatingHost : public ::testing::TestWithParam<ReactivatingCase> {};
 
 TEST_P(ReactivatingHost, RebuildsItsProcessingInsideTheRestartAndHoldsTheMeasuredDelay) {
   const ReactivatingCase& c = GetParam();
-  const std::vector<char> state = StateWith({"Filter Mode=NP", "Quality=Max", "Slope=50"});
+  const std::vector<char> state = host_test::SavedStateWith({"Filter Mode=NP", "Quality=Max", "Slope=50"});
   host_test::TempFolder folder;
   auto session = OpenProject(folder, HostCase{"Ardour", {"Low", 256}, kLP, kLP});
   ASSERT_TRUE(session);
@@ -181,7 +158,7 @@ TEST_P(ReactivatingHost, RebuildsItsProcessingInsideTheRestartAndHoldsTheMeasure
   EXPECT_GE(plugin.Reactivations(), 1) << c.label;
   EXPECT_EQ(plugin.StalledEngineSteps(), 0) << c.label;
   EXPECT_EQ(plugin.HeldLatency(), c.expected) << c.label;
-  EXPECT_EQ(MeasuredDelay(*session), static_cast<int64_t>(c.expected)) << c.label;
+  EXPECT_EQ(host_test::MeasuredDelay(*session), static_cast<int64_t>(c.expected)) << c.label;
   EXPECT_EQ(plugin.HeldLatency(), c.expected) << c.label;
   ExpectRestartsOnTheUiThread(plugin, c.label);
 }

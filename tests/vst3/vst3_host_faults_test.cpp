@@ -402,19 +402,73 @@ void WithHandler(Session& session, FaultyHandler& handler, Calls& calls) {
   calls.Host("setComponentHandler", [&] { return session.controller()->setComponentHandler(&handler); });
 }
 
+// The host application's methods: reached at initialize.
+void ReachThroughInitialize(Session& session, const Fault& fault, Calls& calls) {
+  FaultyHostApplication host(fault);
+  calls.Host("initialize", [&] { return session.component()->initialize(&host); });
+  calls.Host("terminate", [&] { return session.component()->terminate(); });
+}
+
+// The handler's group edits: reached when the editor sends every value.
+void ReachThroughEveryValueFromTheEditor(Session& session, const Fault& fault, Calls& calls) {
+  FaultyHandler handler(fault);
+  session.Start();
+  WithHandler(session, handler, calls);
+  calls.Editor("every value from the editor", [&] { session.plugin().NotifyHostAllParamsFromEditor(); });
+  calls.Host("setComponentHandler null", [&] { return session.controller()->setComponentHandler(nullptr); });
+}
+
+// The handler's context-menu interface and the menu's methods: reached through the host's
+// context menu opened from the editor.
+void ReachThroughTheHostContextMenu(Session& session, const Fault& fault, Calls& calls) {
+  FaultyHandler handler(fault);
+  session.Start();
+  WithHandler(session, handler, calls);
+  IPtr<IPlugView> view = owned(session.controller()->createView(ViewType::kEditor));
+  session.plugin().TakeEditor(session.plugin().GetCurrentView());
+  plugfw::gfx::IPopupMenu menu;
+  menu.AddItem("Item");
+  calls.Editor("the host's context menu", [&] { session.plugin().PopupHostContextMenu(menu, nullptr, 0, 5.f, 5.f); });
+  session.plugin().GiveUpEditor(session.plugin().GetCurrentView());
+  calls.Host("setComponentHandler null", [&] { return session.controller()->setComponentHandler(nullptr); });
+}
+
+// A stream's reads and positions: reached at setState.
+void ReachThroughSetState(Session& session, const Fault& fault, Calls& calls) {
+  session.Start();
+  FaultyStream stream(fault, SavedState());
+  calls.Host("setState", [&] { return session.component()->setState(&stream); });
+}
+
+// The parameter changes and their queues: reached at process.
+void ReachThroughProcessChanges(Session& session, const Fault& fault, Calls& calls) {
+  session.Start();
+  FaultyChanges changes(fault);
+  AudioBlock block(2, 64);
+  calls.Host("process", [&] { return session.Process(block, 64, false, &changes); });
+}
+
+// An attribute list's reads: reached at setChannelContextInfos.
+void ReachThroughChannelContext(Session& session, const Fault& fault, Calls& calls) {
+  session.Start();
+  FaultyAttributes list(fault);
+  FUnknownPtr<ChannelContext::IInfoListener> listener(session.component());
+  ASSERT_TRUE(listener);
+  calls.Host("setChannelContextInfos", [&] { return listener->setChannelContextInfos(&list); });
+}
+
+// A message's methods: reached at notify.
+void ReachThroughNotify(Session& session, const Fault& fault, Calls& calls) {
+  session.Start();
+  FaultyMessage message(fault);
+  FUnknownPtr<Vst::IConnectionPoint> point(session.component());
+  ASSERT_TRUE(point);
+  calls.Host("notify", [&] { return point->notify(&message); });
+}
+
 const HostFaultCase kHostFaults[] = {
-    {"host application", "getName",
-     [](Session& session, const Fault& fault, Calls& calls) {
-       FaultyHostApplication host(fault);
-       calls.Host("initialize", [&] { return session.component()->initialize(&host); });
-       calls.Host("terminate", [&] { return session.component()->terminate(); });
-     }},
-    {"host application", "queryInterface",
-     [](Session& session, const Fault& fault, Calls& calls) {
-       FaultyHostApplication host(fault);
-       calls.Host("initialize", [&] { return session.component()->initialize(&host); });
-       calls.Host("terminate", [&] { return session.component()->terminate(); });
-     }},
+    {"host application", "getName", ReachThroughInitialize},
+    {"host application", "queryInterface", ReachThroughInitialize},
     {"component handler", "performEdit",
      [](Session& session, const Fault& fault, Calls& calls) {
        FaultyHandler handler(fault);
@@ -442,22 +496,8 @@ const HostFaultCase kHostFaults[] = {
        calls.Editor("a gesture's end from the editor", [&] { session.plugin().EndHostParamGesture(0); });
        calls.Host("setComponentHandler null", [&] { return session.controller()->setComponentHandler(nullptr); });
      }},
-    {"component handler", "startGroupEdit",
-     [](Session& session, const Fault& fault, Calls& calls) {
-       FaultyHandler handler(fault);
-       session.Start();
-       WithHandler(session, handler, calls);
-       calls.Editor("every value from the editor", [&] { session.plugin().NotifyHostAllParamsFromEditor(); });
-       calls.Host("setComponentHandler null", [&] { return session.controller()->setComponentHandler(nullptr); });
-     }},
-    {"component handler", "finishGroupEdit",
-     [](Session& session, const Fault& fault, Calls& calls) {
-       FaultyHandler handler(fault);
-       session.Start();
-       WithHandler(session, handler, calls);
-       calls.Editor("every value from the editor", [&] { session.plugin().NotifyHostAllParamsFromEditor(); });
-       calls.Host("setComponentHandler null", [&] { return session.controller()->setComponentHandler(nullptr); });
-     }},
+    {"component handler", "startGroupEdit", ReachThroughEveryValueFromTheEditor},
+    {"component handler", "finishGroupEdit", ReachThroughEveryValueFromTheEditor},
     {"component handler", "restartComponent",
      [](Session& session, const Fault& fault, Calls& calls) {
        FaultyHandler handler(fault);
@@ -467,142 +507,27 @@ const HostFaultCase kHostFaults[] = {
        calls.Editor("new parameter titles", [&] { session.plugin().NotifyHostParamInfoChanged(); });
        calls.Host("setComponentHandler null", [&] { return session.controller()->setComponentHandler(nullptr); });
      }},
-    {"component handler", "queryInterface",
-     [](Session& session, const Fault& fault, Calls& calls) {
-       FaultyHandler handler(fault);
-       session.Start();
-       WithHandler(session, handler, calls);
-       IPtr<IPlugView> view = owned(session.controller()->createView(ViewType::kEditor));
-       session.plugin().TakeEditor(session.plugin().GetCurrentView());
-       plugfw::gfx::IPopupMenu menu;
-       menu.AddItem("Item");
-       calls.Editor("the host's context menu", [&] { session.plugin().PopupHostContextMenu(menu, nullptr, 0, 5.f, 5.f); });
-       session.plugin().GiveUpEditor(session.plugin().GetCurrentView());
-       calls.Host("setComponentHandler null", [&] { return session.controller()->setComponentHandler(nullptr); });
-     }},
-    {"component handler", "createContextMenu",
-     [](Session& session, const Fault& fault, Calls& calls) {
-       FaultyHandler handler(fault);
-       session.Start();
-       WithHandler(session, handler, calls);
-       IPtr<IPlugView> view = owned(session.controller()->createView(ViewType::kEditor));
-       session.plugin().TakeEditor(session.plugin().GetCurrentView());
-       plugfw::gfx::IPopupMenu menu;
-       menu.AddItem("Item");
-       calls.Editor("the host's context menu", [&] { session.plugin().PopupHostContextMenu(menu, nullptr, 0, 5.f, 5.f); });
-       session.plugin().GiveUpEditor(session.plugin().GetCurrentView());
-       calls.Host("setComponentHandler null", [&] { return session.controller()->setComponentHandler(nullptr); });
-     }},
-    {"context menu", "addItem",
-     [](Session& session, const Fault& fault, Calls& calls) {
-       FaultyHandler handler(fault);
-       session.Start();
-       WithHandler(session, handler, calls);
-       IPtr<IPlugView> view = owned(session.controller()->createView(ViewType::kEditor));
-       session.plugin().TakeEditor(session.plugin().GetCurrentView());
-       plugfw::gfx::IPopupMenu menu;
-       menu.AddItem("Item");
-       calls.Editor("the host's context menu", [&] { session.plugin().PopupHostContextMenu(menu, nullptr, 0, 5.f, 5.f); });
-       session.plugin().GiveUpEditor(session.plugin().GetCurrentView());
-       calls.Host("setComponentHandler null", [&] { return session.controller()->setComponentHandler(nullptr); });
-     }},
-    {"context menu", "popup",
-     [](Session& session, const Fault& fault, Calls& calls) {
-       FaultyHandler handler(fault);
-       session.Start();
-       WithHandler(session, handler, calls);
-       IPtr<IPlugView> view = owned(session.controller()->createView(ViewType::kEditor));
-       session.plugin().TakeEditor(session.plugin().GetCurrentView());
-       plugfw::gfx::IPopupMenu menu;
-       menu.AddItem("Item");
-       calls.Editor("the host's context menu", [&] { session.plugin().PopupHostContextMenu(menu, nullptr, 0, 5.f, 5.f); });
-       session.plugin().GiveUpEditor(session.plugin().GetCurrentView());
-       calls.Host("setComponentHandler null", [&] { return session.controller()->setComponentHandler(nullptr); });
-     }},
-    {"stream", "read",
-     [](Session& session, const Fault& fault, Calls& calls) {
-       session.Start();
-       FaultyStream stream(fault, SavedState());
-       calls.Host("setState", [&] { return session.component()->setState(&stream); });
-     }},
-    {"stream", "tell",
-     [](Session& session, const Fault& fault, Calls& calls) {
-       session.Start();
-       FaultyStream stream(fault, SavedState());
-       calls.Host("setState", [&] { return session.component()->setState(&stream); });
-     }},
-    {"stream", "seek",
-     [](Session& session, const Fault& fault, Calls& calls) {
-       session.Start();
-       FaultyStream stream(fault, SavedState());
-       calls.Host("setState", [&] { return session.component()->setState(&stream); });
-     }},
+    {"component handler", "queryInterface", ReachThroughTheHostContextMenu},
+    {"component handler", "createContextMenu", ReachThroughTheHostContextMenu},
+    {"context menu", "addItem", ReachThroughTheHostContextMenu},
+    {"context menu", "popup", ReachThroughTheHostContextMenu},
+    {"stream", "read", ReachThroughSetState},
+    {"stream", "tell", ReachThroughSetState},
+    {"stream", "seek", ReachThroughSetState},
     {"stream", "write",
      [](Session& session, const Fault& fault, Calls& calls) {
        session.Start();
        FaultyStream stream(fault);
        calls.Host("getState", [&] { return session.component()->getState(&stream); });
      }},
-    {"parameter changes", "getParameterCount",
-     [](Session& session, const Fault& fault, Calls& calls) {
-       session.Start();
-       FaultyChanges changes(fault);
-       AudioBlock block(2, 64);
-       calls.Host("process", [&] { return session.Process(block, 64, false, &changes); });
-     }},
-    {"parameter changes", "getParameterData",
-     [](Session& session, const Fault& fault, Calls& calls) {
-       session.Start();
-       FaultyChanges changes(fault);
-       AudioBlock block(2, 64);
-       calls.Host("process", [&] { return session.Process(block, 64, false, &changes); });
-     }},
-    {"parameter queue", "getPointCount",
-     [](Session& session, const Fault& fault, Calls& calls) {
-       session.Start();
-       FaultyChanges changes(fault);
-       AudioBlock block(2, 64);
-       calls.Host("process", [&] { return session.Process(block, 64, false, &changes); });
-     }},
-    {"parameter queue", "getPoint",
-     [](Session& session, const Fault& fault, Calls& calls) {
-       session.Start();
-       FaultyChanges changes(fault);
-       AudioBlock block(2, 64);
-       calls.Host("process", [&] { return session.Process(block, 64, false, &changes); });
-     }},
-    {"attribute list", "getInt",
-     [](Session& session, const Fault& fault, Calls& calls) {
-       session.Start();
-       FaultyAttributes list(fault);
-       FUnknownPtr<ChannelContext::IInfoListener> listener(session.component());
-       ASSERT_TRUE(listener);
-       calls.Host("setChannelContextInfos", [&] { return listener->setChannelContextInfos(&list); });
-     }},
-    {"attribute list", "getString",
-     [](Session& session, const Fault& fault, Calls& calls) {
-       session.Start();
-       FaultyAttributes list(fault);
-       FUnknownPtr<ChannelContext::IInfoListener> listener(session.component());
-       ASSERT_TRUE(listener);
-       calls.Host("setChannelContextInfos", [&] { return listener->setChannelContextInfos(&list); });
-     }},
-    {"message", "getMessageID",
-     [](Session& session, const Fault& fault, Calls& calls) {
-       session.Start();
-       FaultyMessage message(fault);
-       FUnknownPtr<Vst::IConnectionPoint> point(session.component());
-       ASSERT_TRUE(point);
-       calls.Host("notify", [&] { return point->notify(&message); });
-     }},
-    {"message", "getAttributes",
-     [](Session& session, const Fault& fault, Calls& calls) {
-       session.Start();
-       FaultyMessage message(fault);
-       FUnknownPtr<Vst::IConnectionPoint> point(session.component());
-       ASSERT_TRUE(point);
-       calls.Host("notify", [&] { return point->notify(&message); });
-     }},
+    {"parameter changes", "getParameterCount", ReachThroughProcessChanges},
+    {"parameter changes", "getParameterData", ReachThroughProcessChanges},
+    {"parameter queue", "getPointCount", ReachThroughProcessChanges},
+    {"parameter queue", "getPoint", ReachThroughProcessChanges},
+    {"attribute list", "getInt", ReachThroughChannelContext},
+    {"attribute list", "getString", ReachThroughChannelContext},
+    {"message", "getMessageID", ReachThroughNotify},
+    {"message", "getAttributes", ReachThroughNotify},
     {"plug frame", "resizeView",
      [](Session& session, const Fault& fault, Calls& calls) {
        session.Start();
