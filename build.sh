@@ -72,7 +72,8 @@ configure_and_build() {
     # shellcheck disable=SC2086
     cmake -S . -B "$BUILD_DIR" "${generator[@]}" $(compiler_cache) ${CMAKE_ARGS:-}
   fi
-  cmake --build "$BUILD_DIR" -j "$JOBS"
+  # shellcheck disable=SC2086  # BUILD_TARGETS holds separate words
+  cmake --build "$BUILD_DIR" -j "$JOBS" ${BUILD_TARGETS:+--target $BUILD_TARGETS}
 }
 
 # The second configuration: 64-bit Windows DLLs and test programs, run under Wine. The
@@ -143,12 +144,21 @@ case "$COMMAND" in
     done
     ;;
   tsan)
+    # Every test, or with OMBREL_TSAN_PROGRAMS="prog ..." only those test programs (and what
+    # they load), as CI does.
     install_missing
     ensure_test_locale
     BUILD_DIR=${BUILD_DIR/#build/build-tsan}
-    CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Sanitize ${CMAKE_ARGS:-} -DOMBREL_BUILD_BENCH=OFF -DOMBREL_SANITIZE=thread" configure_and_build
+    programs=${OMBREL_TSAN_PROGRAMS:-}
+    BUILD_TARGETS="$programs" \
+      CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Sanitize ${CMAKE_ARGS:-} -DOMBREL_BUILD_BENCH=OFF -DOMBREL_SANITIZE=thread" configure_and_build
+    only=()
+    [ -n "$programs" ] && only=(-L "^(${programs// /|})\$")
+    status=0
     TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}" \
-      ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 1200
+      ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 1200 "${only[@]}" || status=$?
+    retry_summary "$BUILD_DIR" "ThreadSanitizer, $BUILD_DIR"
+    exit $status
     ;;
   *)
     echo "usage: $0 test|demo|bench|tsan" >&2
