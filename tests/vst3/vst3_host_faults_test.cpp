@@ -224,8 +224,7 @@ class FaultyChanges : public IParameterChanges {
     *obj = nullptr;
     return kNoInterface;
   }
-  uint32 PLUGIN_API addRef() override { return 1; }
-  uint32 PLUGIN_API release() override { return 1; }
+  VST3_TEST_REFCOUNT
 
  private:
   Fault mFault;
@@ -255,8 +254,7 @@ class FaultyAttributes : public IAttributeList {
     *obj = nullptr;
     return kNoInterface;
   }
-  uint32 PLUGIN_API addRef() override { return 1; }
-  uint32 PLUGIN_API release() override { return 1; }
+  VST3_TEST_REFCOUNT
 
  private:
   Fault mFault;
@@ -278,8 +276,7 @@ class FaultyMessage : public IMessage {
     *obj = nullptr;
     return kNoInterface;
   }
-  uint32 PLUGIN_API addRef() override { return 1; }
-  uint32 PLUGIN_API release() override { return 1; }
+  VST3_TEST_REFCOUNT
 
  private:
   Fault mFault;
