@@ -100,8 +100,6 @@ void IPluginProcessor::OnReset() {}
 
 void IPluginProcessor::OnActivate(bool) {}
 
-void IPluginProcessor::OnHostCallEnd() {}
-
 bool IPluginProcessor::SendMidiMsgs(TypedBuffer<MidiMessage>& msgs) {
   bool allSent = true;
   const int count = msgs.GetSize();

@@ -44,11 +44,6 @@ class IPluginProcessor {
   // Stores the latency (a negative one is refused) and restarts the bypass delay from
   // silence at that length.
   virtual void SetLatency(int samples);
-  // The end of a host's call on its UI thread (the outermost one), where the host must
-  // learn the latency that call changed before it returns (a wrapper calls this on Linux):
-  // the plug-in sets it here (SetLatency). Nothing in the base, for plug-ins that set their
-  // latency as it changes.
-  virtual void OnHostCallEnd();
 
   // ---- Channel configuration ----
   int NIOConfigs() const { return mIOConfigs.GetSize(); }

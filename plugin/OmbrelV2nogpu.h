@@ -111,6 +111,8 @@ class OmbrelV2nogpu : public OMBREL_WRAPPER_CLASS,
   static constexpr int kDryDelayCapacity = 32768;
   // Index of "Max", the longest FIR.
   static constexpr int kHighestQuality = 4;
+  // The host whose blocks carry a changed latency to it.
+  static constexpr int kProtoolsHostId = 2;
   static constexpr int kEditorWidth = 420;
   static constexpr int kEditorHeight = 400;
   static constexpr const char* kVersionText = "2.3.9";
@@ -137,10 +139,6 @@ class OmbrelV2nogpu : public OMBREL_WRAPPER_CLASS,
   void OnIdle() override;
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
   void OnReset() override;
-  // The latency a call of the host's UI thread changed is held by the host when the call
-  // returns. A "Filter Mode" the host has set on the controller reaches the signal chain
-  // with its next block: the latency of that mode is the one reported.
-  void OnHostCallEnd() override;
 
   // ---- Parameters and reactions ----
   // The GUI scale of an entry of "Fixed GUI Scale".
@@ -166,8 +164,6 @@ class OmbrelV2nogpu : public OMBREL_WRAPPER_CLASS,
   // ---- Latency ----
   // 0 in "ZD", else the FIR path's delay.
   int CurrentLatency() const;
-  // The latency a filter mode gives at the FIR length now designed.
-  int LatencyInMode(int filterMode) const;
   // Tells the host (through the processor) once the host is identified.
   void ReportLatency(int samples);
 
@@ -235,8 +231,11 @@ class OmbrelV2nogpu : public OMBREL_WRAPPER_CLASS,
   void ConfigureFirFilter();
   void SetDryDelayLengths(int latency);
   void Redesign();
-  void LatencyStep(plugfw::ParamChangeSource source);
+  void LatencyStep();
+  // Hosts that learn a changed latency from the change itself rather than at the next idle
+  // call: those of the parameter reactions, and the one whose blocks carry it.
   bool ReportsLatencyAtOnce() const;
+  bool ReportsLatencyFromReset() const;
 
   void React(int paramIdx);
   void ReactToHostParam(int paramIdx, double value);
@@ -253,9 +252,6 @@ class OmbrelV2nogpu : public OMBREL_WRAPPER_CLASS,
   void ProcessAudio(double** inputs, double** outputs, int nFrames, int nIn, int nOut);
 
   void ReportPendingLatency();
-  // The wanted latency of the "Filter Mode" the host has set on the controller, when the
-  // signal chain does not run that mode yet.
-  void AnnounceHostFilterMode();
   void RescaleEditor(plugfw::gfx::IGfx& graphics);
   void RunAutomaticUpdateCheck();
   void UpdateUpdateIcon(plugfw::gfx::IGfx& graphics);
@@ -269,9 +265,6 @@ class OmbrelV2nogpu : public OMBREL_WRAPPER_CLASS,
   // Held for a whole block, for a reset, for every filter redesign and for every change of
   // the processor's latency (and so of its bypass delay).
   mutable plugfw::Mutex mBlockLock;
-  // Set while the wanted latency is the one a host parameter change (automation, which comes
-  // with the audio) made: it reaches the host from the idle work.
-  std::atomic<bool> mLatencyFromHostChange{false};
   std::atomic<bool> mRefreshFlag{false};
   std::atomic<bool> mRescaleFlag{false};
   std::atomic<double> mGuiScale{1.0};

@@ -60,11 +60,10 @@ void OmbrelV2nogpu::ReinitDsp() {
   ConfigureFirFilter();
   const int latency = CurrentLatency();
   SetDryDelayLengths(latency);
-  if (latency != mPluginDelay.load(std::memory_order_acquire)) {
-    mLatencyFromHostChange.store(false, std::memory_order_release);
-  }
   mPluginDelay.store(latency, std::memory_order_release);
-  if (latency != GetLatency()) ReportLatency(latency);
+  // Every other host learns it at the next idle call: a reset runs inside one of the
+  // host's calls, and a host may hold its own locks there.
+  if (ReportsLatencyFromReset() && latency != GetLatency()) ReportLatency(latency);
 }
 
 // ---- Filters and latency ----
@@ -111,11 +110,6 @@ int OmbrelV2nogpu::CurrentLatency() const {
   return mFir->Latency();
 }
 
-int OmbrelV2nogpu::LatencyInMode(int filterMode) const {
-  if (filterMode == kModeZeroDelay || !mFir) return 0;
-  return mFir->LatencyInPhase(filterMode == kModeLinearPhase);
-}
-
 bool OmbrelV2nogpu::ReportsLatencyAtOnce() const {
   switch (GetHostId()) {
     case 7:
@@ -132,13 +126,14 @@ bool OmbrelV2nogpu::ReportsLatencyAtOnce() const {
   }
 }
 
+bool OmbrelV2nogpu::ReportsLatencyFromReset() const {
+  return ReportsLatencyAtOnce() || GetHostId() == kProtoolsHostId;
+}
+
 // The processor's latency, and with it the bypass delay, changes only while no block runs.
-void OmbrelV2nogpu::LatencyStep(plugfw::ParamChangeSource source) {
+void OmbrelV2nogpu::LatencyStep() {
   plugfw::MutexLock lock(&mBlockLock);
   const int latency = CurrentLatency();
-  if (latency != mPluginDelay.load(std::memory_order_acquire)) {
-    mLatencyFromHostChange.store(source == plugfw::kParamChangeHost, std::memory_order_release);
-  }
   mPluginDelay.store(latency, std::memory_order_release);
   if (ReportsLatencyAtOnce() && latency != GetLatency()) SetLatency(latency);
 }

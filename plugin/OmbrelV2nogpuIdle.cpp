@@ -1,6 +1,5 @@
 // Idle work on the UI thread: latency reports to the host and everything the editor shows.
 #include <atomic>
-#include <cmath>
 
 #include "plugin/OmbrelV2nogpu.h"
 #include "plugin/UpdateCheck.h"
@@ -9,7 +8,6 @@
 namespace {
 
 constexpr auto kRelaxed = std::memory_order_relaxed;
-constexpr int kProtoolsHostId = 2;
 
 // Shared by every instance in the process.
 std::atomic<bool> gAutomaticCheckDone{false};
@@ -54,26 +52,6 @@ void OmbrelV2nogpu::ReportPendingLatency() {
   plugfw::MutexLock lock(&mBlockLock);
   const int wanted = mPluginDelay.load(std::memory_order_acquire);
   if (wanted != GetLatency()) SetLatency(wanted);
-}
-
-// A latency that came with the audio (automation) keeps its way to the host, the idle work.
-void OmbrelV2nogpu::OnHostCallEnd() {
-  if (GetHostId() == kProtoolsHostId) return;
-  AnnounceHostFilterMode();
-  if (mLatencyFromHostChange.load(std::memory_order_acquire)) return;
-  ReportPendingLatency();
-}
-
-void OmbrelV2nogpu::AnnounceHostFilterMode() {
-  const plugfw::IParam* mode = GetParam(kFilterMode);
-  if (!mode) return;
-  plugfw::MutexLock lock(&mBlockLock);
-  const int announced = static_cast<int>(std::trunc(mode->Value()));
-  if (announced == mFilterMode.load(kRelaxed)) return;
-  const int latency = LatencyInMode(announced);
-  if (latency == mPluginDelay.load(std::memory_order_acquire)) return;
-  mPluginDelay.store(latency, std::memory_order_release);
-  mLatencyFromHostChange.store(false, std::memory_order_release);
 }
 
 void OmbrelV2nogpu::RescaleEditor(plugfw::gfx::IGfx& graphics) {

@@ -9,7 +9,6 @@ namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;
 constexpr double kClipThreshold = 0.99;
 constexpr double kSilentGainDb = -144.0;
-constexpr int kProtoolsHostId = 2;
 
 // One sample through a dry delay line; a line of length 0 passes it undelayed.
 template <typename Line>

@@ -31,7 +31,7 @@ void OmbrelV2nogpu::OnParamChange(int paramIdx, plugfw::ParamChangeSource source
   if (source == plugfw::kParamChangePreset && (paramIdx == kMix || paramIdx == kBypass)) {
     SettleMixBeforeFirstBlock();
   }
-  LatencyStep(source);
+  LatencyStep();
 }
 
 // A state restored while audio runs glides to its mix as a parameter change does.

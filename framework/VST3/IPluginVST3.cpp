@@ -20,6 +20,9 @@ constexpr int kContextTextUnits = 1024;
 
 bool IsFinitePositive(double value) { return std::isfinite(value) && value > 0.0; }
 
+// Depth of idle work on the calling thread.
+thread_local int tIdleWork = 0;
+
 // Reads "<key> length" and then the text of that many units into out; false when the
 // host has neither.
 bool ReadContextText(IAttributeList& list, IAttributeList::AttrID lengthKey,
@@ -47,10 +50,15 @@ void ReadContextInt(IAttributeList& list, IAttributeList::AttrID key, int32_t& o
 IPluginVST3::IPluginVST3(const PluginConfig& config)
     : IPluginAPIBase(config, kApiVST3), IPluginVST3ProcessorBase(config, this) {
   SetParameterContainer(&parameters);
+  mLatencyHostKnows.store(GetLatency());
 #if defined(__linux__)
   CreateTimer([this](Timer& timer) { mHostLoop.OnIdleTimer(timer); });
 #else
-  CreateTimer();
+  // The host's message loop calls the timer between its own calls.
+  CreateTimer([this](Timer& timer) {
+    RunIdleWork(timer);
+    DeliverHostNotifications();
+  });
 #endif
 }
 
@@ -143,7 +151,9 @@ tresult PLUGIN_API IPluginVST3::canProcessSampleSize(int32 symbolicSampleSize) {
 }
 
 uint32 PLUGIN_API IPluginVST3::getLatencySamples() {
-  return static_cast<uint32>(GetLatency() > 0 ? GetLatency() : 0);
+  const int latency = GetLatency();
+  mLatencyHostKnows.store(latency);
+  return static_cast<uint32>(latency > 0 ? latency : 0);
 }
 
 tresult PLUGIN_API IPluginVST3::setupProcessing(ProcessSetup& setup) try {
@@ -235,13 +245,57 @@ void IPluginVST3::SetLatency(int samples) {
 }
 
 void IPluginVST3::RestartComponent(int32 flags) {
-#if defined(__linux__)
-  if (mHostLoop.DeferRestart(flags)) return;
-#endif
-  VST3ContainHostCall(kInternalError, [&] {
-    FUnknownPtr<IComponentHandler> handler(componentHandler);
-    return handler ? handler->restartComponent(flags) : kResultFalse;
+  if (tIdleWork > 0) {
+    mKeptRestart.fetch_or(flags);
+    return;
+  }
+  VST3HostNotifications now;
+  now.handler = HostComponentHandler();
+  if (!now.handler) return;
+  if (flags & kLatencyChanged) mLatencyHostKnows.store(GetLatency());
+  now.restartFlags = flags;
+  now.Deliver();
+}
+
+void IPluginVST3::RunIdleWork(Timer& timer) {
+  ++tIdleWork;
+  OnTimer(timer);
+  --tIdleWork;
+}
+
+IPtr<IComponentHandler> IPluginVST3::HostComponentHandler() {
+  IComponentHandler* handler = nullptr;
+  VST3ContainHostCall(false, [&] {
+    return componentHandler &&
+           componentHandler->queryInterface(IComponentHandler::iid,
+                                            reinterpret_cast<void**>(&handler)) == kResultOk;
   });
+  return owned(handler);
+}
+
+VST3HostNotifications IPluginVST3::TakeHostNotifications() {
+  VST3HostNotifications taken;
+  taken.handler = HostComponentHandler();
+  if (!taken.handler) return taken;
+  if (mRestoredValuesKept.exchange(false)) {
+    for (int i = 0; i < NParams(); ++i) {
+      const IParam* param = GetParam(i);
+      taken.edits.emplace_back(static_cast<ParamID>(i), param->ToNormalized(param->Value()));
+    }
+  }
+  taken.restartFlags = mKeptRestart.exchange(0);
+  const int latency = GetLatency();
+  if (mLatencyHostKnows.exchange(latency) != latency) taken.restartFlags |= kLatencyChanged;
+  return taken;
+}
+
+void VST3HostNotifications::Deliver() const {
+  if (!handler) return;
+  for (const auto& edit : edits) {
+    VST3ContainHostCall(kInternalError, [&] { return handler->performEdit(edit.first, edit.second); });
+  }
+  if (restartFlags == 0) return;
+  VST3ContainHostCall(kInternalError, [&] { return handler->restartComponent(restartFlags); });
 }
 
 void IPluginVST3::NotifyHostParamInfoChanged() { RestartComponent(kParamTitlesChanged); }

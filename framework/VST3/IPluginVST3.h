@@ -10,6 +10,7 @@
 #include "framework/VST3/IPluginVST3ProcessorBase.h"
 #include "framework/VST3/IPluginVST3View.h"
 #include "framework/VST3/VST3HostLoop.h"
+#include "framework/VST3/VST3HostNotifications.h"
 #include "pluginterfaces/vst/ivstchannelcontextinfo.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "vst3sdk_extras/GainReductionInfo.h"
@@ -112,8 +113,21 @@ class IPluginVST3 : public IPluginAPIBase,
   void BeginHostParamGesture(int paramIdx) override;
   void EndHostParamGesture(int paramIdx) override;
   void NotifyHostParamValue(int paramIdx, double normalizedValue) override;
-  // Stores the latency, restarts the bypass delay and tells the host (latency changed).
+  // Stores the latency, restarts the bypass delay and tells the host (latency changed):
+  // at once, or after the idle work when the idle work sets it (RestartComponent).
   void SetLatency(int samples) override;
+
+  // ---- Idle work and what the host hears of it ----
+  // The idle timer's work. A restart the plug-in asks for in it is kept for the host's next
+  // hearing, once the work has left every lock.
+  void RunIdleWork(Timer& timer);
+  // The values of a restored state, the restart flags kept, and latency changed when the
+  // latency differs from the one the host last learned (read, or was told); the host is then
+  // taken to know it. Empty without a component handler.
+  VST3HostNotifications TakeHostNotifications();
+  // Where the host may be called back: at an idle call outside every call of the host's.
+  // A caller touches nothing of the object afterwards.
+  void DeliverHostNotifications() { TakeHostNotifications().Deliver(); }
 
   // ---- Editor views ----
   // The most recently created view; null once it is destroyed.
@@ -156,7 +170,11 @@ class IPluginVST3 : public IPluginAPIBase,
 
  private:
   friend class VST3HostLoop;
+  // Inside the idle work the flags are kept for the host's next hearing; anywhere else the
+  // host is restarted at once.
   void RestartComponent(Steinberg::int32 flags);
+  // The handler the host gave, as IComponentHandler; null when none.
+  Steinberg::IPtr<Steinberg::Vst::IComponentHandler> HostComponentHandler();
   void PushRestoredStateToHost(int32_t bypassFlag);
 
   IPluginVST3ViewBase* mCurrentView = nullptr;
@@ -164,6 +182,11 @@ class IPluginVST3 : public IPluginAPIBase,
   uint32_t mEditorGeneration = 0;
   // An accepted set-up has come: process may run.
   std::atomic<bool> mProcessingSetUp{false};
+  // Restart flags the idle work asked for, the latency the host last learned, and a
+  // restored state whose values the host is still to hear.
+  std::atomic<Steinberg::int32> mKeptRestart{0};
+  std::atomic<int> mLatencyHostKnows{0};
+  std::atomic<bool> mRestoredValuesKept{false};
 #if defined(__linux__)
   VST3HostLoop mHostLoop{*this};
 #endif

@@ -78,16 +78,6 @@ void DispatchDueMessagesButThreadTimers() {
 
 }  // namespace
 
-// A restart asked for by idle work on the idle thread, called once no lock is held.
-struct VST3HostLoop::PendingRestart {
-  IPtr<Vst::IComponentHandler> handler;
-  int32 flags = 0;
-
-  void Deliver() {
-    if (handler && flags != 0) handler->restartComponent(flags);
-  }
-};
-
 struct VST3HostLoop::IdleEntry {
   std::mutex lock;
   VST3HostLoop* owner = nullptr;  // null once the object has left
@@ -201,12 +191,12 @@ class IdleThread {
     }
     const uint64_t now = GetTickCount64();
     for (const auto& entry : entries) {
-      VST3HostLoop::PendingRestart restart;
+      VST3HostNotifications heard;
       {
         std::lock_guard<std::mutex> hold(entry->lock);
-        if (entry->owner) entry->owner->RunOverdueIdle(now, restart);
+        if (entry->owner) heard = entry->owner->RunOverdueIdle(now);
       }
-      restart.Deliver();
+      heard.Deliver();
     }
     return true;
   }
@@ -276,30 +266,23 @@ VST3HostLoop::~VST3HostLoop() {
 bool VST3HostLoop::IsHomeThread() const { return GetCurrentThreadId() == mHomeThread; }
 
 void VST3HostLoop::OnIdleTimer(Timer& timer) {
-  const bool home = IsHomeThread();
-  if (home) EnterHome();
   {
     // Under the timer registry's lock: the registry's lock comes first, then the guard.
     MutexLock lock(&mGuard);
     // Fired by the home thread's own loop rather than by us: that thread pumps.
-    if (tServicing == 0 && home) mHomePumps.store(true);
+    if (tServicing == 0 && IsHomeThread()) mHomePumps.store(true);
     mLastIdle.store(GetTickCount64());
     ++tInIdle;
-    mPlugin.OnTimer(timer);
+    mPlugin.RunIdleWork(timer);
     --tInIdle;
   }
-  if (home) LeaveHome();
+  // Work a host call ran waits for an idle call outside the host's calls.
+  if (tHostCalls > 0) return;
+  // The host may call back in from here: nothing of this object is touched afterwards.
+  mPlugin.DeliverHostNotifications();
 }
 
-void VST3HostLoop::LeaveHome() {
-  if (--mHomeDepth > 0) return;
-  const int32 flags = mHomeRestart;
-  mHomeRestart = 0;
-  if (flags == 0) return;
-  // The host may call back in from here: nothing of this object is touched afterwards.
-  FUnknownPtr<Vst::IComponentHandler> handler(mPlugin.componentHandler);
-  if (handler) handler->restartComponent(flags);
-}
+bool VST3HostLoop::HostServesIdle() const { return mHomePumps.load() || mLoopRuns.load(); }
 
 void VST3HostLoop::ServiceHomeThread() {
   ++tServicing;
@@ -322,40 +305,27 @@ void VST3HostLoop::ServiceHomeThreadMessages() {
 void VST3HostLoop::OnRunLoopTimer() {
   // A host's run loop calls on its UI thread; only there are our timers.
   if (!IsHomeThread() || tInIdle > 0 || tServicing > 0) return;
+  mLoopRuns.store(true);
   ServiceHomeThread();
 }
 
-void VST3HostLoop::RunOverdueIdle(uint64_t now, PendingRestart& delivery) {
-  if (mHomePumps.load() || now < mLastIdle.load() + kOverdueMs) return;
-  // A host call on the UI thread holds the guard: the work waits for the next tick.
-  if (!mGuard.TryEnter()) return;
-  if (!mHomePumps.load()) {
+// Every tick hands out what the host is to hear, also of work that its calls on the UI
+// thread ran: for a host that serves no loop this is its one idle call outside its calls.
+VST3HostNotifications VST3HostLoop::RunOverdueIdle(uint64_t now) {
+  if (HostServesIdle() || mCallsInProgress.load() > 0) return {};
+  // A host call holds the guard: all waits for the next tick.
+  if (!mGuard.TryEnter()) return {};
+  if (now >= mLastIdle.load() + kOverdueMs) {
     if (Timer* timer = mPlugin.IdleTimer()) {
       ++tInIdle;
-      mPlugin.OnTimer(*timer);
+      mPlugin.RunIdleWork(*timer);
       --tInIdle;
     }
     mLastIdle.store(now);
   }
-  delivery.flags = mPendingRestart.exchange(0);
-  if (delivery.flags != 0 && mPlugin.componentHandler) {
-    Vst::IComponentHandler* handler = nullptr;
-    if (mPlugin.componentHandler->queryInterface(Vst::IComponentHandler::iid,
-                                                 reinterpret_cast<void**>(&handler)) == kResultOk) {
-      delivery.handler = owned(handler);
-    }
-  }
+  VST3HostNotifications heard = mPlugin.TakeHostNotifications();
   mGuard.Leave();
-}
-
-bool VST3HostLoop::DeferRestart(int32 flags) {
-  if (tOnIdleThread) {
-    mPendingRestart.fetch_or(flags);
-    return true;
-  }
-  if (!IsHomeThread() || mHomeDepth == 0) return false;
-  mHomeRestart |= flags;
-  return true;
+  return heard;
 }
 
 void VST3HostLoop::Attach(FUnknown* hostContext) {
@@ -394,7 +364,8 @@ void VST3HostLoop::UpdateService() {
     UnregisterLoop();
     if (wanted) RegisterLoop(wanted);
   }
-  if (mAttached && !mRegisteredLoop) {
+  // Until the host is seen serving the idle work, the idle thread stands by.
+  if (mAttached) {
     JoinIdleThread();
   } else {
     LeaveIdleThread();
@@ -438,9 +409,11 @@ void VST3HostLoop::LeaveIdleThread() {
 void VST3HostLoop::MarkAudioThread() { tAudioThread = true; }
 
 VST3HostLoop::HostCall::HostCall(IPluginVST3& plugin)
-    : mLoop(plugin.mHostLoop), mHome(mLoop.IsHomeThread()), mLocked(!tAudioThread || mHome) {
-  if (mHome) mLoop.EnterHome();
-  const bool service = tHostCalls++ == 0 && tServicing == 0 && tInIdle == 0 && mHome;
+    : mLoop(plugin.mHostLoop), mLocked(!tAudioThread || mLoop.IsHomeThread()) {
+  if (mLocked) ++mLoop.mCallsInProgress;
+  // Only for a host not seen serving a loop: any other runs the idle work at its idle calls.
+  const bool service = tHostCalls++ == 0 && tServicing == 0 && tInIdle == 0 && mLoop.IsHomeThread() &&
+                       !mLoop.HostServesIdle();
   // The idle timers first, before the guard: their procedure holds the timer registry's
   // lock while the idle work takes the guard.
   if (service) mLoop.ServiceHomeThreadTimers();
@@ -449,12 +422,10 @@ VST3HostLoop::HostCall::HostCall(IPluginVST3& plugin)
 }
 
 VST3HostLoop::HostCall::~HostCall() {
-  // The outermost call on the home thread: the host learns the latency it changed before
-  // it returns.
-  if (mHome && mLoop.mHomeDepth == 1) mLoop.mPlugin.OnHostCallEnd();
   --tHostCalls;
-  if (mLocked) mLoop.mGuard.Leave();
-  if (mHome) mLoop.LeaveHome();
+  if (!mLocked) return;
+  mLoop.mGuard.Leave();
+  --mLoop.mCallsInProgress;
 }
 
 }  // namespace plugfw

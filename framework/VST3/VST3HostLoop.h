@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "framework/Mutex.h"
+#include "framework/VST3/VST3HostNotifications.h"
 #include "pluginterfaces/gui/iplugview.h"
 #endif
 
@@ -26,17 +27,19 @@ class IPluginVST3;
 // - a host that offers Steinberg::Linux::IRunLoop (plug frame of an attached view, or the host
 //   context) calls our run-loop timer on its UI thread, and each call services the home
 //   thread's due timers and posted messages;
-// - every host call the wrapper takes on the home thread services what is due first;
-// - for a host that never lets its UI thread run our messages (no run loop, no pump), the
-//   process's idle thread runs the idle work once it is overdue by a few periods. The
-//   wrapper's guard, held by the idle timer's callback, by the idle thread's run and by the
-//   host's UI-thread calls, keeps that work and those calls apart; the restart the work asks
-//   for is called after the guard is left, from the idle thread (hosts without a run loop
-//   accept it there). A home thread once seen pumping its own loop is never served this way.
-// A latency that a host call on the home thread changes does not wait for the idle work:
-// as the outermost such call ends, the plug-in reports it, and every restart asked for on
-// the home thread inside our calls or idle work is called once the outermost of them has
-// left the guard (and every lock of the plug-in), so the host may call back in from it.
+// - a host that pumps the home thread's messages itself fires it from its own loop;
+// - for a host that is not seen serving either (it offers no run loop, or offers one and
+//   never runs it), every host call the wrapper takes on the home thread services what is
+//   due first, and the process's idle thread runs the idle work once it is overdue by a few
+//   periods. The wrapper's guard, held by the idle timer's callback, by the idle thread's run
+//   and by the host's UI-thread calls, keeps that work and those calls apart. A host once
+//   seen running its loop or pumping the home thread is never served this way.
+// The host hears of what the idle work asked for (restarts, a changed latency) only where it
+// may call back in: at an idle call outside every call of the host's, once the guard and
+// every lock of the plug-in are left. That is right after the work at the run loop's or the
+// host's own loop's call; for idle work a host call ran, at the next such call, or for a
+// host that serves no loop, at the idle thread's next tick. Never from inside a host call:
+// a host may hold its own locks around it, which its restart takes again.
 // Lock order: the timer registry's lock (held while a timer's callback runs) before the
 // guard. A host call on the home thread therefore dispatches the thread's due timers before
 // it takes the guard, and its other due messages under the guard.
@@ -61,10 +64,6 @@ class VST3HostLoop {
   // A view attached to a plug frame: its run loop is used while it is there; null detaches.
   void SetFrame(Steinberg::FUnknown* frame);
 
-  // On the idle thread the restart is kept for after the idle work; on the home thread,
-  // inside a host call or idle work, for the end of the outermost of them. True when kept.
-  bool DeferRestart(Steinberg::int32 flags);
-
   // Called at each process call: the calling thread is one of the host's audio threads.
   static void MarkAudioThread();
 
@@ -80,24 +79,20 @@ class VST3HostLoop {
 
    private:
     VST3HostLoop& mLoop;
-    bool mHome;
     bool mLocked;
   };
 
   struct IdleEntry;
-  struct PendingRestart;
   // Called by the idle thread on each of its ticks: runs the idle work when it is overdue
-  // and hands out the restart it asked for, to be called once every lock is left.
-  void RunOverdueIdle(uint64_t now, PendingRestart& restart);
+  // and hands out what the host is to hear, to be delivered once every lock is left.
+  VST3HostNotifications RunOverdueIdle(uint64_t now);
 
  private:
   class RunLoopTimer;
 
   bool IsHomeThread() const;
-  // Around a host call or the idle work on the home thread; leaving the outermost calls
-  // the restarts kept meanwhile.
-  void EnterHome() { ++mHomeDepth; }
-  void LeaveHome();
+  // The host's run loop or its own message loop has been seen serving the home thread.
+  bool HostServesIdle() const;
   void ServiceHomeThread();
   // The two halves of it for a host call: the thread timers, then everything else.
   void ServiceHomeThreadTimers();
@@ -121,10 +116,10 @@ class VST3HostLoop {
   std::shared_ptr<IdleEntry> mIdleEntry;
   std::atomic<uint64_t> mLastIdle;
   std::atomic<bool> mHomePumps{false};
-  std::atomic<Steinberg::int32> mPendingRestart{0};
-  // Home thread only: the depth of host calls and idle work, and the restarts kept.
-  int mHomeDepth = 0;
-  Steinberg::int32 mHomeRestart = 0;
+  // Host calls that keep the idle work out, from their start to their end.
+  std::atomic<int> mCallsInProgress{0};
+  // The run loop the host offers has called us: the host runs it.
+  std::atomic<bool> mLoopRuns{false};
 };
 
 using VST3HostCall = VST3HostLoop::HostCall;

@@ -119,7 +119,9 @@ void IPluginVST3::PushRestoredStateToHost(int32_t bypassFlag) {
     bypass->setNormalized(static_cast<double>(bypassFlag));
   }
   OnStateRestored();
-  NotifyHostAllParams();
+  // The host hears the values at its next idle call: a restore comes inside the host's
+  // call, and a host may hold its own locks there.
+  mRestoredValuesKept.store(true);
 }
 
 }  // namespace plugfw

@@ -64,11 +64,20 @@ HostedPlugin::HostedPlugin(std::shared_ptr<PluginModule> module, const Options& 
 
 bool HostedPlugin::IsExpectedRestart(const RestartRecord& restart) const {
   if (restart.duringProcess) return false;
-  if (uiThreadRestartsOnly_) return restart.thread == uiThread_;
   return loop_.Mode() == HostLoopMode::kNone || restart.thread == uiThread_;
 }
 
 void HostedPlugin::OnRestart(const RestartRecord& restart) {
+  if (!locksCalls_) return ReadRestart(restart);
+  if (!callLock_.Take()) {
+    ++lockedOutRestarts_;
+    return;
+  }
+  ReadRestart(restart);
+  callLock_.Give();
+}
+
+void HostedPlugin::ReadRestart(const RestartRecord& restart) {
   if (!(restart.flags & kLatencyChanged) || !processor_) return;
   // A host rebuilds its processing only from its UI thread, never inside a process call.
   if (latencyReaction_ == LatencyRestartReaction::kReactivate && restart.thread == uiThread_ &&
@@ -240,6 +249,11 @@ double HostedPlugin::NormalizedToPlain(ParamID id, double normalized) const {
 
 double HostedPlugin::CurrentNormalized(ParamID id) const { return controller_->getParamNormalized(id); }
 
+tresult HostedPlugin::SetParamNormalized(ParamID id, double normalized) {
+  LockedHostCall call(CallLock());
+  return controller_->setParamNormalized(id, normalized);
+}
+
 int32 HostedPlugin::MainInputChannels() const {
   BusInfo bus{};
   if (component_->getBusCount(kAudio, kInput) < 1 || component_->getBusInfo(kAudio, kInput, 0, bus) != kResultOk)
@@ -284,6 +298,7 @@ void HostedPlugin::ActivateMainBuses(bool state) {
 }
 
 bool HostedPlugin::Start(const ProcessSettings& settings, int32 channels, std::string* error) {
+  LockedHostCall call(CallLock());
   Stop();
   if (!(settings.sampleRate > 0.0) || settings.maxBlockSize <= 0) {
     *error = "the sample rate and the block size must be positive";
@@ -322,6 +337,7 @@ bool HostedPlugin::Start(const ProcessSettings& settings, int32 channels, std::s
 }
 
 void HostedPlugin::Stop() {
+  LockedHostCall call(CallLock());
   if (processing_) processor_->setProcessing(false);
   processing_ = false;
   if (active_) {
@@ -334,17 +350,22 @@ void HostedPlugin::Stop() {
 
 tresult HostedPlugin::Process(ProcessData& data) {
   if (!processing_) return kNotInitialized;
+  LockedHostCall call(CallLock());
   handler_.SetProcessThread(std::this_thread::get_id(), true);
   const tresult result = processor_->process(data);
   handler_.SetProcessThread(std::this_thread::get_id(), false);
   return result;
 }
 
-uint32 HostedPlugin::LatencySamples() const { return processor_->getLatencySamples(); }
+uint32 HostedPlugin::LatencySamples() const {
+  LockedHostCall call(CallLock());
+  return processor_->getLatencySamples();
+}
 
 uint32 HostedPlugin::TailSamples() const { return processor_->getTailSamples(); }
 
 bool HostedPlugin::SaveState(IBStream* stream, std::string* error) {
+  LockedHostCall call(CallLock());
   if (component_->getState(stream) != kResultOk) {
     *error = classInfo_.name + " could not save its state";
     return false;
@@ -353,6 +374,7 @@ bool HostedPlugin::SaveState(IBStream* stream, std::string* error) {
 }
 
 bool HostedPlugin::LoadState(IBStream* stream, std::string* error) {
+  LockedHostCall call(CallLock());
   if (component_->setState(stream) != kResultOk) {
     *error = classInfo_.name + " refused the state";
     return false;

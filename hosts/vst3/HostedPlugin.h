@@ -13,6 +13,7 @@
 
 #include "hosts/vst3/ComponentHandler.h"
 #include "hosts/vst3/HostContext.h"
+#include "hosts/vst3/HostLock.h"
 #include "hosts/vst3/HostLoop.h"
 #include "hosts/vst3/PluginModule.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -122,13 +123,17 @@ class HostedPlugin {
   // The host's UI thread, on which it made the plug-in and makes its calls.
   std::thread::id UiThread() const { return uiThread_; }
   // Whether the restart came where this host takes it: never from inside a process call;
-  // on the UI thread for a host that runs a loop plug-ins can use or that takes restarts
-  // only there, on any other thread for a host that runs none.
+  // on the UI thread for a host that runs a loop plug-ins can use, on any other thread for
+  // a host that runs none.
   bool IsExpectedRestart(const RestartRecord& restart) const;
-  // A host that takes restarts only on its UI thread, whatever loop it runs (as hosts
-  // built on a UI framework's message thread assert).
-  void SetUiThreadRestartsOnly(bool only) { uiThreadRestartsOnly_ = only; }
   void SetLatencyRestartReaction(LatencyRestartReaction reaction) { latencyReaction_ = reaction; }
+  // A host that holds a lock of its own, which is not recursive, around every call it makes
+  // into the plug-in, and takes it again in restartComponent (as a DAW's process lock).
+  void SetLocksCalls(bool locks) { locksCalls_ = locks; }
+  // Restarts that could not take that lock: the plug-in called back from inside a call.
+  int LockedOutRestarts() const { return lockedOutRestarts_.load(); }
+  // A parameter set on the controller, as the host's generic editor sets it.
+  Steinberg::tresult SetParamNormalized(Steinberg::Vst::ParamID id, double normalized);
   // Reactivations done inside latency restarts, and the engine steps among them that could
   // not finish while the UI thread waited inside the restart.
   int Reactivations() const { return reactivations_.load(); }
@@ -160,6 +165,8 @@ class HostedPlugin {
   void ActivateMainBuses(bool state);
   void Terminate();
   void OnRestart(const RestartRecord& restart);
+  void ReadRestart(const RestartRecord& restart);
+  HostLock* CallLock() const { return locksCalls_ ? &callLock_ : nullptr; }
   void Reactivate();
   // Runs the step on the audio engine's thread and waits for it, at most a bounded time.
   void RunOnEngineThread(std::function<void()> step);
@@ -187,10 +194,12 @@ class HostedPlugin {
   bool processing_ = false;
   ProcessSettings settings_;
   Steinberg::int32 channels_ = 0;
-  bool uiThreadRestartsOnly_ = false;
   LatencyRestartReaction latencyReaction_ = LatencyRestartReaction::kReadLatency;
   std::atomic<int> reactivations_{0};
   std::atomic<int> stalledEngineSteps_{0};
+  mutable HostLock callLock_;
+  std::atomic<bool> locksCalls_{false};
+  std::atomic<int> lockedOutRestarts_{0};
   // Engine steps still running after the wait: finished before the plug-in goes.
   std::vector<std::future<void>> unfinishedEngineSteps_;
 };

@@ -4,28 +4,19 @@
 // the output within a few idle periods, and every restart must come where the host takes it.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/hosts/host_plugin_support.h"
 
 namespace {
 
+using host_test::HostComesToHold;
 using host_test::RenderOptions;
 using vst3host::AudioBuffer;
 using vst3host::HostLoopMode;
 using vst3host::tool::Session;
-
-constexpr unsigned kIdlePeriodMs = 20;
-// A few idle periods: a pending latency reaches a host that serves the plug-in within these.
-constexpr unsigned kFewIdlePeriodsMs = 3 * kIdlePeriodMs;
-// A host without a loop depends on the plug-in's own thread, which the machine schedules:
-// the wait for it is bounded generously in real time.
-constexpr auto kLongestRealWait = std::chrono::seconds(10);
 
 struct HostCase {
   HostLoopMode loop;
@@ -38,7 +29,21 @@ std::string HostLabel(const HostCase& c) {
 }
 
 // How the scenario changes the latency once processing runs.
-enum class Change { kModeByAutomation, kModeBySetParamNormalized, kQualityByAutomation, kStateRestored };
+enum class Change {
+  kModeByAutomation,
+  kModeBySetParamNormalized,
+  kQualityByAutomation,
+  kStateRestored,
+  kQualityByPreset,
+  kSessionReloaded,
+};
+
+// The states a scenario restores: a project in another mode and quality, and a preset that
+// changes only the quality.
+struct States {
+  std::vector<char> project;
+  std::vector<char> qualityPreset;
+};
 
 struct Scenario {
   Change change;
@@ -60,18 +65,6 @@ RenderOptions OptionsFor(const HostCase& host) {
   return options;
 }
 
-// Lets the host idle until it holds `expected`: a few idle periods for a host that serves
-// the plug-in's idle work itself; for one that does not, until the plug-in's own thread has
-// told it (bounded in real time).
-bool HostComesToHold(Session& session, Steinberg::uint32 expected) {
-  vst3host::HostedPlugin& plugin = session.Plugin();
-  plugin.Loop().Wait(kFewIdlePeriodsMs);
-  if (plugin.Loop().Mode() != HostLoopMode::kNone) return plugin.HeldLatency() == expected;
-  const auto until = std::chrono::steady_clock::now() + kLongestRealWait;
-  while (plugin.HeldLatency() != expected && std::chrono::steady_clock::now() < until) plugin.Loop().Wait(1);
-  return plugin.HeldLatency() == expected;
-}
-
 // An automation point inside some audio, as a host plays automation back.
 void RenderWithPoint(vst3host::Renderer& engine, Steinberg::Vst::ParamID id, double normalized) {
   const AudioBuffer silence(2, 4096, 48000.0);
@@ -80,7 +73,7 @@ void RenderWithPoint(vst3host::Renderer& engine, Steinberg::Vst::ParamID id, dou
   ASSERT_TRUE(engine.Render(silence, {{id, 1000, normalized}}, &output, nullptr, &error)) << error;
 }
 
-void ApplyChange(Session& session, Change change, const std::vector<char>& state) {
+void ApplyChange(Session& session, Change change, const States& states) {
   vst3host::HostedPlugin& plugin = session.Plugin();
   vst3host::Renderer& engine = session.AudioEngine();
   const vst3host::ParameterInfo* mode = plugin.FindParameter("Filter Mode");
@@ -101,8 +94,21 @@ void ApplyChange(Session& session, Change change, const std::vector<char>& state
       RenderWithPoint(engine, quality->id, 1.0);
       break;
     case Change::kStateRestored:
-      ASSERT_TRUE(plugin.LoadState(state, &error)) << error;
+      ASSERT_TRUE(plugin.LoadState(states.project, &error)) << error;
       break;
+    case Change::kQualityByPreset:
+      // The only way a host's user changes the quality: a preset, while processing runs.
+      ASSERT_TRUE(plugin.LoadState(states.qualityPreset, &error)) << error;
+      break;
+    case Change::kSessionReloaded: {
+      // The host stops, restores the project and starts processing again.
+      const vst3host::ProcessSettings settings = plugin.Settings();
+      const Steinberg::int32 channels = plugin.Channels();
+      plugin.Stop();
+      ASSERT_TRUE(plugin.LoadState(states.project, &error)) << error;
+      ASSERT_TRUE(plugin.Start(settings, channels, &error)) << error;
+      break;
+    }
   }
 }
 
@@ -110,14 +116,15 @@ class HostLoopLatency : public ::testing::TestWithParam<LoopCase> {};
 
 TEST_P(HostLoopLatency, TheHostHoldsTheMeasuredDelayAndHearsOfItWhereItExpects) {
   const LoopCase& c = GetParam();
-  const std::vector<char> state = host_test::SavedStateWith({"Filter Mode=NP", "Quality=Max", "Slope=50"});
+  const States states{host_test::SavedStateWith({"Filter Mode=NP", "Quality=Max", "Slope=50"}),
+                      host_test::SavedStateWith({"Filter Mode=LP", "Quality=Eco", "Slope=50"})};
   auto session = host_test::StartSession({"Slope=50"}, 2, OptionsFor(c.host));
   ASSERT_TRUE(session);
   vst3host::HostedPlugin& plugin = session->Plugin();
   ASSERT_TRUE(HostComesToHold(*session, 384u)) << plugin.HeldLatency();
   plugin.Handler().Clear();
 
-  ApplyChange(*session, c.scenario.change, state);
+  ApplyChange(*session, c.scenario.change, states);
   if (HasFatalFailure()) return;
   EXPECT_TRUE(HostComesToHold(*session, c.scenario.expected))
       << "the host holds " << plugin.HeldLatency() << ", the plug-in reports " << plugin.LatencySamples();
@@ -141,6 +148,8 @@ std::vector<LoopCase> AllCases() {
       {Change::kModeBySetParamNormalized, "ModeBySetParamNormalized", 256},
       {Change::kQualityByAutomation, "QualityByAutomation", 384},
       {Change::kStateRestored, "StateRestored", 4096},
+      {Change::kQualityByPreset, "QualityByPreset", 768},
+      {Change::kSessionReloaded, "SessionReloaded", 4096},
   };
   std::vector<LoopCase> cases;
   for (HostLoopMode loop : {HostLoopMode::kNone, HostLoopMode::kRunLoop, HostLoopMode::kPump}) {
@@ -156,8 +165,8 @@ INSTANTIATE_TEST_SUITE_P(ModesHostsAndChanges, HostLoopLatency, ::testing::Value
                            return HostLabel(info.param.host) + "_" + info.param.scenario.label;
                          });
 
-// A project opened with a state in another mode: the host learns the latency when it
-// starts processing, whatever its loop.
+// A project opened with a state in another mode: the host holds its latency within its first
+// idle periods of processing, whatever its loop.
 TEST(HostLoopLatencyAtOpen, AStateLoadedBeforeProcessingStartsIsHeldFromTheStart) {
   host_test::TempFolder folder;
   const std::string path = folder.File("lp-max.vstpreset");
@@ -166,7 +175,7 @@ TEST(HostLoopLatencyAtOpen, AStateLoadedBeforeProcessingStartsIsHeldFromTheStart
     for (const char* name : {"Ardour", ""}) {
       auto session = host_test::StartSession({}, 2, OptionsFor(HostCase{loop, name}), path);
       ASSERT_TRUE(session);
-      EXPECT_EQ(session->Plugin().HeldLatency(), 6144u) << HostLabel(HostCase{loop, name});
+      EXPECT_TRUE(HostComesToHold(*session, 6144u)) << HostLabel(HostCase{loop, name});
       EXPECT_EQ(host_test::MeasuredDelay(*session), 6144) << HostLabel(HostCase{loop, name});
       for (const vst3host::RestartRecord& restart : session->Plugin().Handler().RestartRecords()) {
         EXPECT_TRUE(session->Plugin().IsExpectedRestart(restart)) << HostLabel(HostCase{loop, name});

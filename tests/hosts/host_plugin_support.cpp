@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace host_test {
 
 namespace {
@@ -95,6 +97,20 @@ vst3host::AudioBuffer RoundedToFloat(const vst3host::AudioBuffer& audio) {
     for (double& v : channel) v = static_cast<float>(v);
   }
   return rounded;
+}
+
+bool HostComesToHold(vst3host::tool::Session& session, Steinberg::uint32 expected) {
+  // A few idle periods: a pending latency reaches a host that serves the plug-in within these.
+  constexpr unsigned kFewIdlePeriodsMs = 60;
+  // A host without a loop depends on the plug-in's own thread, which the machine schedules:
+  // the wait for it is bounded generously in real time.
+  constexpr auto kLongestRealWait = std::chrono::seconds(10);
+  vst3host::HostedPlugin& plugin = session.Plugin();
+  plugin.Loop().Wait(kFewIdlePeriodsMs);
+  if (plugin.Loop().Mode() != vst3host::HostLoopMode::kNone) return plugin.HeldLatency() == expected;
+  const auto until = std::chrono::steady_clock::now() + kLongestRealWait;
+  while (plugin.HeldLatency() != expected && std::chrono::steady_clock::now() < until) plugin.Loop().Wait(1);
+  return plugin.HeldLatency() == expected;
 }
 
 }  // namespace host_test

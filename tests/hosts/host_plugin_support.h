@@ -43,6 +43,11 @@ std::vector<char> SavedStateWith(const std::vector<std::string>& sets, const Ren
 // The delay of an impulse through the session's plug-in, found by its peak (for a flat tilt).
 int64_t MeasuredDelay(vst3host::tool::Session& session);
 
+// Lets the host idle until it holds `expected`: a few idle periods for a host that serves
+// the plug-in's idle work itself; for one that does not, until the plug-in's own thread has
+// told it (bounded in real time). False when it does not come to hold it.
+bool HostComesToHold(vst3host::tool::Session& session, Steinberg::uint32 expected);
+
 // The input as a 32-bit host hands it over: every sample rounded to float.
 vst3host::AudioBuffer RoundedToFloat(const vst3host::AudioBuffer& audio);
 

@@ -52,11 +52,18 @@ TEST(HostState, AFileRoundTripRestoresEveryValueInAFreshInstance) {
   loading->Plugin().Handler().Clear();
   std::string error;
   ASSERT_TRUE(LoadFromFile(loading->Plugin(), path, &error)) << error;
-  // The host hears the new value of every effect parameter.
-  std::vector<Steinberg::Vst::ParamID> edited;
-  for (const vst3host::ParameterEdit& edit : loading->Plugin().Handler().Edits()) {
-    if (edit.kind == vst3host::ParameterEdit::kPerform) edited.push_back(edit.id);
-  }
+  // The host hears the new value of every effect parameter at its next idle call, not from
+  // inside its own call.
+  const auto performed = [&loading] {
+    std::vector<Steinberg::Vst::ParamID> ids;
+    for (const vst3host::ParameterEdit& edit : loading->Plugin().Handler().Edits()) {
+      if (edit.kind == vst3host::ParameterEdit::kPerform) ids.push_back(edit.id);
+    }
+    return ids;
+  };
+  EXPECT_TRUE(performed().empty());
+  loading->Plugin().Loop().Wait(60);
+  const std::vector<Steinberg::Vst::ParamID> edited = performed();
   EXPECT_EQ(edited.size(), 15u);
   for (Steinberg::Vst::ParamID id = 0; id < 15; ++id) {
     EXPECT_NE(std::find(edited.begin(), edited.end(), id), edited.end()) << id;

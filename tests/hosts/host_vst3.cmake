@@ -62,8 +62,8 @@ ombrel_add_test(host_vst3_restore_settled
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_restore_settled_test.cpp
   LIBS ${_host_e2e_libs})
 
-# A host without a loop that takes restarts only on its UI thread, and one that rebuilds its
-# processing from inside the latency restart.
-ombrel_add_test(host_vst3_ui_thread_latency
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_ui_thread_latency_test.cpp
+# A host that holds its own lock around every call into the plug-in and takes it again in
+# the restart, and one that rebuilds its processing from inside the latency restart.
+ombrel_add_test(host_vst3_locked_calls_latency
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_locked_calls_latency_test.cpp
   LIBS ${_host_e2e_libs})

@@ -107,18 +107,28 @@ TEST(EffectLatency, EachHostLearnsItWhenItsRuleSays) {
   }
 }
 
-TEST(EffectLatency, ResetReportsToAnIdentifiedHostOnly) {
-  EffectRig unidentified(false);
-  unidentified->SetupProcessing(96000.0, 512);
-  EXPECT_TRUE(unidentified->latencyReports.empty());
-
-  EffectRig identified(false);
-  identified->IdentifyHost("REAPER");
-  identified->SetupProcessing(96000.0, 512);
-  ASSERT_EQ(identified->latencyReports.size(), 1u);
-  EXPECT_EQ(identified->latencyReports[0], 384);
-  identified->SetupProcessing(48000.0, 512);
-  EXPECT_EQ(identified->latencyReports.size(), 1u);
+// A reset comes inside a host's call (a processing set-up): only the hosts told at once, and
+// the one whose blocks carry the latency, learn its latency there; every other host at the
+// next idle call. A reset that changes nothing reports nothing.
+TEST(EffectLatency, ResetReportsAtOnceOnlyToTheHostsToldAtOnce) {
+  for (const HostCase& c : kHostCases) {
+    SCOPED_TRACE(c.name ? c.name : "never identified");
+    EffectRig rig(false);
+    if (c.name) rig->IdentifyHost(c.name, c.version);
+    rig->SetupProcessing(96000.0, 512);
+    if (c.when == When::kNextIdle) {
+      EXPECT_TRUE(rig->latencyReports.empty());
+    } else {
+      ASSERT_EQ(rig->latencyReports.size(), 1u);
+      EXPECT_EQ(rig->latencyReports[0], 384);
+    }
+    rig->OnIdle();
+    ASSERT_EQ(rig->latencyReports.size(), 1u);
+    EXPECT_EQ(rig->latencyReports[0], 384);
+    rig->SetupProcessing(48000.0, 512);
+    rig->OnIdle();
+    EXPECT_EQ(rig->latencyReports.size(), 1u);
+  }
 }
 
 // Once the host knows the latency, its own bypass copy lines up with the processed path.

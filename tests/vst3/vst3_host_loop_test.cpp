@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -149,17 +150,53 @@ class Frame : public IPlugFrame {
   TestRunLoop* runLoop;
 };
 
-// Records each restart's thread; safe from any thread.
+// A host's lock that is not recursive: taking it again on the thread that holds it waits,
+// here for a bounded time, so a plug-in that calls back in under it fails instead of hanging.
+class HostLock {
+ public:
+  // False when the lock could not be had within the wait.
+  bool Take() {
+    std::unique_lock<std::mutex> hold(mutex);
+    if (!freed.wait_for(hold, kWait, [this] { return !held; })) return false;
+    held = true;
+    return true;
+  }
+  void Give() {
+    {
+      std::lock_guard<std::mutex> hold(mutex);
+      held = false;
+    }
+    freed.notify_all();
+  }
+
+  // Long enough for any thread that holds the lock for a real call to give it up.
+  static constexpr auto kWait = std::chrono::seconds(3);
+
+ private:
+  std::mutex mutex;
+  std::condition_variable freed;
+  bool held = false;
+};
+
+// Records each restart's thread and whether the host was then inside one of its calls into
+// the plug-in; safe from any thread. A host that locks its calls takes the same lock in the
+// restart.
 class Handler : public IComponentHandler {
  public:
   tresult PLUGIN_API beginEdit(ParamID) override { return kResultOk; }
   tresult PLUGIN_API performEdit(ParamID, ParamValue) override { return kResultOk; }
   tresult PLUGIN_API endEdit(ParamID) override { return kResultOk; }
   tresult PLUGIN_API restartComponent(int32 flags) override {
+    if (hostLock && !hostLock->Take()) {
+      ++lockedOut;
+      return kResultFalse;
+    }
     {
       std::lock_guard<std::mutex> hold(lock);
       restarts.push_back({flags, std::this_thread::get_id()});
+      if (inHostCall.load()) ++insideHostCalls;
     }
+    if (hostLock) hostLock->Give();
     if (reaction) reaction(flags);
     return kResultOk;
   }
@@ -174,12 +211,24 @@ class Handler : public IComponentHandler {
     return restarts;
   }
 
+  int RestartsInsideHostCalls() {
+    std::lock_guard<std::mutex> hold(lock);
+    return insideHostCalls;
+  }
+
   // What the host does inside a restart, after recording it.
   std::function<void(int32)> reaction;
+  // Set by the host around each of its calls into the plug-in.
+  std::atomic<bool> inHostCall{false};
+  // The lock of a host that holds one around every call into the plug-in; none by default.
+  HostLock* hostLock = nullptr;
+  // Restarts that could not take the host's lock.
+  std::atomic<int> lockedOut{0};
 
  private:
   std::mutex lock;
   std::vector<std::pair<int32, std::thread::id>> restarts;
+  int insideHostCalls = 0;
 };
 
 // One object as a Linux host holds it, released at the end (terminated first unless told).
@@ -241,17 +290,29 @@ TEST(Vst3HostLoopTest, TheHostContextsRunLoopServesTheIdleWorkOnTheUIThread) {
   EXPECT_TRUE(loop.timers.empty());
 }
 
-TEST(Vst3HostLoopTest, AHostCallOnTheUIThreadServesWhatIsDueFirst) {
-  TestRunLoop loop;  // offered, but this host never runs it
-  Context context(&loop);
-  Hosted hosted(context);
-  hosted.plugin->wanted = 64;
-  standin::AdvanceClock(25);
-  ASSERT_EQ(hosted.plugin->setParamNormalized(0, 0.5), kResultOk);
-  EXPECT_GE(hosted.plugin->IdleRunsOn(kUiThread), 1);
-  const auto restarts = hosted.handler.Restarts();
-  ASSERT_EQ(restarts.size(), 1u);
-  EXPECT_EQ(restarts[0].second, kUiThread);
+// A host that offers a run loop and never runs it, or offers none: its calls on the UI
+// thread run the work that is due there, but it hears of it only once its call has
+// returned, from the module's idle thread.
+TEST(Vst3HostLoopTest, AHostCallOnTheUIThreadServesWhatIsDueFirstAndTheHostHearsOfItAfterwards) {
+  TestRunLoop loop;
+  for (TestRunLoop* offered : {&loop, static_cast<TestRunLoop*>(nullptr)}) {
+    Context context(offered);
+    Hosted hosted(context);
+    hosted.plugin->wanted = 64;
+    standin::AdvanceClock(25);
+    const int before = hosted.plugin->IdleRunsOn(kUiThread);
+    hosted.handler.inHostCall = true;
+    ASSERT_EQ(hosted.plugin->setParamNormalized(0, 0.5), kResultOk);
+    hosted.handler.inHostCall = false;
+    EXPECT_GE(hosted.plugin->IdleRunsOn(kUiThread), before + 1);
+    EXPECT_EQ(hosted.plugin->getLatencySamples(), 64u);
+    ASSERT_TRUE(hosted.WaitFor([&] { return !hosted.handler.Restarts().empty(); }));
+    const auto restarts = hosted.handler.Restarts();
+    ASSERT_EQ(restarts.size(), 1u);
+    EXPECT_EQ(restarts[0].first, kLatencyChanged);
+    EXPECT_NE(restarts[0].second, kUiThread);
+    EXPECT_EQ(hosted.handler.RestartsInsideHostCalls(), 0);
+  }
 }
 
 TEST(Vst3HostLoopTest, AViewsPlugFrameRunLoopServesWhileTheViewIsAttached) {
@@ -360,8 +421,8 @@ TEST(Vst3HostLoopTest, TheAudioThreadNeverWaitsForTheIdleWork) {
 
 
 // Changes the latency it wants in calls a host makes on its UI thread (activation, a set-up,
-// a parameter set on the controller) and reports it as the effect does: from its idle work
-// and as such a call ends, each time under a lock of its own that its block takes too.
+// a parameter set on the controller) and reports it as the effect does: from its idle work,
+// under a lock of its own that its block takes too.
 class HostCallPlugin : public IdlePlugin {
  public:
   static constexpr int kStep = 64;
@@ -377,10 +438,6 @@ class HostCallPlugin : public IdlePlugin {
   void OnParamChangeInEditor(int paramIdx, plugfw::ParamChangeSource source) override {
     IdlePlugin::OnParamChangeInEditor(paramIdx, source);
     if (source == plugfw::kParamChangeHost) wanted += kStep;
-  }
-  void OnHostCallEnd() override {
-    plugfw::MutexLock hold(&blockLock);
-    if (wanted.load() != GetLatency()) SetLatency(wanted.load());
   }
   void OnIdle() override {
     plugfw::MutexLock hold(&blockLock);
@@ -400,7 +457,39 @@ tresult SetUpForProcessing(plugfw::IPluginVST3& plugin) {
   return plugin.setupProcessing(setup);
 }
 
-TEST(Vst3HostLoopTest, ALatencyAUiThreadCallChangesReachesTheHostOnThatThreadBeforeTheCallReturns) {
+// How a host lets its UI thread idle between its calls.
+enum class Idling { kNoLoop, kRunLoop, kPump };
+
+struct IdlingHost {
+  const char* name;
+  Idling idling;
+};
+
+// Lets the host idle until it has heard `count` restarts in all; false when it has not
+// within the longest wait.
+bool IdleUntilRestarts(Idling idling, TestRunLoop& loop, Handler& handler, size_t count) {
+  const auto until = std::chrono::steady_clock::now() + kLongestRealWait;
+  while (handler.Restarts().size() < count && std::chrono::steady_clock::now() < until) {
+    switch (idling) {
+      case Idling::kNoLoop:
+        standin::AdvanceClock(20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        break;
+      case Idling::kRunLoop:
+        loop.Run(10);
+        break;
+      case Idling::kPump:
+        standin::Pump(30);
+        break;
+    }
+  }
+  return handler.Restarts().size() >= count;
+}
+
+// A host that holds a lock of its own, which is not recursive, around every call it makes
+// into the plug-in and takes it again in restartComponent. A latency that one of its calls
+// changes must reach it at an idle call after the call, never from inside.
+TEST(Vst3HostLoopTest, AHostThatLocksItsCallsHearsOfTheLatencyTheyChangedAtItsNextIdleCall) {
   struct Call {
     const char* name;
     std::function<tresult(HostCallPlugin&)> make;
@@ -410,17 +499,39 @@ TEST(Vst3HostLoopTest, ALatencyAUiThreadCallChangesReachesTheHostOnThatThreadBef
       {"setParamNormalized", [](HostCallPlugin& p) { return p.setParamNormalized(0, 0.25); }},
       {"setupProcessing", [](HostCallPlugin& p) { return SetUpForProcessing(p); }},
   };
-  Context context;  // no run loop, and the host never pumps
-  for (const Call& call : calls) {
-    HostedObject<HostCallPlugin> hosted(context);
-    ASSERT_TRUE(hosted.handler.Restarts().empty()) << call.name;
-    const int wanted = hosted.plugin->wanted.load() + HostCallPlugin::kStep;
-    ASSERT_EQ(call.make(*hosted.plugin), kResultOk) << call.name;
-    const auto restarts = hosted.handler.Restarts();
-    ASSERT_EQ(restarts.size(), 1u) << call.name;
-    EXPECT_EQ(restarts[0].first, kLatencyChanged) << call.name;
-    EXPECT_EQ(restarts[0].second, kUiThread) << call.name;
-    EXPECT_EQ(hosted.plugin->getLatencySamples(), static_cast<uint32>(wanted)) << call.name;
+  const IdlingHost hosts[] = {{"NoLoop", Idling::kNoLoop}, {"RunLoop", Idling::kRunLoop}, {"Pump", Idling::kPump}};
+  for (const IdlingHost& host : hosts) {
+    for (const Call& call : calls) {
+      const std::string label = std::string(host.name) + " " + call.name;
+      TestRunLoop loop;
+      Context context(host.idling == Idling::kRunLoop ? &loop : nullptr);
+      HostedObject<HostCallPlugin> hosted(context);
+      HostLock hostLock;
+      hosted.handler.hostLock = &hostLock;
+      // The host's loop has run once, and the latency of the start is known to it.
+      hosted.plugin->wanted = HostCallPlugin::kStep;
+      ASSERT_TRUE(IdleUntilRestarts(host.idling, loop, hosted.handler, 1)) << label;
+      const int wanted = hosted.plugin->wanted.load() + HostCallPlugin::kStep;
+
+      ASSERT_TRUE(hostLock.Take()) << label;
+      hosted.handler.inHostCall = true;
+      const tresult result = call.make(*hosted.plugin);
+      hosted.handler.inHostCall = false;
+      hostLock.Give();
+      ASSERT_EQ(result, kResultOk) << label;
+
+      ASSERT_TRUE(IdleUntilRestarts(host.idling, loop, hosted.handler, 2)) << label;
+      const auto restarts = hosted.handler.Restarts();
+      EXPECT_EQ(restarts.size(), 2u) << label;
+      EXPECT_EQ(restarts.back().first, kLatencyChanged) << label;
+      if (host.idling != Idling::kNoLoop) {
+        EXPECT_EQ(restarts.back().second, kUiThread) << label;
+      }
+      EXPECT_EQ(hosted.handler.lockedOut.load(), 0) << label;
+      EXPECT_EQ(hosted.handler.RestartsInsideHostCalls(), 0) << label;
+      EXPECT_EQ(hosted.plugin->getLatencySamples(), static_cast<uint32>(wanted)) << label;
+      hosted.handler.hostLock = nullptr;
+    }
   }
 }
 
@@ -498,8 +609,13 @@ TEST(Vst3HostLoopTest, TheRestartComesOnceEveryLockIsLeftSoTheHostMayRebuildItsP
   };
   TestRunLoop runLoop;
   const Source sources[] = {
-      // A host without a loop: a parameter set on the controller on the UI thread.
-      {"UiThreadCall", nullptr, [](HostCallPlugin& p) { EXPECT_EQ(p.setParamNormalized(0, 0.75), kResultOk); }},
+      // A host running its run loop: a parameter set on the controller on the UI thread,
+      // then the loop's idle calls.
+      {"UiThreadCall", &runLoop,
+       [&runLoop](HostCallPlugin& p) {
+         EXPECT_EQ(p.setParamNormalized(0, 0.75), kResultOk);
+         for (int i = 0; i < 3; ++i) runLoop.Run(10);
+       }},
       // A host pumping its Win32 loop: the idle timer's work, once the thread is seen pumping.
       {"IdleTimer", nullptr,
        [](HostCallPlugin& p) {
@@ -521,6 +637,13 @@ TEST(Vst3HostLoopTest, TheRestartComesOnceEveryLockIsLeftSoTheHostMayRebuildItsP
     StartProcessing(*hosted.plugin);
     if (HasFatalFailure()) return;
     hosted.plugin->activationChangesLatency = false;
+    // The host's loop runs until it has heard the latency of the start.
+    const uint32 started = static_cast<uint32>(hosted.plugin->wanted.load());
+    const Idling idling = source.loop ? Idling::kRunLoop : Idling::kPump;
+    for (size_t heard = 1; heard < 4 && hosted.plugin->GetLatency() != static_cast<int>(started); ++heard) {
+      IdleUntilRestarts(idling, runLoop, hosted.handler, heard);
+    }
+    ASSERT_EQ(hosted.plugin->getLatencySamples(), started) << source.name;
     const size_t before = hosted.handler.Restarts().size();
     RebuildingHost host(hosted);
     source.change(*hosted.plugin);

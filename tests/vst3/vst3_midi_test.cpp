@@ -13,6 +13,7 @@ using namespace Steinberg::Vst;
 using plugfw::MidiMessage;
 using vst3_test::AudioBlock;
 using vst3_test::PluginOptions;
+using vst3_test::RunIdleUntil;
 using vst3_test::Session;
 using vst3_test::TestEventList;
 using vst3_test::TestParamChanges;
@@ -123,20 +124,6 @@ TEST(Vst3MidiTest, InputEventsReachThePluginThenEditorMessages) {
   }
   ASSERT_EQ(session.plugin().sysexSizes.size(), 1u);
   EXPECT_EQ(session.plugin().sysexSizes[0], 5);
-}
-
-// Runs the thread's message loop (the idle timer) until the condition holds or a second passes.
-template <typename Condition>
-bool RunIdleUntil(Condition condition) {
-  for (int i = 0; i < 200 && !condition(); ++i) {
-    Sleep(5);
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-  }
-  return condition();
 }
 
 // Host notes and controller parameter points reach the editor side at the idle work, in the

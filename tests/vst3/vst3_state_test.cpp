@@ -72,6 +72,8 @@ TEST(Vst3StateTest, RoundTripRestoresEveryValueAndTheBypassParameter) {
 
   Session target;
   target.Start();
+  // The host's loop has run the idle work once: it is the one that serves it from now on.
+  ASSERT_TRUE(vst3_test::RunIdleUntil([&] { return target.plugin().idleCallsOnHomeThread.load() > 0; }));
   target.handler.calls.clear();
   TestStream stream(saved);
   ASSERT_EQ(target.LoadState(stream), kResultOk);
@@ -84,6 +86,9 @@ TEST(Vst3StateTest, RoundTripRestoresEveryValueAndTheBypassParameter) {
   }
   EXPECT_EQ(target.controller()->getParamNormalized(kBypassId), 1.0);
   EXPECT_FALSE(target.plugin().GetBypassed());
+  // The host hears the values at its next idle call, not from inside its own call.
+  EXPECT_EQ(target.handler.Count("perform"), 0);
+  EXPECT_TRUE(vst3_test::RunIdleUntil([&] { return target.handler.Count("perform") > 0; }));
   EXPECT_EQ(target.handler.Count("perform"), vst3_test::Vst3TestPlugin::kNumParams);
   EXPECT_EQ(target.plugin().stateRestores, 1);
   EXPECT_EQ(stream.position, static_cast<int64>(saved.size()));

@@ -1,5 +1,7 @@
 #include "vst3_test_host.h"
 
+#include "platform/win32.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -323,6 +325,18 @@ std::string ToAscii(const TChar* text) {
   std::string out;
   for (int i = 0; text && text[i] != 0; ++i) out.push_back(static_cast<char>(text[i] & 0xFF));
   return out;
+}
+
+bool RunIdleUntil(const std::function<bool()>& condition) {
+  for (int i = 0; i < 200 && !condition(); ++i) {
+    Sleep(5);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+  return condition();
 }
 
 }  // namespace vst3_test

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -198,5 +199,9 @@ class Session {
 // Parameter info of the controller's parameter at an index.
 Steinberg::Vst::ParameterInfo ParamInfoAt(Steinberg::Vst::IEditController& controller, int index);
 std::string ToAscii(const Steinberg::Vst::TChar* text);
+
+// Runs the thread's message loop (the idle timer) as a host's UI thread does between its
+// calls, until the condition holds or a second passes; whether it holds.
+bool RunIdleUntil(const std::function<bool()>& condition);
 
 }  // namespace vst3_test

@@ -38,6 +38,10 @@ constexpr int kReserved = 4096;
 
 }  // namespace
 
+void Vst3TestPlugin::OnIdle() {
+  if (std::this_thread::get_id() == mHomeThread) ++idleCallsOnHomeThread;
+}
+
 Vst3TestPlugin::Vst3TestPlugin(const PluginOptions& options)
     : plugfw::IPluginVST3(MakeConfig(options)) {
   using plugfw::IParam;

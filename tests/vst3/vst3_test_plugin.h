@@ -4,7 +4,9 @@
 // parameter timing can be measured on audio.
 #pragma once
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/VST3/IPluginVST3.h"
@@ -55,6 +57,7 @@ class Vst3TestPlugin : public plugfw::IPluginVST3 {
   void OnHostIdentified() override;
   double GetGainReductionDb() override { return kGainReductionDb; }
   void OnMidiInEditor(const plugfw::MidiMessage& message) override;
+  void OnIdle() override;
 
   // Recorded without allocating on the audio thread (room reserved up front).
   std::vector<ParamChange> changes;
@@ -69,11 +72,14 @@ class Vst3TestPlugin : public plugfw::IPluginVST3 {
   int hostIdentifiedCalls = 0;
   int processedBlocks = 0;
   int longestBlock = 0;
+  // Idle work run on the thread that made the object (the host's UI thread).
+  std::atomic<int> idleCallsOnHomeThread{0};
   TestEditorLog editorLog;
   // Messages ProcessMidiMsg passes on to the output instead of recording.
   bool echoMidi = false;
 
  private:
+  const std::thread::id mHomeThread = std::this_thread::get_id();
   std::vector<std::vector<double>> mDelay;
   int mDelayPosition = 0;
 };
