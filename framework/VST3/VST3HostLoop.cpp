@@ -313,6 +313,7 @@ void VST3HostLoop::OnRunLoopTimer() {
 // thread ran: for a host that serves no loop this is its one idle call outside its calls.
 VST3HostNotifications VST3HostLoop::RunOverdueIdle(uint64_t now) {
   if (HostServesIdle() || mCallsInProgress.load() > 0) return {};
+  if (mLoopOffered.load() && now < mLoopOfferedAt.load() + kSilentLoopMs) return {};
   // A host call holds the guard: all waits for the next tick.
   if (!mGuard.TryEnter()) return {};
   if (now >= mLastIdle.load() + kOverdueMs) {
@@ -377,10 +378,13 @@ void VST3HostLoop::RegisterLoop(Linux::IRunLoop* loop) {
   if (loop->registerTimer(mRunLoopTimer, kRunLoopIntervalMs) != kResultOk) return;
   loop->addRef();
   mRegisteredLoop = loop;
+  mLoopOfferedAt.store(GetTickCount64());
+  mLoopOffered.store(true);
 }
 
 void VST3HostLoop::UnregisterLoop() {
   if (!mRegisteredLoop) return;
+  mLoopOffered.store(false);
   mRegisteredLoop->unregisterTimer(mRunLoopTimer);
   mRegisteredLoop->release();
   mRegisteredLoop = nullptr;

@@ -28,10 +28,10 @@ class IPluginVST3;
 //   context) calls our run-loop timer on its UI thread, and each call services the home
 //   thread's due timers and posted messages;
 // - a host that pumps the home thread's messages itself fires it from its own loop;
-// - for a host that is not seen serving either (it offers no run loop, or offers one and
-//   never runs it), every host call the wrapper takes on the home thread services what is
-//   due first, and the process's idle thread runs the idle work once it is overdue by a few
-//   periods. The wrapper's guard, held by the idle timer's callback, by the idle thread's run
+// - for a host that is not seen serving either, every host call the wrapper takes on the
+//   home thread services what is due first, and the process's idle thread runs the idle work
+//   once it is overdue by a few periods (when the host offers a run loop, only once the loop
+//   has stayed silent for long). The wrapper's guard, held by the idle timer's callback, by the idle thread's run
 //   and by the host's UI-thread calls, keeps that work and those calls apart. A host once
 //   seen running its loop or pumping the home thread is never served this way.
 // The host hears of what the idle work asked for (restarts, a changed latency) only where it
@@ -48,6 +48,9 @@ class VST3HostLoop {
   static constexpr uint32_t kRunLoopIntervalMs = 10;
   // How long the idle work may be overdue before the idle thread runs it.
   static constexpr uint64_t kOverdueMs = 40;
+  // How long a run loop the host offers may stay silent before the idle thread stands in
+  // for it: far longer than a busy UI thread keeps its loop waiting.
+  static constexpr uint64_t kSilentLoopMs = 1000;
 
   explicit VST3HostLoop(IPluginVST3& plugin);
   ~VST3HostLoop();
@@ -120,6 +123,9 @@ class VST3HostLoop {
   std::atomic<int> mCallsInProgress{0};
   // The run loop the host offers has called us: the host runs it.
   std::atomic<bool> mLoopRuns{false};
+  // A run loop is registered, since this time.
+  std::atomic<bool> mLoopOffered{false};
+  std::atomic<uint64_t> mLoopOfferedAt{0};
 };
 
 using VST3HostCall = VST3HostLoop::HostCall;

@@ -41,6 +41,8 @@ bool Session::Open(const CommandLine& line, std::string* error, std::shared_ptr<
   options.anonymous = line.hostName.empty();
   plugin_ = HostedPlugin::Create(module_, options, error);
   if (!plugin_) return false;
+  // A host's UI loop runs from the start: the plug-in sees it serve before the project comes.
+  plugin_->Loop().Wait(kSettleMilliseconds);
   if (!line.stateFile.empty() && !RestoreStateFile(line.stateFile, error)) return false;
   if (!ResolveSettings(line.sets, error)) {
     badArgument_ = true;

@@ -306,6 +306,9 @@ TEST(Vst3HostLoopTest, AHostCallOnTheUIThreadServesWhatIsDueFirstAndTheHostHears
     hosted.handler.inHostCall = false;
     EXPECT_GE(hosted.plugin->IdleRunsOn(kUiThread), before + 1);
     EXPECT_EQ(hosted.plugin->getLatencySamples(), 64u);
+    EXPECT_TRUE(hosted.handler.Restarts().empty());
+    // The idle thread stands in for a run loop that stays silent for long.
+    if (offered) standin::AdvanceClock(plugfw::VST3HostLoop::kSilentLoopMs);
     ASSERT_TRUE(hosted.WaitFor([&] { return !hosted.handler.Restarts().empty(); }));
     const auto restarts = hosted.handler.Restarts();
     ASSERT_EQ(restarts.size(), 1u);
