@@ -82,12 +82,18 @@ class AaxEffectTest : public aax_test::AaxBundleTest {
     ASSERT_EQ(effect.Face().ParameterTextToValue(id.c_str(), &normalized, &value), 0) << name << "=" << text;
     bool automatable = false;
     effect.Face().IsParameterAutomatable(id.c_str(), &automatable);
-    ASSERT_EQ(effect.Automate(id, normalized), 0);
-    if (automatable) return;
-    std::vector<uint8_t> chunk;
+    if (automatable) {
+      ASSERT_EQ(effect.Automate(id, normalized), 0);
+      return;
+    }
+    // What a host may not automate reaches the effect through its state: a list's value is
+    // its position.
+    int32_t steps = 0;
+    effect.Face().GetParameterStepCount(id.c_str(), &steps);
+    ASSERT_GT(steps, 1) << name;
     std::string error;
-    ASSERT_EQ(effect.SaveChunk(chunk, error), 0) << error;
-    ASSERT_EQ(effect.LoadChunk(chunk), 0);
+    ASSERT_TRUE(effect.SetThroughState({{name, std::round(normalized * (steps - 1))}}, error)) << error;
+    ASSERT_DOUBLE_EQ(Value(effect, id), normalized) << name << "=" << text;
   }
   double Value(EffectInstance& effect, const std::string& id) {
     double value = -1.0;
