@@ -154,6 +154,10 @@ class IPluginVST3 : public IPluginAPIBase,
   REFCOUNT_METHODS(SingleComponentEffect)
 #endif
 
+ protected:
+  // The host learns the values refused to it from a values-changed restart.
+  void RestateHostParamValues() override;
+
  private:
   friend class VST3HostLoop;
   void RestartComponent(Steinberg::int32 flags);

@@ -15,6 +15,7 @@
 
 #include "aax_bundle_support.h"
 #include "hosts/aax/EffectInstance.h"
+#include "platform/win32/standin_test.h"
 #include "state/state_test_support.h"
 
 namespace {
@@ -289,6 +290,63 @@ TEST_F(AaxEffectTest, NotificationsAndThePageTableRequestByPosition) {
   EXPECT_EQ(effect.Face().OnPageTableRequest(1, 8, nullptr, nullptr), 0);
   EXPECT_EQ(every.References(), 0);
   EXPECT_EQ(none.References(), 0);
+}
+
+// What a host may not automate ("Quality", the editor settings) keeps the value in effect
+// when the host applies another: the host reads that value back, the state chunk and the
+// latency stay as they were, and at the next idle time, never inside the host's call, the
+// host is asked once to take the value in effect. An automatable parameter takes the value.
+TEST_F(AaxEffectTest, AHostValueOfAParameterItMayNotAutomateLeavesTheEffectAsItRuns) {
+  struct Case {
+    const char* name;
+    double hostValue;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"GUI Scale", 1.0, false},           {"Toggle Tooltips", 0.0, false}, {"Quality", 1.0, false},
+      {"Online Update Check", 0.0, false}, {"Slope", 1.0, true},
+  };
+  constexpr unsigned kIdleTimeMs = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EffectInstance& effect = Make();
+    const std::string id = effect.FindParameter(c.name);
+    ASSERT_FALSE(id.empty());
+    bool automatable = false;
+    effect.Face().IsParameterAutomatable(id.c_str(), &automatable);
+    ASSERT_EQ(automatable, c.taken);
+    const double inEffect = Value(effect, id);
+    ASSERT_NE(inEffect, c.hostValue);
+    const int32_t latency = effect.ReportedLatency();
+    std::vector<uint8_t> before;
+    std::string error;
+    ASSERT_EQ(effect.SaveChunk(before, error), 0) << error;
+
+    ASSERT_EQ(effect.Automate(id, c.hostValue), 0);
+    EXPECT_TRUE(effect.Automation().requests.empty()) << "a value was asked for inside the host's call";
+    const double expected = c.taken ? c.hostValue : inEffect;
+    EXPECT_DOUBLE_EQ(Value(effect, id), expected);
+    std::vector<uint8_t> after;
+    ASSERT_EQ(effect.SaveChunk(after, error), 0) << error;
+    EXPECT_EQ(after == before, !c.taken) << "the chunk after the host's value";
+    EXPECT_EQ(effect.ReportedLatency(), latency);
+
+    standin::Pump(kIdleTimeMs);
+    const std::vector<std::pair<std::string, double>> told = effect.Automation().requests;
+    if (c.taken) {
+      EXPECT_TRUE(told.empty());
+    } else {
+      EXPECT_EQ(told, (std::vector<std::pair<std::string, double>>{{id, inEffect}}));
+    }
+    effect.ApplyRequests();
+    EXPECT_DOUBLE_EQ(Value(effect, id), expected);
+    standin::Pump(kIdleTimeMs);
+    EXPECT_TRUE(effect.Automation().requests.empty()) << "the host was asked again";
+    std::vector<uint8_t> settled;
+    ASSERT_EQ(effect.SaveChunk(settled, error), 0) << error;
+    EXPECT_EQ(settled, after);
+    effects.clear();
+  }
 }
 
 TEST_F(AaxEffectTest, TheStateChunkRoundTripsBitForBit) {
