@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -241,6 +242,33 @@ TEST_F(AaxEffectTest, AutomationTravelsBothWays) {
   EXPECT_EQ(effect.Face().BeginParameterTouch(slope.c_str()), 0);
   EXPECT_EQ(effect.Face().EndParameterTouch(slope.c_str()), 0);
   EXPECT_EQ(effect.Face().BeginParameterTouch("99"), kInvalidParameterId);
+}
+
+// The values of a restored state go to the host as requests; the host applies them, and
+// plays them again from its automation. Each comes back exactly as the effect asked for
+// it, and the parameter keeps its value to the last bit (7 % and 1000 Hz do not survive a
+// conversion from their normalized form): the state saved afterwards is the one restored.
+TEST_F(AaxEffectTest, AValueHandedBackAsItWasAskedForKeepsEveryBit) {
+  EffectInstance& effect = Make();
+  std::string error;
+  ASSERT_TRUE(effect.SetThroughState({{"Slope", 7.0}, {"Center Frequency", 1000.0}}, error)) << error;
+  std::vector<uint8_t> restored;
+  ASSERT_EQ(effect.SaveChunk(restored, error), 0) << error;
+  const std::vector<char> text(restored.begin(), restored.end());
+  for (const auto& [name, value] : {std::pair<const char*, double>{"Slope", 7.0}, {"Center Frequency", 1000.0}}) {
+    double saved = -1.0;
+    ASSERT_TRUE(hoststate::ReadValueFromState(text, name, &saved, &error)) << error;
+    EXPECT_TRUE(saved == value) << name << " saved as " << std::setprecision(17) << saved;
+  }
+  for (int pass = 0; pass < 3; ++pass) {
+    for (const char* name : {"Slope", "Center Frequency"}) {
+      const std::string id = effect.FindParameter(name);
+      ASSERT_EQ(effect.Automate(id, Value(effect, id)), 0);
+    }
+  }
+  std::vector<uint8_t> again;
+  ASSERT_EQ(effect.SaveChunk(again, error), 0) << error;
+  EXPECT_EQ(again, restored);
 }
 
 // The bypass parameter is the host's own: it changes no framework value.
