@@ -7,6 +7,7 @@
 #include <string>
 
 #include "hosts/tool/EditorHost.h"
+#include "platform/win32/standin_test.h"
 #include "tests/hosts/host_plugin_support.h"
 
 namespace {
@@ -91,6 +92,42 @@ TEST(HostEffectEditorTest, RightClickOnSlopeAsksTheHostAndADragEdits) {
   EXPECT_EQ(edits.front().id, slope->id);
   EXPECT_EQ(edits.back().kind, ParameterEdit::kEnd);
   EXPECT_GT(session->Plugin().CurrentNormalized(slope->id), 0.5);
+}
+
+// A host's generic editor sets a parameter (its controller, then the processor): the
+// effect's editor shows what the effect runs. "Quality", which a host may not change,
+// leaves every pixel as it was; "Channel Mode" shows the host's value.
+TEST(HostEffectEditorTest, TheEditorShowsTheValueInEffectAfterAHostsChange) {
+  const struct {
+    const char* title;
+    double hostValue;
+    bool shown;
+    const char* picture;
+  } cases[] = {
+      {"Quality", 1.0, false, "effect_host_quality_max.png"},
+      {"Channel Mode", 0.75, true, "effect_host_channel_mode_mid.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    auto session = host_test::StartSession({}, 2);
+    ASSERT_TRUE(session);
+    const vst3host::ParameterInfo* param = session->Plugin().FindParameter(c.title);
+    ASSERT_NE(param, nullptr);
+    EditorHost host(session->Plugin());
+    std::string error;
+    ASSERT_TRUE(host.Open(1.f, &error)) << error;
+    host.Pump(60);
+    const standin::Pixels before = standin::ReadPixels(host.Driver().EditorWindow());
+
+    ASSERT_EQ(session->Plugin().Controller()->setParamNormalized(param->id, c.hostValue), Steinberg::kResultOk);
+    ASSERT_TRUE(session->AudioEngine().Flush({{param->id, c.hostValue}}, &error)) << error;
+    host.Pump(100);
+    ASSERT_TRUE(host.WritePng(OutputPath(c.picture), &error)) << error;
+    const standin::Pixels after = standin::ReadPixels(host.Driver().EditorWindow());
+    ASSERT_EQ(after.argb.size(), before.argb.size());
+    EXPECT_EQ(after.argb != before.argb, c.shown);
+    host.Close();
+  }
 }
 
 }  // namespace
