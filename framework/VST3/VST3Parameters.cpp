@@ -154,11 +154,11 @@ bool IPluginVST3ControllerBase::SetExportedParamValue(ParamID id, double normali
 tresult PLUGIN_API IPluginVST3::setParamNormalized(ParamID id, ParamValue value) try {
   VST3HostCall call(*this);
   // A change the plug-in does not take leaves the parameter, and what the host reads back,
-  // at the value in effect.
+  // at the value in effect: only that value lands.
   if (id < kBypassParamId && GetParam(static_cast<int>(id)) &&
       !TakesHostParamChange(static_cast<int>(id))) {
     if (!std::isfinite(value)) return kResultFalse;
-    RefuseHostParamValue(static_cast<int>(id), value);
+    if (!RefuseHostParamValue(static_cast<int>(id), value)) SetExportedParamValue(id, value);
     return kResultOk;
   }
   if (!SetExportedParamValue(id, value)) return kResultFalse;
@@ -200,7 +200,9 @@ void IPluginVST3::EndHostParamGesture(int paramIdx) {
   VST3ContainHostCall(kInternalError, [&] { return endEdit(static_cast<ParamID>(paramIdx)); });
 }
 
+// What the host reads back is the value it is told, whichever side of the plug-in set it.
 void IPluginVST3::NotifyHostParamValue(int paramIdx, double normalizedValue) {
+  SetExportedParamValue(static_cast<ParamID>(paramIdx), normalizedValue);
   VST3ContainHostCall(kInternalError,
                       [&] { return performEdit(static_cast<ParamID>(paramIdx), normalizedValue); });
 }

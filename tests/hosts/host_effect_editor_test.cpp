@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "hosts/state/StateValues.h"
 #include "hosts/tool/EditorHost.h"
 #include "platform/win32/standin_test.h"
 #include "tests/hosts/host_plugin_support.h"
@@ -18,6 +19,9 @@ using vst3host::tool::EditorHost;
 // The Slope knob's centre (editor units) and its parameter.
 constexpr int kSlopeX = 210;
 constexpr int kSlopeY = 230;
+// The corner handle that rescales the editor.
+constexpr int kCornerX = 412;
+constexpr int kCornerY = 392;
 
 std::string OutputPath(const std::string& name) {
   const std::string folder = TEST_OUTPUT_DIR;
@@ -92,6 +96,40 @@ TEST(HostEffectEditorTest, RightClickOnSlopeAsksTheHostAndADragEdits) {
   EXPECT_EQ(edits.front().id, slope->id);
   EXPECT_EQ(edits.back().kind, ParameterEdit::kEnd);
   EXPECT_GT(session->Plugin().CurrentNormalized(slope->id), 0.5);
+}
+
+// Rescaled from its corner handle, the editor sets "GUI Scale" from the plug-in's side: the
+// host is told the new value, reads that value back and finds it in the state it saves.
+TEST(HostEffectEditorTest, ARescaleFromTheCornerIsTheScaleTheHostReadsBack) {
+  auto session = host_test::StartSession({}, 2);
+  ASSERT_TRUE(session);
+  vst3host::HostedPlugin& plugin = session->Plugin();
+  const vst3host::ParameterInfo* scale = plugin.FindParameter("GUI Scale");
+  ASSERT_NE(scale, nullptr);
+  EditorHost host(plugin);
+  std::string error;
+  ASSERT_TRUE(host.Open(1.f, &error)) << error;
+  plugin.Handler().Clear();
+  hosteditor::EditorInput drag;
+  drag.kind = hosteditor::EditorInput::kDrag;
+  drag.x = kCornerX;
+  drag.y = kCornerY;
+  drag.dx = 206;
+  drag.dy = 196;
+  ASSERT_TRUE(host.Apply(drag, &error)) << error;
+  host.Pump(100);
+  double told = -1.0;
+  for (const ParameterEdit& edit : plugin.Handler().Edits()) {
+    if (edit.kind == ParameterEdit::kPerform && edit.id == scale->id) told = edit.value;
+  }
+  ASSERT_GT(told, plugin.PlainToNormalized(scale->id, 1.25)) << "the host was not told of the new scale";
+  EXPECT_DOUBLE_EQ(plugin.CurrentNormalized(scale->id), told);
+  std::vector<char> state;
+  ASSERT_TRUE(plugin.SaveState(&state, &error)) << error;
+  double saved = -1.0;
+  ASSERT_TRUE(hoststate::ReadValueFromState(state, "GUI Scale", &saved, &error)) << error;
+  EXPECT_NEAR(saved, plugin.NormalizedToPlain(scale->id, told), 1e-9);
+  host.Close();
 }
 
 // A host's generic editor sets a parameter (its controller, then the processor): the
