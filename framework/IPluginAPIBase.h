@@ -36,7 +36,7 @@ class IPluginAPIBase : public IPluginBase {
   void CreateTimer();
   // The same with a callback of the wrapper's, which must lead to OnTimer.
   void CreateTimer(Timer::Callback callback);
-  // The idle callback: drains the queues towards the editor (with a UI), then OnIdle.
+  // The idle callback: drains the editor's queues (with a UI), RestateHostParamValues, OnIdle.
   void OnTimer(Timer& timer);
   // Stores the host's name and version and identifies it; a null name keeps the stored
   // name and counts as an unknown host.
