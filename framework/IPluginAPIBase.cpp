@@ -24,6 +24,8 @@ IPluginAPIBase::IPluginAPIBase(const PluginConfig& config, PluginApiKind api)
   mApiKind = api;
   mBundleId.Set(config.bundleId ? config.bundleId : "");
   mHostName.Set("Unknown");
+  mRestateMarkCount = NParams();
+  mRestateMarks = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(mRestateMarkCount));
 }
 
 IPluginAPIBase::~IPluginAPIBase() {
@@ -41,6 +43,7 @@ void IPluginAPIBase::CreateTimer(Timer::Callback callback) {
 
 void IPluginAPIBase::OnTimer(Timer&) {
   if (HasUI()) DrainQueuesToEditor();
+  if (mRestatePending.exchange(false, std::memory_order_acq_rel)) RestateHostParamValues();
   OnIdle();
 }
 
@@ -206,6 +209,32 @@ void IPluginAPIBase::BeginHostParamGesture(int) {}
 void IPluginAPIBase::EndHostParamGesture(int) {}
 
 void IPluginAPIBase::NotifyHostParamValue(int, double) {}
+
+bool IPluginAPIBase::TakesHostParamChange(int) const { return true; }
+
+bool IPluginAPIBase::RefuseHostParamValue(int paramIdx, double normalizedValue) {
+  const IParam* param = GetParam(paramIdx);
+  if (!param || paramIdx >= mRestateMarkCount || !std::isfinite(normalizedValue)) return false;
+  const double value = param->Value();
+  if (param->ToNormalized(value) == normalizedValue) return false;
+  if (param->FromNormalized(normalizedValue) == value) return false;
+  mRestateMarks[paramIdx].store(true, std::memory_order_release);
+  mRestatePending.store(true, std::memory_order_release);
+  return true;
+}
+
+bool IPluginAPIBase::TakeRestateMark(int paramIdx) {
+  if (paramIdx < 0 || paramIdx >= mRestateMarkCount) return false;
+  return mRestateMarks[paramIdx].exchange(false, std::memory_order_acq_rel);
+}
+
+void IPluginAPIBase::RestateHostParamValues() {
+  for (int i = 0; i < NParams(); ++i) {
+    if (!TakeRestateMark(i)) continue;
+    const IParam* param = GetParam(i);
+    NotifyHostParamValue(i, param->ToNormalized(param->Value()));
+  }
+}
 
 void IPluginAPIBase::ReservedHookA() {}
 

@@ -3,6 +3,7 @@
 // and the editor side, and declares the hooks through which a wrapper reports the host.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -35,7 +36,7 @@ class IPluginAPIBase : public IPluginBase {
   void CreateTimer();
   // The same with a callback of the wrapper's, which must lead to OnTimer.
   void CreateTimer(Timer::Callback callback);
-  // The idle callback: drains the queues towards the editor (with a UI), then OnIdle.
+  // The idle callback: drains the editor's queues (with a UI), RestateHostParamValues, OnIdle.
   void OnTimer(Timer& timer);
   // Stores the host's name and version and identifies it; a null name keeps the stored
   // name and counts as an unknown host.
@@ -82,8 +83,22 @@ class IPluginAPIBase : public IPluginBase {
   virtual void NotifyHostParamValue(int paramIdx, double normalizedValue);
   virtual void ReservedHookA();
   virtual void ReservedHookB();
+  // Whether the plug-in takes a host's changes of the parameter (automation, the host's own
+  // controls); every change by default. The wrappers ask before they apply a host's value.
+  virtual bool TakesHostParamChange(int paramIdx) const;
+  // A host's value of a parameter whose host changes the plug-in does not take: the
+  // parameter keeps the value in effect. When the host's value is another one (neither the
+  // same normalized nor the same plain value), the host is told at the next idle call that
+  // the value stands (RestateHostParamValues), and the answer is true. Any thread; no lock,
+  // no allocation.
+  bool RefuseHostParamValue(int paramIdx, double normalizedValue);
 
  protected:
+  // Idle work: tells the host the value of every parameter whose value it was refused. By
+  // default each one goes to the host as the editor's values do (NotifyHostParamValue).
+  virtual void RestateHostParamValues();
+  // Takes the parameter's mark of a refused host value; true when it was set.
+  bool TakeRestateMark(int paramIdx);
   // The wrappers' audio-side ends of the queues.
   RingQueue<MidiMessage>& MidiFromEditor() { return mMidiFromEditor; }
   RingQueue<MidiMessage>& MidiToEditor() { return mMidiToEditor; }
@@ -103,6 +118,10 @@ class IPluginAPIBase : public IPluginBase {
   RingQueue<SysexBlock> mSysexFromEditor{kSysexQueueCapacity};
   RingQueue<SysexBlock> mSysexToEditor{kSysexQueueCapacity};
   SysexBlock mSysexScratch;
+  // One mark per parameter whose host value was refused, and whether any is set.
+  std::unique_ptr<std::atomic<bool>[]> mRestateMarks;
+  int mRestateMarkCount = 0;
+  std::atomic<bool> mRestatePending{false};
 };
 
 }  // namespace plugfw

@@ -134,6 +134,7 @@ class OmbrelV2nogpu : public OMBREL_WRAPPER_CLASS,
   void OnUIOpen() override;
   void OnUIClose() override;
   void OnParamChange(int paramIdx, plugfw::ParamChangeSource source, int sampleOffset) override;
+  bool TakesHostParamChange(int paramIdx) const override;
   bool SerializeState(plugfw::StateChunk& chunk) const override;
   int UnserializeState(const plugfw::StateChunk& chunk, int startPos) override;
   void OnIdle() override;

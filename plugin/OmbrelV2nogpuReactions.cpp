@@ -23,10 +23,16 @@ int ToInt(double value) { return static_cast<int>(std::trunc(value)); }
 
 }  // namespace
 
+// What a host may not automate ("Quality", the editor settings) changes only from the
+// editor, a preset or a state.
+bool OmbrelV2nogpu::TakesHostParamChange(int paramIdx) const {
+  const plugfw::IParam* param = GetParam(paramIdx);
+  return !param || param->GetCanAutomate();
+}
+
 void OmbrelV2nogpu::OnParamChange(int paramIdx, plugfw::ParamChangeSource source, int) {
   if (source > plugfw::kParamChangeUI) return;
-  const plugfw::IParam* param = GetParam(paramIdx);
-  if (source == plugfw::kParamChangeHost && param && !param->GetCanAutomate()) return;
+  if (source == plugfw::kParamChangeHost && !TakesHostParamChange(paramIdx)) return;
   React(paramIdx);
   if (source == plugfw::kParamChangePreset && (paramIdx == kMix || paramIdx == kBypass)) {
     SettleMixBeforeFirstBlock();

@@ -54,6 +54,11 @@ AAX_Result AAX_CEffectGUI_IPLUGIN::OnParameterChanged(const char* id) {
   double value = 0.0;
   const AAX_Result read = EffectParameters()->GetParameterValue(id, &value);
   if (read != AAX_SUCCESS) return read;
+  // A value the plug-in does not take from the host leaves the parameter as it is.
+  if (!plugin->TakesHostParamChange(paramIdx)) {
+    plugin->RefuseHostParamValue(paramIdx, value);
+    return AAX_SUCCESS;
+  }
   plugin->GetParam(paramIdx)->SetNormalized(value);
   plugin->QueueParamValueForUI(paramIdx, value, true);
   plugin->OnParamChange(paramIdx, kParamChangeHost, -1);

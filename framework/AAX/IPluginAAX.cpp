@@ -156,9 +156,13 @@ AAX_Result IPluginAAX::Uninitialize() {
 AAX_Result IPluginAAX::ApplyHostParameterValue(const char* id, double normalized) {
   AAX_IParameter* parameter = mParameterManager.FindParameter(id);
   if (!parameter) return AAX_ERROR_INVALID_PARAMETER_ID;
-  parameter->ApplyHostValue(normalized);
   const int paramIdx = ParamIndexOf(id);
-  if (paramIdx >= 0 && paramIdx < NParams()) {
+  const bool framework = paramIdx >= 0 && paramIdx < NParams();
+  const bool taken = !framework || TakesHostParamChange(paramIdx);
+  // A value the plug-in does not take leaves its parameter, and the host's, at the value in
+  // effect: only that value lands (the plug-in asked for it); another is told back at idle.
+  if (taken || !RefuseHostParamValue(paramIdx, normalized)) parameter->ApplyHostValue(normalized);
+  if (framework && taken) {
     // The value the plug-in itself asked for comes back unchanged: converting it again
     // would move a value that does not survive the normalized round trip.
     IParam* param = GetParam(paramIdx);

@@ -168,6 +168,10 @@ class IPluginVST3 : public IPluginAPIBase,
   REFCOUNT_METHODS(SingleComponentEffect)
 #endif
 
+ protected:
+  // The host learns the values refused to it from a values-changed restart.
+  void RestateHostParamValues() override;
+
  private:
   friend class VST3HostLoop;
   // Inside the idle work the flags are kept for the host's next hearing; anywhere else the

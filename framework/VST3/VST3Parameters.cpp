@@ -153,6 +153,14 @@ bool IPluginVST3ControllerBase::SetExportedParamValue(ParamID id, double normali
 
 tresult PLUGIN_API IPluginVST3::setParamNormalized(ParamID id, ParamValue value) try {
   VST3HostCall call(*this);
+  // A change the plug-in does not take leaves the parameter, and what the host reads back,
+  // at the value in effect: only that value lands.
+  if (id < kBypassParamId && GetParam(static_cast<int>(id)) &&
+      !TakesHostParamChange(static_cast<int>(id))) {
+    if (!std::isfinite(value)) return kResultFalse;
+    if (!RefuseHostParamValue(static_cast<int>(id), value)) SetExportedParamValue(id, value);
+    return kResultOk;
+  }
   if (!SetExportedParamValue(id, value)) return kResultFalse;
   if (id < kBypassParamId) {
     if (IParam* param = GetParam(static_cast<int>(id))) {
@@ -192,7 +200,9 @@ void IPluginVST3::EndHostParamGesture(int paramIdx) {
   VST3ContainHostCall(kInternalError, [&] { return endEdit(static_cast<ParamID>(paramIdx)); });
 }
 
+// What the host reads back is the value it is told, whichever side of the plug-in set it.
 void IPluginVST3::NotifyHostParamValue(int paramIdx, double normalizedValue) {
+  SetExportedParamValue(static_cast<ParamID>(paramIdx), normalizedValue);
   VST3ContainHostCall(kInternalError,
                       [&] { return performEdit(static_cast<ParamID>(paramIdx), normalizedValue); });
 }
@@ -208,6 +218,13 @@ void IPluginVST3::NotifyHostAllParamsFromEditor() {
   VST3ContainHostCall(kInternalError, [&] { return startGroupEdit(); });
   NotifyHostAllParams();
   VST3ContainHostCall(kInternalError, [&] { return finishGroupEdit(); });
+}
+
+// A host reads every value again at a values-changed restart: one restart restates them all.
+void IPluginVST3::RestateHostParamValues() {
+  bool restate = false;
+  for (int i = 0; i < NParams(); ++i) restate = TakeRestateMark(i) || restate;
+  if (restate) RestartComponent(kParamValuesChanged);
 }
 
 void IPluginVST3::SetParamValueFromEditor(int paramIdx, double normalizedValue,

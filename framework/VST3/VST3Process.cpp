@@ -136,6 +136,11 @@ void IPluginVST3ProcessorBase::ApplyParamPoint(ParamID id, int offset, double va
   if (id < IPluginVST3ControllerBase::kBypassParamId) {
     IParam* param = mPlugin->GetParam(static_cast<int>(id));
     if (!param) return;
+    // A change the plug-in does not take leaves the parameter at the value in effect.
+    if (!mPlugin->TakesHostParamChange(static_cast<int>(id))) {
+      mPlugin->RefuseHostParamValue(static_cast<int>(id), value);
+      return;
+    }
     param->SetNormalized(value);
     mPlugin->OnParamChange(static_cast<int>(id), kParamChangeHost, offset);
     return;

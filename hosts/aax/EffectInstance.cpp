@@ -341,6 +341,19 @@ Result EffectInstance::LoadChunk(const std::vector<uint8_t>& data) {
   return result;
 }
 
+bool EffectInstance::SetThroughState(const std::vector<hoststate::StateValue>& values, std::string& error) {
+  std::vector<uint8_t> chunk;
+  if (SaveChunk(chunk, error) != 0) return false;
+  std::vector<char> state(chunk.begin(), chunk.end());
+  if (!hoststate::SetValuesInState(&state, values, &error)) return false;
+  const Result loaded = LoadChunk(std::vector<uint8_t>(state.begin(), state.end()));
+  if (loaded != 0) {
+    error = "the effect refused the state: " + ResultText(loaded);
+    return false;
+  }
+  return true;
+}
+
 Result EffectInstance::CompareChunk(const std::vector<uint8_t>& data, bool& equal, uint32_t chunkId) {
   std::vector<uint8_t> record(sizeof(ChunkHeader) + data.size());
   auto* header = reinterpret_cast<ChunkHeader*>(record.data());

@@ -16,6 +16,7 @@
 #include "hosts/aax/EffectInterfaces.h"
 #include "hosts/aax/Host.h"
 #include "hosts/aax/RuntimeObjects.h"
+#include "hosts/state/StateValues.h"
 
 namespace aaxhost {
 
@@ -142,6 +143,10 @@ class EffectInstance {
   Result SaveChunk(std::vector<uint8_t>& data, std::string& error);
   Result LoadChunk(const std::vector<uint8_t>& data);
   Result CompareChunk(const std::vector<uint8_t>& data, bool& equal, uint32_t chunkId = 0);
+  // Values the effect does not take from automation reach it as a restored project's do:
+  // its chunk is saved, the values (by parameter name, plain) are rewritten there, and the
+  // chunk is loaded back. False with a message, the effect's state as it was, on failure.
+  bool SetThroughState(const std::vector<hoststate::StateValue>& values, std::string& error);
   uint32_t ChunkId();
   int LastRequestsApplied() const { return mLastRequestsApplied; }
 

@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hosts/state/StateValues.h"
 #include "hosts/vst3/FileStream.h"
-#include "hosts/vst3/StateValues.h"
 
 #ifndef OMBREL_VST3_BUNDLE
 #define OMBREL_VST3_BUNDLE "OmbrelV2nogpu.vst3"
 #endif
 
 namespace vst3host::tool {
+
+using hoststate::SetValuesInState;
+using hoststate::StateValue;
 
 namespace {
 // Enough for the plug-in's 20 ms idle timer to run a few times.

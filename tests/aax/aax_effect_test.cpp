@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -15,6 +16,7 @@
 
 #include "aax_bundle_support.h"
 #include "hosts/aax/EffectInstance.h"
+#include "platform/win32/standin_test.h"
 #include "state/state_test_support.h"
 
 namespace {
@@ -82,12 +84,18 @@ class AaxEffectTest : public aax_test::AaxBundleTest {
     ASSERT_EQ(effect.Face().ParameterTextToValue(id.c_str(), &normalized, &value), 0) << name << "=" << text;
     bool automatable = false;
     effect.Face().IsParameterAutomatable(id.c_str(), &automatable);
-    ASSERT_EQ(effect.Automate(id, normalized), 0);
-    if (automatable) return;
-    std::vector<uint8_t> chunk;
+    if (automatable) {
+      ASSERT_EQ(effect.Automate(id, normalized), 0);
+      return;
+    }
+    // What a host may not automate reaches the effect through its state: a list's value is
+    // its position.
+    int32_t steps = 0;
+    effect.Face().GetParameterStepCount(id.c_str(), &steps);
+    ASSERT_GT(steps, 1) << name;
     std::string error;
-    ASSERT_EQ(effect.SaveChunk(chunk, error), 0) << error;
-    ASSERT_EQ(effect.LoadChunk(chunk), 0);
+    ASSERT_TRUE(effect.SetThroughState({{name, std::round(normalized * (steps - 1))}}, error)) << error;
+    ASSERT_DOUBLE_EQ(Value(effect, id), normalized) << name << "=" << text;
   }
   double Value(EffectInstance& effect, const std::string& id) {
     double value = -1.0;
@@ -236,6 +244,33 @@ TEST_F(AaxEffectTest, AutomationTravelsBothWays) {
   EXPECT_EQ(effect.Face().BeginParameterTouch("99"), kInvalidParameterId);
 }
 
+// The values of a restored state go to the host as requests; the host applies them, and
+// plays them again from its automation. Each comes back exactly as the effect asked for
+// it, and the parameter keeps its value to the last bit (7 % and 1000 Hz do not survive a
+// conversion from their normalized form): the state saved afterwards is the one restored.
+TEST_F(AaxEffectTest, AValueHandedBackAsItWasAskedForKeepsEveryBit) {
+  EffectInstance& effect = Make();
+  std::string error;
+  ASSERT_TRUE(effect.SetThroughState({{"Slope", 7.0}, {"Center Frequency", 1000.0}}, error)) << error;
+  std::vector<uint8_t> restored;
+  ASSERT_EQ(effect.SaveChunk(restored, error), 0) << error;
+  const std::vector<char> text(restored.begin(), restored.end());
+  for (const auto& [name, value] : {std::pair<const char*, double>{"Slope", 7.0}, {"Center Frequency", 1000.0}}) {
+    double saved = -1.0;
+    ASSERT_TRUE(hoststate::ReadValueFromState(text, name, &saved, &error)) << error;
+    EXPECT_TRUE(saved == value) << name << " saved as " << std::setprecision(17) << saved;
+  }
+  for (int pass = 0; pass < 3; ++pass) {
+    for (const char* name : {"Slope", "Center Frequency"}) {
+      const std::string id = effect.FindParameter(name);
+      ASSERT_EQ(effect.Automate(id, Value(effect, id)), 0);
+    }
+  }
+  std::vector<uint8_t> again;
+  ASSERT_EQ(effect.SaveChunk(again, error), 0) << error;
+  EXPECT_EQ(again, restored);
+}
+
 // The bypass parameter is the host's own: it changes no framework value.
 TEST_F(AaxEffectTest, TheMasterBypassTouchesNoFrameworkParameter) {
   EffectInstance& effect = Make();
@@ -283,6 +318,63 @@ TEST_F(AaxEffectTest, NotificationsAndThePageTableRequestByPosition) {
   EXPECT_EQ(effect.Face().OnPageTableRequest(1, 8, nullptr, nullptr), 0);
   EXPECT_EQ(every.References(), 0);
   EXPECT_EQ(none.References(), 0);
+}
+
+// What a host may not automate ("Quality", the editor settings) keeps the value in effect
+// when the host applies another: the host reads that value back, the state chunk and the
+// latency stay as they were, and at the next idle time, never inside the host's call, the
+// host is asked once to take the value in effect. An automatable parameter takes the value.
+TEST_F(AaxEffectTest, AHostValueOfAParameterItMayNotAutomateLeavesTheEffectAsItRuns) {
+  struct Case {
+    const char* name;
+    double hostValue;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"GUI Scale", 1.0, false},           {"Toggle Tooltips", 0.0, false}, {"Quality", 1.0, false},
+      {"Online Update Check", 0.0, false}, {"Slope", 1.0, true},
+  };
+  constexpr unsigned kIdleTimeMs = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EffectInstance& effect = Make();
+    const std::string id = effect.FindParameter(c.name);
+    ASSERT_FALSE(id.empty());
+    bool automatable = false;
+    effect.Face().IsParameterAutomatable(id.c_str(), &automatable);
+    ASSERT_EQ(automatable, c.taken);
+    const double inEffect = Value(effect, id);
+    ASSERT_NE(inEffect, c.hostValue);
+    const int32_t latency = effect.ReportedLatency();
+    std::vector<uint8_t> before;
+    std::string error;
+    ASSERT_EQ(effect.SaveChunk(before, error), 0) << error;
+
+    ASSERT_EQ(effect.Automate(id, c.hostValue), 0);
+    EXPECT_TRUE(effect.Automation().requests.empty()) << "a value was asked for inside the host's call";
+    const double expected = c.taken ? c.hostValue : inEffect;
+    EXPECT_DOUBLE_EQ(Value(effect, id), expected);
+    std::vector<uint8_t> after;
+    ASSERT_EQ(effect.SaveChunk(after, error), 0) << error;
+    EXPECT_EQ(after == before, !c.taken) << "the chunk after the host's value";
+    EXPECT_EQ(effect.ReportedLatency(), latency);
+
+    standin::Pump(kIdleTimeMs);
+    const std::vector<std::pair<std::string, double>> told = effect.Automation().requests;
+    if (c.taken) {
+      EXPECT_TRUE(told.empty());
+    } else {
+      EXPECT_EQ(told, (std::vector<std::pair<std::string, double>>{{id, inEffect}}));
+    }
+    effect.ApplyRequests();
+    EXPECT_DOUBLE_EQ(Value(effect, id), expected);
+    standin::Pump(kIdleTimeMs);
+    EXPECT_TRUE(effect.Automation().requests.empty()) << "the host was asked again";
+    std::vector<uint8_t> settled;
+    ASSERT_EQ(effect.SaveChunk(settled, error), 0) << error;
+    EXPECT_EQ(settled, after);
+    effects.clear();
+  }
 }
 
 TEST_F(AaxEffectTest, TheStateChunkRoundTripsBitForBit) {

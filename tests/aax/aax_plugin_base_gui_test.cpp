@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "framework/AAX/AAX_CEffectGUI_IPLUGIN.h"
+#include "framework/StateChunk.h"
 #include "hosts/aax/RuntimeObjects.h"
+#include "hosts/state/StateValues.h"
+#include "platform/win32/standin_test.h"
 #include "plugin/OmbrelV2nogpu.h"
 #include "state/state_test_support.h"
 
@@ -54,6 +57,50 @@ TEST_F(AaxPluginBaseGuiTest, AttachRefreshesTheEffectsSixteenParameters) {
   for (int i = 1; i <= 15; ++i) expected.emplace_back(std::to_string(i), AAX_SUCCESS);
   EXPECT_EQ(gui->seen, expected);
   EXPECT_EQ(gui->AttachViewContainer(nullptr), AAX_SUCCESS);
+  EXPECT_EQ(gui->Uninitialize(), AAX_SUCCESS);
+  gui->GUIFace()->Release();
+  effect->Uninitialize();
+  effect->Release();
+  EXPECT_EQ(world.Unbalanced(), std::vector<std::string>{});
+}
+
+// The editor's choice goes to the host as a request; a host's notification of a parameter
+// that comes before the host has applied that request carries the host's older value. For
+// a parameter the host may not automate ("Quality") the plug-in does not take it: the
+// editor's choice stays in effect and in the state, and the host is asked for it again at
+// idle time.
+TEST_F(AaxPluginBaseGuiTest, AnOlderHostValueOfQualityLeavesTheEditorsChoiceInEffect) {
+  aaxhost::HostWorld world;
+  auto& instance = world.Make<aaxhost::HostInstance>(aaxhost::Offer::kEvery);
+  OmbrelV2nogpu* plugin = CreatePluginInstance(OmbrelV2nogpu::InstanceInfo());
+  ASSERT_NE(plugin, nullptr);
+  void* face = nullptr;
+  ASSERT_EQ(plugin->HostFace()->QueryInterface(IID_AAX_EffectParameters_V1, &face), AAX_SUCCESS);
+  auto* effect = static_cast<AAX_IACFEffectParameters*>(face);
+  ASSERT_EQ(effect->Initialize(AsUnknown(instance)), AAX_SUCCESS);
+  instance.AnswerWithModuleFace(aaxhost::ids::IID_Eff1, reinterpret_cast<aaxhost::Unknown*>(effect));
+  auto* gui = new RefreshRecordingGui();
+  gui->GUIFace()->AddRef();
+  ASSERT_EQ(gui->Initialize(AsUnknown(instance)), AAX_SUCCESS);
+  std::vector<std::pair<std::string, double>>& requests = instance.automation->requests;
+
+  plugin->SetParamValueFromEditor(OmbrelV2nogpu::kQuality, 1.0, true);  // "Max"
+  EXPECT_EQ(requests, (std::vector<std::pair<std::string, double>>{{"4", 1.0}}));
+  requests.clear();
+  EXPECT_EQ(gui->OnParameterChanged("4"), AAX_SUCCESS);  // the host still holds "Low"
+  EXPECT_EQ(plugin->GetParam(OmbrelV2nogpu::kQuality)->Value(), 4.0);
+  EXPECT_EQ(plugin->GetStoredValue(OmbrelV2nogpu::kQuality), 4.0);
+  plugfw::StateChunk state;
+  ASSERT_TRUE(plugin->SerializeState(state));
+  const std::vector<char> bytes(state.GetData(), state.GetData() + state.Size());
+  double saved = -1.0;
+  std::string error;
+  ASSERT_TRUE(hoststate::ReadValueFromState(bytes, "Quality", &saved, &error)) << error;
+  EXPECT_EQ(saved, 4.0);
+  EXPECT_TRUE(requests.empty()) << "a value was asked for inside the host's call";
+  standin::Pump(100);
+  EXPECT_EQ(requests, (std::vector<std::pair<std::string, double>>{{"4", 1.0}}));
+
   EXPECT_EQ(gui->Uninitialize(), AAX_SUCCESS);
   gui->GUIFace()->Release();
   effect->Uninitialize();

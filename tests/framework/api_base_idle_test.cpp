@@ -1,6 +1,8 @@
 // The idle timer: values, MIDI and SysEx queued for the editor arrive on the UI thread's
 // idle ticks, and OnIdle runs on every tick.
+#include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -126,6 +128,42 @@ TEST_F(IdleTest, QueuesDrainInOrderValuesMidiSysexThenIdle) {
   RunOneTick(*plugin);
   EXPECT_EQ(plugin->events,
             (std::vector<std::string>{"editor 0,4", "midi 144,60,100", "sysex 3,2,240", "idle"}));
+}
+
+// A host's value that the plug-in does not take is refused when it is another value than
+// the one in effect; the host is then told the value in effect once, at the next tick. The
+// value in effect, given in its normalized form or as another normalized value of the same
+// step, is no other value.
+TEST_F(IdleTest, ARefusedHostValueIsToldBackOnceAtTheNextTick) {
+  struct Case {
+    const char* name;
+    int param;
+    double hostValue;
+    const char* told;  // what the host is told at the next tick, or null
+  };
+  const Case cases[] = {
+      {"another value", 0, 0.75, "host-value 0,0.5"},
+      {"the value in effect", 0, 0.5, nullptr},
+      {"another step", 1, 1.0, "host-value 1,0"},
+      {"the step in effect, not at its centre", 1, 0.1, nullptr},
+      {"a value that is no number", 0, std::nan(""), nullptr},
+      {"no parameter", 2, 0.75, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto plugin = MakePlugin(true);
+    plugin->GetParam(1)->InitEnum("Quality", 0, 5);
+    plugin->takesNoHostChange = true;
+    plugin->CreateTimer();
+    const std::vector<double> before = plugin->Values();
+    EXPECT_EQ(plugin->RefuseHostParamValue(c.param, c.hostValue), c.told != nullptr);
+    EXPECT_EQ(plugin->Values(), before);
+    RunOneTick(*plugin);
+    const std::vector<std::string> told = c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{};
+    EXPECT_EQ(plugin->events, told);
+    RunOneTick(*plugin);
+    EXPECT_EQ(plugin->events, told);
+  }
 }
 
 TEST_F(IdleTest, WithoutAnEditorNothingIsDrainedButOnIdleStillRuns) {

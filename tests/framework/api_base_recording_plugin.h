@@ -62,6 +62,8 @@ class RecordingPlugin : public plugfw::IPluginAPIBase {
     return values;
   }
 
+  bool TakesHostParamChange(int) const override { return !takesNoHostChange; }
+
   void OnParamChange(int paramIdx, plugfw::ParamChangeSource source, int sampleOffset) override {
     Record("change", paramIdx, source, sampleOffset);
   }
@@ -117,6 +119,8 @@ class RecordingPlugin : public plugfw::IPluginAPIBase {
   int idleCalls = 0;
   std::function<void()> onIdle;
   bool messageResult = false;
+  // Every host change is refused.
+  bool takesNoHostChange = false;
   bool resizeResult = false;
 
  private:

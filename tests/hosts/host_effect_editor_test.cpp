@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "hosts/state/StateValues.h"
 #include "hosts/tool/EditorHost.h"
+#include "platform/win32/standin_test.h"
 #include "tests/hosts/host_plugin_support.h"
 
 namespace {
@@ -17,6 +19,9 @@ using vst3host::tool::EditorHost;
 // The Slope knob's centre (editor units) and its parameter.
 constexpr int kSlopeX = 210;
 constexpr int kSlopeY = 230;
+// The corner handle that rescales the editor.
+constexpr int kCornerX = 412;
+constexpr int kCornerY = 392;
 
 std::string OutputPath(const std::string& name) {
   const std::string folder = TEST_OUTPUT_DIR;
@@ -91,6 +96,76 @@ TEST(HostEffectEditorTest, RightClickOnSlopeAsksTheHostAndADragEdits) {
   EXPECT_EQ(edits.front().id, slope->id);
   EXPECT_EQ(edits.back().kind, ParameterEdit::kEnd);
   EXPECT_GT(session->Plugin().CurrentNormalized(slope->id), 0.5);
+}
+
+// Rescaled from its corner handle, the editor sets "GUI Scale" from the plug-in's side: the
+// host is told the new value, reads that value back and finds it in the state it saves.
+TEST(HostEffectEditorTest, ARescaleFromTheCornerIsTheScaleTheHostReadsBack) {
+  auto session = host_test::StartSession({}, 2);
+  ASSERT_TRUE(session);
+  vst3host::HostedPlugin& plugin = session->Plugin();
+  const vst3host::ParameterInfo* scale = plugin.FindParameter("GUI Scale");
+  ASSERT_NE(scale, nullptr);
+  EditorHost host(plugin);
+  std::string error;
+  ASSERT_TRUE(host.Open(1.f, &error)) << error;
+  plugin.Handler().Clear();
+  hosteditor::EditorInput drag;
+  drag.kind = hosteditor::EditorInput::kDrag;
+  drag.x = kCornerX;
+  drag.y = kCornerY;
+  drag.dx = 206;
+  drag.dy = 196;
+  ASSERT_TRUE(host.Apply(drag, &error)) << error;
+  host.Pump(100);
+  double told = -1.0;
+  for (const ParameterEdit& edit : plugin.Handler().Edits()) {
+    if (edit.kind == ParameterEdit::kPerform && edit.id == scale->id) told = edit.value;
+  }
+  ASSERT_GT(told, plugin.PlainToNormalized(scale->id, 1.25)) << "the host was not told of the new scale";
+  EXPECT_DOUBLE_EQ(plugin.CurrentNormalized(scale->id), told);
+  std::vector<char> state;
+  ASSERT_TRUE(plugin.SaveState(&state, &error)) << error;
+  double saved = -1.0;
+  ASSERT_TRUE(hoststate::ReadValueFromState(state, "GUI Scale", &saved, &error)) << error;
+  EXPECT_NEAR(saved, plugin.NormalizedToPlain(scale->id, told), 1e-9);
+  host.Close();
+}
+
+// A host's generic editor sets a parameter (its controller, then the processor): the
+// effect's editor shows what the effect runs. "Quality", which a host may not change,
+// leaves every pixel as it was; "Channel Mode" shows the host's value.
+TEST(HostEffectEditorTest, TheEditorShowsTheValueInEffectAfterAHostsChange) {
+  const struct {
+    const char* title;
+    double hostValue;
+    bool shown;
+    const char* picture;
+  } cases[] = {
+      {"Quality", 1.0, false, "effect_host_quality_max.png"},
+      {"Channel Mode", 0.75, true, "effect_host_channel_mode_mid.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    auto session = host_test::StartSession({}, 2);
+    ASSERT_TRUE(session);
+    const vst3host::ParameterInfo* param = session->Plugin().FindParameter(c.title);
+    ASSERT_NE(param, nullptr);
+    EditorHost host(session->Plugin());
+    std::string error;
+    ASSERT_TRUE(host.Open(1.f, &error)) << error;
+    host.Pump(60);
+    const standin::Pixels before = standin::ReadPixels(host.Driver().EditorWindow());
+
+    ASSERT_EQ(session->Plugin().Controller()->setParamNormalized(param->id, c.hostValue), Steinberg::kResultOk);
+    ASSERT_TRUE(session->AudioEngine().Flush({{param->id, c.hostValue}}, &error)) << error;
+    host.Pump(100);
+    ASSERT_TRUE(host.WritePng(OutputPath(c.picture), &error)) << error;
+    const standin::Pixels after = standin::ReadPixels(host.Driver().EditorWindow());
+    ASSERT_EQ(after.argb.size(), before.argb.size());
+    EXPECT_EQ(after.argb != before.argb, c.shown);
+    host.Close();
+  }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "hosts/vst3/FileStream.h"
-#include "hosts/vst3/StateValues.h"
+#include "hosts/state/StateValues.h"
 #include "tests/hosts/host_plugin_support.h"
 
 namespace {
@@ -81,7 +81,7 @@ TEST(HostState, AFileRoundTripRestoresEveryValueInAFreshInstance) {
   ASSERT_GE(bytes.size(), 4u);
   EXPECT_EQ(std::vector<char>(bytes.end() - 4, bytes.end()), (std::vector<char>{1, 0, 0, 0}));
   double quality = -1.0;
-  ASSERT_TRUE(vst3host::ReadValueFromState(bytes, "Quality", &quality, &error)) << error;
+  ASSERT_TRUE(hoststate::ReadValueFromState(bytes, "Quality", &quality, &error)) << error;
   EXPECT_EQ(quality, 3.0);
 }
 

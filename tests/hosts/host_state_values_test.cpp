@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/vst3/StateValues.h"
+#include "hosts/state/StateValues.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST(HostStateValues, RewritesValuesAndKeepsSizesAndTheBypassFlagConsistent) {
   for (int32_t bypass : {0, 1}) {
     std::vector<char> state = State(Document(kParams), bypass);
     std::string error;
-    ASSERT_TRUE(vst3host::SetValuesInState(&state, {{"Quality", 4.0}, {"Gain", 3.5}}, &error)) << error;
+    ASSERT_TRUE(hoststate::SetValuesInState(&state, {{"Quality", 4.0}, {"Gain", 3.5}}, &error)) << error;
     const std::string text = TextOf(state);
     EXPECT_NE(text.find("<Param name=\"Quality\" val=\"4.000000\" />"), std::string::npos) << text;
     EXPECT_NE(text.find("<Param name=\"Gain\" val=\"3.500000\" />"), std::string::npos) << text;
@@ -67,9 +67,9 @@ TEST(HostStateValues, RewritesValuesAndKeepsSizesAndTheBypassFlagConsistent) {
     EXPECT_EQ(Int32At(state, state.size() - 4), bypass);
 
     double value = 0.0;
-    ASSERT_TRUE(vst3host::ReadValueFromState(state, "Quality", &value, &error)) << error;
+    ASSERT_TRUE(hoststate::ReadValueFromState(state, "Quality", &value, &error)) << error;
     EXPECT_EQ(value, 4.0);
-    ASSERT_TRUE(vst3host::ReadValueFromState(state, "Gain", &value, &error)) << error;
+    ASSERT_TRUE(hoststate::ReadValueFromState(state, "Gain", &value, &error)) << error;
     EXPECT_EQ(value, 3.5);
   }
 }
@@ -79,7 +79,7 @@ TEST(HostStateValues, PadByteFollowsTheLengthOfTheNewText) {
   std::vector<char> state = State(Document(kParams), 1);
   const int32_t before = Int32At(state, 28);
   std::string error;
-  ASSERT_TRUE(vst3host::SetValuesInState(&state, {{"Slope", 100.0}}, &error)) << error;
+  ASSERT_TRUE(hoststate::SetValuesInState(&state, {{"Slope", 100.0}}, &error)) << error;
   const int32_t after = Int32At(state, 28);
   EXPECT_EQ(after, before + 1);
   EXPECT_EQ(state.size(), static_cast<size_t>(32 + after + after % 2 + 4));
@@ -89,7 +89,7 @@ TEST(HostStateValues, PadByteFollowsTheLengthOfTheNewText) {
 TEST(HostStateValues, AMissingValueAttributeIsAdded) {
   std::vector<char> state = State(Document("            <Param name=\"Mix\" />\n"), 0);
   std::string error;
-  ASSERT_TRUE(vst3host::SetValuesInState(&state, {{"Mix", 25.0}}, &error)) << error;
+  ASSERT_TRUE(hoststate::SetValuesInState(&state, {{"Mix", 25.0}}, &error)) << error;
   EXPECT_NE(TextOf(state).find("<Param name=\"Mix\" val=\"25.000000\" />"), std::string::npos) << TextOf(state);
 }
 
@@ -103,7 +103,7 @@ TEST(HostStateValues, RefusesWhatItCannotRewriteAndLeavesTheStateAsItWas) {
   struct Case {
     const char* name;
     std::vector<char> state;
-    std::vector<vst3host::StateValue> values;
+    std::vector<hoststate::StateValue> values;
   };
   const Case cases[] = {
       {"unknown parameter", good, {{"Slope", 60.0}, {"Nothing", 1.0}}},
@@ -116,7 +116,7 @@ TEST(HostStateValues, RefusesWhatItCannotRewriteAndLeavesTheStateAsItWas) {
   for (const Case& c : cases) {
     std::vector<char> state = c.state;
     std::string error;
-    EXPECT_FALSE(vst3host::SetValuesInState(&state, c.values, &error)) << c.name;
+    EXPECT_FALSE(hoststate::SetValuesInState(&state, c.values, &error)) << c.name;
     EXPECT_FALSE(error.empty()) << c.name;
     EXPECT_EQ(state, c.state) << c.name;
   }
@@ -126,8 +126,8 @@ TEST(HostStateValues, TheParameterListElementIsNotTakenForAParameter) {
   std::vector<char> state = State(Document("            <Param name=\"Slope\" val=\"50.000000\" />\n"), 0);
   double value = 0.0;
   std::string error;
-  EXPECT_FALSE(vst3host::ReadValueFromState(state, "Parameter", &value, &error));
-  EXPECT_TRUE(vst3host::ReadValueFromState(state, "Slope", &value, &error));
+  EXPECT_FALSE(hoststate::ReadValueFromState(state, "Parameter", &value, &error));
+  EXPECT_TRUE(hoststate::ReadValueFromState(state, "Slope", &value, &error));
   EXPECT_EQ(value, 50.0);
 }
 

@@ -58,6 +58,12 @@ ombrel_add_test(host_vst3_effect_editor
 target_compile_definitions(host_vst3_effect_editor PRIVATE
   "TEST_OUTPUT_DIR=\"${CMAKE_BINARY_DIR}/test-output/host_effect_editor\"")
 
+# "Quality" and the editor settings set by a host: the value in effect stays, and the host
+# is told so.
+ombrel_add_test(host_vst3_unautomatable
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_unautomatable_test.cpp
+  LIBS ${_host_e2e_libs})
+
 ombrel_add_test(host_vst3_restore_settled
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_restore_settled_test.cpp
   LIBS ${_host_e2e_libs})

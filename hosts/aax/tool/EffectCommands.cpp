@@ -141,16 +141,20 @@ class Session {
 
   // The parameter's identifier and the normalized value of a value as a person gives it:
   // a number within the parameter's range (with or without the unit the effect shows), or
-  // one of its value texts (in any letter case); false with the reason otherwise.
+  // one of its value texts (in any letter case); false with the reason otherwise. The plain
+  // value goes to `plain` when asked for: the number, or the position of the value text in
+  // a list (not a number: NaN).
   bool Resolve(const std::string& name, const std::string& value, std::string& id, double& normalized,
-               std::string& reason) {
+               std::string& reason, double* plain = nullptr) {
     id = mInstance->FindParameter(name);
     if (id.empty()) {
       reason = "no parameter " + Quoted(name);
       return false;
     }
     std::string text = value;
-    if (!CheckValue(name, id, text, reason)) return false;
+    double shownPlain = 0.0;
+    if (!CheckValue(name, id, text, shownPlain, reason)) return false;
+    if (plain) *plain = shownPlain;
     HostString valueText(text);
     if (mInstance->Face().ParameterTextToValue(id.c_str(), &normalized, &valueText) != 0) {
       reason = "the effect takes no value " + Quoted(value) + " for " + name;
@@ -162,7 +166,8 @@ class Session {
  private:
   // Refuses what lies outside the parameter's range as the effect shows it; a value text is
   // replaced by the effect's own spelling of it.
-  bool CheckValue(const std::string& name, const std::string& id, std::string& text, std::string& reason) {
+  bool CheckValue(const std::string& name, const std::string& id, std::string& text, double& plain,
+                  std::string& reason) {
     int32_t type = -1;
     int32_t steps = 0;
     mInstance->Face().GetParameterType(id.c_str(), &type);
@@ -173,6 +178,7 @@ class Session {
         const std::string shown = mInstance->ValueText(id, static_cast<double>(k) / (steps - 1));
         if (Lower(shown) == Lower(Trim(text))) {
           text = shown;
+          plain = k;
           return true;
         }
         choices += (k ? ", " : "") + Quoted(shown);
@@ -180,13 +186,15 @@ class Session {
       reason = name + " takes one of " + choices + ", not " + Quoted(text);
       return false;
     }
+    ShownNumber given;
+    const bool readable = ReadShownNumber(text, &given);
+    plain = readable ? given.value : std::nan("");
     ShownNumber low;
     ShownNumber high;
     const std::string lowText = mInstance->ValueText(id, 0.0);
     const std::string highText = mInstance->ValueText(id, 1.0);
     if (type != kContinuous || !ReadShownNumber(lowText, &low) || !ReadShownNumber(highText, &high)) return true;
-    ShownNumber given;
-    const bool number = ReadShownNumber(text, &given) && (given.unit.empty() || Lower(given.unit) == Lower(low.unit));
+    const bool number = readable && (given.unit.empty() || Lower(given.unit) == Lower(low.unit));
     // The ends are known as the effect shows them: to their last digit shown.
     const double tolerance = 0.5 * std::pow(10.0, -std::max(low.decimals, high.decimals));
     if (!number || !std::isfinite(given.value) ||
@@ -208,29 +216,51 @@ class Session {
   }
 
   // Automatable values are applied as a host applies automation; the others reach the
-  // effect as a restored project does: through its state chunk. A parameter given twice
-  // takes its last value.
+  // effect as a restored project does: rewritten in its state chunk, which is loaded back
+  // (the effect takes them from no host change). A parameter given twice takes its last value.
   bool ApplySettings() {
-    bool throughState = false;
+    std::vector<hoststate::StateValue> throughState;
+    std::vector<std::pair<std::string, double>> expected;  // identifier, normalized value
     for (const std::string& text : mOptions.sets) {
       std::string name;
       std::string value;
       if (!hostcli::SplitSetting(text, &name, &value)) return Fail("--set takes NAME=VALUE, not " + Quoted(text));
       std::string id;
       double normalized = 0.0;
+      double plain = 0.0;
       std::string reason;
-      if (!Resolve(name, value, id, normalized, reason)) return Fail(reason);
+      if (!Resolve(name, value, id, normalized, reason, &plain)) return Fail(reason);
       bool automatable = false;
       mInstance->Face().IsParameterAutomatable(id.c_str(), &automatable);
-      mInstance->Automate(id, normalized);
-      throughState = throughState || !automatable;
+      if (automatable) {
+        mInstance->Automate(id, normalized);
+        continue;
+      }
+      if (!std::isfinite(plain)) return Fail(name + " takes no value " + Quoted(value) + " in a state");
+      expected.erase(std::remove_if(expected.begin(), expected.end(), [&](const auto& e) { return e.first == id; }),
+                     expected.end());
+      expected.emplace_back(id, normalized);
+      throughState.push_back(hoststate::StateValue{NameOf(id), plain});
     }
-    if (!throughState) return true;
-    std::vector<uint8_t> chunk;
+    if (throughState.empty()) return true;
     std::string error;
-    if (mInstance->SaveChunk(chunk, error) != 0) return Fail(error);
-    if (mInstance->LoadChunk(chunk) != 0) return Fail("the effect refused its own state");
+    if (!mInstance->SetThroughState(throughState, error)) return Fail(error);
+    for (const auto& [id, normalized] : expected) {
+      double held = -1.0;
+      mInstance->Face().GetParameterValue(id.c_str(), &held);
+      if (std::fabs(held - normalized) > kValueTolerance) {
+        return Fail("the effect did not take " + NameOf(id) + " = " + mInstance->ValueText(id, normalized) +
+                    " from its state");
+      }
+    }
     return true;
+  }
+
+  std::string NameOf(const std::string& id) {
+    for (const HostParameter& parameter : mInstance->Parameters()) {
+      if (parameter.id == id) return parameter.name;
+    }
+    return id;
   }
 
   static constexpr int32_t kDiscrete = 0;

@@ -1,12 +1,14 @@
-#include "hosts/vst3/StateValues.h"
+#include "hosts/state/StateValues.h"
 
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 
-#include "hosts/vst3/ParameterValues.h"
+#include "hosts/cli/CommandLine.h"
 
-namespace vst3host {
+namespace hoststate {
+
+using hostcli::ParseNumber;
 
 namespace {
 
@@ -174,4 +176,4 @@ bool ReadValueFromState(const std::vector<char>& state, const std::string& title
   return true;
 }
 
-}  // namespace vst3host
+}  // namespace hoststate

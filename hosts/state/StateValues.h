@@ -1,14 +1,15 @@
 // The effect takes the values of its non-automatable parameters (quality, editor settings)
 // only from the editor, a preset or a restored state. A host reaches them the way a saved
 // project does: its state holds every parameter's value under the parameter's title, in
-// an XML text inside a "RIFF"/"TPCM"/"TPCS" block followed by the bypass flag; the values
-// are rewritten there and the state is loaded back.
+// an XML text inside a "RIFF"/"TPCM"/"TPCS" block (a VST3 state follows it with the bypass
+// flag, an AAX chunk holds the block alone); the values are rewritten there and the state
+// is loaded back.
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace vst3host {
+namespace hoststate {
 
 struct StateValue {
   std::string title;
@@ -23,4 +24,4 @@ bool SetValuesInState(std::vector<char>* state, const std::vector<StateValue>& v
 // The value saved for a parameter; false with a message when there is none.
 bool ReadValueFromState(const std::vector<char>& state, const std::string& title, double* plain, std::string* error);
 
-}  // namespace vst3host
+}  // namespace hoststate
