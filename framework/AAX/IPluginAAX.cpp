@@ -295,15 +295,15 @@ AAX_Result IPluginAAX::GetChunk(uint32_t chunkId, AAX_ChunkBlock* chunk) {
     DropChunkImage();
     return AAX_ERROR_INCORRECT_CHUNK_SIZE;
   }
-  if (mHasChunkImage && current.Size() == mChunkImage.Size() &&
-      std::memcmp(current.GetData(), mChunkImage.GetData(), static_cast<size_t>(current.Size())) == 0) {
+  const int32_t size = current.Size();
+  if (mHasChunkImage && size == mChunkImage.Size() &&
+      (size == 0 || std::memcmp(current.GetData(), mChunkImage.GetData(), static_cast<size_t>(size)) == 0)) {
     return HandOverChunkImage(chunk);
   }
   DropChunkImage();
-  const int32_t size = current.Size();
-  if (chunk->fSize < size || size <= 0) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+  if (chunk->fSize < size) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
   chunk->fSize = size;
-  std::memcpy(chunk->fData, current.GetData(), static_cast<size_t>(size));
+  if (size > 0) std::memcpy(chunk->fData, current.GetData(), static_cast<size_t>(size));
   return AAX_SUCCESS;
 }
 
@@ -335,7 +335,9 @@ bool HoldsWholeRiffBlock(const uint8_t* data, int32_t size) {
 // RIFF block, the whole block.
 AAX_Result ReadRecordState(const AAX_ChunkBlock* chunk, StateChunk& state) {
   if (!chunk) return AAX_ERROR_NULL_ARGUMENT;
-  if (chunk->fSize < 0 || chunk->fSize > IPluginAAX::kMaxChunkSize) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+  if (chunk->fSize < 0 || chunk->fSize > IPluginAAX::kMaxChunkSize) {
+    return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+  }
   const auto* data = reinterpret_cast<const uint8_t*>(chunk->fData);
   if (!HoldsWholeRiffBlock(data, chunk->fSize)) return AAX_ERROR_MALFORMED_CHUNK;
   if (state.PutBytes(data, chunk->fSize) < 0) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
