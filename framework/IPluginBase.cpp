@@ -68,6 +68,10 @@ int IPluginBase::UnserializeState(const StateChunk& chunk, int startPos) {
   return UnserializeParams(chunk, startPos);
 }
 
+int IPluginBase::CompareSerializedState(const StateChunk& chunk, int startPos, bool* equal) const {
+  return CompareParams(chunk, startPos, equal);
+}
+
 bool IPluginBase::SerializeExtraState(StateChunk&) const { return true; }
 
 int IPluginBase::UnserializeExtraState(const StateChunk&, int startPos) { return startPos; }
@@ -102,6 +106,23 @@ int IPluginBase::UnserializeParams(const StateChunk& chunk, int startPos) {
     if (IParam* param = GetParam(i)) param->Set(value);
   }
   OnAllParamsReset(kParamChangePreset);
+  return static_cast<int>(end);
+}
+
+int IPluginBase::CompareParams(const StateChunk& chunk, int startPos, bool* equal) const {
+  if (equal) *equal = false;
+  const int count = NParams();
+  const long long end = static_cast<long long>(startPos) + 8LL * count;
+  if (startPos < 0 || end > chunk.Size()) return -1;
+  bool same = true;
+  for (int i = 0; i < count; ++i) {
+    double value = 0.0;
+    chunk.Get(&value, startPos + 8 * i);
+    if (!std::isfinite(value)) return -1;
+    const IParam* param = GetParam(i);
+    if (param && param->Constrain(value) != param->Value()) same = false;
+  }
+  if (equal) *equal = same;
   return static_cast<int>(end);
 }
 

@@ -82,6 +82,9 @@ class IPluginBase : public gfx::IGEditorDelegate {
   virtual bool SerializeState(StateChunk& chunk) const;
   // Reads a state written by SerializeState at startPos; the position after it, or -1.
   virtual int UnserializeState(const StateChunk& chunk, int startPos);
+  // Reads the state at startPos as UnserializeState would, applying nothing: the same
+  // result, and *equal tells whether applying it would leave the state as it is.
+  virtual int CompareSerializedState(const StateChunk& chunk, int startPos, bool* equal) const;
   virtual bool SerializeExtraState(StateChunk& chunk) const;
   virtual int UnserializeExtraState(const StateChunk& chunk, int startPos);
   virtual void NotifyHostAllParams();
@@ -92,6 +95,9 @@ class IPluginBase : public gfx::IGEditorDelegate {
   // Applies the values only when the chunk holds a finite value for every parameter;
   // otherwise nothing changes and the result is -1.
   int UnserializeParams(const StateChunk& chunk, int startPos);
+  // The reading of UnserializeParams without applying: *equal when every parameter
+  // already holds the value it would be set to.
+  int CompareParams(const StateChunk& chunk, int startPos, bool* equal) const;
   bool SerializePresets(StateChunk& chunk) const;
   int UnserializePresets(const StateChunk& chunk, int startPos);
 

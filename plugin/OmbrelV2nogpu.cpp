@@ -81,6 +81,12 @@ int OmbrelV2nogpu::UnserializeState(const plugfw::StateChunk& chunk, int startPo
                           mPresetStore.presetTable);
 }
 
+int OmbrelV2nogpu::CompareSerializedState(const plugfw::StateChunk& chunk, int startPos,
+                                          bool* equal) const {
+  return IExtSerializer::CompareChunk(*this, chunk, startPos, mPresetStore.presetFilterOn,
+                                      mPresetStore.presetTable, equal);
+}
+
 OmbrelV2nogpu* CreatePluginInstance(const OmbrelV2nogpu::InstanceInfo& info) {
   static plugfw::Mutex constructionLock;
   plugfw::MutexLock lock(&constructionLock);

@@ -194,7 +194,7 @@ void AAX_CIPluginParameters::FreeList(StateList* list) {
 void AAX_CIPluginParameters::AddSynchronizedParameter(const AAX_IParameter& inParameter) {
   AAX_ASSERT(inParameter.Automatable());
   mSynchronizedParameters.insert(inParameter.GetIdentifier());
-  AAX_ASSERT(kSynchronizedParameterQueueSize >= static_cast<int>(mSynchronizedParameters.size()));
+  AAX_ASSERT(kSynchronizedParameterQueueSize >= mSynchronizedParameters.size());
 }
 
 AAX_Result AAX_CIPluginParameters::OnHostNotification(int32_t type, void* data, uint32_t size) {
@@ -272,10 +272,14 @@ int32_t AAX_CIPluginParameters::CollectSynchronizedValues(int64_t stateNumber) {
     StateList* poppedPair = mPendingLists.Pop();
     AAX_ASSERT(poppedPair == numberedStateList);
     if (!poppedPair) break;
+    // A list that does not fit whole is reported once, each value left out once more.
+    const int64_t sCap = kMaxValuesPerRender;
+    const auto& inOther = poppedPair->pairs;
+    int64_t mSize = count;
+    AAX_ASSERT(sCap >= mSize + (int64_t)inOther.size());
     for (ValuePair*& pair : poppedPair->pairs) {
       if (!pair) continue;
-      const int64_t sCap = kMaxValuesPerRender;
-      const int64_t mSize = count;
+      mSize = count;
       if (!(sCap > mSize)) {
         AAX_ASSERT(sCap > mSize);
         continue;

@@ -259,14 +259,13 @@ AAX_Result IPluginAAX::GetChunkIdAt(int32_t index, uint32_t* chunkId) const {
   return AAX_SUCCESS;
 }
 
-// The state is serialised here, once, and kept: GetChunk hands over exactly this image,
-// so a save is consistent with the size the host was told even when a value changes
-// between the host's two calls.
+// The state is serialised here, once, and kept: the GetChunk of this save hands over
+// exactly this image, so a save is consistent with the size the host was told even when a
+// value changes between the host's two calls.
 AAX_Result IPluginAAX::GetChunkSize(uint32_t chunkId, uint32_t* size) {
   if (size) *size = 0;
   if (chunkId != static_cast<uint32_t>(GetUniqueId())) return AAX_ERROR_INVALID_CHUNK_ID;
-  mChunkImage.Clear();
-  mHasChunkImage = false;
+  DropChunkImage();
   mLastChunkSize = 0;
   if (!SerializeState(mChunkImage)) {
     mChunkImage.Clear();
@@ -278,18 +277,47 @@ AAX_Result IPluginAAX::GetChunkSize(uint32_t chunkId, uint32_t* size) {
   return AAX_SUCCESS;
 }
 
-// Never writes more than the host's record holds: a size field the host set (above 0) is
-// the room of its record, and a record too small for the image, or with a negative size
-// field, gets nothing. A field left at 0 gets exactly the image whose size was reported.
+void IPluginAAX::DropChunkImage() {
+  mChunkImage.Clear();
+  mHasChunkImage = false;
+  mChunkImageHandedOver = false;
+}
+
+// The kept image serves the save whose size was asked; once handed over it serves again
+// (a host repeating its call) only while it is still the state in effect, so a later
+// GetChunk never gets an older state. Without it the state in effect is serialised and
+// written when the room the record states holds it. Never writes more than the record
+// holds: for the image a size field the host set (above 0) is the room of its record and a
+// field left at 0 stands for the size reported; a record too small, or with a negative size
+// field, gets nothing.
 AAX_Result IPluginAAX::GetChunk(uint32_t chunkId, AAX_ChunkBlock* chunk) {
   if (chunkId != static_cast<uint32_t>(GetUniqueId())) return AAX_ERROR_INVALID_CHUNK_ID;
   if (!chunk) return AAX_ERROR_NULL_ARGUMENT;
-  if (!mHasChunkImage) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+  if (mHasChunkImage && !mChunkImageHandedOver) return HandOverChunkImage(chunk);
+  StateChunk current;
+  if (!SerializeState(current)) {
+    DropChunkImage();
+    return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+  }
+  const int32_t size = current.Size();
+  if (mHasChunkImage && size == mChunkImage.Size() &&
+      (size == 0 || std::memcmp(current.GetData(), mChunkImage.GetData(), static_cast<size_t>(size)) == 0)) {
+    return HandOverChunkImage(chunk);
+  }
+  DropChunkImage();
+  if (chunk->fSize < size) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+  chunk->fSize = size;
+  if (size > 0) std::memcpy(chunk->fData, current.GetData(), static_cast<size_t>(size));
+  return AAX_SUCCESS;
+}
+
+AAX_Result IPluginAAX::HandOverChunkImage(AAX_ChunkBlock* chunk) {
   const int32_t size = mChunkImage.Size();
   const int32_t room = chunk->fSize;
   if (room < 0 || (room > 0 && room < size)) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
   chunk->fSize = size;
   if (size > 0) std::memcpy(chunk->fData, mChunkImage.GetData(), static_cast<size_t>(size));
+  mChunkImageHandedOver = true;
   return AAX_SUCCESS;
 }
 
@@ -307,22 +335,34 @@ bool HoldsWholeRiffBlock(const uint8_t* data, int32_t size) {
   return whole == static_cast<uint64_t>(size);
 }
 
+// The state a host's record carries, copied into `state`: a size within bounds and, for a
+// RIFF block, the whole block.
+AAX_Result ReadRecordState(const AAX_ChunkBlock* chunk, StateChunk& state) {
+  if (!chunk) return AAX_ERROR_NULL_ARGUMENT;
+  if (chunk->fSize < 0 || chunk->fSize > IPluginAAX::kMaxChunkSize) {
+    return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+  }
+  const auto* data = reinterpret_cast<const uint8_t*>(chunk->fData);
+  if (!HoldsWholeRiffBlock(data, chunk->fSize)) return AAX_ERROR_MALFORMED_CHUNK;
+  if (state.PutBytes(data, chunk->fSize) < 0) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+  return AAX_SUCCESS;
+}
+
 }  // namespace
 
 // The record holds one state and nothing else: the plug-in must read it to its last byte
 // (as a VST3 stream's state must be followed by its flag), and a RIFF block must be whole
 // (a record cut inside its header would otherwise read as a block of another kind that
 // applies nothing). Anything else is refused and the state the plug-in had is put back.
+// A restore ends the kept image's life: it may hold a state older than the restored one.
 AAX_Result IPluginAAX::SetChunk(uint32_t chunkId, const AAX_ChunkBlock* chunk) {
   if (chunkId != static_cast<uint32_t>(GetUniqueId())) return AAX_ERROR_INVALID_CHUNK_ID;
-  if (!chunk) return AAX_ERROR_NULL_ARGUMENT;
-  if (chunk->fSize < 0 || chunk->fSize > kMaxChunkSize) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
-  const auto* data = reinterpret_cast<const uint8_t*>(chunk->fData);
-  if (!HoldsWholeRiffBlock(data, chunk->fSize)) return AAX_ERROR_MALFORMED_CHUNK;
   StateChunk state;
-  if (state.PutBytes(data, chunk->fSize) < 0) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+  const AAX_Result read = ReadRecordState(chunk, state);
+  if (read != AAX_SUCCESS) return read;
   StateChunk previous;
   if (!SerializeState(previous)) return AAX_ERROR_MALFORMED_CHUNK;
+  DropChunkImage();
   const int end = UnserializeState(state, 0);
   if (end <= 0 || end != chunk->fSize) {
     UnserializeState(previous, 0);
@@ -339,13 +379,20 @@ AAX_Result IPluginAAX::SetChunk(uint32_t chunkId, const AAX_ChunkBlock* chunk) {
   return AAX_SUCCESS;
 }
 
+// "Equal" exactly when restoring the chunk would change nothing: the chunk is read as
+// SetChunk reads it, applying nothing. A chunk SetChunk would refuse is "different".
 AAX_Result IPluginAAX::CompareChunk(const AAX_ChunkBlock* chunk, bool* equal) {
   if (!equal) return AAX_ERROR_NULL_ARGUMENT;
   if (!chunk || chunk->fChunkID != static_cast<uint32_t>(GetUniqueId())) {
     *equal = true;
     return AAX_SUCCESS;
   }
-  *equal = CompareState(reinterpret_cast<const uint8_t*>(chunk->fData), chunk->fSize, 0);
+  *equal = false;
+  StateChunk state;
+  if (ReadRecordState(chunk, state) != AAX_SUCCESS) return AAX_SUCCESS;
+  bool unchanged = false;
+  const int end = CompareSerializedState(state, 0, &unchanged);
+  *equal = end > 0 && end == chunk->fSize && unchanged;
   return AAX_SUCCESS;
 }
 

@@ -101,15 +101,19 @@ class IPluginAAX : public IPluginAPIBase, public IPluginProcessor, public AAX_CI
   void ReadTransport(AAX_ITransport* transport);
   void PostMidiInput(AAX_IMIDINode* node);
   void PostMidiOutput(AAX_IMIDINode* node);
+  void DropChunkImage();
+  AAX_Result HandOverChunkImage(AAX_ChunkBlock* chunk);
 
   AAX_IParameter* mBypassParameter = nullptr;
   AAX_ITransport* mHostTransport = nullptr;
   PointerList<TextBuffer> mParamIdentifiers;
   MidiOutputList mMidiOutput{kInitialBlockSize, kMidiOutputGrowth};
   TextBuffer mTrackName;
-  // The state as GetChunkSize serialised it last; GetChunk hands over exactly these bytes.
+  // The state as GetChunkSize serialised it last, kept for the GetChunk of that save;
+  // handed over is set once GetChunk has written it.
   StateChunk mChunkImage;
   bool mHasChunkImage = false;
+  bool mChunkImageHandedOver = false;
   Mutex mEditorQueuePushLock;
 };
 

@@ -89,31 +89,68 @@ bool IExtSerializer::SerializeChunk(const plugfw::IPluginBase& plugin, plugfw::S
   return headerWritten && textWritten;
 }
 
-int IExtSerializer::UnserializeChunk(plugfw::IPluginBase& plugin, const plugfw::StateChunk& chunk,
-                                     int start, bool useFilter, const PresetParamEntry* table) {
+namespace {
+
+// Reads the header of the block at start. True when it holds a document of this kind and
+// version, with *end the position after the block; otherwise false with *result what a
+// reader answers (see UnserializeChunk).
+bool ReadBlockHeader(const plugfw::StateChunk& chunk, int start, int64_t* end, int* result) {
   const int64_t p = start;
-  if (chunk.Size() == 0 || !HasTag(chunk, p, "RIFF")) return start;
+  *result = start;
+  if (chunk.Size() == 0 || !HasTag(chunk, p, "RIFF")) return false;
+  *result = -1;
   int32_t outerSize = 0;
   int32_t outerVersion = 0;
   if (!ReadInt32(chunk, p + kOuterSizeOffset, &outerSize) ||
       !ReadInt32(chunk, p + kOuterVersionOffset, &outerVersion)) {
-    return -1;
+    return false;
   }
-  if (outerVersion != kBlockVersion || !HasTag(chunk, p + kMiddleTagOffset, "TPCM")) {
-    return start + kMiddleTagOffset;
+  *result = start + kMiddleTagOffset;
+  if (outerVersion != IExtSerializer::kBlockVersion ||
+      !HasTag(chunk, p + kMiddleTagOffset, "TPCM")) {
+    return false;
   }
-  if (!HasTag(chunk, p + kInnerTagOffset, "TPCS")) return start + kInnerTagOffset;
+  *result = start + kInnerTagOffset;
+  if (!HasTag(chunk, p + kInnerTagOffset, "TPCS")) return false;
+  *result = -1;
   int32_t innerSize = 0;
   int32_t innerVersion = 0;
   if (!ReadInt32(chunk, p + kInnerSizeOffset, &innerSize) ||
       !ReadInt32(chunk, p + kInnerVersionOffset, &innerVersion)) {
-    return -1;
+    return false;
   }
-  if (innerSize == 0 || innerVersion != kBlockVersion) return start + kTextOffset;
+  *result = start + kTextOffset;
+  if (innerSize == 0 || innerVersion != IExtSerializer::kBlockVersion) return false;
   // The outer size is taken as stored, but the position after the block must be one.
-  const int64_t end = p + kOuterSizeBase + outerSize + (outerSize % 2 != 0 ? 1 : 0);
-  if (outerSize < 0 || end > INT_MAX) return -1;
+  *end = p + kOuterSizeBase + outerSize + (outerSize % 2 != 0 ? 1 : 0);
+  *result = -1;
+  return outerSize >= 0 && *end <= INT_MAX;
+}
+
+}  // namespace
+
+int IExtSerializer::UnserializeChunk(plugfw::IPluginBase& plugin, const plugfw::StateChunk& chunk,
+                                     int start, bool useFilter, const PresetParamEntry* table) {
+  int64_t end = 0;
+  int result = -1;
+  if (!ReadBlockHeader(chunk, start, &end, &result)) return result;
   const int applied = IXMLParameters::UnSerializeXMLString2Params(
       plugin, chunk, start + kTextOffset, useFilter, table);
   return applied > 0 ? static_cast<int>(end) : -1;
+}
+
+int IExtSerializer::CompareChunk(const plugfw::IPluginBase& plugin, const plugfw::StateChunk& chunk,
+                                 int start, bool useFilter, const PresetParamEntry* table,
+                                 bool* equal) {
+  // A block that applies nothing changes nothing.
+  if (equal) *equal = true;
+  int64_t end = 0;
+  int result = -1;
+  if (!ReadBlockHeader(chunk, start, &end, &result)) {
+    if (result < 0 && equal) *equal = false;
+    return result;
+  }
+  const int read = IXMLParameters::CompareXMLString2Params(plugin, chunk, start + kTextOffset,
+                                                           useFilter, table, equal);
+  return read > 0 ? static_cast<int>(end) : -1;
 }

@@ -28,6 +28,12 @@ class IExtSerializer {
   static int UnserializeChunk(plugfw::IPluginBase& plugin, const plugfw::StateChunk& chunk,
                               int start, bool useFilter, const PresetParamEntry* table);
 
+  // Reads the block at start as UnserializeChunk does, applying nothing: the same result,
+  // and *equal tells whether applying it would leave the state as it is (true for a block
+  // that applies nothing, false for one that is refused).
+  static int CompareChunk(const plugfw::IPluginBase& plugin, const plugfw::StateChunk& chunk,
+                          int start, bool useFilter, const PresetParamEntry* table, bool* equal);
+
   // The two halves of a writer: the header with size placeholders, and the sizes patched
   // (with their pad bytes) once the text is in. BeginBlock returns the block's start and
   // sets headerWritten to whether every header field was appended.

@@ -1,5 +1,7 @@
 #include "plugin/state/IXMLParameters.h"
 
+#include <cstring>
+
 #include "framework/IParam.h"
 #include "plugin/state/PresetDocument.h"
 
@@ -21,16 +23,56 @@ bool AppendDocument(const plugfw::IPluginBase& plugin, const double* values, con
   return out.PutString(text.Get()) > 0;
 }
 
+// The parameter the document sets at the index, or null.
+plugfw::IParam* ParamSetByContent(const plugfw::IPluginBase& plugin, const PresetDocumentContent& content,
+                                  int paramIdx, bool useFilter, const PresetParamEntry* table) {
+  plugfw::IParam* param = plugin.GetParam(paramIdx);
+  if (!param || !content.found.Get()[paramIdx]) return nullptr;
+  if (useFilter && !IsParamSelectedByTable(table, paramIdx, *param)) return nullptr;
+  return param;
+}
+
 void ApplyContent(plugfw::IPluginBase& plugin, const PresetDocumentContent& content, bool useFilter,
                   const PresetParamEntry* table) {
   if (plugfw::Preset* slot = plugin.GetPreset(0)) slot->SetName(content.presetName.Get());
   const int count = plugin.NParams();
   for (int i = 0; i < count; ++i) {
-    plugfw::IParam* param = plugin.GetParam(i);
-    if (!param || !content.found.Get()[i]) continue;
-    if (useFilter && !IsParamSelectedByTable(table, i, *param)) continue;
-    param->Set(content.values.Get()[i]);
+    if (plugfw::IParam* param = ParamSetByContent(plugin, content, i, useFilter, table)) {
+      param->Set(content.values.Get()[i]);
+    }
   }
+}
+
+// Whether ApplyContent would leave the preset name and every value as they are.
+bool ContentMatches(const plugfw::IPluginBase& plugin, const PresetDocumentContent& content, bool useFilter,
+                    const PresetParamEntry* table) {
+  if (plugin.GetPreset(0)) {
+    plugfw::Preset named;
+    named.SetName(content.presetName.Get());
+    if (std::strcmp(named.name, plugin.GetPresetName(0)) != 0) return false;
+  }
+  const int count = plugin.NParams();
+  for (int i = 0; i < count; ++i) {
+    const plugfw::IParam* param = ParamSetByContent(plugin, content, i, useFilter, table);
+    if (param && param->Constrain(content.values.Get()[i]) != param->Value()) return false;
+  }
+  return true;
+}
+
+// Reads and checks the text stored at pos (int32 length L, then L bytes) into content;
+// pos + 4 + L, or 0 when it is cut off or rejected.
+int ReadContent(const plugfw::IPluginBase& plugin, const plugfw::StateChunk& in, int pos,
+                PresetDocumentContent& content) {
+  // The length as StateChunk::PutString stored it.
+  int32_t length = 0;
+  if (in.Get(&length, pos) < 0) return 0;
+  const int64_t end = static_cast<int64_t>(pos) + 4 + length;
+  if (length <= 0 || end > in.Size()) return 0;
+  TiXmlDocument doc;
+  const char* text = reinterpret_cast<const char*>(in.GetData() + pos + 4);
+  if (!ParsePresetText(doc, text, length, TIXML_ENCODING_UNKNOWN)) return 0;
+  if (!ReadPresetDocument(doc, plugin, nullptr, false, content)) return 0;
+  return static_cast<int>(end);
 }
 
 }  // namespace
@@ -50,17 +92,21 @@ bool IXMLParameters::SerializePresetParams2XMLString(const plugfw::IPluginBase& 
 int IXMLParameters::UnSerializeXMLString2Params(plugfw::IPluginBase& plugin,
                                                 const plugfw::StateChunk& in, int pos,
                                                 bool useFilter, const PresetParamEntry* table) {
-  // The length as StateChunk::PutString stored it.
-  int32_t length = 0;
-  if (in.Get(&length, pos) < 0) return 0;
-  const int64_t end = static_cast<int64_t>(pos) + 4 + length;
-  if (length <= 0 || end > in.Size()) return 0;
-  TiXmlDocument doc;
-  const char* text = reinterpret_cast<const char*>(in.GetData() + pos + 4);
-  if (!ParsePresetText(doc, text, length, TIXML_ENCODING_UNKNOWN)) return 0;
   PresetDocumentContent content;
-  if (!ReadPresetDocument(doc, plugin, nullptr, false, content)) return 0;
+  const int end = ReadContent(plugin, in, pos, content);
+  if (end == 0) return 0;
   ApplyContent(plugin, content, useFilter, table);
   plugin.OnAllParamsReset(plugfw::kParamChangePreset);
-  return static_cast<int>(end);
+  return end;
+}
+
+int IXMLParameters::CompareXMLString2Params(const plugfw::IPluginBase& plugin,
+                                            const plugfw::StateChunk& in, int pos, bool useFilter,
+                                            const PresetParamEntry* table, bool* equal) {
+  if (equal) *equal = false;
+  PresetDocumentContent content;
+  const int end = ReadContent(plugin, in, pos, content);
+  if (end == 0) return 0;
+  if (equal) *equal = ContentMatches(plugin, content, useFilter, table);
+  return end;
 }

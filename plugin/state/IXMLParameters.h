@@ -22,4 +22,10 @@ class IXMLParameters {
   // selects) and the plug-in hears of the new values once (source "Preset").
   static int UnSerializeXMLString2Params(plugfw::IPluginBase& plugin, const plugfw::StateChunk& in,
                                          int pos, bool useFilter, const PresetParamEntry* table);
+  // Reads the text at pos as UnSerializeXMLString2Params does, applying nothing: the same
+  // result, and *equal tells whether applying it would leave preset slot 0's name and every
+  // value it sets as they are.
+  static int CompareXMLString2Params(const plugfw::IPluginBase& plugin,
+                                     const plugfw::StateChunk& in, int pos, bool useFilter,
+                                     const PresetParamEntry* table, bool* equal);
 };

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -434,14 +435,12 @@ struct HostRecord {
   size_t room = 0;
 };
 
-// GetChunkSize serialises the state once; GetChunk hands over exactly that image, however
-// the state changed between the host's two calls (automation playing, a knob held).
+// GetChunkSize serialises the state once; the GetChunk of that save hands over exactly that
+// image, however the state changed between the host's two calls (automation playing, a
+// knob held).
 TEST_F(AaxEffectTest, SaveHandsOverTheStateWhoseSizeTheHostWasTold) {
   EffectInstance& effect = Make();
   const uint32_t id = effect.ChunkId();
-  HostRecord none(4096, 0);
-  EXPECT_EQ(effect.Face().GetChunk(id, none.Header()), kIncorrectChunkSize);  // no size asked yet
-  EXPECT_TRUE(none.DataUntouched());
   for (const char* text : {"12345", "20", "1000"}) {  // longer, shorter, back
     SCOPED_TRACE(text);
     std::vector<uint8_t> before;
@@ -456,10 +455,93 @@ TEST_F(AaxEffectTest, SaveHandsOverTheStateWhoseSizeTheHostWasTold) {
     EXPECT_EQ(static_cast<uint32_t>(record.Header()->size), size);
     EXPECT_TRUE(record.GuardIntact());
     EXPECT_EQ(record.Data(), before);
-    // Asked again, the same image: the host may repeat its call.
-    HostRecord again(size, 0);
-    ASSERT_EQ(effect.Face().GetChunk(id, again.Header()), 0);
-    EXPECT_EQ(again.Data(), before);
+  }
+}
+
+// How long a kept image serves, after each sequence of host calls: "s" asks the size, "g"
+// takes the chunk (size field 0), "m" moves "Center Frequency" (the host applies a value),
+// "r" restores a saved state. Then the host takes the chunk once more with its size field
+// at 0, or in another instance after the same calls, stating room enough. The image serves
+// the save whose size was asked, and again only while it is still the state in effect;
+// never after a restore. Without it the state in effect is written where the stated room
+// holds it, and a record that states no room gets nothing and the failure code.
+TEST_F(AaxEffectTest, AKeptImageServesItsSaveAndNeverOutlivesARestore) {
+  // The state each step leaves, by the value of "Center Frequency": the default, each move,
+  // the restored state.
+  std::map<std::string, std::vector<uint8_t>> states;
+  const std::vector<std::pair<std::string, double>> values = {{"m1", 0.25}, {"m2", 0.5}, {"r", 0.75}};
+  {
+    EffectInstance& reference = Make();
+    const std::string center = reference.FindParameter("Center Frequency");
+    std::string error;
+    ASSERT_EQ(reference.SaveChunk(states["default"], error), 0) << error;
+    for (const auto& [name, value] : values) {
+      ASSERT_EQ(reference.Automate(center, value), 0);
+      ASSERT_EQ(reference.SaveChunk(states[name], error), 0) << error;
+    }
+    for (const auto& [name, bytes] : states) {
+      for (const auto& [other, otherBytes] : states) {
+        if (name != other) {
+          ASSERT_NE(bytes, otherBytes) << name << " " << other;
+        }
+      }
+    }
+    effects.clear();
+  }
+  const std::string refused = "refused";
+  const struct {
+    const char* calls;
+    std::string sizeFieldZero;  // what the last GetChunk hands over
+    std::string roomStated;
+  } cases[] = {
+      {"", refused, "default"},      // no size asked: the state in effect
+      {"s", "default", "default"},   // the save's own GetChunk
+      {"sm", "default", "default"},  // ... while a value moves
+      {"smm", "default", "default"},
+      {"sg", "default", "default"},  // taken again, nothing moved
+      {"sgm", refused, "m1"},        // taken, then a value moved: not the old state
+      {"sgmm", refused, "m2"},
+      {"sgmg", refused, "m1"},       // the failed take changes nothing
+      {"sr", refused, "r"},          // a restore ends the image's life
+      {"smr", refused, "r"},
+      {"sgr", refused, "r"},
+      {"srs", "r", "r"},  // the size asked after the restore
+  };
+  for (const auto& c : cases) {
+    for (const bool stated : {false, true}) {
+      SCOPED_TRACE(std::string("calls \"") + c.calls + "\", " + (stated ? "room stated" : "size field 0"));
+      EffectInstance& effect = Make();
+      const uint32_t id = effect.ChunkId();
+      const std::string center = effect.FindParameter("Center Frequency");
+      size_t moves = 0;
+      uint32_t size = 0;
+      for (const char* call = c.calls; *call; ++call) {
+        if (*call == 's') {
+          ASSERT_EQ(effect.Face().GetChunkSize(id, &size), 0);
+        } else if (*call == 'g') {
+          HostRecord record(size + 4096, 0);
+          effect.Face().GetChunk(id, record.Header());
+        } else if (*call == 'm') {
+          ASSERT_EQ(effect.Automate(center, values[moves++].second), 0);
+        } else if (*call == 'r') {
+          ASSERT_EQ(effect.LoadChunk(states["r"]), 0);
+        }
+      }
+      const std::string& expected = stated ? c.roomStated : c.sizeFieldZero;
+      const size_t room = states["default"].size() + 4096;
+      HostRecord record(room, stated ? static_cast<int32_t>(room) : 0);
+      const int32_t result = effect.Face().GetChunk(id, record.Header());
+      EXPECT_TRUE(record.GuardIntact());
+      if (expected == refused) {
+        EXPECT_EQ(result, kIncorrectChunkSize);
+        EXPECT_EQ(record.Header()->size, 0);
+        EXPECT_TRUE(record.DataUntouched());
+      } else {
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(record.Data(), states[expected]) << "expected the state " << expected;
+      }
+      effects.clear();
+    }
   }
 }
 
@@ -591,10 +673,76 @@ TEST_F(AaxEffectTest, ForeignAndCorruptChunksAreRefusedWithNothingChanged) {
   bool equal = false;
   EXPECT_EQ(effect.CompareChunk(saved, equal, 0x656C636B), 0);
   EXPECT_TRUE(equal);  // another chunk: nothing to compare
-  EXPECT_EQ(effect.CompareChunk({1, 2, 3}, equal), 0);
-  EXPECT_FALSE(equal);  // shorter than one double per parameter
-  EXPECT_EQ(effect.CompareChunk(saved, equal), 0);  // the chunk's leading bytes as doubles
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    equal = true;
+    EXPECT_EQ(effect.CompareChunk(c.data, equal), 0);
+    EXPECT_FALSE(equal);  // a state the effect would not restore
+  }
+  EXPECT_EQ(effect.CompareChunk(saved, equal), 0);
+  EXPECT_TRUE(equal);
+}
+
+// CompareChunk reads the chunk as a restore would and answers "equal" exactly when
+// restoring it would change nothing: the chunk just saved and the chunk just restored
+// are equal; a chunk written by another version with the same values is equal, one whose
+// value the restore would clamp to the value in effect is equal, one with another value or
+// another preset name is not.
+TEST_F(AaxEffectTest, CompareChunkAnswersWhetherARestoreWouldChangeAnything) {
+  EffectInstance& effect = Make();
+  Set(effect, "Slope", "100");
+  std::vector<uint8_t> saved;
+  std::string error;
+  ASSERT_EQ(effect.SaveChunk(saved, error), 0) << error;
+  const std::string text(saved.begin(), saved.end());
+  // The same bytes with one text of the document replaced by another of the same length.
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    EXPECT_EQ(from.size(), to.size());
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    std::string edited = text;
+    if (at != std::string::npos) edited.replace(at, from.size(), to);
+    return std::vector<uint8_t>(edited.begin(), edited.end());
+  };
+  const std::string slope = "name=\"Slope\" val=\"100.000000\"";
+  const size_t versionAt = text.find("<PluginVersion>");
+  const std::string version = text.substr(versionAt, text.find("</PluginVersion>") - versionAt);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> chunk;
+    bool equal;
+  } cases[] = {
+      {"the chunk just saved", saved, true},
+      {"another version's", replaced(version, "<PluginVersion>" + std::string(version.size() - 15, '9')),
+       true},
+      {"a value the restore clamps to the one in effect",
+       replaced(slope, "name=\"Slope\" val=\"900.000000\""), true},
+      {"another value", replaced(slope, "name=\"Slope\" val=\"070.000000\""), false},
+      {"another preset name", replaced("<Preset name=\"Init\"", "<Preset name=\"Tini\""), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool equal = !c.equal;
+    EXPECT_EQ(effect.CompareChunk(c.chunk, equal), 0);
+    EXPECT_EQ(equal, c.equal);
+  }
+  // Moved away, the saved chunk differs; restored, it is equal again, and the chunk of the
+  // state before the restore differs.
+  std::vector<uint8_t> moved;
+  Set(effect, "Slope", "25");
+  ASSERT_EQ(effect.SaveChunk(moved, error), 0) << error;
+  bool equal = true;
+  EXPECT_EQ(effect.CompareChunk(saved, equal), 0);
   EXPECT_FALSE(equal);
+  ASSERT_EQ(effect.LoadChunk(saved), 0);
+  EXPECT_EQ(effect.CompareChunk(saved, equal), 0);
+  EXPECT_TRUE(equal);
+  EXPECT_EQ(effect.CompareChunk(moved, equal), 0);
+  EXPECT_FALSE(equal);
+  // Comparing changes nothing: the state saved afterwards is the one restored.
+  std::vector<uint8_t> after;
+  ASSERT_EQ(effect.SaveChunk(after, error), 0) << error;
+  EXPECT_EQ(after, saved);
 }
 
 // The AAX host tool saves the effect's state and refuses to load it cut: "SetChunk"
@@ -613,6 +761,7 @@ TEST_F(AaxEffectTest, TheHostToolRefusesACutState) {
   output = aax_test::RunCommand(tool + "load '" + saved + "'" + bundle + " 2>&1", status);
   EXPECT_EQ(status, 0) << output;
   EXPECT_NE(output.find("SetChunk: 0,"), std::string::npos) << output;
+  EXPECT_NE(output.find("CompareChunk: equal"), std::string::npos) << output;  // its own state
   EXPECT_NE(output.find("saved again: identical"), std::string::npos) << output;
   for (const size_t size : {size_t{12}, size_t{16}, size_t{40}, bytes.size() / 2}) {
     SCOPED_TRACE(size);

@@ -6,13 +6,16 @@
 // editor's drags reaching the host; teardown in every order a host may choose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "AAX_SDK/Interfaces/AAX_CEffectGUI.h"
+#include "AAX_SDK/Interfaces/AAX_ChunkBlock.h"
 #include "framework/AAX/AAX_CEffectGUI_IPLUGIN.h"
 #include "framework/AAX/IPluginAAXView_Interface.h"
 #include "gui_test_plugin.h"
@@ -442,6 +445,75 @@ TEST_F(PluginGui, HostAndUiThreadsQueueEditorValuesTogether) {
     EXPECT_GE(value.value, 0.0);
     EXPECT_LE(value.value, 1.0);
   }
+}
+
+// A state the host restores reaches the editor through its queue: the host's thread queues
+// every restored value and leaves the controls alone; the editor's idle work on the UI
+// thread shows them.
+TEST_F(PluginGui, ARestoredStateReachesTheEditorThroughItsQueue) {
+  Open();
+  const double saved[GuiTestPlugin::kParams] = {0.25, 0.75, 0.0};
+  for (int i = 0; i < GuiTestPlugin::kParams; ++i) {
+    ASSERT_EQ(effect->ApplyHostParameterValue(std::to_string(i + 1).c_str(), saved[i]), AAX_SUCCESS);
+  }
+  uint32_t id = 0;
+  ASSERT_EQ(effect->GetChunkIdAt(0, &id), AAX_SUCCESS);
+  uint32_t size = 0;
+  ASSERT_EQ(effect->GetChunkSize(id, &size), AAX_SUCCESS);
+  std::vector<char> bytes(AAX_ChunkBlockBytes(size));
+  auto* record = reinterpret_cast<AAX_ChunkBlock*>(bytes.data());
+  ASSERT_EQ(effect->GetChunk(id, record), AAX_SUCCESS);
+  for (int i = 0; i < GuiTestPlugin::kParams; ++i) {
+    ASSERT_EQ(effect->ApplyHostParameterValue(std::to_string(i + 1).c_str(), 1.0), AAX_SUCCESS);
+  }
+  standin::Pump(kIdleMs);
+  for (int i = 0; i < GuiTestPlugin::kParams; ++i) ASSERT_DOUBLE_EQ(plugin->Probe(i)->GetValue(), 1.0) << i;
+  plugin->ClearRecords();
+  std::thread hostThread([&] { EXPECT_EQ(effect->SetChunk(id, record), AAX_SUCCESS); });
+  const std::thread::id host = hostThread.get_id();
+  hostThread.join();
+  const auto queued = plugin->QueuedValues();
+  ASSERT_EQ(queued.size(), static_cast<size_t>(GuiTestPlugin::kParams));
+  for (int i = 0; i < GuiTestPlugin::kParams; ++i) {
+    EXPECT_EQ(queued[i].paramIdx, i);
+    EXPECT_DOUBLE_EQ(queued[i].value, saved[i]) << i;
+    EXPECT_EQ(queued[i].thread, host) << i;
+    EXPECT_DOUBLE_EQ(plugin->Probe(i)->GetValue(), 1.0) << i << ": before the UI thread's idle work";
+  }
+  standin::Pump(kIdleMs);
+  for (int i = 0; i < GuiTestPlugin::kParams; ++i) EXPECT_DOUBLE_EQ(plugin->Probe(i)->GetValue(), saved[i]) << i;
+}
+
+// A state that cannot be serialised is no chunk: GetChunkSize answers the failure code with
+// a size of 0, and GetChunk, with no image left to hand over, writes nothing; once the
+// state serialises again, GetChunk writes the state in effect.
+TEST_F(EffectGuiBase, AStateThatCannotBeSerialisedIsAFailure) {
+  constexpr AAX_Result kIncorrectChunkSize = -20008;
+  uint32_t id = 0;
+  ASSERT_EQ(effect->GetChunkIdAt(0, &id), AAX_SUCCESS);
+  uint32_t size = 0;
+  ASSERT_EQ(effect->GetChunkSize(id, &size), AAX_SUCCESS);  // an image is kept
+  ASSERT_GT(size, 0u);
+  const uint32_t stateSize = size;
+  plugin->refuseState = true;
+  size = 77;
+  EXPECT_EQ(effect->GetChunkSize(id, &size), kIncorrectChunkSize);
+  EXPECT_EQ(size, 0u);
+  const size_t room = stateSize + 64;
+  std::vector<uint8_t> bytes(AAX_ChunkBlockBytes(room), 0xA5);
+  auto* record = reinterpret_cast<AAX_ChunkBlock*>(bytes.data());
+  for (const int32_t field : {0, static_cast<int32_t>(room)}) {
+    SCOPED_TRACE(field);
+    record->fSize = field;
+    EXPECT_EQ(effect->GetChunk(id, record), kIncorrectChunkSize);
+    EXPECT_EQ(record->fSize, field);
+    EXPECT_TRUE(std::all_of(bytes.begin() + offsetof(AAX_ChunkBlock, fData), bytes.end(),
+                            [](uint8_t b) { return b == 0xA5; }));
+  }
+  plugin->refuseState = false;
+  record->fSize = static_cast<int32_t>(room);
+  EXPECT_EQ(effect->GetChunk(id, record), AAX_SUCCESS);
+  EXPECT_EQ(record->fSize, static_cast<int32_t>(stateSize));
 }
 
 // The host names the track with 'AXtn' and its string object; the latest name is kept.

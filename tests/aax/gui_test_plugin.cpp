@@ -104,6 +104,10 @@ void GuiTestPlugin::QueueParamValueForUI(int paramIdx, double value, bool normal
   IPluginAAX::QueueParamValueForUI(paramIdx, value, normalized);
 }
 
+bool GuiTestPlugin::SerializeState(plugfw::StateChunk& chunk) const {
+  return !refuseState.load() && IPluginAAX::SerializeState(chunk);
+}
+
 std::vector<GuiTestPlugin::Change> GuiTestPlugin::Changes() const {
   std::lock_guard<std::mutex> lock(mRecordLock);
   return mChanges;

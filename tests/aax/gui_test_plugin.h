@@ -4,6 +4,7 @@
 // background and one probe control per parameter.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -54,6 +55,9 @@ class GuiTestPlugin : public plugfw::IPluginAAX {
   };
   void OnParamChange(int paramIdx, plugfw::ParamChangeSource source, int sampleOffset) override;
   void QueueParamValueForUI(int paramIdx, double value, bool normalized) override;
+  // Fails, appending nothing, while refuseState is set.
+  bool SerializeState(plugfw::StateChunk& chunk) const override;
+  std::atomic<bool> refuseState{false};
 
   ProbeControl* Probe(int paramIdx) const;
   // Copies taken under the recorder's lock.

@@ -38,3 +38,12 @@ if(TARGET aaxwrapper)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_boundary_test.cpp
     LIBS aaxwrapper)
 endif()
+
+# The road of one block from the host into a plug-in of the AAX plug-in base: transport,
+# block length, channel layout and side chain.
+if(TARGET aaxwrapper)
+  ombrel_add_test(aax_audio_road
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/audio_road_test.cpp
+    LIBS aaxwrapper aaxhost
+    LINUX_ONLY "${OMBREL_AAX_HOST_ONLY}")
+endif()

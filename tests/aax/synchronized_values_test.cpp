@@ -5,6 +5,7 @@
 // audio thread drives it, with the test host's objects in one process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -104,6 +105,18 @@ class SynchronizedValues : public ::testing::Test {
     for (const auto& line : host.World().assertions) count += line.find(expression) != std::string::npos ? 1 : 0;
     return count;
   }
+  // The reports whose expression is exactly this text (a report reads "file:line: text
+  // (options n)").
+  int AssertionsWorded(const std::string& expression) {
+    int count = 0;
+    for (const auto& line : host.World().assertions) {
+      const size_t start = line.find(": ");
+      const size_t end = line.rfind(" (options ");
+      if (start == std::string::npos || end == std::string::npos || end < start + 2) continue;
+      count += line.substr(start + 2, end - start - 2) == expression ? 1 : 0;
+    }
+    return count;
+  }
 
   aax_test::InProcessHost host;
   aaxhost::HostInstance& instance = host.World().Make<aaxhost::HostInstance>(aaxhost::Offer::kEvery);
@@ -188,24 +201,51 @@ TEST(SynchronizedValuesWrap, ABlockPastTheWrapTakesTheListsBeforeIt) {
   }
 }
 
-// One block takes at most 128 values; the rest are reported and not delivered.
+// One block takes at most 128 values; the rest are not delivered. A state list that does
+// not fit whole is reported once, and each value left out once more.
 TEST_F(SynchronizedValues, OneBlockTakesAtMost128Values) {
   effect->Synchronize("a");
-  for (int i = 0; i < 130; ++i) {
-    ASSERT_EQ(effect->ApplyHostParameterValue("a", (i % 10) / 10.0), AAX_SUCCESS);
-    Post();
+  effect->Synchronize("b");
+  const struct {
+    const char* what;
+    int singleLists;      // lists of one value ("a")
+    bool thenAPair;       // then one list of two values ("a" and "b")
+    int listsOverflowing;
+    int valuesLeftOut;
+  } cases[] = {
+      {"128 lists of one", 128, false, 0, 0},
+      {"130 lists of one", 130, false, 2, 2},
+      {"126 of one, then a pair", 126, true, 0, 0},
+      {"127 of one, then a pair", 127, true, 1, 1},
+      {"128 of one, then a pair", 128, true, 1, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.World().assertions.clear();
+    for (int i = 0; i < c.singleLists; ++i) {
+      ASSERT_EQ(effect->ApplyHostParameterValue("a", (i % 10) / 10.0), AAX_SUCCESS);
+      Post();
+    }
+    if (c.thenAPair) {
+      ASSERT_EQ(effect->ApplyHostParameterValue("a", 0.5), AAX_SUCCESS);
+      ASSERT_EQ(effect->ApplyHostParameterValue("b", 0.5), AAX_SUCCESS);
+      Post();
+    }
+    const size_t sent = static_cast<size_t>(c.singleLists + (c.thenAPair ? 2 : 0));
+    EXPECT_EQ(Block(effect->NextStateNumber()).size(), std::min<size_t>(sent, 128));
+    EXPECT_EQ(AssertionsWorded("sCap >= mSize + (int64_t)inOther.size()"), c.listsOverflowing);
+    EXPECT_EQ(AssertionsWorded("sCap > mSize"), c.valuesLeftOut);
+    EXPECT_EQ(host.World().assertions.size(), static_cast<size_t>(c.listsOverflowing + c.valuesLeftOut));
+    EXPECT_TRUE(Block(effect->NextStateNumber()).empty());
+    effect->OnHostIdle();  // frees what the blocks handed back
   }
-  EXPECT_EQ(Block(1000).size(), 128u);
-  EXPECT_EQ(AssertionsWith("sCap > mSize"), 2);
-  EXPECT_TRUE(Block(1000).empty());
-  effect->OnHostIdle();  // frees what the blocks handed back
 }
 
 // Registration reports a parameter the host may not automate and more than 32 identifiers,
 // and registers them all the same.
 TEST_F(SynchronizedValues, RegistrationReportsWhatItShouldNotTake) {
   effect->Synchronize("c");
-  EXPECT_EQ(AssertionsWith("inParameter.Automatable()"), 1);
+  EXPECT_EQ(AssertionsWorded("inParameter.Automatable()"), 1);
   ASSERT_EQ(effect->ApplyHostParameterValue("c", 0.4), AAX_SUCCESS);
   Post();
   const auto values = Block(0);
@@ -217,12 +257,13 @@ TEST_F(SynchronizedValues, RegistrationReportsWhatItShouldNotTake) {
     others.emplace_back(MakeParameter(("s" + std::to_string(i)).c_str(), true));
     effect->AddSynchronizedParameter(*others.back());
   }
-  EXPECT_EQ(AssertionsWith("kSynchronizedParameterQueueSize >="), 0);  // 32 registered
+  const std::string limit = "kSynchronizedParameterQueueSize >= mSynchronizedParameters.size()";
+  EXPECT_EQ(AssertionsWorded(limit), 0);  // 32 registered
   others.emplace_back(MakeParameter("s31", true));
   effect->AddSynchronizedParameter(*others.back());
-  EXPECT_EQ(AssertionsWith("kSynchronizedParameterQueueSize >="), 1);  // the 33rd
-  effect->AddSynchronizedParameter(*others.front());                    // known: nothing new
-  EXPECT_EQ(AssertionsWith("kSynchronizedParameterQueueSize >="), 2);   // still above 32
+  EXPECT_EQ(AssertionsWorded(limit), 1);              // the 33rd
+  effect->AddSynchronizedParameter(*others.front());  // known: nothing new
+  EXPECT_EQ(AssertionsWorded(limit), 2);              // still above 32
 }
 
 }  // namespace

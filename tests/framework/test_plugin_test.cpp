@@ -1,6 +1,7 @@
 // The class chain as a plug-in uses it: a test plug-in with the effect's configuration
 // on a stand-in wrapper, driven through its channels, state, presets, host and idle ticks.
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,6 +146,49 @@ TEST_F(TestPluginTest, CompareStateSeesItsOwnStateAsEqual) {
   plugin->GetParam(3)->Set(1.0);
   EXPECT_FALSE(plugin->CompareState(chunk.GetData(), chunk.Size(), 0));
   EXPECT_FALSE(plugin->CompareState(chunk.GetData(), 112, 0));
+}
+
+// The default state read as a restore would read it, applying nothing: equal exactly when
+// every parameter already holds the value the restore would set, a value the restore
+// clamps or rounds to the one in effect included; a cut state or one with a value that is
+// not finite is refused as the restore refuses it.
+TEST_F(TestPluginTest, CompareSerializedStateTellsWhetherARestoreWouldChangeAnything) {
+  plugin->GetParam(0)->Set(3.0);  // "Scale" at its maximum
+  StateChunk chunk;
+  ASSERT_TRUE(plugin->SerializeState(chunk));
+  ASSERT_EQ(chunk.Size(), 120);
+  auto withValue = [&](int paramIdx, double value) {
+    auto edited = std::make_shared<StateChunk>();
+    edited->PutBytes(chunk.GetData(), chunk.Size());
+    std::memcpy(edited->GetData() + 8 * paramIdx, &value, sizeof value);
+    return edited;
+  };
+  auto cut = std::make_shared<StateChunk>();
+  cut->PutBytes(chunk.GetData(), 119);
+  const struct {
+    const char* what;
+    std::shared_ptr<StateChunk> state;
+    int end;
+    bool equal;
+  } cases[] = {
+      {"its own state", withValue(0, 3.0), 120, true},
+      {"another value", withValue(13, 0.75), 120, false},
+      {"a value clamped to the one in effect", withValue(0, 7.0), 120, true},
+      {"a value rounded to the one in effect", withValue(14, 3.4), 120, true},
+      {"a value rounded to another", withValue(14, 3.6), 120, false},
+      {"a value that is not finite", withValue(13, std::numeric_limits<double>::infinity()), -1, false},
+      {"cut", cut, -1, false},
+  };
+  const std::vector<double> before = plugin->Values();
+  plugin->events.clear();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool equal = !c.equal;
+    EXPECT_EQ(plugin->CompareSerializedState(*c.state, 0, &equal), c.end);
+    EXPECT_EQ(equal, c.equal);
+  }
+  EXPECT_EQ(plugin->Values(), before);
+  EXPECT_TRUE(plugin->events.empty());
 }
 
 TEST_F(TestPluginTest, EditorEditsAndPresetsReachTheHost) {

@@ -228,5 +228,54 @@ TEST_F(StateChunkRoundTrip, TheFrameworksDefaultFormatIsNotABlock) {
   EXPECT_EQ(reader.paramChanges, 0);
 }
 
+// A block compared with the state in effect is read as a restore reads it, applying
+// nothing: the same result, and "equal" exactly when the restore would change nothing. With
+// the preset filter on, a parameter the filter leaves out does not count; a block of another
+// version applies nothing, so it changes nothing; a refused one is not equal.
+TEST_F(StateChunkRoundTrip, ComparingABlockAppliesNothing) {
+  mPlugin.GetParam(kMix)->Set(40.0);
+  plugfw::StateChunk chunk;
+  ASSERT_TRUE(mPlugin.SerializeState(chunk));
+  const std::vector<uint8_t> saved = BytesOf(chunk);
+  const int size = static_cast<int>(saved.size());
+  std::vector<uint8_t> otherVersion = saved;
+  otherVersion[8] = 2;
+  std::string text = BlockText(saved);
+  text.replace(text.find("OmbrelV2nogpu"), 13, "SomeOtherPlug");
+  const std::vector<uint8_t> otherPlugin = BlockAround(text);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> block;
+    double guiScale;  // in effect when compared
+    double mix;
+    bool filter;
+    int result;
+    bool equal;
+  } cases[] = {
+      {"its own block", saved, 1.0, 40.0, false, size, true},
+      {"another GUI scale", saved, 2.0, 40.0, false, size, false},
+      {"another GUI scale, filtered out", saved, 2.0, 40.0, true, size, true},
+      {"another mix, filtered in", saved, 1.0, 60.0, true, size, false},
+      {"a block of another version", otherVersion, 2.0, 60.0, false, 12, true},
+      {"cut inside its header", std::vector<uint8_t>(saved.begin(), saved.begin() + 6), 1.0, 40.0, false, -1,
+       false},
+      {"another plug-in's", otherPlugin, 1.0, 40.0, false, -1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    mPlugin.GetParam(kGuiScale)->Set(c.guiScale);
+    mPlugin.GetParam(kMix)->Set(c.mix);
+    const std::vector<double> before = mPlugin.Values();
+    mPlugin.ResetCounters();
+    bool equal = !c.equal;
+    EXPECT_EQ(IExtSerializer::CompareChunk(mPlugin, ChunkOf(c.block), 0, c.filter, kPluginPresetParamTable,
+                                           &equal),
+              c.result);
+    EXPECT_EQ(equal, c.equal);
+    EXPECT_EQ(mPlugin.Values(), before);
+    EXPECT_EQ(mPlugin.paramChanges, 0);
+  }
+}
+
 }  // namespace
 }  // namespace state_test
