@@ -1,6 +1,7 @@
 // The editor on screen and under the mouse: each control shows the frame its value picks
 // (composited over the backdrop, dimmed when disabled), knobs and the frequency field drag
-// and turn, switches step, selectors open their value list, the corner handle rescales.
+// and turn, switches step, selectors open their value list, the corner handle rescales,
+// tooltips stay away from open menus.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -363,6 +364,72 @@ TEST(EditorInput, TooltipsShowParameterNames) {
   bool shown = false;
   for (const platform_test::Event& e : f.Take("Tooltip")) shown |= e.text == "Gain";
   EXPECT_TRUE(shown);
+}
+
+// The centre of an item's row (not a separator's) of the shown menu's first panel over an
+// ordinary control that has a tooltip; false when no row lies over one.
+bool RowOverControlWithTooltip(EditorFixture& f, float& x, float& y, std::string& tooltip) {
+  const IPopupMenuControl::MenuPanel* panel = f.Popup() ? f.Popup()->GetPanel(0) : nullptr;
+  for (int row = 0; panel && row < panel->NRows(); ++row) {
+    const IPopupMenu::Item* item = panel->menu->GetItem(panel->scrollOffset + row);
+    if (!item || !*item->GetText()) continue;
+    const IRect& cell = panel->cells[size_t(row)];
+    const int idx = f.Gfx()->GetMouseControlIdx(cell.MW(), cell.MH(), true);
+    const char* tip = idx >= 0 ? f.Gfx()->GetControl(idx)->GetTooltip() : nullptr;
+    if (!tip || !*tip) continue;
+    x = cell.MW();
+    y = cell.MH();
+    tooltip = tip;
+    return true;
+  }
+  return false;
+}
+
+std::vector<std::string> TooltipsShown(EditorFixture& f) {
+  std::vector<std::string> shown;
+  for (const platform_test::Event& e : f.Take("Tooltip")) {
+    if (!e.text.empty()) shown.push_back(e.text);
+  }
+  return shown;
+}
+
+// The mouse resting on an open menu of the editor shows no tooltip, though a control with
+// one lies beneath the menu; once the menu is closed, the same point shows that tooltip.
+TEST(EditorInput, NoTooltipOverAnOpenMenu) {
+  PLATFORM_TEST_REQUIRE_STANDIN("log of what a person saw");
+  struct Case {
+    const char* what;
+    float x, y;  // the press that opens the menu
+    const char* picture;
+  };
+  const Case cases[] = {{"Quality value list", 47, 73, "menu_hovered_value_list.png"},
+                        {"plug-in menu", 18, 18, "menu_hovered_plugin_menu.png"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorFixture f;
+    f.rig->Set(P::kTooltips, 1);
+    ASSERT_NE(f.Open(), nullptr);
+    ASSERT_TRUE(f.Gfx()->TooltipsEnabled());
+    f.Click(c.x, c.y);
+    ASSERT_TRUE(f.MenuShown());
+    float x = 0.f, y = 0.f;
+    std::string beneath;
+    ASSERT_TRUE(RowOverControlWithTooltip(f, x, y, beneath));
+    f.ClearLog();
+    f.Mouse(platform_test::InputEvent::Move, x, y);
+    f.Pump(1500);
+    EXPECT_EQ(f.Gfx()->GetMouseOverControl(), f.Popup());
+    EXPECT_EQ(f.Gfx()->GetMouseOverIdx(), -1);
+    EXPECT_EQ(TooltipsShown(f), std::vector<std::string>{});
+    f.WritePng(c.picture);
+
+    ASSERT_TRUE(f.DismissMenu());
+    ASSERT_TRUE(f.MenuClosed());
+    f.ClearLog();
+    f.Mouse(platform_test::InputEvent::Move, x, y);
+    f.Pump(1500);
+    EXPECT_EQ(TooltipsShown(f), std::vector<std::string>{beneath});
+  }
 }
 
 TEST(EditorPictures, DefaultAndChangedSettingsAtTwoScales) {
