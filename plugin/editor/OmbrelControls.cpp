@@ -426,14 +426,16 @@ void IBCornerResizerControlQx::Draw(IGfx& graphics) {
   graphics.DrawBitmapFrame(mBitmap, r, active ? 2 : 1, GetBlend());
 }
 
+// The base shows the diagonal-resize cursor while the mouse is over the handle and puts the
+// previous cursor back when it leaves.
 void IBCornerResizerControlQx::OnMouseOver(float x, float y, const IMouseModifiers& mod) {
   mHover = true;
-  IControl::OnMouseOver(x, y, mod);
+  ICornerResizerControl::OnMouseOver(x, y, mod);
   SetDirty(false);
 }
 
 void IBCornerResizerControlQx::OnMouseOut() {
   mHover = false;
-  IControl::OnMouseOut();
+  ICornerResizerControl::OnMouseOut();
   SetDirty(false);
 }

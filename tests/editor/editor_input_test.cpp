@@ -1,7 +1,7 @@
 // The editor on screen and under the mouse: each control shows the frame its value picks
 // (composited over the backdrop, dimmed when disabled), knobs and the frequency field drag
-// and turn, switches step, selectors open their value list, the corner handle rescales,
-// tooltips stay away from open menus.
+// and turn, switches step, selectors open their value list, the corner handle rescales and
+// shows the resize cursor, tooltips stay away from open menus.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -429,6 +429,32 @@ TEST(EditorInput, NoTooltipOverAnOpenMenu) {
     f.Mouse(platform_test::InputEvent::Move, x, y);
     f.Pump(1500);
     EXPECT_EQ(TooltipsShown(f), std::vector<std::string>{beneath});
+  }
+}
+
+// The corner handle shows the diagonal-resize cursor while the mouse is over it, and the
+// cursor shown before once the mouse leaves it.
+TEST(EditorInput, CornerHandleShowsTheResizeCursorWhileHovered) {
+  EditorFixture f;
+  ASSERT_NE(f.Open(), nullptr);
+  const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+  const HCURSOR diagonal = LoadCursorA(nullptr, IDC_SIZENWSE);
+  ASSERT_NE(arrow, diagonal);
+  struct Step {
+    const char* what;
+    float x, y;
+    HCURSOR shown;
+  };
+  const Step steps[] = {
+      {"over the background", 200, 250, arrow}, {"onto the handle", 412, 392, diagonal},
+      {"within the handle", 416, 396, diagonal}, {"off it, onto the background", 200, 250, arrow},
+      {"onto it again", 406, 386, diagonal},     {"off it, onto the Gain knob", 47, 246, arrow},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    f.Mouse(platform_test::InputEvent::Move, s.x, s.y);
+    f.Pump();
+    EXPECT_EQ(GetCursor(), s.shown);
   }
 }
 
