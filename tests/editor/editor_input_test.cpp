@@ -1,7 +1,7 @@
 // The editor on screen and under the mouse: each control shows the frame its value picks
 // (composited over the backdrop, dimmed when disabled), knobs and the frequency field drag
 // and turn, switches step, selectors open their value list, the corner handle rescales and
-// shows the resize cursor, tooltips stay away from open menus.
+// shows the resize cursor, tooltips stay away from open menus, typed values arrive.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -455,6 +455,49 @@ TEST(EditorInput, CornerHandleShowsTheResizeCursorWhileHovered) {
     f.Mouse(platform_test::InputEvent::Move, s.x, s.y);
     f.Pump();
     EXPECT_EQ(GetCursor(), s.shown);
+  }
+}
+
+// A value typed into a control's prompt is applied while the graphics' mouse-over index is
+// the control's own, as it was when the prompt opened, wherever the mouse went since; the
+// index of the moment is back afterwards.
+TEST(EditorInput, TypedValueIsAppliedAsHoveredWhenThePromptOpened) {
+  struct Case {
+    const char* what;
+    int controlIdx;
+    int param;
+    float x, y;
+    const char* typed;
+    double value;
+  };
+  const Case cases[] = {
+      {"frequency field", 15, P::kCenterFrequency, 114, 73, "2000", 2000},
+      {"Gain knob prompting", 18, P::kGain, 47, 246, "3", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorFixture f;
+    ASSERT_NE(f.Open(), nullptr);
+    IControl* control = f.Gfx()->GetControl(c.controlIdx);
+    ASSERT_EQ(control->GetParamIdx(0), c.param);
+    control->DisablePrompt(false);  // the editor's knobs prompt for no value; this one does
+    f.Mouse(platform_test::InputEvent::Move, c.x, c.y);
+    f.Pump();
+    ASSERT_EQ(f.Gfx()->GetMouseOverIdx(), c.controlIdx);
+    f.Click(c.x, c.y);
+    f.Click(c.x, c.y);
+    ASSERT_EQ(f.Gfx()->GetControlInTextEntry(), control);
+    // The mouse goes on over the Mix knob, under the open entry.
+    f.Mouse(platform_test::InputEvent::Move, 375, 246);
+    f.Pump();
+    const int current = f.Gfx()->GetMouseOverIdx();
+    ASSERT_NE(current, c.controlIdx);
+    int whileApplied = -2;
+    control->SetActionFunction([&](IControl* changed) { whileApplied = changed->GetUI()->GetMouseOverIdx(); });
+    f.Gfx()->SetControlValueAfterTextEdit(c.typed);
+    EXPECT_DOUBLE_EQ(f.Effect().GetParam(c.param)->Value(), c.value);
+    EXPECT_EQ(whileApplied, c.controlIdx);
+    EXPECT_EQ(f.Gfx()->GetMouseOverIdx(), current);
   }
 }
 
