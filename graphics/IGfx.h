@@ -463,6 +463,10 @@ class IGfx {
   bool IsCapturing() const { return !mCapturedMap.empty(); }
   IControl* GetMouseOverControl() const { return mMouseOver; }
   int GetMouseOverIdx() const { return mMouseOverIdx; }
+  // For a control whose value comes back from a prompt: the index it was hovered at when
+  // the prompt opened stands for the time the value is applied (the control puts the
+  // current one back afterwards).
+  void SetMouseOverIdx(int idx) { mMouseOverIdx = idx; }
   float GetPressX() const { return mMouseDownX; }
   float GetPressY() const { return mMouseDownY; }
   // True while a press of some control holds a gesture of the parameter open.

@@ -49,14 +49,31 @@ cairo_status_t ReadPng(void* closure, unsigned char* data, unsigned int length) 
   return CAIRO_STATUS_SUCCESS;
 }
 
+// The dashes a stroke uses: no more than the array holds.
+int DashCount(const IStrokeOptions& options) {
+  return std::max(0, std::min(options.mDashCount, int(IStrokeOptions::kMaxDashes)));
+}
+
 // Dashes cairo accepts: none negative and not all zero (else it stops drawing altogether).
 bool UsableDashes(const IStrokeOptions& options) {
+  const int count = DashCount(options);
   double total = 0;
-  for (int i = 0; i < options.mDashCount; ++i) {
+  for (int i = 0; i < count; ++i) {
     if (!(options.mDashArray[i] >= 0.f)) return false;
     total += options.mDashArray[i];
   }
-  return options.mDashCount > 0 && total > 0;
+  return count > 0 && total > 0;
+}
+
+// A matrix cairo can use for a source or as the drawing transform: finite, with an inverse.
+// Cairo refuses any other by putting the context into an error state, in which nothing
+// more is drawn, in this frame or any later one.
+bool Invertible(const cairo_matrix_t& m) {
+  const double determinant = m.xx * m.yy - m.yx * m.xy;
+  if (!std::isfinite(determinant) || determinant == 0.0) return false;
+  if (!std::isfinite(m.x0) || !std::isfinite(m.y0)) return false;
+  cairo_matrix_t inverse = m;
+  return cairo_matrix_invert(&inverse) == CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace
@@ -107,6 +124,7 @@ void IGfxCairo::UpdateLayer() {
     target = bitmap ? bitmap->GetSurface() : nullptr;
   }
   if (target) mContext = cairo_create(target);
+  mTransformSingular = false;
 }
 
 void IGfxCairo::SetPlatformContext(void* context) {
@@ -176,12 +194,14 @@ void IGfxCairo::PathClear() {
   if (mContext) cairo_new_path(mContext);
 }
 
+// Under a singular transform every point collapses onto a line or a point: the path gains
+// nothing from it.
 void IGfxCairo::PathClose() {
-  if (mContext) cairo_close_path(mContext);
+  if (CanDraw()) cairo_close_path(mContext);
 }
 
 void IGfxCairo::PathArc(float cx, float cy, float r, float a1, float a2, int winding) {
-  if (!mContext) return;
+  if (!CanDraw()) return;
   const double from = (double(a1) - 90.0) / 180.0 * kPi, to = (double(a2) - 90.0) / 180.0 * kPi;
   if (winding != 0) {
     cairo_arc_negative(mContext, cx, cy, r, from, to);
@@ -191,19 +211,19 @@ void IGfxCairo::PathArc(float cx, float cy, float r, float a1, float a2, int win
 }
 
 void IGfxCairo::PathMoveTo(float x, float y) {
-  if (mContext) cairo_move_to(mContext, x, y);
+  if (CanDraw()) cairo_move_to(mContext, x, y);
 }
 
 void IGfxCairo::PathLineTo(float x, float y) {
-  if (mContext) cairo_line_to(mContext, x, y);
+  if (CanDraw()) cairo_line_to(mContext, x, y);
 }
 
 void IGfxCairo::PathCubicBezierTo(float c1x, float c1y, float c2x, float c2y, float x2, float y2) {
-  if (mContext) cairo_curve_to(mContext, c1x, c1y, c2x, c2y, x2, y2);
+  if (CanDraw()) cairo_curve_to(mContext, c1x, c1y, c2x, c2y, x2, y2);
 }
 
 void IGfxCairo::PathQuadraticBezierTo(float cx, float cy, float x2, float y2) {
-  if (!mContext) return;
+  if (!CanDraw()) return;
   double x0 = 0, y0 = 0;
   cairo_get_current_point(mContext, &x0, &y0);
   cairo_curve_to(mContext, x0 / 3.0 + 2.0 * cx / 3.0, y0 / 3.0 + 2.0 * cy / 3.0, x2 / 3.0 + 2.0 * cx / 3.0,
@@ -234,9 +254,7 @@ void IGfxCairo::SetCairoSourcePattern(const IPattern& pattern, const IBlend* ble
   cairo_matrix_t matrix;
   const IMatrix& m = pattern.mTransform;
   cairo_matrix_init(&matrix, m.mXX, m.mYX, m.mXY, m.mYY, m.mTX, m.mTY);
-  cairo_matrix_t inverse = matrix;
-  const bool invertible = cairo_matrix_invert(&inverse) == CAIRO_STATUS_SUCCESS;
-  if (!gradient || pattern.mNStops <= 0 || !invertible) {
+  if (!gradient || pattern.mNStops <= 0 || !Invertible(matrix)) {
     // A solid colour; a gradient cairo cannot place paints with its last stop.
     const int index = gradient ? std::max(0, std::min(pattern.mNStops, int(IPattern::kMaxStops)) - 1) : 0;
     const IColor& c = pattern.mStops[index].color;
@@ -266,12 +284,16 @@ void IGfxCairo::SetCairoSourceColor(const IColor& color, const IBlend* blend) {
 void IGfxCairo::PathStroke(const IPattern& pattern, float thickness, const IStrokeOptions& options,
                            const IBlend* blend) {
   if (!mContext) return;
+  if (mTransformSingular) {
+    if (!options.mPreserve) cairo_new_path(mContext);
+    return;
+  }
   cairo_set_line_cap(mContext, CapOf(options.mCapOption));
   cairo_set_line_join(mContext, JoinOf(options.mJoinOption));
   cairo_set_miter_limit(mContext, options.mMiterLimit);
   if (UsableDashes(options)) {
     double dashes[IStrokeOptions::kMaxDashes];
-    const int count = std::min(options.mDashCount, int(IStrokeOptions::kMaxDashes));
+    const int count = DashCount(options);
     for (int i = 0; i < count; ++i) dashes[i] = options.mDashArray[i];
     cairo_set_dash(mContext, dashes, count, options.mDashOffset);
   } else {
@@ -288,6 +310,10 @@ void IGfxCairo::PathStroke(const IPattern& pattern, float thickness, const IStro
 
 void IGfxCairo::PathFill(const IPattern& pattern, const IFillOptions& options, const IBlend* blend) {
   if (!mContext) return;
+  if (mTransformSingular) {
+    if (!options.mPreserve) cairo_new_path(mContext);
+    return;
+  }
   cairo_set_fill_rule(mContext, options.mFillRule == kFillEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
   SetCairoSourcePattern(pattern, blend);
   if (options.mPreserve) {
@@ -306,7 +332,8 @@ void IGfxCairo::SetTransform(const IMatrix& m) {
   }
   cairo_matrix_t matrix;
   cairo_matrix_init(&matrix, m.mXX, m.mYX, m.mXY, m.mYY, m.mTX - ox, m.mTY - oy);
-  cairo_set_matrix(mContext, &matrix);
+  mTransformSingular = !Invertible(matrix);
+  if (!mTransformSingular) cairo_set_matrix(mContext, &matrix);
 }
 
 void IGfxCairo::SetClipRegion(const IRect& r) {
@@ -321,7 +348,7 @@ void IGfxCairo::SetClipRegion(const IRect& r) {
 
 void IGfxCairo::DrawBitmap(const IBitmap& bitmap, const IRect& dest, int srcX, int srcY, const IBlend* blend) {
   const auto* api = static_cast<const Bitmap*>(bitmap.GetAPIBitmap());
-  if (!mContext || api == nullptr || api->GetSurface() == nullptr) return;
+  if (!CanDraw() || api == nullptr || api->GetSurface() == nullptr) return;
   // A bitmap whose pixels cairo could not make (a copy too large for it) draws nothing: as a
   // source it would put the context in error, and the rest of the frame would draw nothing.
   if (cairo_surface_status(api->GetSurface()) != CAIRO_STATUS_SUCCESS) return;
@@ -519,7 +546,7 @@ float IGfxCairo::DoMeasureText(const ITextStyle& style, const char* text, IRect&
 }
 
 void IGfxCairo::DoDrawText(const ITextStyle& style, const char* text, const IRect& bounds, const IBlend* blend) {
-  if (mContext == nullptr) return;
+  if (!CanDraw()) return;
   IRect r = bounds;
   double x = 0, y = 0;
   cairo_glyph_t* glyphs = nullptr;

@@ -105,9 +105,14 @@ class IGfxCairo : public IGfx {
                    cairo_glyph_t*& glyphs, int& count, cairo_t*& context);
   int WindowPixelWidth() const;
   int WindowPixelHeight() const;
+  // A context to draw into under a transform that leaves shapes an area.
+  bool CanDraw() const { return mContext != nullptr && !mTransformSingular; }
 
   cairo_t* mContext = nullptr;
   cairo_surface_t* mSurface = nullptr;
+  // The drawing transform maps everything onto a line or a point (or is not finite): cairo
+  // keeps the last usable one, and nothing is drawn until a usable one is set.
+  bool mTransformSingular = false;
 };
 
 }  // namespace gfx

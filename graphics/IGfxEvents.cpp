@@ -236,10 +236,12 @@ bool IGfx::OnMouseDoubleClick(float x, float y, const IMouseModifiers& mod) {
 }
 
 bool IGfx::OnMouseOver(float x, float y, const IMouseModifiers& mod) {
+  // The query leaves the mouse-over index (what the window's tooltip follows) at the
+  // ordinary control found, or -1 over a built-in control, whose own tooltip would be the
+  // one of whatever lies beneath it.
   IControl* control = GetMouseControl(x, y, false, true, 0);
   if (control != mMouseOver && mMouseOver) mMouseOver->OnMouseOut();
-  // The index is what the window's tooltip follows.
-  SetMouseOver(control, control ? GetMouseControlIdx(x, y, true) : -1);
+  mMouseOver = control;
   if (control) control->OnMouseOver(x, y, mod);
   return control != nullptr;
 }

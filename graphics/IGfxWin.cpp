@@ -1,6 +1,7 @@
 // The Windows graphics object's window: opening and closing the child window inside the
 // host's window, painting, resizing, and the window procedure that turns messages into the
 // graphics' events.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -63,7 +64,9 @@ int IGfxWin::GetWindowDpiScale(HWND window) {
   if (!gGetDpiForWindow) return 1;
   const UINT dpi = gGetDpiForWindow(window);
   if (dpi == 96) return 1;
-  return int(std::lround(double(dpi) / 96.0));
+  // Below 48 DPI the nearest whole scale would be 0: a window of no size that nothing can be
+  // drawn into. The editor never draws smaller than its own units.
+  return std::max(1, int(std::lround(double(dpi) / 96.0)));
 }
 
 void IGfxWin::InitWindowState() {

@@ -32,6 +32,25 @@ void HideCursor(IControl& control, bool hide) {
   if (control.GetUI()) control.GetUI()->HideMouseCursor(hide, true);
 }
 
+// Holds the graphics' mouse-over index at the one a control saved when it opened a value
+// prompt, for as long as the prompt's value is applied, and then puts the current one back.
+class SavedMouseOverScope {
+ public:
+  SavedMouseOverScope(IGfx* graphics, int savedIdx)
+      : mGraphics(graphics), mCurrentIdx(graphics ? graphics->GetMouseOverIdx() : -1) {
+    if (mGraphics) mGraphics->SetMouseOverIdx(savedIdx);
+  }
+  ~SavedMouseOverScope() {
+    if (mGraphics) mGraphics->SetMouseOverIdx(mCurrentIdx);
+  }
+  SavedMouseOverScope(const SavedMouseOverScope&) = delete;
+  SavedMouseOverScope& operator=(const SavedMouseOverScope&) = delete;
+
+ private:
+  IGfx* mGraphics;
+  int mCurrentIdx;
+};
+
 // The parameter when it is stepped with a usable step and range, else null.
 const plugfw::IParam* SteppedParam(const IControl& control) {
   const plugfw::IParam* param = control.GetParam(0);
@@ -286,7 +305,13 @@ void IBKnobMultiControlQx::OnMouseDoubleClick(float x, float y, const IMouseModi
   if (GetPromptDisabled() || !GetUI()) return;
   IRect box = ValueBox(*GetUI());
   if (GetText().mAlign == plugfw::gfx::kAlignFar) box.R += mRightAlignOffset;
+  mSavedMouseOverIdx = GetUI()->GetMouseOverIdx();
   GetUI()->PromptUserInput(*this, box, GetValIdxAtPoint(x, y));
+}
+
+void IBKnobMultiControlQx::SetValueFromUserInput(double value, int valIdx) {
+  const ombrel_editor::SavedMouseOverScope hovered(GetUI(), mSavedMouseOverIdx);
+  IBKnobControl::SetValueFromUserInput(value, valIdx);
 }
 
 void IBKnobMultiControlQx::OnMouseWheel(float, float, const IMouseModifiers& mod, float delta) {
@@ -352,7 +377,13 @@ void IBParameterControlQx::OnMouseDrag(float, float, float dX, float dY, const I
 
 void IBParameterControlQx::OnMouseDoubleClick(float x, float y, const IMouseModifiers&) {
   if (GetPromptDisabled() || !GetUI()) return;
+  mSavedMouseOverIdx = GetUI()->GetMouseOverIdx();
   GetUI()->PromptUserInput(*this, GetRECT(), GetValIdxAtPoint(x, y));
+}
+
+void IBParameterControlQx::SetValueFromUserInput(double value, int valIdx) {
+  const ombrel_editor::SavedMouseOverScope hovered(GetUI(), mSavedMouseOverIdx);
+  IKnobControlBase::SetValueFromUserInput(value, valIdx);
 }
 
 void IBParameterControlQx::OnMouseWheel(float, float, const IMouseModifiers& mod, float delta) {
@@ -426,14 +457,16 @@ void IBCornerResizerControlQx::Draw(IGfx& graphics) {
   graphics.DrawBitmapFrame(mBitmap, r, active ? 2 : 1, GetBlend());
 }
 
+// The base shows the diagonal-resize cursor while the mouse is over the handle and puts the
+// previous cursor back when it leaves.
 void IBCornerResizerControlQx::OnMouseOver(float x, float y, const IMouseModifiers& mod) {
   mHover = true;
-  IControl::OnMouseOver(x, y, mod);
+  ICornerResizerControl::OnMouseOver(x, y, mod);
   SetDirty(false);
 }
 
 void IBCornerResizerControlQx::OnMouseOut() {
   mHover = false;
-  IControl::OnMouseOut();
+  ICornerResizerControl::OnMouseOut();
   SetDirty(false);
 }

@@ -139,6 +139,7 @@ class IBKnobMultiControlQx : public plugfw::gfx::IBKnobControl {
   void OnMouseWheel(float x, float y, const plugfw::gfx::IMouseModifiers& mod, float delta) override;
   void OnMouseOver(float x, float y, const plugfw::gfx::IMouseModifiers& mod) override;
   void OnMouseOut() override;
+  void SetValueFromUserInput(double value, int valIdx) override;
   // The box the value text is drawn in (and prompted over).
   plugfw::gfx::IRect ValueBox(plugfw::gfx::IGfx& graphics) const;
   bool ShowsValue() const { return (mHover && mShowValueOnHover) || mAlwaysShowValue; }
@@ -153,6 +154,7 @@ class IBKnobMultiControlQx : public plugfw::gfx::IBKnobControl {
   plugfw::gfx::IColor mValueBoxColor;
   int mVerticalPlacement;
   plugfw::TextBuffer mMeasuringText;
+  int mSavedMouseOverIdx = -1;
   float mRightAlignOffset;
 };
 
@@ -169,11 +171,13 @@ class IBParameterControlQx : public plugfw::gfx::IKnobControlBase, public plugfw
   void OnMouseDoubleClick(float x, float y, const plugfw::gfx::IMouseModifiers& mod) override;
   void OnMouseWheel(float x, float y, const plugfw::gfx::IMouseModifiers& mod, float delta) override;
   void OnRescale() override;
+  void SetValueFromUserInput(double value, int valIdx) override;
   // The parameter's display text, with its unit label.
   void ValueText(plugfw::TextBuffer& out) const;
 
  private:
   bool mShowLabel = true;
+  int mSavedMouseOverIdx = -1;
 };
 
 // The corner handle: rescales (or resizes) the editor by dragging and reports the scale.

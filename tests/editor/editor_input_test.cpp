@@ -1,6 +1,7 @@
 // The editor on screen and under the mouse: each control shows the frame its value picks
 // (composited over the backdrop, dimmed when disabled), knobs and the frequency field drag
-// and turn, switches step, selectors open their value list, the corner handle rescales.
+// and turn, switches step, selectors open their value list, the corner handle rescales and
+// shows the resize cursor, tooltips stay away from open menus, typed values arrive.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -363,6 +364,141 @@ TEST(EditorInput, TooltipsShowParameterNames) {
   bool shown = false;
   for (const platform_test::Event& e : f.Take("Tooltip")) shown |= e.text == "Gain";
   EXPECT_TRUE(shown);
+}
+
+// The centre of an item's row (not a separator's) of the shown menu's first panel over an
+// ordinary control that has a tooltip; false when no row lies over one.
+bool RowOverControlWithTooltip(EditorFixture& f, float& x, float& y, std::string& tooltip) {
+  const IPopupMenuControl::MenuPanel* panel = f.Popup() ? f.Popup()->GetPanel(0) : nullptr;
+  for (int row = 0; panel && row < panel->NRows(); ++row) {
+    const IPopupMenu::Item* item = panel->menu->GetItem(panel->scrollOffset + row);
+    if (!item || !*item->GetText()) continue;
+    const IRect& cell = panel->cells[size_t(row)];
+    const int idx = f.Gfx()->GetMouseControlIdx(cell.MW(), cell.MH(), true);
+    const char* tip = idx >= 0 ? f.Gfx()->GetControl(idx)->GetTooltip() : nullptr;
+    if (!tip || !*tip) continue;
+    x = cell.MW();
+    y = cell.MH();
+    tooltip = tip;
+    return true;
+  }
+  return false;
+}
+
+std::vector<std::string> TooltipsShown(EditorFixture& f) {
+  std::vector<std::string> shown;
+  for (const platform_test::Event& e : f.Take("Tooltip")) {
+    if (!e.text.empty()) shown.push_back(e.text);
+  }
+  return shown;
+}
+
+// The mouse resting on an open menu of the editor shows no tooltip, though a control with
+// one lies beneath the menu; once the menu is closed, the same point shows that tooltip.
+TEST(EditorInput, NoTooltipOverAnOpenMenu) {
+  PLATFORM_TEST_REQUIRE_STANDIN("log of what a person saw");
+  struct Case {
+    const char* what;
+    float x, y;  // the press that opens the menu
+    const char* picture;
+  };
+  const Case cases[] = {{"Quality value list", 47, 73, "menu_hovered_value_list.png"},
+                        {"plug-in menu", 18, 18, "menu_hovered_plugin_menu.png"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorFixture f;
+    f.rig->Set(P::kTooltips, 1);
+    ASSERT_NE(f.Open(), nullptr);
+    ASSERT_TRUE(f.Gfx()->TooltipsEnabled());
+    f.Click(c.x, c.y);
+    ASSERT_TRUE(f.MenuShown());
+    float x = 0.f, y = 0.f;
+    std::string beneath;
+    ASSERT_TRUE(RowOverControlWithTooltip(f, x, y, beneath));
+    f.ClearLog();
+    f.Mouse(platform_test::InputEvent::Move, x, y);
+    f.Pump(1500);
+    EXPECT_EQ(f.Gfx()->GetMouseOverControl(), f.Popup());
+    EXPECT_EQ(f.Gfx()->GetMouseOverIdx(), -1);
+    EXPECT_EQ(TooltipsShown(f), std::vector<std::string>{});
+    f.WritePng(c.picture);
+
+    ASSERT_TRUE(f.DismissMenu());
+    ASSERT_TRUE(f.MenuClosed());
+    f.ClearLog();
+    f.Mouse(platform_test::InputEvent::Move, x, y);
+    f.Pump(1500);
+    EXPECT_EQ(TooltipsShown(f), std::vector<std::string>{beneath});
+  }
+}
+
+// The corner handle shows the diagonal-resize cursor while the mouse is over it, and the
+// cursor shown before once the mouse leaves it.
+TEST(EditorInput, CornerHandleShowsTheResizeCursorWhileHovered) {
+  EditorFixture f;
+  ASSERT_NE(f.Open(), nullptr);
+  const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+  const HCURSOR diagonal = LoadCursorA(nullptr, IDC_SIZENWSE);
+  ASSERT_NE(arrow, diagonal);
+  struct Step {
+    const char* what;
+    float x, y;
+    HCURSOR shown;
+  };
+  const Step steps[] = {
+      {"over the background", 200, 250, arrow}, {"onto the handle", 412, 392, diagonal},
+      {"within the handle", 416, 396, diagonal}, {"off it, onto the background", 200, 250, arrow},
+      {"onto it again", 406, 386, diagonal},     {"off it, onto the Gain knob", 47, 246, arrow},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    f.Mouse(platform_test::InputEvent::Move, s.x, s.y);
+    f.Pump();
+    EXPECT_EQ(GetCursor(), s.shown);
+  }
+}
+
+// A value typed into a control's prompt is applied while the graphics' mouse-over index is
+// the control's own, as it was when the prompt opened, wherever the mouse went since; the
+// index of the moment is back afterwards.
+TEST(EditorInput, TypedValueIsAppliedAsHoveredWhenThePromptOpened) {
+  struct Case {
+    const char* what;
+    int controlIdx;
+    int param;
+    float x, y;
+    const char* typed;
+    double value;
+  };
+  const Case cases[] = {
+      {"frequency field", 15, P::kCenterFrequency, 114, 73, "2000", 2000},
+      {"Gain knob prompting", 18, P::kGain, 47, 246, "3", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorFixture f;
+    ASSERT_NE(f.Open(), nullptr);
+    IControl* control = f.Gfx()->GetControl(c.controlIdx);
+    ASSERT_EQ(control->GetParamIdx(0), c.param);
+    control->DisablePrompt(false);  // the editor's knobs prompt for no value; this one does
+    f.Mouse(platform_test::InputEvent::Move, c.x, c.y);
+    f.Pump();
+    ASSERT_EQ(f.Gfx()->GetMouseOverIdx(), c.controlIdx);
+    f.Click(c.x, c.y);
+    f.Click(c.x, c.y);
+    ASSERT_EQ(f.Gfx()->GetControlInTextEntry(), control);
+    // The mouse goes on over the Mix knob, under the open entry.
+    f.Mouse(platform_test::InputEvent::Move, 375, 246);
+    f.Pump();
+    const int current = f.Gfx()->GetMouseOverIdx();
+    ASSERT_NE(current, c.controlIdx);
+    int whileApplied = -2;
+    control->SetActionFunction([&](IControl* changed) { whileApplied = changed->GetUI()->GetMouseOverIdx(); });
+    f.Gfx()->SetControlValueAfterTextEdit(c.typed);
+    EXPECT_DOUBLE_EQ(f.Effect().GetParam(c.param)->Value(), c.value);
+    EXPECT_EQ(whileApplied, c.controlIdx);
+    EXPECT_EQ(f.Gfx()->GetMouseOverIdx(), current);
+  }
 }
 
 TEST(EditorPictures, DefaultAndChangedSettingsAtTwoScales) {

@@ -1,11 +1,14 @@
 // The cairo back end's own operations and the drawing rules on pixels: the source colour,
-// drawing into a surface of one's own, the context hooks, the gradient's 16 stops, rounded
-// rectangles with square corners, grids and bitmap text.
+// drawing into a surface of one's own, the context hooks, the gradient's 16 stops, sources,
+// dashes and transforms cairo would refuse, rounded rectangles with square corners, grids
+// and bitmap text.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -15,6 +18,7 @@ namespace gfxtest {
 namespace {
 
 constexpr IColor kRed{255, 255, 0, 0};
+constexpr IColor kBlue{255, 0, 0, 255};
 
 bool IsWhite(const Pixel& p) { return p.a == 255 && p.r == 255 && p.g == 255 && p.b == 255; }
 bool IsRed(const Pixel& p) { return p.a == 255 && p.r == 255 && p.g == 0 && p.b == 0; }
@@ -187,6 +191,143 @@ TEST(CairoGradient, TwentyStopsKeepTheFirstSixteen) {
   gfx.WritePng("gradient_twenty_stops.png");
   for (int y : {10, 30}) {
     for (int x : {2, 50, 85, 97}) EXPECT_TRUE(IsRed(gfx.At(x, y))) << x << "," << y;
+  }
+}
+
+// ---- What cairo cannot draw leaves the rest of the frame drawn ----
+
+// A source, a dash or a drawing transform that cairo would refuse puts its context into an
+// error state in which nothing more is drawn, in this frame or any later one. The back end
+// paints such a gradient with its last stop (or its only colour), strokes such dashes solid
+// and draws nothing while the transform flattens everything.
+TEST(CairoGuards, WhatCairoWouldRefuseLeavesTheRestOfTheFrameDrawn) {
+  const auto gradient = [](EPatternType type, int nStops, const IMatrix& transform) {
+    IPattern pattern(type);
+    pattern.mStops[0] = IColorStop{kRed, 0.f};
+    pattern.mStops[1] = IColorStop{kBlue, 1.f};
+    pattern.mNStops = nStops;
+    pattern.mTransform = transform;
+    return pattern;
+  };
+  const auto dashes = [](std::initializer_list<float> values, int count, float offset) {
+    IStrokeOptions options;
+    int i = 0;
+    for (float v : values) options.mDashArray[i++] = v;
+    options.mDashCount = count;
+    options.mDashOffset = offset;
+    return options;
+  };
+  const float nan = std::nanf("");
+  const float inf = HUGE_VALF;
+  const IMatrix identity;
+  using Draw = std::function<void(IGfx&, const IRect&)>;
+  const auto fill = [](const IPattern& pattern) -> Draw {
+    return [pattern](IGfx& g, const IRect& r) {
+      g.PathRect(r);
+      g.PathFill(pattern);
+    };
+  };
+  // A 6-unit line across the middle of the rectangle.
+  const auto stroke = [](const IStrokeOptions& options) -> Draw {
+    return [options](IGfx& g, const IRect& r) {
+      g.PathMoveTo(r.L, r.MH());
+      g.PathLineTo(r.R, r.MH());
+      g.PathStroke(IPattern(kBlue), 6.f, options);
+    };
+  };
+  // A transform that flattens everything, and, when `undone`, put back before a blue fill.
+  const auto flattened = [](float sx, float sy, bool undone) -> Draw {
+    return [=](IGfx& g, const IRect& r) {
+      g.PathTransformSave();
+      g.PathTransformScale(sx, sy);
+      g.FillRect(kRed, r);
+      g.PathRect(r);
+      g.PathStroke(IPattern(kRed), 2.f);
+      g.FillCircle(kRed, r.MW(), r.MH(), 5.f);
+      if (undone) g.PathTransformRestore();
+      g.FillRect(kBlue, r);
+    };
+  };
+  enum Look { kAnyLook, kSolidBlue, kSolidLine, kDashedLine, kNothing };
+  struct Case {
+    const char* what;
+    Draw draw;
+    Look look;  // of the refused drawing, at the rectangle's middle row
+  };
+  const Case cases[] = {
+      {"linear gradient without stops", fill(gradient(kLinearPattern, 0, identity)), kAnyLook},
+      {"radial gradient without stops", fill(gradient(kRadialPattern, 0, identity)), kAnyLook},
+      {"gradient counting -3 stops", fill(gradient(kLinearPattern, -3, identity)), kAnyLook},
+      {"gradient with a singular matrix", fill(gradient(kLinearPattern, 2, IMatrix(0, 0, 0, 0, 0, 0))), kSolidBlue},
+      {"gradient with a flattening matrix", fill(gradient(kRadialPattern, 2, IMatrix(1, 2, 2, 4, 0, 0))), kSolidBlue},
+      {"gradient with NaN in its matrix", fill(gradient(kLinearPattern, 2, IMatrix(nan, 0, 0, 1, 0, 0))), kSolidBlue},
+      {"gradient with an infinite matrix", fill(gradient(kLinearPattern, 2, IMatrix(1, 0, 0, 1, inf, 0))), kSolidBlue},
+      {"dashes all zero", stroke(dashes({0.f, 0.f}, 2, 0.f)), kSolidLine},
+      {"a negative dash", stroke(dashes({4.f, -1.f}, 2, 0.f)), kSolidLine},
+      {"a NaN dash", stroke(dashes({4.f, nan}, 2, 0.f)), kSolidLine},
+      {"an infinite dash", stroke(dashes({inf, 4.f}, 2, 0.f)), kAnyLook},
+      {"a NaN dash offset", stroke(dashes({4.f, 4.f}, 2, nan)), kAnyLook},
+      {"no dash counted", stroke(dashes({4.f, 4.f}, 0, 0.f)), kSolidLine},
+      {"a negative dash count", stroke(dashes({4.f, 4.f}, -2, 0.f)), kSolidLine},
+      {"more dashes counted than held", stroke(dashes({4.f, 4.f, 4.f, 4.f, 4.f, 4.f, 4.f, 4.f}, 1000, 0.f)),
+       kDashedLine},
+      {"usable dashes, for comparison", stroke(dashes({4.f, 4.f}, 2, 0.f)), kDashedLine},
+      {"a transform of width 0", flattened(0.f, 1.f, false), kNothing},
+      {"a transform of no size", flattened(0.f, 0.f, false), kNothing},
+      {"a transform of NaN height", flattened(1.f, nan, false), kNothing},
+      {"a transform of infinite width", flattened(inf, 1.f, false), kNothing},
+      {"a transform of width 0, undone", flattened(0.f, 1.f, true), kSolidBlue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDelegate delegate;
+    CairoTestGfx gfx(delegate, 100, 50);
+    auto* refused = new DrawingControl(IRect(10.f, 10.f, 40.f, 40.f), c.draw);
+    auto* later = new DrawingControl(IRect(60.f, 10.f, 90.f, 40.f),
+                                     [](IGfx& g, const IRect& r) { g.FillRect(kRed, r); });
+    gfx.AttachControl(refused);
+    gfx.AttachControl(later);
+    for (int frame = 0; frame < 2; ++frame) {
+      SCOPED_TRACE(frame);
+      if (frame > 0) {
+        gfx.OpenSurface();  // white again: the second frame must draw everything anew
+        gfx.SetAllControlsDirty();
+      }
+      gfx.Tick();
+      EXPECT_EQ(later->draws, frame + 1);
+      auto* cr = static_cast<cairo_t*>(gfx.GetDrawContext());
+      ASSERT_NE(cr, nullptr);
+      EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS) << cairo_status_to_string(cairo_status(cr));
+      EXPECT_TRUE(IsRed(gfx.At(75, 25)));
+      EXPECT_TRUE(IsRed(gfx.At(61, 11)));
+      EXPECT_TRUE(IsWhite(gfx.At(50, 25)));
+    }
+    std::string name = std::string("guard_") + c.what + ".png";
+    for (char& ch : name) ch = ch == ' ' || ch == ',' ? '_' : ch;
+    gfx.WritePng(name);
+    int blue = 0;
+    for (int x = 11; x < 39; ++x) blue += IsBlue(gfx.At(x, 25)) ? 1 : 0;
+    switch (c.look) {
+      case kAnyLook: break;
+      case kSolidBlue:
+        EXPECT_TRUE(IsBlue(gfx.At(12, 12)));
+        EXPECT_TRUE(IsBlue(gfx.At(38, 38)));
+        EXPECT_EQ(blue, 28);
+        break;
+      case kSolidLine:
+        EXPECT_EQ(blue, 28);
+        EXPECT_TRUE(IsWhite(gfx.At(25, 15)));
+        break;
+      case kDashedLine:
+        EXPECT_GE(blue, 10);
+        EXPECT_LE(blue, 18);
+        break;
+      case kNothing:
+        for (int x = 10; x < 40; x += 3) {
+          for (int y = 10; y < 40; y += 3) EXPECT_TRUE(IsWhite(gfx.At(x, y))) << x << "," << y;
+        }
+        break;
+    }
   }
 }
 

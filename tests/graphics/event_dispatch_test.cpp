@@ -324,21 +324,28 @@ TEST(EventDispatchTest, BuiltInControlsTakeEventsBeforeTheControls) {
     bool editing;
     float x, y;
     IControl* expected;
+    int beneath;  // the index of the ordinary control a hover finds under the point
   };
   const Precedence cases[] = {
-      {2, true, 20, 20, popup},   {1, false, 300, 300, popup}, {0, true, 20, 20, entry},
-      {0, false, 20, 20, resizer}, {0, false, 45, 45, fps},    {0, false, 75, 75, editor["B"]},
-      {0, false, 500, 500, nullptr},
+      {2, true, 20, 20, popup, 1},     {1, false, 220, 120, popup, 9}, {0, true, 20, 20, entry, 1},
+      {0, false, 20, 20, resizer, 1},  {0, false, 45, 45, fps, 2},     {0, false, 75, 75, editor["B"], 2},
+      {0, false, 500, 500, nullptr, -1},
   };
   for (const Precedence& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " popup state " << c.popupState);
     popup->state = c.popupState;
     entry->editing = c.editing;
-    EXPECT_EQ(g.GetMouseControl(c.x, c.y, false), c.expected) << c.x << "," << c.y;
-    // Built-ins are never the mouse-over index.
+    EXPECT_EQ(g.GetMouseControl(c.x, c.y, false), c.expected);
+    EXPECT_EQ(g.GetMouseControlIdx(c.x, c.y, true), c.beneath);
+    // Built-ins are never the mouse-over index, whatever lies beneath them: the window's
+    // tooltip follows the index.
+    const int hovered = c.expected == editor["B"] ? 2 : -1;
     g.GetMouseControl(c.x, c.y, false, true);
-    if (c.expected != editor["B"]) {
-      EXPECT_EQ(g.GetMouseOverIdx(), -1);
-    }
+    EXPECT_EQ(g.GetMouseOverIdx(), hovered);
+    g.OnMouseOut();
+    EXPECT_EQ(g.OnMouseOver(c.x, c.y, kNone), c.expected != nullptr);
+    EXPECT_EQ(g.GetMouseOverControl(), c.expected);
+    EXPECT_EQ(g.GetMouseOverIdx(), hovered);
   }
 }
 

@@ -37,7 +37,8 @@ TEST_P(WindowAtDpi, ChildWindowIsEditorSizeTimesTotalScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpis, WindowAtDpi,
-                         ::testing::Values(DpiCase{96, 1}, DpiCase{120, 1}, DpiCase{144, 2}, DpiCase{192, 2},
+                         ::testing::Values(DpiCase{24, 1}, DpiCase{47, 1}, DpiCase{48, 1}, DpiCase{96, 1},
+                                           DpiCase{120, 1}, DpiCase{144, 2}, DpiCase{192, 2},
                                            DpiCase{288, 3}));
 
 TEST(Window, DrawScaleAndWindowSize) {
@@ -61,19 +62,29 @@ TEST(Window, WithoutGetDpiForWindowTheScaleIsOne) {
 
 TEST(Window, DpiChangeResizesTheWindowAtTheNextTick) {
   PLATFORM_TEST_REQUIRE_STANDIN("settings (a window's DPI changed)");
-  WindowFixture f;
-  HWND editor = f.Open(96);
-  f.Pump(20);
-  platform_test::Set(platform_test::Setting::WindowDpi, 192, f.host);
-  f.Pump(20);
-  EXPECT_EQ(f.Gfx()->GetScreenScale(), 2.f);
-  RECT client;
-  GetClientRect(editor, &client);
-  EXPECT_EQ(client.right, 600);
-  EXPECT_EQ(client.bottom, 400);
-  f.Pump(20);
-  EXPECT_EQ(WindowRGB(editor, 40, 40), 0xDC1E1Eu);
-  EXPECT_EQ(WindowRGB(editor, 400, 300), 0x1E1EDCu);
+  struct Change {
+    int from, to;
+    int scale;  // after the change
+  };
+  // Below 48 DPI the nearest whole scale would be 0; the editor keeps drawing at 1.
+  const Change changes[] = {{96, 192, 2}, {192, 30, 1}, {96, 0, 1}};
+  for (const Change& c : changes) {
+    SCOPED_TRACE(testing::Message() << c.from << " to " << c.to << " DPI");
+    WindowFixture f;
+    HWND editor = f.Open(c.from);
+    f.Pump(20);
+    platform_test::Set(platform_test::Setting::WindowDpi, c.to, f.host);
+    f.Pump(20);
+    EXPECT_EQ(f.Gfx()->GetScreenScale(), float(c.scale));
+    RECT client;
+    GetClientRect(editor, &client);
+    EXPECT_EQ(client.right, 300 * c.scale);
+    EXPECT_EQ(client.bottom, 200 * c.scale);
+    f.Pump(20);
+    EXPECT_EQ(WindowRGB(editor, 20 * c.scale, 20 * c.scale), 0xDC1E1Eu);
+    EXPECT_EQ(WindowRGB(editor, 200 * c.scale, 150 * c.scale), 0x1E1EDCu);
+    f.WritePng("window_dpi_" + std::to_string(c.from) + "_to_" + std::to_string(c.to) + ".png");
+  }
 }
 
 TEST(Window, OnlyDirtyControlsArePainted) {
