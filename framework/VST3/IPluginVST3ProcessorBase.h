@@ -44,8 +44,9 @@ class IPluginVST3ProcessorBase : public IPluginProcessor {
 
   // ---- Per block (audio thread) ----
   // A block the wrapper can take: no negative sample count and, with samples to process,
-  // no negative bus count and a channel array (of the sample size) for every bus with
-  // channels. A zero-sample block carries parameter changes only and needs no buffers.
+  // the set-up's sample size (64-bit when `doublePrecision`), no negative bus count and a
+  // channel array of that size for every bus with channels. A zero-sample block carries
+  // parameter changes only and needs neither buffers nor a sample size.
   static bool IsProcessable(const Steinberg::Vst::ProcessData& data, bool doublePrecision);
   // Keeps the host's context when given and fills the time information from the kept one.
   void ReadProcessContext(const Steinberg::Vst::ProcessContext* context);

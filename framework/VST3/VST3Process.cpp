@@ -68,6 +68,8 @@ bool BusesHaveBuffers(const AudioBusBuffers* buses, int32 count, bool doublePrec
 bool IPluginVST3ProcessorBase::IsProcessable(const ProcessData& data, bool doublePrecision) {
   if (data.numSamples < 0) return false;
   if (data.numSamples == 0) return true;
+  // Samples of another size than the set-up's would be read and written as the wrong type.
+  if (data.symbolicSampleSize != (doublePrecision ? kSample64 : kSample32)) return false;
   return BusesHaveBuffers(data.inputs, data.numInputs, doublePrecision) &&
          BusesHaveBuffers(data.outputs, data.numOutputs, doublePrecision);
 }

@@ -139,6 +139,12 @@ bool ParseNumber(const std::string& text, double* value) {
   return result.ec == std::errc() && result.ptr == t.data() + t.size();
 }
 
+int ScaleDpi(double scale) { return static_cast<int>(std::lround(kBaseDpi * scale)); }
+
+bool ReadListStep(const std::string& text, int count, int* step) {
+  return ReadWholeNumber(text, 0, count - 1, step);
+}
+
 bool ParseCommandLine(const ToolSyntax& syntax, const std::vector<std::string>& args, CommandLine* out,
                       std::string* error) {
   *out = syntax.defaults;
@@ -170,6 +176,7 @@ bool ParseCommandLine(const ToolSyntax& syntax, const std::vector<std::string>& 
     }
   }
   if (out->help) return true;
+  if (out->dpi == 0) out->dpi = ScaleDpi(out->scale);
   if (out->command.empty()) {
     *error = "no command given";
     return false;

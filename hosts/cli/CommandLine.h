@@ -22,6 +22,15 @@ std::string UnsupportedRateMessage(const std::string& file, double hz);
 // else, hexadecimal numbers among it.
 bool ParseNumber(const std::string& text, double* value);
 
+// The DPI of a host window at a content scale, as Windows gives it: 96 x the scale.
+constexpr int kBaseDpi = 96;
+int ScaleDpi(double scale);
+
+// A list parameter's value is one of its value texts or its step: a whole number from 0 (the
+// first text) to count - 1, in the format of ParseNumber. Reads the step `text` names; false
+// when it is no number or not such a step.
+bool ReadListStep(const std::string& text, int count, int* step);
+
 struct CommandLine {
   std::string command;
   std::vector<std::string> files;
@@ -35,8 +44,10 @@ struct CommandLine {
   bool doublePrecision = false;
   bool help = false;
   std::string hostLoopMode;  // one of the tool's host-loop modes
-  // editor: the content scale, the host window's DPI (0: the tool's choice) and the input in
-  // the order given (option, value: "--click", "--drag", "--key", "--menu").
+  // editor: the host's content scale, the host window's DPI and the input in the order given
+  // (option, value: "--click", "--drag", "--key", "--menu"). The DPI is the one given, else
+  // the scale's (96 x the scale), as a Windows host's window has; 0 in a tool's defaults
+  // stands for that.
   float scale = 1.f;
   int dpi = 0;
   std::vector<std::pair<std::string, std::string>> editorInputs;

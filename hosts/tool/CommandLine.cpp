@@ -23,7 +23,6 @@ const hostcli::ToolSyntax& Syntax() {
     }
     s.defaults.hostName = kDefaultHostName;
     s.defaults.hostLoopMode = HostLoopModeName(HostLoopMode::kPump);
-    s.defaults.dpi = 0;  // the content scale's (96 x scale), as a Windows host's window has
     return s;
   }();
   return syntax;
@@ -61,7 +60,8 @@ options:
                           the host does not answer as a host application
   --state FILE            start from a saved state (render, save, latency, editor)
   --set "NAME=VALUE"      set a parameter before processing, by its title, to a plain
-                          value ("Slope=75") or one of its value texts ("Filter Mode=NP");
+                          value ("Slope=75"), one of its value texts ("Filter Mode=NP")
+                          or a list's step from 0 ("Filter Mode=1" is NP);
                           parameters a host cannot automate (e.g. "Quality") are set
                           through the plug-in's state; repeatable
   --auto "NAME@SECONDS=VALUE"
@@ -71,7 +71,8 @@ options:
   --block FRAMES          block size (default 512)
   --double                64-bit processing (default 32-bit)
   --scale S               editor: the host's content scale, 0.5 to 4 (default 1)
-  --dpi D                 editor: the DPI of the host window (default 96 x the scale)
+  --dpi D                 editor: the DPI of the host window, 48 to 480 (default 96 x
+                          the scale)
   --click X,Y[,right]     editor: a left (or right) click at an editor pixel; repeatable
   --drag X,Y:DX,DY        editor: press at X,Y, move by DX,DY, release; repeatable
   --key K                 editor: a key through the view: one character or a key name

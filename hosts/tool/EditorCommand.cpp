@@ -1,6 +1,5 @@
 // The editor command: the plug-in's editor on a stand-in host window, driven by the input
 // options, written to a PNG file.
-#include <cmath>
 #include <ostream>
 
 #include "hosts/tool/Commands.h"
@@ -15,7 +14,6 @@ namespace vst3host::tool {
 namespace {
 
 constexpr double kSampleRate = 48000.0;
-constexpr double kBaseDpi = 96.0;
 // After the input: the idle work and the last paint.
 constexpr unsigned kSettleMilliseconds = 3 * hosteditor::EditorDriver::kTickMs;
 
@@ -64,7 +62,7 @@ bool WritePicture(const CommandLine& line, const std::shared_ptr<PluginModule>& 
   if (!session.Start(settings, 2, error)) return false;
   bool ok = false;
   {
-    EditorHost host(session.Plugin(), static_cast<int>(std::lround(kBaseDpi * picture.scale)));
+    EditorHost host(session.Plugin(), hostcli::ScaleDpi(picture.scale));
     ok = host.Open(picture.scale, error);
     if (ok) {
       host.Pump(kSettleMilliseconds);
@@ -99,13 +97,13 @@ int RunEditor(const CommandLine& line, std::ostream& out, std::ostream& err) {
   out << DescribeValues(session.Values());
   int code = kExitOk;
   {
-    const int dpi = line.dpi > 0 ? line.dpi : static_cast<int>(std::lround(kBaseDpi * line.scale));
-    EditorHost host(session.Plugin(), dpi);
+    // The parser gave the host window's DPI: the one given, else the scale's.
+    EditorHost host(session.Plugin(), line.dpi);
     if (!host.Open(line.scale, &error)) {
       session.Stop();
       return Fail(err, error);
     }
-    out << "Editor opened at scale " << line.scale << ", " << dpi << " dpi\n";
+    out << "Editor opened at scale " << line.scale << ", " << line.dpi << " dpi\n";
     PrintTranscript(host, out);
     for (const hosteditor::EditorInput& input : inputs) {
       out << hosteditor::DescribeInput(input) << "\n";

@@ -1,6 +1,6 @@
 // The effect's editor as the AAX host tool shows it (the GUI face, a view container of the
 // host's) against the VST3 host tool's (the view attached to a host window): at the same
-// setting and scale both write the same picture, pixel for pixel. The pictures stay under
+// setting, scale and DPI both write the same picture, pixel for pixel. The pictures stay under
 // the build folder.
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -121,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EditorCase{"default_scale1", {}},
                       EditorCase{"slope_mode_scale2", {"--set", "GUI Scale=2", "--set", "Slope=75", "--set", "Channel Mode=Mid"}},
                       EditorCase{"clip_off_scale1_5", {"--set", "GUI Scale=1.5", "--set", "Clip Protection=Off"}},
-                      EditorCase{"dragged_slope", {"--drag", "211,259:0,-40"}}),
+                      EditorCase{"dragged_slope", {"--drag", "211,259:0,-40"}},
+                      EditorCase{"scale2_dpi192", {"--scale", "2", "--dpi", "192"}}),
     [](const ::testing::TestParamInfo<EditorCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

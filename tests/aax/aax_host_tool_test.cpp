@@ -181,7 +181,8 @@ TEST(AaxHostTool, RefusesRatesPointsAndValuesItCannotHonour) {
   cases.push_back({"render " + Quoted(in) + " " + Quoted(out) + " --set 'Slope=150'",
                    "Slope takes values from 0.00% to 100.00%, not \"150\""});
   cases.push_back({"render " + Quoted(in) + " " + Quoted(out) + " --set 'Quality=7'",
-                   "Quality takes one of \"Low\", \"Eco\", \"Medium\", \"High\", \"Max\", not \"7\""});
+                   "Quality takes one of \"Low\", \"Eco\", \"Medium\", \"High\", \"Max\" or a step from 0 to 4, "
+                   "not \"7\""});
   for (const Case& c : cases) {
     std::filesystem::remove(out);
     int status = -1;

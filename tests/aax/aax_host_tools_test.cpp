@@ -1,6 +1,7 @@
-// The AAX host tool against the VST3 host tool on the same file: at the lowest and highest
-// sample rates the effect runs at, both process it at the file's rate and write the same
-// output, sample for sample once each is aligned by the latency its wrapper reported.
+// The AAX host tool against the VST3 host tool on the same input: at the lowest and highest
+// sample rates the effect runs at, both process a file at its rate and write the same
+// output, sample for sample once each is aligned by the latency its wrapper reported; both
+// take and refuse the same parameter values and open the editor's window at the same DPI.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -33,7 +34,8 @@ struct RenderCase {
 
 void PrintTo(const RenderCase& c, std::ostream* out) { *out << c.name; }
 
-class AaxAndVst3Tools : public ::testing::TestWithParam<RenderCase> {
+// A folder of the test's own, which is also the plug-ins' data folder.
+class ToolsFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/aax_host_tools_XXXXXX";
@@ -45,6 +47,11 @@ class AaxAndVst3Tools : public ::testing::TestWithParam<RenderCase> {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
   }
+  std::string folder;
+};
+
+class AaxAndVst3Tools : public ToolsFolder, public ::testing::WithParamInterface<RenderCase> {
+ protected:
   // Renders the input through a tool; the latency it reported, or -1 when it failed.
   int64_t Render(const std::string& tool, const std::string& in, const std::string& out,
                  const std::string& latencyLabel) {
@@ -55,7 +62,6 @@ class AaxAndVst3Tools : public ::testing::TestWithParam<RenderCase> {
     EXPECT_EQ(status, 0) << output;
     return status == 0 ? NumberAfter(output, latencyLabel) : -1;
   }
-  std::string folder;
 };
 
 TEST_P(AaxAndVst3Tools, RenderTheSameAtTheFilesRate) {
@@ -102,12 +108,111 @@ TEST_P(AaxAndVst3Tools, RenderTheSameAtTheFilesRate) {
   EXPECT_EQ(differing, 0) << "largest difference " << largest;
 }
 
-// Every case tilts: a flat setting passes the input through unchanged at any rate.
+// Every case tilts: a flat setting passes the input through unchanged at any rate. The last
+// gives its list values by their steps.
 INSTANTIATE_TEST_SUITE_P(
     Rates, AaxAndVst3Tools,
     ::testing::Values(RenderCase{"lp_8000", 8000.0, {"Slope=75"}}, RenderCase{"lp_384000", 384000.0, {"Slope=75"}},
                       RenderCase{"zd_8000", 8000.0, {"Filter Mode=ZD", "Slope=75", "Center Frequency=3000"}},
-                      RenderCase{"np_384000", 384000.0, {"Filter Mode=NP", "Quality=Medium", "Slope=20"}}),
+                      RenderCase{"np_384000", 384000.0, {"Filter Mode=NP", "Quality=Medium", "Slope=20"}},
+                      RenderCase{"np_by_steps_48000", 48000.0, {"Filter Mode=1", "Quality=2", "Slope=20"}}),
     [](const ::testing::TestParamInfo<RenderCase>& info) { return std::string(info.param.name); });
+
+struct ToolRun {
+  int status = -1;
+  std::string output;  // standard output and errors
+};
+
+ToolRun RunTool(const std::string& tool, const std::string& arguments) {
+  ToolRun run;
+  run.output = aax_test::RunCommand(Quoted(tool) + " " + arguments + " 2>&1", run.status);
+  return run;
+}
+
+// A parameter's row in the AAX tool's listing from its name on, with a space at its end;
+// empty when it is not there.
+std::string ParameterRow(const std::string& output, const std::string& name) {
+  const size_t at = output.find(" " + name + " ");
+  if (at == std::string::npos) return {};
+  return output.substr(at, output.find('\n', at) - at) + " ";
+}
+
+// A list parameter takes one of its value texts or its step from 0, in both tools alike (a
+// number is always read as a step): each tool saves the plug-in's state with the value and
+// shows it loaded again. Anything else is refused by both, naming the value.
+TEST_F(ToolsFolder, BothToolsTakeAndRefuseTheSameListValues) {
+  const struct {
+    const char* setting;
+    const char* name;
+    const char* shown;  // null: refused
+  } cases[] = {
+      {"Filter Mode=2", "Filter Mode", "ZD"},
+      {"Filter Mode=1.0", "Filter Mode", "NP"},
+      {"Filter Mode=zd", "Filter Mode", "ZD"},
+      {"Channel Mode=+4", "Channel Mode", "Side"},
+      {"Clip Protection=0", "Clip Protection", "Off"},
+      {"Quality= 3 ", "Quality", "High"},  // through the state: not automatable
+      {"Filter Mode=3", "Filter Mode", nullptr},
+      {"Filter Mode=1.5", "Filter Mode", nullptr},
+      {"Filter Mode=-1", "Filter Mode", nullptr},
+      {"Filter Mode=nan", "Filter Mode", nullptr},
+      {"Filter Mode=0x1", "Filter Mode", nullptr},
+      {"Quality=5", "Quality", nullptr},
+  };
+  const std::string vst3State = Quoted(folder + "/vst3.state");
+  const std::string aaxState = Quoted(folder + "/aax.bin");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    const std::string setting = " --set " + Quoted(c.setting);
+    const ToolRun vst3 = RunTool(OMBREL_TEST_VST3_TOOL, "save " + vst3State + setting);
+    const ToolRun aax = RunTool(OMBREL_TEST_AAX_TOOL, "save " + aaxState + setting);
+    if (c.shown) {
+      ASSERT_EQ(vst3.status, 0) << vst3.output;
+      ASSERT_EQ(aax.status, 0) << aax.output;
+      const ToolRun vst3Loaded = RunTool(OMBREL_TEST_VST3_TOOL, "load " + vst3State);
+      const ToolRun aaxLoaded = RunTool(OMBREL_TEST_AAX_TOOL, "load " + aaxState);
+      const std::string vst3Line = "  " + std::string(c.name) + " = " + c.shown + "\n";
+      EXPECT_NE(vst3Loaded.output.find(vst3Line), std::string::npos) << vst3Loaded.output;
+      // The value column follows the default one.
+      const std::string row = ParameterRow(aaxLoaded.output, c.name);
+      EXPECT_NE(row.find(std::string(" ") + c.shown + " "), std::string::npos) << row << "\n" << aaxLoaded.output;
+      continue;
+    }
+    // Each tool's usage code.
+    EXPECT_EQ(vst3.status, 2) << vst3.output;
+    EXPECT_EQ(aax.status, 1) << aax.output;
+    const std::string value = std::string(c.setting).substr(std::string(c.setting).find('=') + 1);
+    for (const ToolRun* run : {&vst3, &aax}) {
+      EXPECT_NE(run->output.find(std::string(c.name) + " takes"), std::string::npos) << run->output;
+      EXPECT_NE(run->output.find(value), std::string::npos) << run->output;
+    }
+  }
+}
+
+// The editor's host window has the DPI --dpi gives, else 96 x --scale, in both tools: the
+// scale does not multiply a DPI that is given.
+TEST_F(ToolsFolder, BothToolsOpenTheEditorAtTheSameDpi) {
+  const struct {
+    const char* options;
+    const char* opened;
+  } cases[] = {
+      {"", "Editor opened at scale 1, 96 dpi"},
+      {"--scale 1.5", "Editor opened at scale 1.5, 144 dpi"},
+      {"--dpi 120", "Editor opened at scale 1, 120 dpi"},
+      {"--scale 0.5 --dpi 94", "Editor opened at scale 0.5, 94 dpi"},
+      {"--scale 4 --dpi 48", "Editor opened at scale 4, 48 dpi"},
+      {"--dpi 192 --scale 2", "Editor opened at scale 2, 192 dpi"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    for (const char* tool : {OMBREL_TEST_VST3_TOOL, OMBREL_TEST_AAX_TOOL}) {
+      const ToolRun run = RunTool(tool, "editor " + Quoted(folder + "/editor.png") + " " + c.options);
+      EXPECT_EQ(run.status, 0) << run.output;
+      const size_t at = run.output.find("Editor opened at scale ");
+      ASSERT_NE(at, std::string::npos) << run.output;
+      EXPECT_EQ(run.output.substr(at, run.output.find('\n', at) - at), c.opened) << tool;
+    }
+  }
+}
 
 }  // namespace

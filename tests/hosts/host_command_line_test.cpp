@@ -169,6 +169,57 @@ TEST(HostCommandLine, TheHostLoopIsOneOfTheModes) {
   EXPECT_NE(error.find("unknown option --channels"), std::string::npos) << error;
 }
 
+// The editor's host window has the DPI given, else 96 x the content scale; a given DPI is
+// never multiplied by the scale. Both tools' syntaxes read it so.
+TEST(HostCommandLine, TheWindowDpiIsTheOneGivenElseTheScales) {
+  hostcli::ToolSyntax syntax;
+  syntax.commands = {{"editor", 1, 1, "one file: OUT.png"}};
+  syntax.options = {"--scale", "--dpi"};
+  const struct {
+    std::vector<std::string> options;
+    float scale;
+    int dpi;
+  } cases[] = {
+      {{}, 1.f, 96},
+      {{"--scale", "2"}, 2.f, 192},
+      {{"--scale", "0.75"}, 0.75f, 72},
+      {{"--dpi", "120"}, 1.f, 120},
+      {{"--scale", "4", "--dpi", "480"}, 4.f, 480},
+      {{"--scale", "0.5", "--dpi", "94"}, 0.5f, 94},
+      {{"--dpi", "48", "--scale", "4"}, 4.f, 48},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"editor", "o.png"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    std::string error;
+    hostcli::CommandLine shared;
+    ASSERT_TRUE(hostcli::ParseCommandLine(syntax, args, &shared, &error)) << error;
+    EXPECT_EQ(shared.scale, c.scale) << args.back();
+    EXPECT_EQ(shared.dpi, c.dpi) << args.back();
+    CommandLine vst3;
+    ASSERT_TRUE(ParseCommandLine(args, &vst3, &error)) << error;
+    EXPECT_EQ(vst3.dpi, c.dpi) << args.back();
+  }
+}
+
+// A list's step: a whole number from 0 to the count less one, in the numbers' format.
+TEST(HostCommandLine, ListStepsAreWholeNumbersWithinTheList) {
+  const struct {
+    const char* text;
+    int step;  // -1: not a step
+  } cases[] = {
+      {"0", 0}, {"2", 2}, {" 1 ", 1}, {"+1", 1}, {"2.0", 2}, {"1e0", 1}, {"-0", 0},
+      {"3", -1}, {"-1", -1}, {"1.5", -1}, {"nan", -1}, {"inf", -1}, {"0x1", -1}, {"NP", -1}, {"", -1},
+  };
+  for (const auto& c : cases) {
+    int step = -1;
+    EXPECT_EQ(hostcli::ReadListStep(c.text, 3, &step), c.step >= 0) << c.text;
+    if (c.step >= 0) {
+      EXPECT_EQ(step, c.step) << c.text;
+    }
+  }
+}
+
 // A point's time is a number of seconds from 0 on, and the point lies before the end of the
 // input: every refusal names the point.
 TEST(HostCommandLine, PointsAreRefusedNamingThem) {

@@ -346,28 +346,72 @@ TEST(Vst3ProcessTest, ProcessBeforeSetupIsRefusedAndChangesNothing) {
   ExpectScaledDelayed(block, 0, 64, 0.5, 0, false);
 }
 
-TEST(Vst3ProcessTest, SampleSizeOtherThanTheSetUpsLeavesOutputsUntouched) {
-  Session session;
-  session.Start();
-  AudioBlock block(2, 64);
-  FillInput(block, 0);
-  MarkOutputs(block);
-  AudioBusBuffers input = {};
-  AudioBusBuffers output = {};
-  input.numChannels = 2;
-  output.numChannels = 2;
-  input.channelBuffers32 = block.inPtr32.data();
-  output.channelBuffers32 = block.outPtr32.data();
-  ProcessData data;
-  data.numSamples = 64;
-  data.numInputs = 1;
-  data.numOutputs = 1;
-  data.inputs = &input;
-  data.outputs = &output;
-  for (int32 size : {int32(kSample64), int32(2)}) {
-    data.symbolicSampleSize = size;
-    EXPECT_EQ(session.processor()->process(data), kResultOk);
+// A block whose samples are not of the size the set-up chose is refused before anything is
+// taken: no parameter point, no render, no output. The host's buffers are of the size the
+// block names (for a size the wrapper does not know, of the set-up's size). A zero-sample
+// block has no samples, so its size does not matter: its points are taken.
+TEST(Vst3ProcessTest, BlocksOfAnotherSampleSizeThanTheSetUpsAreRefusedAndChangeNothing) {
+  const struct {
+    const char* what;
+    int32 setUp;
+    int32 block;
+  } cases[] = {
+      {"64-bit block after a 32-bit set-up", kSample32, kSample64},
+      {"32-bit block after a 64-bit set-up", kSample64, kSample32},
+      {"unknown sample size after a 32-bit set-up", kSample32, 2},
+      {"unknown sample size after a 64-bit set-up", kSample64, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session session;
+    session.Start(512, c.setUp);
+    session.plugin().changes.clear();
+    const bool doubleBuffers = c.block == kSample64 || (c.block != kSample32 && c.setUp == kSample64);
+    AudioBlock block(2, 64);
+    FillInput(block, 0);
+    MarkOutputs(block);
+    AudioBusBuffers input = {};
+    AudioBusBuffers output = {};
+    input.numChannels = 2;
+    output.numChannels = 2;
+    if (doubleBuffers) {
+      input.channelBuffers64 = block.inPtr64.data();
+      output.channelBuffers64 = block.outPtr64.data();
+    } else {
+      input.channelBuffers32 = block.inPtr32.data();
+      output.channelBuffers32 = block.outPtr32.data();
+    }
+    TestParamChanges changes;
+    changes.Add(0, 0, 0.1);
+    changes.Add(kBypassId, 0, 1.0);
+    ProcessData data;
+    data.symbolicSampleSize = c.block;
+    data.numSamples = 64;
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &input;
+    data.outputs = &output;
+    data.inputParameterChanges = &changes;
+    const double level = session.plugin().GetParam(0)->Value();
+    EXPECT_EQ(session.processor()->process(data), kInvalidArgument);
+    EXPECT_EQ(session.plugin().GetParam(0)->Value(), level);
+    EXPECT_TRUE(session.plugin().changes.empty());
+    EXPECT_FALSE(session.plugin().GetBypassed());
+    EXPECT_EQ(session.plugin().processedBlocks, 0);
     ExpectUntouched(block);
+    for (const auto& channel : block.out64) {
+      for (double value : channel) ASSERT_EQ(value, kUntouched);
+    }
+
+    // The zero-sample block of the same size carries its points only: they are taken.
+    ProcessData flush;
+    flush.symbolicSampleSize = c.block;
+    flush.numSamples = 0;
+    flush.inputParameterChanges = &changes;
+    EXPECT_EQ(session.processor()->process(flush), kResultOk);
+    EXPECT_EQ(session.plugin().changes.size(), 1u);
+    EXPECT_TRUE(session.plugin().GetBypassed());
+    EXPECT_EQ(session.plugin().processedBlocks, 0);
   }
 }
 

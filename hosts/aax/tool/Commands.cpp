@@ -29,12 +29,14 @@ const char kUsage[] =
     "  demo [FOLDER]           the VST3 demo's cases through the AAX bundle, compared\n"
     "  editor OUT.png          the editor in a host window, driven by the input, as a PNG\n"
     "options: --bundle PATH, --script RULE (repeatable),\n"
-    "  --set NAME=VALUE (repeatable; values as the effect shows them, within its range),\n"
+    "  --set NAME=VALUE (repeatable; values as the effect shows them, within its range,\n"
+    "  or a list's step from 0: Filter Mode=1 is NP),\n"
     "  --auto NAME@SECONDS=VALUE (render; repeatable; a time within the input),\n"
     "  --rate HZ (8000 to 384000; default: the input file's, else 48000; not resampled),\n"
     "  --block N (1 to 1048576), --channels 1|2,\n"
     "  --state STATE.bin (a saved chunk restored first);\n"
-    "  editor: --scale S (0.5 to 4), --dpi D (48 to 480), then in order --click X,Y[,right],\n"
+    "  editor: --scale S (0.5 to 4), --dpi D (the host window's, 48 to 480; default 96 x S;\n"
+    "  the editor takes its scale from it), then in order --click X,Y[,right],\n"
     "  --drag X,Y:DX,DY, --key K, --menu N|Sub/Item|dismiss\n"
     "script rules make host objects answer otherwise, e.g. K.13=-20004, M.4#13=-20001,\n"
     "E.4=throw, R.0(IID_Factory)=absent, R.0(IID_Factory)=null, F.3(CLS_Coll)=absent\n";
@@ -173,7 +175,6 @@ hostcli::ToolSyntax Syntax(const std::string& defaultBundle) {
   syntax.options = {"--bundle", "--script", "--state", "--set",   "--auto", "--rate", "--block",
                     "--channels", "--scale", "--dpi",  "--click", "--drag", "--key",  "--menu"};
   syntax.defaults.bundle = defaultBundle;
-  syntax.defaults.dpi = 96;
   return syntax;
 }
 

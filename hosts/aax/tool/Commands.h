@@ -35,7 +35,8 @@ int RunSaveCommand(const CommandOptions& options, std::ostream& out, std::ostrea
 int RunLoadCommand(const CommandOptions& options, std::ostream& out, std::ostream& errors);
 int RunLatencyCommand(const CommandOptions& options, std::ostream& out, std::ostream& errors);
 // The editor opened through the GUI face in a view container of the host's (a stand-in
-// window at the DPI, times the scale), driven by the input options, written to a PNG file.
+// window at the DPI, which is 96 x the scale unless given), driven by the input options,
+// written to a PNG file.
 int RunEditorCommand(const CommandOptions& options, std::ostream& out, std::ostream& errors);
 // The VST3 demo's cases in a folder rendered again through the AAX bundle and compared.
 int RunDemoCommand(const CommandOptions& options, std::ostream& out, std::ostream& errors);

@@ -164,6 +164,36 @@ class Session {
   }
 
  private:
+  // A list takes one of its value texts (in any letter case) or its step, a whole number
+  // from 0; a number is always read as a step, as the VST3 tool reads it. The value becomes
+  // the effect's own text of it.
+  bool CheckListValue(const std::string& name, const std::string& id, int32_t steps, std::string& text,
+                      double& plain, std::string& reason) {
+    std::vector<std::string> shown;
+    for (int32_t k = 0; k < steps; ++k) shown.push_back(mInstance->ValueText(id, static_cast<double>(k) / (steps - 1)));
+    int step = 0;
+    if (hostcli::ReadListStep(text, steps, &step)) {
+      text = shown[static_cast<size_t>(step)];
+      plain = step;
+      return true;
+    }
+    double number = 0.0;
+    const bool isNumber = hostcli::ParseNumber(text, &number);
+    std::string choices;
+    for (size_t k = 0; k < shown.size(); ++k) {
+      if (!isNumber && Lower(shown[k]) == Lower(Trim(text))) {
+        text = shown[k];
+        plain = static_cast<double>(k);
+        return true;
+      }
+      choices += (k ? ", " : "") + Quoted(shown[k]);
+    }
+    reason = name + " takes one of " + choices;
+    if (isNumber) reason += " or a step from 0 to " + std::to_string(steps - 1);
+    reason += ", not " + Quoted(text);
+    return false;
+  }
+
   // Refuses what lies outside the parameter's range as the effect shows it; a value text is
   // replaced by the effect's own spelling of it.
   bool CheckValue(const std::string& name, const std::string& id, std::string& text, double& plain,
@@ -173,18 +203,7 @@ class Session {
     mInstance->Face().GetParameterType(id.c_str(), &type);
     mInstance->Face().GetParameterStepCount(id.c_str(), &steps);
     if (type == kDiscrete && steps > 1 && steps <= kLargestList) {
-      std::string choices;
-      for (int32_t k = 0; k < steps; ++k) {
-        const std::string shown = mInstance->ValueText(id, static_cast<double>(k) / (steps - 1));
-        if (Lower(shown) == Lower(Trim(text))) {
-          text = shown;
-          plain = k;
-          return true;
-        }
-        choices += (k ? ", " : "") + Quoted(shown);
-      }
-      reason = name + " takes one of " + choices + ", not " + Quoted(text);
-      return false;
+      return CheckListValue(name, id, steps, text, plain, reason);
     }
     ShownNumber given;
     const bool readable = ReadShownNumber(text, &given);
@@ -597,12 +616,11 @@ int RunEditorCommand(const CommandOptions& options, std::ostream& out, std::ostr
   if (!session.Open(options.channels, ProcessingRate(options))) return Finish(session, out, kExitUsage);
   int code = kExitDone;
   {
-    // The GUI face has no scale of its own: the host window's DPI gives the editor its scale.
-    const int dpi = static_cast<int>(static_cast<float>(options.dpi) * options.scale + 0.5f);
-    EditorSession editor(session.Effect(), dpi);
+    // The GUI face has no content scale: the editor takes its scale from the host window's
+    // DPI, which the parser gave (the one given, else 96 x the scale), as the VST3 tool's.
+    EditorSession editor(session.Effect(), options.dpi);
     if (editor.Open(error, out)) {
-      out << "Editor opened at scale " << options.scale << ", " << options.dpi << " dpi (host window " << dpi
-          << " dpi)\n";
+      out << "Editor opened at scale " << options.scale << ", " << options.dpi << " dpi\n";
       code = DriveEditor(editor, inputs, options.files[0], out, error);
     } else {
       code = kExitFailed;
