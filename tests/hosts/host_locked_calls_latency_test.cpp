@@ -5,6 +5,7 @@
 // for ever for the lock its own thread holds (here for a bounded time, then counted).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -84,16 +85,26 @@ void ApplyChange(Session& session, Change change) {
   }
 }
 
+// A session in "LP" at "Low" whose host holds its latency (384); null, with a failure, when
+// it does not. The states are saved first: the sessions that save them run their own host's
+// loop on this thread.
+std::unique_ptr<Session> StartInLpLow(HostLoopMode loop) {
+  SavedStates();
+  auto session = host_test::StartSession({"Filter Mode=LP", "Quality=Low", "Slope=50"}, 2, OptionsFor(loop));
+  if (session && !HostComesToHold(*session, 384u)) {
+    ADD_FAILURE() << "the host holds " << session->Plugin().HeldLatency() << " from the start";
+    return nullptr;
+  }
+  return session;
+}
+
 class LockedHostLatency : public ::testing::TestWithParam<LockedCase> {};
 
 TEST_P(LockedHostLatency, EveryCallCompletesAndTheHostHoldsTheNewLatencyAfterItsNextIdleCalls) {
   const LockedCase& c = GetParam();
-  // Saved first: the sessions that save them run their own host's loop on this thread.
-  SavedStates();
-  auto session = host_test::StartSession({"Filter Mode=LP", "Quality=Low", "Slope=50"}, 2, OptionsFor(c.loop));
+  auto session = StartInLpLow(c.loop);
   ASSERT_TRUE(session);
   vst3host::HostedPlugin& plugin = session->Plugin();
-  ASSERT_TRUE(HostComesToHold(*session, 384u)) << plugin.HeldLatency();
   plugin.SetLocksCalls(true);
   plugin.Handler().Clear();
 
@@ -151,11 +162,9 @@ class ReactivatingHost : public ::testing::TestWithParam<ReactivatingCase> {};
 
 TEST_P(ReactivatingHost, RebuildsItsProcessingInsideTheRestartAndHoldsTheMeasuredDelay) {
   const ReactivatingCase& c = GetParam();
-  SavedStates();
-  auto session = host_test::StartSession({"Filter Mode=LP", "Quality=Low", "Slope=50"}, 2, OptionsFor(c.loop));
+  auto session = StartInLpLow(c.loop);
   ASSERT_TRUE(session);
   vst3host::HostedPlugin& plugin = session->Plugin();
-  ASSERT_TRUE(HostComesToHold(*session, 384u)) << plugin.HeldLatency();
   plugin.SetLatencyRestartReaction(vst3host::LatencyRestartReaction::kReactivate);
 
   std::string error;
