@@ -187,7 +187,8 @@ class Handler : public IComponentHandler {
   tresult PLUGIN_API performEdit(ParamID, ParamValue) override { return kResultOk; }
   tresult PLUGIN_API endEdit(ParamID) override { return kResultOk; }
   tresult PLUGIN_API restartComponent(int32 flags) override {
-    if (hostLock && !hostLock->Take()) {
+    HostLock* const held = hostLock.load();
+    if (held && !held->Take()) {
       ++lockedOut;
       return kResultFalse;
     }
@@ -196,7 +197,7 @@ class Handler : public IComponentHandler {
       restarts.push_back({flags, std::this_thread::get_id()});
       if (inHostCall.load()) ++insideHostCalls;
     }
-    if (hostLock) hostLock->Give();
+    if (held) held->Give();
     if (reaction) reaction(flags);
     return kResultOk;
   }
@@ -221,7 +222,7 @@ class Handler : public IComponentHandler {
   // Set by the host around each of its calls into the plug-in.
   std::atomic<bool> inHostCall{false};
   // The lock of a host that holds one around every call into the plug-in; none by default.
-  HostLock* hostLock = nullptr;
+  std::atomic<HostLock*> hostLock{nullptr};
   // Restarts that could not take the host's lock.
   std::atomic<int> lockedOut{0};
 
@@ -508,8 +509,8 @@ TEST(Vst3HostLoopTest, AHostThatLocksItsCallsHearsOfTheLatencyTheyChangedAtItsNe
       const std::string label = std::string(host.name) + " " + call.name;
       TestRunLoop loop;
       Context context(host.idling == Idling::kRunLoop ? &loop : nullptr);
+      HostLock hostLock;  // outlives the object, whose restarts take it
       HostedObject<HostCallPlugin> hosted(context);
-      HostLock hostLock;
       hosted.handler.hostLock = &hostLock;
       // The host's loop has run once, and the latency of the start is known to it.
       hosted.plugin->wanted = HostCallPlugin::kStep;
