@@ -245,8 +245,9 @@ void IPluginVST3::SetLatency(int samples) {
 }
 
 void IPluginVST3::RestartComponent(int32 flags) {
+  // A changed latency is told by what the host has not learned of it when it hears.
   if (tIdleWork > 0) {
-    mKeptRestart.fetch_or(flags);
+    mKeptRestart.fetch_or(flags & ~kLatencyChanged);
     return;
   }
   VST3HostNotifications now;

@@ -115,7 +115,10 @@ TEST_P(LockedHostLatency, EveryCallCompletesAndTheHostHoldsTheNewLatencyAfterIts
   EXPECT_EQ(plugin.LockedOutRestarts(), 0) << "the plug-in called the host back from inside a call";
   EXPECT_EQ(host_test::MeasuredDelay(*session), static_cast<int64_t>(c.expected));
   EXPECT_EQ(plugin.HeldLatency(), c.expected);
-  EXPECT_TRUE(plugin.Handler().SawRestart(Steinberg::Vst::kLatencyChanged));
+  // A host that activates the plug-in again reads the latency then: it may need no restart.
+  if (c.change != Change::kReactivation) {
+    EXPECT_TRUE(plugin.Handler().SawRestart(Steinberg::Vst::kLatencyChanged));
+  }
   for (const vst3host::RestartRecord& restart : plugin.Handler().RestartRecords()) {
     EXPECT_TRUE(plugin.IsExpectedRestart(restart))
         << "restart " << restart.flags << (restart.duringProcess ? " inside process" : "")

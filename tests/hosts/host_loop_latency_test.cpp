@@ -132,7 +132,8 @@ TEST_P(HostLoopLatency, TheHostHoldsTheMeasuredDelayAndHearsOfItWhereItExpects) 
   EXPECT_EQ(plugin.HeldLatency(), c.scenario.expected);
 
   const std::vector<vst3host::RestartRecord> restarts = plugin.Handler().RestartRecords();
-  if (c.scenario.expected != 384u) {
+  // A host that starts processing again reads the latency then: it may need no restart.
+  if (c.scenario.expected != 384u && c.scenario.change != Change::kSessionReloaded) {
     EXPECT_FALSE(restarts.empty());
   }
   for (const vst3host::RestartRecord& restart : restarts) {

@@ -306,7 +306,7 @@ TEST(Vst3HostLoopTest, AHostCallOnTheUIThreadServesWhatIsDueFirstAndTheHostHears
     ASSERT_EQ(hosted.plugin->setParamNormalized(0, 0.5), kResultOk);
     hosted.handler.inHostCall = false;
     EXPECT_GE(hosted.plugin->IdleRunsOn(kUiThread), before + 1);
-    EXPECT_EQ(hosted.plugin->getLatencySamples(), 64u);
+    EXPECT_EQ(hosted.plugin->GetLatency(), 64);
     EXPECT_TRUE(hosted.handler.Restarts().empty());
     // The idle thread stands in for a run loop that stays silent for long.
     if (offered) standin::AdvanceClock(plugfw::VST3HostLoop::kSilentLoopMs);
@@ -316,6 +316,49 @@ TEST(Vst3HostLoopTest, AHostCallOnTheUIThreadServesWhatIsDueFirstAndTheHostHears
     EXPECT_EQ(restarts[0].first, kLatencyChanged);
     EXPECT_NE(restarts[0].second, kUiThread);
     EXPECT_EQ(hosted.handler.RestartsInsideHostCalls(), 0);
+    EXPECT_EQ(hosted.plugin->getLatencySamples(), 64u);
+  }
+}
+
+// The host is restarted for a latency it has not learned: not for one it has read since the
+// change, nor for one that changed and came back before its next idle call. The work runs
+// in the host's calls (its run loop has not run yet); its loop's first calls tell it.
+TEST(Vst3HostLoopTest, TheHostIsRestartedOnlyForALatencyItHasNotLearned) {
+  struct HeldClock {
+    HeldClock() { standin::HoldClock(true); }
+    ~HeldClock() { standin::HoldClock(false); }
+  } clock;
+  struct Case {
+    const char* what;
+    bool readByTheHost;
+    bool changedBack;
+    size_t restarts;
+  };
+  const Case cases[] = {
+      {"changed", false, false, 1},
+      {"read by the host since", true, false, 0},
+      {"changed and changed back", false, true, 0},
+  };
+  for (const Case& c : cases) {
+    TestRunLoop loop;
+    Context context(&loop);
+    Hosted hosted(context);
+    hosted.plugin->wanted = 64;
+    standin::AdvanceClock(25);
+    ASSERT_EQ(hosted.plugin->setParamNormalized(0, 0.5), kResultOk) << c.what;
+    ASSERT_EQ(hosted.plugin->GetLatency(), 64) << c.what;
+    if (c.changedBack) {
+      hosted.plugin->wanted = 0;
+      standin::AdvanceClock(25);
+      ASSERT_EQ(hosted.plugin->setParamNormalized(0, 0.25), kResultOk) << c.what;
+      ASSERT_EQ(hosted.plugin->GetLatency(), 0) << c.what;
+    }
+    if (c.readByTheHost) {
+      EXPECT_EQ(hosted.plugin->getLatencySamples(), 64u) << c.what;
+    }
+    for (int i = 0; i < 5; ++i) loop.Run(10);
+    EXPECT_GE(hosted.plugin->IdleRunsOn(kUiThread), 2) << c.what;
+    EXPECT_EQ(hosted.handler.Restarts().size(), c.restarts) << c.what;
   }
 }
 
