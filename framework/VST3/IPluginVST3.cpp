@@ -112,8 +112,16 @@ tresult PLUGIN_API IPluginVST3::terminate() try {
 }
 
 tresult PLUGIN_API IPluginVST3::setComponentHandler(IComponentHandler* handler) try {
-  VST3HostCall call(*this);
-  return SingleComponentEffect::setComponentHandler(handler);
+  tresult result = kResultFalse;
+  {
+    VST3HostCall call(*this);
+    result = SingleComponentEffect::setComponentHandler(handler);
+  }
+#if defined(__linux__)
+  // Outside the guard: the host may call back in from the handler being delivered to.
+  mHostLoop.WaitForDeliveries();
+#endif
+  return result;
 } catch (...) {
   return VST3HostEntryResult();
 }

@@ -2,6 +2,7 @@
 
 #if defined(__linux__)
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -81,6 +82,8 @@ void DispatchDueMessagesButThreadTimers() {
 struct VST3HostLoop::IdleEntry {
   std::mutex lock;
   VST3HostLoop* owner = nullptr;  // null once the object has left
+  // Notifications the idle thread has taken and not yet delivered.
+  std::atomic<int> delivering{0};
 };
 
 namespace {
@@ -196,7 +199,9 @@ class IdleThread {
         std::lock_guard<std::mutex> hold(entry->lock);
         if (entry->owner) heard = entry->owner->RunOverdueIdle(now);
       }
+      if (heard.Empty()) continue;
       heard.Deliver();
+      entry->delivering.fetch_sub(1, std::memory_order_release);
     }
     return true;
   }
@@ -325,6 +330,8 @@ VST3HostNotifications VST3HostLoop::RunOverdueIdle(uint64_t now) {
     mLastIdle.store(now);
   }
   VST3HostNotifications heard = mPlugin.TakeHostNotifications();
+  // Counted while the guard is held: a host call that changes the handler then waits for it.
+  if (!heard.Empty()) mIdleEntry->delivering.fetch_add(1, std::memory_order_relaxed);
   mGuard.Leave();
   return heard;
 }
@@ -406,8 +413,18 @@ void VST3HostLoop::LeaveIdleThread() {
     std::lock_guard<std::mutex> hold(mIdleEntry->lock);
     mIdleEntry->owner = nullptr;
   }
+  WaitForDeliveries();
   if (IdleThread* thread = IdleThread::Get()) thread->Remove(mIdleEntry);
   mIdleEntry.reset();
+}
+
+void VST3HostLoop::WaitForDeliveries() {
+  // From inside a delivery (the host calls back in from its handler) nothing is waited for.
+  if (!mIdleEntry || tOnIdleThread) return;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLongestDeliveryWaitMs);
+  while (mIdleEntry->delivering.load(std::memory_order_acquire) > 0 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 void VST3HostLoop::MarkAudioThread() { tAudioThread = true; }

@@ -51,6 +51,7 @@ class VST3HostLoop {
   // How long a run loop the host offers may stay silent before the idle thread stands in
   // for it: far longer than a busy UI thread keeps its loop waiting.
   static constexpr uint64_t kSilentLoopMs = 1000;
+  static constexpr int kLongestDeliveryWaitMs = 2000;
 
   explicit VST3HostLoop(IPluginVST3& plugin);
   ~VST3HostLoop();
@@ -66,6 +67,10 @@ class VST3HostLoop {
   void Detach();
   // A view attached to a plug frame: its run loop is used while it is there; null detaches.
   void SetFrame(Steinberg::FUnknown* frame);
+  // Returns once the idle thread has delivered what it took for the host: after the host
+  // changed its handler, the old one hears nothing more. The wait is bounded, for a host
+  // whose handler waits for the thread that waits here.
+  void WaitForDeliveries();
 
   // Called at each process call: the calling thread is one of the host's audio threads.
   static void MarkAudioThread();

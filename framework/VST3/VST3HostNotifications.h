@@ -17,6 +17,8 @@ struct VST3HostNotifications {
   std::vector<std::pair<Steinberg::Vst::ParamID, double>> edits;
   Steinberg::int32 restartFlags = 0;
 
+  // Nothing to tell, or no handler to tell it to.
+  bool Empty() const { return !handler || (edits.empty() && restartFlags == 0); }
   // Nothing without a handler; what a host object throws stays here.
   void Deliver() const;
 };

@@ -184,7 +184,11 @@ class HostLock {
 class Handler : public IComponentHandler {
  public:
   tresult PLUGIN_API beginEdit(ParamID) override { return kResultOk; }
-  tresult PLUGIN_API performEdit(ParamID, ParamValue) override { return kResultOk; }
+  tresult PLUGIN_API performEdit(ParamID, ParamValue) override {
+    if (takenBack.load()) ++heardWhenTakenBack;
+    if (onPerform) onPerform();
+    return kResultOk;
+  }
   tresult PLUGIN_API endEdit(ParamID) override { return kResultOk; }
   tresult PLUGIN_API restartComponent(int32 flags) override {
     HostLock* const held = hostLock.load();
@@ -225,6 +229,11 @@ class Handler : public IComponentHandler {
   std::atomic<HostLock*> hostLock{nullptr};
   // Restarts that could not take the host's lock.
   std::atomic<int> lockedOut{0};
+  // What the host does in a performEdit; set before the plug-in may call it.
+  std::function<void()> onPerform;
+  // Set by the host once it has taken the handler back; calls after that are counted.
+  std::atomic<bool> takenBack{false};
+  std::atomic<int> heardWhenTakenBack{0};
 
  private:
   std::mutex lock;
@@ -412,6 +421,30 @@ TEST(Vst3HostLoopTest, AHostThatPumpsItsOwnLoopKeepsTheWorkOnItsThread) {
   const auto restarts = hosted.handler.Restarts();
   ASSERT_EQ(restarts.size(), 1u);
   EXPECT_EQ(restarts[0].second, kUiThread);
+}
+
+// A host that takes its handler back while the module's idle thread is telling it the values
+// of a restored state: once setComponentHandler has returned, the old handler hears nothing.
+TEST(Vst3HostLoopTest, AHandlerTakenBackHearsNothingMoreFromTheIdleThread) {
+  Context context;  // no loop: the idle thread tells this host
+  Hosted hosted(context);
+  vst3_test::TestStream state;
+  IComponent* component = hosted.plugin;
+  ASSERT_EQ(component->getState(&state), kResultOk);
+  state.position = 0;
+  std::atomic<bool> delivering{false};
+  hosted.handler.onPerform = [&delivering] {
+    delivering = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  };
+  ASSERT_EQ(component->setState(&state), kResultOk);
+  standin::AdvanceClock(100);
+  ASSERT_TRUE(hosted.WaitFor([&] { return delivering.load(); }));
+  ASSERT_EQ(hosted.plugin->setComponentHandler(nullptr), kResultOk);
+  hosted.handler.takenBack = true;
+  // Long enough for the rest of the values had the delivery gone on.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(hosted.handler.heardWhenTakenBack.load(), 0);
 }
 
 // Hosts that release their instances without terminating them, while the idle thread keeps
