@@ -24,8 +24,7 @@ IPluginAPIBase::IPluginAPIBase(const PluginConfig& config, PluginApiKind api)
   mApiKind = api;
   mBundleId.Set(config.bundleId ? config.bundleId : "");
   mHostName.Set("Unknown");
-  mRestateMarkCount = NParams();
-  mRestateMarks = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(mRestateMarkCount));
+  mRestateMarks = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(NParams()));
 }
 
 IPluginAPIBase::~IPluginAPIBase() {
@@ -214,7 +213,7 @@ bool IPluginAPIBase::TakesHostParamChange(int) const { return true; }
 
 bool IPluginAPIBase::RefuseHostParamValue(int paramIdx, double normalizedValue) {
   const IParam* param = GetParam(paramIdx);
-  if (!param || paramIdx >= mRestateMarkCount || !std::isfinite(normalizedValue)) return false;
+  if (!param || !std::isfinite(normalizedValue)) return false;
   const double value = param->Value();
   if (param->ToNormalized(value) == normalizedValue) return false;
   if (param->FromNormalized(normalizedValue) == value) return false;
@@ -224,7 +223,7 @@ bool IPluginAPIBase::RefuseHostParamValue(int paramIdx, double normalizedValue) 
 }
 
 bool IPluginAPIBase::TakeRestateMark(int paramIdx) {
-  if (paramIdx < 0 || paramIdx >= mRestateMarkCount) return false;
+  if (paramIdx < 0 || paramIdx >= NParams()) return false;
   return mRestateMarks[paramIdx].exchange(false, std::memory_order_acq_rel);
 }
 

@@ -118,9 +118,9 @@ class IPluginAPIBase : public IPluginBase {
   RingQueue<SysexBlock> mSysexFromEditor{kSysexQueueCapacity};
   RingQueue<SysexBlock> mSysexToEditor{kSysexQueueCapacity};
   SysexBlock mSysexScratch;
-  // One mark per parameter whose host value was refused, and whether any is set.
+  // One mark per parameter (the parameters are made before this base) whose host value
+  // was refused, and whether any is set.
   std::unique_ptr<std::atomic<bool>[]> mRestateMarks;
-  int mRestateMarkCount = 0;
   std::atomic<bool> mRestatePending{false};
 };
 

@@ -281,13 +281,17 @@ void IGfxCairo::SetCairoSourceColor(const IColor& color, const IBlend* blend) {
                         channel(color.A) * BlendWeight(blend));
 }
 
+// Under a singular transform a stroke or fill draws nothing; the path goes as drawing it
+// would have taken it.
+bool IGfxCairo::DropsDrawing(bool preservePath) {
+  if (!mTransformSingular) return false;
+  if (!preservePath) cairo_new_path(mContext);
+  return true;
+}
+
 void IGfxCairo::PathStroke(const IPattern& pattern, float thickness, const IStrokeOptions& options,
                            const IBlend* blend) {
-  if (!mContext) return;
-  if (mTransformSingular) {
-    if (!options.mPreserve) cairo_new_path(mContext);
-    return;
-  }
+  if (!mContext || DropsDrawing(options.mPreserve)) return;
   cairo_set_line_cap(mContext, CapOf(options.mCapOption));
   cairo_set_line_join(mContext, JoinOf(options.mJoinOption));
   cairo_set_miter_limit(mContext, options.mMiterLimit);
@@ -309,11 +313,7 @@ void IGfxCairo::PathStroke(const IPattern& pattern, float thickness, const IStro
 }
 
 void IGfxCairo::PathFill(const IPattern& pattern, const IFillOptions& options, const IBlend* blend) {
-  if (!mContext) return;
-  if (mTransformSingular) {
-    if (!options.mPreserve) cairo_new_path(mContext);
-    return;
-  }
+  if (!mContext || DropsDrawing(options.mPreserve)) return;
   cairo_set_fill_rule(mContext, options.mFillRule == kFillEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
   SetCairoSourcePattern(pattern, blend);
   if (options.mPreserve) {

@@ -107,6 +107,8 @@ class IGfxCairo : public IGfx {
   int WindowPixelHeight() const;
   // A context to draw into under a transform that leaves shapes an area.
   bool CanDraw() const { return mContext != nullptr && !mTransformSingular; }
+  // True (the path dropped unless preserved) while the transform is singular.
+  bool DropsDrawing(bool preservePath);
 
   cairo_t* mContext = nullptr;
   cairo_surface_t* mSurface = nullptr;

@@ -2,6 +2,7 @@
 
 #if defined(__linux__)
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -318,7 +319,8 @@ void VST3HostLoop::OnRunLoopTimer() {
 // thread ran: for a host that serves no loop this is its one idle call outside its calls.
 VST3HostNotifications VST3HostLoop::RunOverdueIdle(uint64_t now) {
   if (HostServesIdle() || mCallsInProgress.load() > 0) return {};
-  if (mLoopOffered.load() && now < mLoopOfferedAt.load() + kSilentLoopMs) return {};
+  const uint64_t offeredAt = mLoopOfferedAt.load();
+  if (offeredAt != 0 && now < offeredAt + kSilentLoopMs) return {};
   // A host call holds the guard: all waits for the next tick.
   if (!mGuard.TryEnter()) return {};
   if (now >= mLastIdle.load() + kOverdueMs) {
@@ -385,13 +387,12 @@ void VST3HostLoop::RegisterLoop(Linux::IRunLoop* loop) {
   if (loop->registerTimer(mRunLoopTimer, kRunLoopIntervalMs) != kResultOk) return;
   loop->addRef();
   mRegisteredLoop = loop;
-  mLoopOfferedAt.store(GetTickCount64());
-  mLoopOffered.store(true);
+  mLoopOfferedAt.store(std::max<uint64_t>(GetTickCount64(), 1));
 }
 
 void VST3HostLoop::UnregisterLoop() {
   if (!mRegisteredLoop) return;
-  mLoopOffered.store(false);
+  mLoopOfferedAt.store(0);
   mRegisteredLoop->unregisterTimer(mRunLoopTimer);
   mRegisteredLoop->release();
   mRegisteredLoop = nullptr;

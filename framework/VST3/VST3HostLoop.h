@@ -31,9 +31,10 @@ class IPluginVST3;
 // - for a host that is not seen serving either, every host call the wrapper takes on the
 //   home thread services what is due first, and the process's idle thread runs the idle work
 //   once it is overdue by a few periods (when the host offers a run loop, only once the loop
-//   has stayed silent for long). The wrapper's guard, held by the idle timer's callback, by the idle thread's run
-//   and by the host's UI-thread calls, keeps that work and those calls apart. A host once
-//   seen running its loop or pumping the home thread is never served this way.
+//   has stayed silent for long). The wrapper's guard, held by the idle timer's callback, by
+//   the idle thread's run and by the host's UI-thread calls, keeps that work and those calls
+//   apart. A host once seen running its loop or pumping the home thread is never served
+//   this way.
 // The host hears of what the idle work asked for (restarts, a changed latency) only where it
 // may call back in: at an idle call outside every call of the host's, once the guard and
 // every lock of the plug-in are left. That is right after the work at the run loop's or the
@@ -128,8 +129,7 @@ class VST3HostLoop {
   std::atomic<int> mCallsInProgress{0};
   // The run loop the host offers has called us: the host runs it.
   std::atomic<bool> mLoopRuns{false};
-  // A run loop is registered, since this time.
-  std::atomic<bool> mLoopOffered{false};
+  // When the run loop now registered was registered (never 0); 0 while none is.
   std::atomic<uint64_t> mLoopOfferedAt{0};
 };
 

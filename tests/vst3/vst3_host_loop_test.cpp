@@ -6,13 +6,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "hosts/vst3/HostLock.h"
 #include "platform/win32/standin_test.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
@@ -25,6 +25,7 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 using vst3_test::PluginOptions;
 using vst3_test::Vst3TestPlugin;
+using vst3host::HostLock;
 
 constexpr auto kLongestRealWait = std::chrono::seconds(10);
 
@@ -148,34 +149,6 @@ class Frame : public IPlugFrame {
   uint32 PLUGIN_API release() override { return 1; }
 
   TestRunLoop* runLoop;
-};
-
-// A host's lock that is not recursive: taking it again on the thread that holds it waits,
-// here for a bounded time, so a plug-in that calls back in under it fails instead of hanging.
-class HostLock {
- public:
-  // False when the lock could not be had within the wait.
-  bool Take() {
-    std::unique_lock<std::mutex> hold(mutex);
-    if (!freed.wait_for(hold, kWait, [this] { return !held; })) return false;
-    held = true;
-    return true;
-  }
-  void Give() {
-    {
-      std::lock_guard<std::mutex> hold(mutex);
-      held = false;
-    }
-    freed.notify_all();
-  }
-
-  // Long enough for any thread that holds the lock for a real call to give it up.
-  static constexpr auto kWait = std::chrono::seconds(3);
-
- private:
-  std::mutex mutex;
-  std::condition_variable freed;
-  bool held = false;
 };
 
 // Records each restart's thread and whether the host was then inside one of its calls into
