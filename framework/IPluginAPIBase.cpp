@@ -211,6 +211,8 @@ void IPluginAPIBase::NotifyHostParamValue(int, double) {}
 
 bool IPluginAPIBase::TakesHostParamChange(int) const { return true; }
 
+bool IPluginAPIBase::HostHearsLatencyAtOnce() const { return true; }
+
 bool IPluginAPIBase::RefuseHostParamValue(int paramIdx, double normalizedValue) {
   const IParam* param = GetParam(paramIdx);
   if (!param || !std::isfinite(normalizedValue)) return false;

@@ -86,6 +86,10 @@ class IPluginAPIBase : public IPluginBase {
   // Whether the plug-in takes a host's changes of the parameter (automation, the host's own
   // controls); every change by default. The wrappers ask before they apply a host's value.
   virtual bool TakesHostParamChange(int paramIdx) const;
+  // Whether the host is told a changed latency as the plug-in sets it (SetLatency), also
+  // from inside one of the host's calls; otherwise a wrapper that can tells it at the host's
+  // next idle call. Every host by default.
+  virtual bool HostHearsLatencyAtOnce() const;
   // A host's value of a parameter whose host changes the plug-in does not take: the
   // parameter keeps the value in effect. When the host's value is another one (neither the
   // same normalized nor the same plain value), the host is told at the next idle call that

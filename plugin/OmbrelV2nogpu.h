@@ -135,6 +135,7 @@ class OmbrelV2nogpu : public OMBREL_WRAPPER_CLASS,
   void OnUIClose() override;
   void OnParamChange(int paramIdx, plugfw::ParamChangeSource source, int sampleOffset) override;
   bool TakesHostParamChange(int paramIdx) const override;
+  bool HostHearsLatencyAtOnce() const override;
   bool SerializeState(plugfw::StateChunk& chunk) const override;
   int UnserializeState(const plugfw::StateChunk& chunk, int startPos) override;
   int CompareSerializedState(const plugfw::StateChunk& chunk, int startPos, bool* equal) const override;
@@ -234,10 +235,10 @@ class OmbrelV2nogpu : public OMBREL_WRAPPER_CLASS,
   void SetDryDelayLengths(int latency);
   void Redesign();
   void LatencyStep();
-  // Hosts that learn a changed latency from the change itself rather than at the next idle
-  // call: those of the parameter reactions, and the one whose blocks carry it.
+  void HoldWantedLatency();
+  // Hosts that learn a changed latency from the parameter change itself rather than at the
+  // next idle call.
   bool ReportsLatencyAtOnce() const;
-  bool ReportsLatencyFromReset() const;
 
   void React(int paramIdx);
   void ReactToHostParam(int paramIdx, double value);

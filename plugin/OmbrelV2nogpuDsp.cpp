@@ -61,9 +61,16 @@ void OmbrelV2nogpu::ReinitDsp() {
   const int latency = CurrentLatency();
   SetDryDelayLengths(latency);
   mPluginDelay.store(latency, std::memory_order_release);
-  // Every other host learns it at the next idle call: a reset runs inside one of the
-  // host's calls, and a host may hold its own locks there.
-  if (ReportsLatencyFromReset() && latency != GetLatency()) ReportLatency(latency);
+  HoldWantedLatency();
+}
+
+// A reset comes inside a host's call (a processing set-up, processing stopped): the latency
+// is held at once, so a host reading it afterwards reads the one in effect. The hosts not told
+// at once (HostHearsLatencyAtOnce) hear of it at their next idle call, when they have not
+// read it by then.
+void OmbrelV2nogpu::HoldWantedLatency() {
+  const int latency = mPluginDelay.load(std::memory_order_acquire);
+  if (latency != GetLatency()) ReportLatency(latency);
 }
 
 // ---- Filters and latency ----
@@ -126,7 +133,10 @@ bool OmbrelV2nogpu::ReportsLatencyAtOnce() const {
   }
 }
 
-bool OmbrelV2nogpu::ReportsLatencyFromReset() const {
+// The hosts of the parameter reactions, and the one whose blocks carry the latency: every
+// other host is told from its next idle call, outside its own calls, where it may hold
+// locks that its restart takes again.
+bool OmbrelV2nogpu::HostHearsLatencyAtOnce() const {
   return ReportsLatencyAtOnce() || GetHostId() == kProtoolsHostId;
 }
 

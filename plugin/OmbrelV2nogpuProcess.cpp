@@ -61,7 +61,8 @@ inline double Clamp(double x, double limit) { return std::min(std::max(x, -limit
 void OmbrelV2nogpu::OnReset() {
   plugfw::MutexLock lock(&mBlockLock);
   mNoBlockSinceReset = true;
-  if (GetSampleRate() == mSampleRate && GetBlockSize() == mBlockSize) return;
+  // Nothing to rebuild; a changed latency the host is still to hear of is held all the same.
+  if (GetSampleRate() == mSampleRate && GetBlockSize() == mBlockSize) return HoldWantedLatency();
   mSampleRate = GetSampleRate();
   mBlockSize = GetBlockSize();
   ReinitDsp();

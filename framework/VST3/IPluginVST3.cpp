@@ -50,7 +50,7 @@ void ReadContextInt(IAttributeList& list, IAttributeList::AttrID key, int32_t& o
 IPluginVST3::IPluginVST3(const PluginConfig& config)
     : IPluginAPIBase(config, kApiVST3), IPluginVST3ProcessorBase(config, this) {
   SetParameterContainer(&parameters);
-  mLatencyHostKnows.store(GetLatency());
+  mHearing = std::make_shared<VST3HostHearing>(GetLatency());
 #if defined(__linux__)
   CreateTimer([this](Timer& timer) { mHostLoop.OnIdleTimer(timer); });
 #else
@@ -70,6 +70,8 @@ uint32 PLUGIN_API IPluginVST3::release() {
   if (refCount == 1) {
     mHostLoop.Detach();
     mHostLoop.SetFrame(nullptr);
+    HandlerChanged();
+    WaitForHandlerCalls();
   }
   return SingleComponentEffect::release();
 }
@@ -100,13 +102,21 @@ tresult PLUGIN_API IPluginVST3::initialize(FUnknown* context) try {
   return VST3HostEntryResult();
 }
 
+// The base lets go of the host's handler.
 tresult PLUGIN_API IPluginVST3::terminate() try {
-  VST3HostCall call(*this);
+  tresult result = kResultFalse;
+  {
+    VST3HostCall call(*this);
 #if defined(__linux__)
-  mHostLoop.Detach();
+    mHostLoop.Detach();
 #endif
-  ForgetBypassParameter();
-  return SingleComponentEffect::terminate();
+    ForgetBypassParameter();
+    HandlerChanged();
+    result = SingleComponentEffect::terminate();
+  }
+  // Outside the guard: the host may call back in from the handler being told.
+  WaitForHandlerCalls();
+  return result;
 } catch (...) {
   return VST3HostEntryResult();
 }
@@ -115,12 +125,11 @@ tresult PLUGIN_API IPluginVST3::setComponentHandler(IComponentHandler* handler) 
   tresult result = kResultFalse;
   {
     VST3HostCall call(*this);
+    const bool changed = handler != componentHandler;
     result = SingleComponentEffect::setComponentHandler(handler);
+    if (changed) HandlerChanged();
   }
-#if defined(__linux__)
-  // Outside the guard: the host may call back in from the handler being delivered to.
-  mHostLoop.WaitForDeliveries();
-#endif
+  WaitForHandlerCalls();
   return result;
 } catch (...) {
   return VST3HostEntryResult();
@@ -160,7 +169,7 @@ tresult PLUGIN_API IPluginVST3::canProcessSampleSize(int32 symbolicSampleSize) {
 
 uint32 PLUGIN_API IPluginVST3::getLatencySamples() {
   const int latency = GetLatency();
-  mLatencyHostKnows.store(latency);
+  mHearing->LatencyRead(latency);
   return static_cast<uint32>(latency > 0 ? latency : 0);
 }
 
@@ -249,21 +258,16 @@ void IPluginVST3::IdentifyHost(FUnknown* context) {
 void IPluginVST3::SetLatency(int samples) {
   if (samples < 0) return;
   IPluginProcessor::SetLatency(samples);
-  RestartComponent(kLatencyChanged);
+  if (HostHearsLatencyAtOnce()) RestartComponent(kLatencyChanged);
 }
 
 void IPluginVST3::RestartComponent(int32 flags) {
   // A changed latency is told by what the host has not learned of it when it hears.
   if (tIdleWork > 0) {
-    mKeptRestart.fetch_or(flags & ~kLatencyChanged);
+    mHearing->KeepRestart(flags & ~kLatencyChanged);
     return;
   }
-  VST3HostNotifications now;
-  now.handler = HostComponentHandler();
-  if (!now.handler) return;
-  if (flags & kLatencyChanged) mLatencyHostKnows.store(GetLatency());
-  now.restartFlags = flags;
-  now.Deliver();
+  mHearing->Now(HostComponentHandler(), flags, GetLatency()).Deliver();
 }
 
 void IPluginVST3::RunIdleWork(Timer& timer) {
@@ -283,28 +287,7 @@ IPtr<IComponentHandler> IPluginVST3::HostComponentHandler() {
 }
 
 VST3HostNotifications IPluginVST3::TakeHostNotifications() {
-  VST3HostNotifications taken;
-  taken.handler = HostComponentHandler();
-  if (!taken.handler) return taken;
-  if (mRestoredValuesKept.exchange(false)) {
-    for (int i = 0; i < NParams(); ++i) {
-      const IParam* param = GetParam(i);
-      taken.edits.emplace_back(static_cast<ParamID>(i), param->ToNormalized(param->Value()));
-    }
-  }
-  taken.restartFlags = mKeptRestart.exchange(0);
-  const int latency = GetLatency();
-  if (mLatencyHostKnows.exchange(latency) != latency) taken.restartFlags |= kLatencyChanged;
-  return taken;
-}
-
-void VST3HostNotifications::Deliver() const {
-  if (!handler) return;
-  for (const auto& edit : edits) {
-    VST3ContainHostCall(kInternalError, [&] { return handler->performEdit(edit.first, edit.second); });
-  }
-  if (restartFlags == 0) return;
-  VST3ContainHostCall(kInternalError, [&] { return handler->restartComponent(restartFlags); });
+  return mHearing->TakeKept(HostComponentHandler(), GetLatency());
 }
 
 void IPluginVST3::NotifyHostParamInfoChanged() { RestartComponent(kParamTitlesChanged); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "framework/IPluginAPIBase.h"
 #include "framework/PluginConfig.h"
@@ -113,17 +114,18 @@ class IPluginVST3 : public IPluginAPIBase,
   void BeginHostParamGesture(int paramIdx) override;
   void EndHostParamGesture(int paramIdx) override;
   void NotifyHostParamValue(int paramIdx, double normalizedValue) override;
-  // Stores the latency, restarts the bypass delay and tells the host (latency changed):
-  // at once, or after the idle work when the idle work sets it (RestartComponent).
+  // Stores the latency and restarts the bypass delay. A host that hears the latency at once
+  // (HostHearsLatencyAtOnce) is restarted now, unless the idle work sets it; any other
+  // learns it at its next idle call outside its calls, when it has not read it by then.
   void SetLatency(int samples) override;
 
   // ---- Idle work and what the host hears of it ----
   // The idle timer's work. A restart the plug-in asks for in it is kept for the host's next
   // hearing, once the work has left every lock.
   void RunIdleWork(Timer& timer);
-  // The values of a restored state, the restart flags kept, and latency changed when the
-  // latency differs from the one the host last learned (read, or was told); the host is then
-  // taken to know it. Empty without a component handler.
+  // The restart flags kept, and latency changed when the latency differs from the one the
+  // host last learned (read, or heard in a restart that returned). Empty without a component
+  // handler.
   VST3HostNotifications TakeHostNotifications();
   // Where the host may be called back: at an idle call outside every call of the host's.
   // A caller touches nothing of the object afterwards.
@@ -180,17 +182,18 @@ class IPluginVST3 : public IPluginAPIBase,
   // The handler the host gave, as IComponentHandler; null when none.
   Steinberg::IPtr<Steinberg::Vst::IComponentHandler> HostComponentHandler();
   void PushRestoredStateToHost(int32_t bypassFlag);
+  // The host has taken its handler back or given another: what was taken for the old one
+  // stays for the new one. Then, outside every lock, WaitForHandlerCalls.
+  void HandlerChanged() { mHearing->HandlerChanged(); }
+  void WaitForHandlerCalls() const { mHearing->WaitForCallsInFlight(); }
 
   IPluginVST3ViewBase* mCurrentView = nullptr;
   IPluginVST3ViewBase* mEditorView = nullptr;
   uint32_t mEditorGeneration = 0;
   // An accepted set-up has come: process may run.
   std::atomic<bool> mProcessingSetUp{false};
-  // Restart flags the idle work asked for, the latency the host last learned, and a
-  // restored state whose values the host is still to hear.
-  std::atomic<Steinberg::int32> mKeptRestart{0};
-  std::atomic<int> mLatencyHostKnows{0};
-  std::atomic<bool> mRestoredValuesKept{false};
+  // What the host has learned, and the restarts kept for its next idle call.
+  std::shared_ptr<VST3HostHearing> mHearing;
 #if defined(__linux__)
   VST3HostLoop mHostLoop{*this};
 #endif

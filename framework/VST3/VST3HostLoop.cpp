@@ -3,7 +3,6 @@
 #if defined(__linux__)
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -19,11 +18,10 @@ using namespace Steinberg;
 namespace {
 
 // Per thread: inside our own retrieval of the home thread's messages, inside idle work,
-// the depth of host calls, and whether this is the idle thread.
+// and the depth of host calls.
 thread_local int tServicing = 0;
 thread_local int tInIdle = 0;
 thread_local int tHostCalls = 0;
-thread_local bool tOnIdleThread = false;
 thread_local bool tAudioThread = false;
 
 // Bounds one pass, so a message that posts itself again cannot keep the host waiting.
@@ -83,8 +81,6 @@ void DispatchDueMessagesButThreadTimers() {
 struct VST3HostLoop::IdleEntry {
   std::mutex lock;
   VST3HostLoop* owner = nullptr;  // null once the object has left
-  // Notifications the idle thread has taken and not yet delivered.
-  std::atomic<int> delivering{0};
 };
 
 namespace {
@@ -161,7 +157,6 @@ class IdleThread {
   void Run() {
     MSG msg;
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // makes this thread's queue
-    tOnIdleThread = true;
     tServicing = 0;
     tInIdle = 0;
     tHostCalls = 0;
@@ -200,9 +195,7 @@ class IdleThread {
         std::lock_guard<std::mutex> hold(entry->lock);
         if (entry->owner) heard = entry->owner->RunOverdueIdle(now);
       }
-      if (heard.Empty()) continue;
       heard.Deliver();
-      entry->delivering.fetch_sub(1, std::memory_order_release);
     }
     return true;
   }
@@ -309,8 +302,9 @@ void VST3HostLoop::ServiceHomeThreadMessages() {
 }
 
 void VST3HostLoop::OnRunLoopTimer() {
-  // A host's run loop calls on its UI thread; only there are our timers.
-  if (!IsHomeThread() || tInIdle > 0 || tServicing > 0) return;
+  // A host's run loop calls on its UI thread; only there are our timers. A loop the timer
+  // was taken from serves nothing any more.
+  if (!IsHomeThread() || tInIdle > 0 || tServicing > 0 || mLoopOfferedAt.load() == 0) return;
   mLoopRuns.store(true);
   ServiceHomeThread();
 }
@@ -332,8 +326,6 @@ VST3HostNotifications VST3HostLoop::RunOverdueIdle(uint64_t now) {
     mLastIdle.store(now);
   }
   VST3HostNotifications heard = mPlugin.TakeHostNotifications();
-  // Counted while the guard is held: a host call that changes the handler then waits for it.
-  if (!heard.Empty()) mIdleEntry->delivering.fetch_add(1, std::memory_order_relaxed);
   mGuard.Leave();
   return heard;
 }
@@ -390,9 +382,11 @@ void VST3HostLoop::RegisterLoop(Linux::IRunLoop* loop) {
   mLoopOfferedAt.store(std::max<uint64_t>(GetTickCount64(), 1));
 }
 
+// Until a loop is seen running again, the host's calls and the idle thread serve the work.
 void VST3HostLoop::UnregisterLoop() {
   if (!mRegisteredLoop) return;
   mLoopOfferedAt.store(0);
+  mLoopRuns.store(false);
   mRegisteredLoop->unregisterTimer(mRunLoopTimer);
   mRegisteredLoop->release();
   mRegisteredLoop = nullptr;
@@ -414,18 +408,8 @@ void VST3HostLoop::LeaveIdleThread() {
     std::lock_guard<std::mutex> hold(mIdleEntry->lock);
     mIdleEntry->owner = nullptr;
   }
-  WaitForDeliveries();
   if (IdleThread* thread = IdleThread::Get()) thread->Remove(mIdleEntry);
   mIdleEntry.reset();
-}
-
-void VST3HostLoop::WaitForDeliveries() {
-  // From inside a delivery (the host calls back in from its handler) nothing is waited for.
-  if (!mIdleEntry || tOnIdleThread) return;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLongestDeliveryWaitMs);
-  while (mIdleEntry->delivering.load(std::memory_order_acquire) > 0 && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
 }
 
 void VST3HostLoop::MarkAudioThread() { tAudioThread = true; }

@@ -33,8 +33,9 @@ class IPluginVST3;
 //   once it is overdue by a few periods (when the host offers a run loop, only once the loop
 //   has stayed silent for long). The wrapper's guard, held by the idle timer's callback, by
 //   the idle thread's run and by the host's UI-thread calls, keeps that work and those calls
-//   apart. A host once seen running its loop or pumping the home thread is never served
-//   this way.
+//   apart. A host seen pumping the home thread is never served this way again; one seen
+//   running its run loop is not while that loop stays registered (a loop taken back, with
+//   its view or by terminate, serves nothing until a loop is seen running again).
 // The host hears of what the idle work asked for (restarts, a changed latency) only where it
 // may call back in: at an idle call outside every call of the host's, once the guard and
 // every lock of the plug-in are left. That is right after the work at the run loop's or the
@@ -52,7 +53,6 @@ class VST3HostLoop {
   // How long a run loop the host offers may stay silent before the idle thread stands in
   // for it: far longer than a busy UI thread keeps its loop waiting.
   static constexpr uint64_t kSilentLoopMs = 1000;
-  static constexpr int kLongestDeliveryWaitMs = 2000;
 
   explicit VST3HostLoop(IPluginVST3& plugin);
   ~VST3HostLoop();
@@ -68,10 +68,6 @@ class VST3HostLoop {
   void Detach();
   // A view attached to a plug frame: its run loop is used while it is there; null detaches.
   void SetFrame(Steinberg::FUnknown* frame);
-  // Returns once the idle thread has delivered what it took for the host: after the host
-  // changed its handler, the old one hears nothing more. The wait is bounded, for a host
-  // whose handler waits for the thread that waits here.
-  void WaitForDeliveries();
 
   // Called at each process call: the calling thread is one of the host's audio threads.
   static void MarkAudioThread();

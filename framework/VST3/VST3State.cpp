@@ -119,9 +119,9 @@ void IPluginVST3::PushRestoredStateToHost(int32_t bypassFlag) {
     bypass->setNormalized(static_cast<double>(bypassFlag));
   }
   OnStateRestored();
-  // The host hears the values at its next idle call: a restore comes inside the host's
-  // call, and a host may hold its own locks there.
-  mRestoredValuesKept.store(true);
+  // Inside the host's restore call, on its thread: a host takes these as the restored
+  // state's values, where an edit arriving later would be a user's.
+  NotifyHostAllParams();
 }
 
 }  // namespace plugfw

@@ -10,9 +10,12 @@ tresult PLUGIN_API ComponentHandler::beginEdit(Steinberg::Vst::ParamID id) {
   return kResultOk;
 }
 
+// Takes no lock of the host's: a plug-in may send edits from inside any of its calls.
 tresult PLUGIN_API ComponentHandler::performEdit(Steinberg::Vst::ParamID id,
                                                  Steinberg::Vst::ParamValue valueNormalized) {
   Record(ParameterEdit::kPerform, id, valueNormalized);
+  std::lock_guard<std::mutex> hold(lock_);
+  ++editsSinceLastPreset_;
   return kResultOk;
 }
 
@@ -106,6 +109,16 @@ bool ComponentHandler::SawRestart(Steinberg::int32 flags) const {
     if ((seen.flags & flags) == flags) return true;
   }
   return false;
+}
+
+void ComponentHandler::ClearPresetMark() {
+  std::lock_guard<std::mutex> hold(lock_);
+  editsSinceLastPreset_ = 0;
+}
+
+int ComponentHandler::EditsSinceLastPreset() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return editsSinceLastPreset_;
 }
 
 void ComponentHandler::Clear() {

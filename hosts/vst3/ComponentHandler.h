@@ -65,6 +65,10 @@ class ComponentHandler : public Steinberg::Vst::IComponentHandler,
   std::vector<ParameterEdit> Edits() const;
   // True when any restart carried all of `flags`.
   bool SawRestart(Steinberg::int32 flags) const;
+  // As a DAW marks a loaded preset changed: the host clears the mark as a state load returns,
+  // and every edit after that counts as the user's.
+  void ClearPresetMark();
+  int EditsSinceLastPreset() const;
   void Clear();
 
   // Whether the host answers as IComponentHandler3 (default yes).
@@ -84,6 +88,7 @@ class ComponentHandler : public Steinberg::Vst::IComponentHandler,
   std::thread::id processThread_;
   bool inProcess_ = false;
   std::vector<ParameterEdit> edits_;
+  int editsSinceLastPreset_ = 0;
   std::vector<ContextMenuRecord> contextMenus_;
   int contextMenusCreated_ = 0;
   bool offersContextMenus_ = true;

@@ -379,6 +379,7 @@ bool HostedPlugin::LoadState(IBStream* stream, std::string* error) {
     *error = classInfo_.name + " refused the state";
     return false;
   }
+  handler_.ClearPresetMark();
   if (separateController_) {
     // A separate controller learns the component's state from the same bytes.
     int64 ignored = 0;

@@ -143,7 +143,8 @@ class HostedPlugin {
   RunLoop* OfferedRunLoop() { return loop_.OfferedRunLoop(); }
   Steinberg::uint32 TailSamples() const;
 
-  // The component's state, as the host stores it in a project.
+  // The component's state, as the host stores it in a project. A load clears the handler's
+  // preset mark as it returns.
   bool SaveState(Steinberg::IBStream* stream, std::string* error);
   bool LoadState(Steinberg::IBStream* stream, std::string* error);
   bool SaveState(std::vector<char>* bytes, std::string* error);

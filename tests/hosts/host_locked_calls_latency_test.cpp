@@ -2,7 +2,9 @@
 // into the plug-in and takes it again in restartComponent, as a DAW holds its process lock
 // while it hands a preset to setState. A latency that any of its calls changes must reach
 // it at an idle call after that call has returned: a restart from inside the call would wait
-// for ever for the lock its own thread holds (here for a bounded time, then counted).
+// for ever for the lock its own thread holds (here for a bounded time, then counted). Its
+// performEdit takes no lock, and like the DAW's preset mark it counts every edit that arrives
+// after setState has returned: a loaded state's values must all come inside the call.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -31,18 +33,30 @@ struct States {
   std::vector<char> lpEco;
   std::vector<char> npLow;
   std::vector<char> lpMax;
+  std::vector<char> lpLowSteeper;
 };
 
 const States& SavedStates() {
   static const States states{host_test::SavedStateWith({"Filter Mode=LP", "Quality=Eco", "Slope=50"}),
                              host_test::SavedStateWith({"Filter Mode=NP", "Quality=Low", "Slope=50"}),
-                             host_test::SavedStateWith({"Filter Mode=LP", "Quality=Max", "Slope=50"})};
+                             host_test::SavedStateWith({"Filter Mode=LP", "Quality=Max", "Slope=50"}),
+                             host_test::SavedStateWith({"Filter Mode=LP", "Quality=Low", "Slope=75"})};
   return states;
 }
 
-// Each changes the latency of a plug-in in "LP" at "Low" (384) through calls of the host's,
-// every one under the host's lock.
-enum class Change { kQualityPreset, kModePreset, kParameterSet, kReactivation };
+// Each changes the state of a plug-in in "LP" at "Low" (384) through calls of the host's,
+// every one under the host's lock; all but the last change its latency.
+enum class Change { kQualityPreset, kModePreset, kParameterSet, kReactivation, kPresetKeepingLatency };
+
+bool LoadsAState(Change change) { return change != Change::kParameterSet; }
+
+int PerformedEdits(vst3host::HostedPlugin& plugin) {
+  int count = 0;
+  for (const vst3host::ParameterEdit& edit : plugin.Handler().Edits()) {
+    count += edit.kind == vst3host::ParameterEdit::kPerform ? 1 : 0;
+  }
+  return count;
+}
 
 struct LockedCase {
   HostLoopMode loop;
@@ -82,6 +96,9 @@ void ApplyChange(Session& session, Change change) {
       ASSERT_TRUE(plugin.Start(settings, channels, &error)) << error;
       break;
     }
+    case Change::kPresetKeepingLatency:
+      ASSERT_TRUE(plugin.LoadState(SavedStates().lpLowSteeper, &error)) << error;
+      break;
   }
 }
 
@@ -102,6 +119,8 @@ class LockedHostLatency : public ::testing::TestWithParam<LockedCase> {};
 
 TEST_P(LockedHostLatency, EveryCallCompletesAndTheHostHoldsTheNewLatencyAfterItsNextIdleCalls) {
   const LockedCase& c = GetParam();
+  SavedStates();
+  const host_test::HeldClockForLoop clock(c.loop);
   auto session = StartInLpLow(c.loop);
   ASSERT_TRUE(session);
   vst3host::HostedPlugin& plugin = session->Plugin();
@@ -110,13 +129,20 @@ TEST_P(LockedHostLatency, EveryCallCompletesAndTheHostHoldsTheNewLatencyAfterIts
 
   ApplyChange(*session, c.change);
   if (HasFatalFailure()) return;
+  const int editsInTheCall = PerformedEdits(plugin);
   EXPECT_TRUE(HostComesToHold(*session, c.expected))
       << "the host holds " << plugin.HeldLatency() << ", the plug-in reports " << plugin.LatencySamples();
+  if (LoadsAState(c.change)) {
+    EXPECT_EQ(editsInTheCall, static_cast<int>(plugin.Parameters().size()) - 1)
+        << "every effect parameter's value, inside the host's restore call";
+    EXPECT_EQ(PerformedEdits(plugin), editsInTheCall);
+    EXPECT_EQ(plugin.Handler().EditsSinceLastPreset(), 0) << "the loaded state shows as changed";
+  }
   EXPECT_EQ(plugin.LockedOutRestarts(), 0) << "the plug-in called the host back from inside a call";
   EXPECT_EQ(host_test::MeasuredDelay(*session), static_cast<int64_t>(c.expected));
   EXPECT_EQ(plugin.HeldLatency(), c.expected);
   // A host that activates the plug-in again reads the latency then: it may need no restart.
-  if (c.change != Change::kReactivation) {
+  if (c.change != Change::kReactivation && c.change != Change::kPresetKeepingLatency) {
     EXPECT_TRUE(plugin.Handler().SawRestart(Steinberg::Vst::kLatencyChanged));
   }
   for (const vst3host::RestartRecord& restart : plugin.Handler().RestartRecords()) {
@@ -132,6 +158,7 @@ std::vector<LockedCase> LockedCases() {
       {HostLoopMode::kNone, Change::kModePreset, "ModePreset", 256},
       {HostLoopMode::kNone, Change::kParameterSet, "ParameterSet", 0},
       {HostLoopMode::kNone, Change::kReactivation, "Reactivation", 6144},
+      {HostLoopMode::kNone, Change::kPresetKeepingLatency, "PresetKeepingLatency", 384},
   };
   std::vector<LockedCase> cases;
   for (HostLoopMode loop : {HostLoopMode::kNone, HostLoopMode::kRunLoop, HostLoopMode::kPump}) {
@@ -165,6 +192,8 @@ class ReactivatingHost : public ::testing::TestWithParam<ReactivatingCase> {};
 
 TEST_P(ReactivatingHost, RebuildsItsProcessingInsideTheRestartAndHoldsTheMeasuredDelay) {
   const ReactivatingCase& c = GetParam();
+  SavedStates();
+  const host_test::HeldClockForLoop clock(c.loop);
   auto session = StartInLpLow(c.loop);
   ASSERT_TRUE(session);
   vst3host::HostedPlugin& plugin = session->Plugin();

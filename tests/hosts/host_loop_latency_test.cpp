@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/standin_test.h"
 #include "tests/hosts/host_plugin_support.h"
 
 namespace {
@@ -118,6 +119,7 @@ TEST_P(HostLoopLatency, TheHostHoldsTheMeasuredDelayAndHearsOfItWhereItExpects) 
   const LoopCase& c = GetParam();
   const States states{host_test::SavedStateWith({"Filter Mode=NP", "Quality=Max", "Slope=50"}),
                       host_test::SavedStateWith({"Filter Mode=LP", "Quality=Eco", "Slope=50"})};
+  const host_test::HeldClockForLoop clock(c.host.loop);
   auto session = host_test::StartSession({"Slope=50"}, 2, OptionsFor(c.host));
   ASSERT_TRUE(session);
   vst3host::HostedPlugin& plugin = session->Plugin();
@@ -174,6 +176,7 @@ TEST(HostLoopLatencyAtOpen, AStateLoadedBeforeProcessingStartsIsHeldFromTheStart
   host_test::WriteBytes(path, host_test::SavedStateWith({"Filter Mode=LP", "Quality=Max", "Slope=50"}));
   for (HostLoopMode loop : {HostLoopMode::kNone, HostLoopMode::kRunLoop, HostLoopMode::kPump}) {
     for (const char* name : {"Ardour", ""}) {
+      const host_test::HeldClockForLoop clock(loop);
       auto session = host_test::StartSession({}, 2, OptionsFor(HostCase{loop, name}), path);
       ASSERT_TRUE(session);
       EXPECT_TRUE(HostComesToHold(*session, 6144u)) << HostLabel(HostCase{loop, name});
@@ -181,6 +184,53 @@ TEST(HostLoopLatencyAtOpen, AStateLoadedBeforeProcessingStartsIsHeldFromTheStart
       for (const vst3host::RestartRecord& restart : session->Plugin().Handler().RestartRecords()) {
         EXPECT_TRUE(session->Plugin().IsExpectedRestart(restart)) << HostLabel(HostCase{loop, name});
       }
+    }
+  }
+}
+
+// A host that reads the latency right after its set-up and activation (as hosts do when they
+// prepare to play, some only then) reads the one in effect, whatever the mode and quality of
+// the project it loaded just before, and needs no restart for it. No idle time passes between
+// the load and the set-up.
+TEST(HostLoopLatencyAtStart, AHostReadingTheLatencyAfterItsSetUpReadsTheOneInEffectAndNeedsNoRestart) {
+  struct Project {
+    std::string mode;
+    int quality;
+    Steinberg::uint32 latency;
+    std::vector<char> state;
+  };
+  std::vector<Project> projects;
+  for (const char* mode : {"LP", "NP", "ZD"}) {
+    for (int quality = 0; quality < 5; ++quality) {
+      const Steinberg::uint32 n = 256u << quality;
+      const Steinberg::uint32 latency = mode[0] == 'Z' ? 0u : mode[0] == 'L' ? n + n / 2 : n;
+      projects.push_back(Project{mode, quality, latency,
+                                 host_test::SavedStateWith({std::string("Filter Mode=") + mode,
+                                                            "Quality=" + std::to_string(quality), "Slope=50"})});
+    }
+  }
+  const HostCase hosts[] = {{HostLoopMode::kNone, "Ardour"},
+                            {HostLoopMode::kNone, "JUCE AudioPluginHost"},
+                            {HostLoopMode::kRunLoop, "JUCE AudioPluginHost"},
+                            {HostLoopMode::kPump, "OmbrelHost"}};
+  for (const HostCase& host : hosts) {
+    auto session = host_test::StartSession({}, 2, OptionsFor(host));
+    ASSERT_TRUE(session);
+    vst3host::HostedPlugin& plugin = session->Plugin();
+    const vst3host::ProcessSettings settings = plugin.Settings();
+    for (const Project& project : projects) {
+      const std::string label = HostLabel(host) + " " + project.mode + " quality " + std::to_string(project.quality);
+      // Only the host's loop moves the clock: the plug-in's idle work cannot run in between.
+      standin::HoldClock(true);
+      plugin.Stop();
+      std::string error;
+      ASSERT_TRUE(plugin.LoadState(project.state, &error)) << label << ": " << error;
+      plugin.Handler().Clear();
+      ASSERT_TRUE(plugin.Start(settings, 2, &error)) << label << ": " << error;
+      EXPECT_EQ(plugin.HeldLatency(), project.latency) << label;
+      plugin.Loop().Wait(100);
+      standin::HoldClock(false);
+      EXPECT_FALSE(plugin.Handler().SawRestart(Steinberg::Vst::kLatencyChanged)) << label;
     }
   }
 }

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "platform/win32/standin_test.h"
+
 namespace host_test {
 
 namespace {
@@ -97,6 +99,14 @@ vst3host::AudioBuffer RoundedToFloat(const vst3host::AudioBuffer& audio) {
     for (double& v : channel) v = static_cast<float>(v);
   }
   return rounded;
+}
+
+HeldClockForLoop::HeldClockForLoop(vst3host::HostLoopMode loop) : held_(loop != vst3host::HostLoopMode::kNone) {
+  if (held_) standin::HoldClock(true);
+}
+
+HeldClockForLoop::~HeldClockForLoop() {
+  if (held_) standin::HoldClock(false);
 }
 
 bool HostComesToHold(vst3host::tool::Session& session, Steinberg::uint32 expected) {

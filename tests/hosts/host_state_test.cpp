@@ -52,8 +52,8 @@ TEST(HostState, AFileRoundTripRestoresEveryValueInAFreshInstance) {
   loading->Plugin().Handler().Clear();
   std::string error;
   ASSERT_TRUE(LoadFromFile(loading->Plugin(), path, &error)) << error;
-  // The host hears the new value of every effect parameter at its next idle call, not from
-  // inside its own call.
+  // The host hears the new value of every effect parameter inside its restore call, and
+  // nothing of the restore afterwards (a later edit would be a user's).
   const auto performed = [&loading] {
     std::vector<Steinberg::Vst::ParamID> ids;
     for (const vst3host::ParameterEdit& edit : loading->Plugin().Handler().Edits()) {
@@ -61,9 +61,9 @@ TEST(HostState, AFileRoundTripRestoresEveryValueInAFreshInstance) {
     }
     return ids;
   };
-  EXPECT_TRUE(performed().empty());
-  loading->Plugin().Loop().Wait(60);
   const std::vector<Steinberg::Vst::ParamID> edited = performed();
+  loading->Plugin().Loop().Wait(60);
+  EXPECT_EQ(performed().size(), edited.size());
   EXPECT_EQ(edited.size(), 15u);
   for (Steinberg::Vst::ParamID id = 0; id < 15; ++id) {
     EXPECT_NE(std::find(edited.begin(), edited.end(), id), edited.end()) << id;

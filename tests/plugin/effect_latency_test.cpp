@@ -107,27 +107,35 @@ TEST(EffectLatency, EachHostLearnsItWhenItsRuleSays) {
   }
 }
 
-// A reset comes inside a host's call (a processing set-up): only the hosts told at once, and
-// the one whose blocks carry the latency, learn its latency there; every other host at the
-// next idle call. A reset that changes nothing reports nothing.
-TEST(EffectLatency, ResetReportsAtOnceOnlyToTheHostsToldAtOnce) {
+// A reset comes inside a host's call (a processing set-up): every identified host holds its
+// latency at once, so a host reading it after the set-up reads the one in effect; only the
+// hosts told at once, and the one whose blocks carry it, are to be told of it from there (the
+// others at their next idle call). A host never identified learns it at the idle work. A
+// reset that changes nothing reports nothing.
+TEST(EffectLatency, AResetHoldsTheLatencyAtOnceForEveryIdentifiedHost) {
   for (const HostCase& c : kHostCases) {
     SCOPED_TRACE(c.name ? c.name : "never identified");
     EffectRig rig(false);
     if (c.name) rig->IdentifyHost(c.name, c.version);
     rig->SetupProcessing(96000.0, 512);
-    if (c.when == When::kNextIdle) {
-      EXPECT_TRUE(rig->latencyReports.empty());
-    } else {
+    if (c.name) {
       ASSERT_EQ(rig->latencyReports.size(), 1u);
-      EXPECT_EQ(rig->latencyReports[0], 384);
+      EXPECT_EQ(rig->GetLatency(), 384);
+    } else {
+      EXPECT_TRUE(rig->latencyReports.empty());
     }
+    EXPECT_EQ(rig->HostHearsLatencyAtOnce(), c.when != When::kNextIdle);
     rig->OnIdle();
     ASSERT_EQ(rig->latencyReports.size(), 1u);
     EXPECT_EQ(rig->latencyReports[0], 384);
     rig->SetupProcessing(48000.0, 512);
     rig->OnIdle();
     EXPECT_EQ(rig->latencyReports.size(), 1u);
+    // A reset that rebuilds nothing still holds a latency changed since (a project loaded
+    // before the host sets processing up again).
+    rig.Set(P::kFilterMode, P::kModeMinimumPhase);
+    rig->SetupProcessing(48000.0, 512);
+    EXPECT_EQ(rig->GetLatency() == 256, c.name != nullptr);
   }
 }
 

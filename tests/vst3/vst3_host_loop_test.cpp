@@ -9,6 +9,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -164,6 +165,8 @@ class Handler : public IComponentHandler {
   }
   tresult PLUGIN_API endEdit(ParamID) override { return kResultOk; }
   tresult PLUGIN_API restartComponent(int32 flags) override {
+    if (takenBack.load()) ++heardWhenTakenBack;
+    ++restartsBegun;
     HostLock* const held = hostLock.load();
     if (held && !held->Take()) {
       ++lockedOut;
@@ -207,6 +210,8 @@ class Handler : public IComponentHandler {
   // Set by the host once it has taken the handler back; calls after that are counted.
   std::atomic<bool> takenBack{false};
   std::atomic<int> heardWhenTakenBack{0};
+  // Restarts that have come in, counted before the host's lock is taken.
+  std::atomic<int> restartsBegun{0};
 
  private:
   std::mutex lock;
@@ -396,28 +401,111 @@ TEST(Vst3HostLoopTest, AHostThatPumpsItsOwnLoopKeepsTheWorkOnItsThread) {
   EXPECT_EQ(restarts[0].second, kUiThread);
 }
 
-// A host that takes its handler back while the module's idle thread is telling it the values
-// of a restored state: once setComponentHandler has returned, the old handler hears nothing.
-TEST(Vst3HostLoopTest, AHandlerTakenBackHearsNothingMoreFromTheIdleThread) {
-  Context context;  // no loop: the idle thread tells this host
-  Hosted hosted(context);
-  vst3_test::TestStream state;
-  IComponent* component = hosted.plugin;
-  ASSERT_EQ(component->getState(&state), kResultOk);
-  state.position = 0;
-  std::atomic<bool> delivering{false};
-  hosted.handler.onPerform = [&delivering] {
-    delivering = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+// A host that holds a lock around its calls, which its handler's restart takes too, takes the
+// handler back (another one given, or the plug-in terminated and initialised again) while the
+// module's idle thread is telling the old handler a latency, and that restart waits for the
+// lock. The host's call does not wait seconds for a delivery that waits for it, nothing begins
+// in the old handler after it was taken back, and the current handler learns the latency: one
+// told to a handler taken back meanwhile was not learned.
+TEST(Vst3HostLoopTest, AHandlerTakenBackDuringADeliveryHearsNothingMoreAndTheNewOneLearnsTheLatency) {
+  struct TakeBack {
+    const char* name;
+    std::function<void(IdlePlugin&, Context&, Handler&)> make;
   };
-  ASSERT_EQ(component->setState(&state), kResultOk);
-  standin::AdvanceClock(100);
-  ASSERT_TRUE(hosted.WaitFor([&] { return delivering.load(); }));
-  ASSERT_EQ(hosted.plugin->setComponentHandler(nullptr), kResultOk);
-  hosted.handler.takenBack = true;
-  // Long enough for the rest of the values had the delivery gone on.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_EQ(hosted.handler.heardWhenTakenBack.load(), 0);
+  const TakeBack takeBacks[] = {
+      {"another handler", [](IdlePlugin& p, Context&, Handler& next) { p.setComponentHandler(&next); }},
+      {"terminated",
+       [](IdlePlugin& p, Context& context, Handler& next) {
+         p.terminate();
+         EXPECT_EQ(p.initialize(&context), kResultOk);
+         p.setComponentHandler(&next);
+       }},
+  };
+  for (const TakeBack& takeBack : takeBacks) {
+    Context context;  // no loop: the idle thread tells this host
+    HostLock hostLock;
+    Handler next;
+    next.hostLock = &hostLock;
+    Hosted hosted(context);
+    hosted.handler.hostLock = &hostLock;
+    ASSERT_TRUE(hostLock.Take()) << takeBack.name;  // the host is busy in its own work
+    hosted.plugin->wanted = 6144;
+    standin::AdvanceClock(100);
+    ASSERT_TRUE(hosted.WaitFor([&] { return hosted.handler.restartsBegun.load() > 0; })) << takeBack.name;
+
+    const auto before = std::chrono::steady_clock::now();
+    takeBack.make(*hosted.plugin, context, next);
+    hosted.handler.takenBack = true;
+    const auto waited = std::chrono::steady_clock::now() - before;
+    hostLock.Give();
+    EXPECT_LT(waited, std::chrono::milliseconds(1000)) << takeBack.name;
+
+    ASSERT_TRUE(hosted.WaitFor([&] {
+      standin::AdvanceClock(20);
+      return !next.Restarts().empty();
+    })) << takeBack.name;
+    EXPECT_EQ(next.Restarts().back().first, kLatencyChanged) << takeBack.name;
+    EXPECT_EQ(hosted.plugin->getLatencySamples(), 6144u) << takeBack.name;
+    // Long enough for more deliveries to the old handler, had any been left to it.
+    standin::AdvanceClock(200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(hosted.handler.heardWhenTakenBack.load(), 0) << takeBack.name;
+    EXPECT_EQ(hosted.handler.lockedOut.load(), 0) << takeBack.name;
+    hosted.handler.hostLock = nullptr;
+    next.hostLock = nullptr;
+  }
+}
+
+// A run loop the host takes back (the view whose frame offered it removed, or the plug-in
+// terminated and initialised again without it) serves nothing any more: a later latency
+// change reaches the host from its calls or the module's idle thread. A loop offered again
+// that runs takes the work back.
+TEST(Vst3HostLoopTest, ARunLoopTakenBackServesNothingMore) {
+  struct TakeBack {
+    const char* name;
+    bool byView;
+  };
+  for (const TakeBack takeBack : {TakeBack{"view removed", true}, TakeBack{"terminated", false}}) {
+    TestRunLoop loop;
+    Context withLoop(&loop);
+    Context withoutLoop;
+    Frame frame(&loop);
+    Hosted hosted(takeBack.byView ? withoutLoop : withLoop);
+    if (takeBack.byView) hosted.plugin->SetViewFrame(&frame);
+    hosted.plugin->wanted = 128;
+    for (int i = 0; i < 5; ++i) loop.Run(10);
+    ASSERT_EQ(hosted.handler.Restarts().size(), 1u) << takeBack.name;
+    ASSERT_EQ(hosted.handler.Restarts()[0].second, kUiThread) << takeBack.name;
+
+    if (takeBack.byView) {
+      hosted.plugin->SetViewFrame(nullptr);
+    } else {
+      hosted.plugin->terminate();
+      ASSERT_EQ(hosted.plugin->initialize(&withoutLoop), kResultOk) << takeBack.name;
+      hosted.plugin->setComponentHandler(&hosted.handler);
+    }
+    EXPECT_TRUE(loop.timers.empty()) << takeBack.name;
+    hosted.plugin->wanted = 256;
+    ASSERT_TRUE(hosted.WaitFor([&] {
+      standin::AdvanceClock(20);
+      return hosted.handler.Restarts().size() >= 2;
+    })) << takeBack.name;
+    EXPECT_EQ(hosted.plugin->getLatencySamples(), 256u) << takeBack.name;
+    EXPECT_GE(hosted.plugin->IdleRunsElsewhere(kUiThread), 1) << takeBack.name;
+    if (!takeBack.byView) continue;
+
+    hosted.plugin->SetViewFrame(&frame);
+    for (int i = 0; i < 5; ++i) loop.Run(10);
+    const int elsewhere = hosted.plugin->IdleRunsElsewhere(kUiThread);
+    hosted.plugin->wanted = 512;
+    for (int i = 0; i < 5; ++i) loop.Run(10);
+    ASSERT_EQ(hosted.handler.Restarts().size(), 3u);
+    EXPECT_EQ(hosted.handler.Restarts()[2].second, kUiThread);
+    standin::AdvanceClock(500);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(hosted.plugin->IdleRunsElsewhere(kUiThread), elsewhere);
+    hosted.plugin->SetViewFrame(nullptr);
+  }
 }
 
 // Hosts that release their instances without terminating them, while the idle thread keeps
@@ -709,6 +797,146 @@ TEST(Vst3HostLoopTest, TheRestartComesOnceEveryLockIsLeftSoTheHostMayRebuildItsP
     EXPECT_EQ(host.reentered.load(), 1) << source.name;
     EXPECT_EQ(hosted.plugin->getLatencySamples(), static_cast<uint32>(hosted.plugin->wanted.load())) << source.name;
   }
+}
+
+// A host that locks its calls (its handlers' restarts take the lock too), with its audio
+// thread processing, does at random what a session does: it loads states that change the
+// latency, gives the other of its two handlers, terminates and initialises the plug-in again,
+// and idles, with the module's idle thread delivering all along. The host takes in only what
+// its current handler hears (one latency for the host, whichever handler); no change of
+// handler stalls it, no call begins in a handler taken back, and once it idles it holds the
+// latency in effect.
+TEST(Vst3HostLoopTest, ARandomSessionOfLoadsSwapsAndTerminationsEndsWithTheHostHoldingTheLatency) {
+  Context context;  // no loop: the idle thread tells this host
+  HostLock hostLock;
+  Handler other;
+  HostedObject<HostCallPlugin> hosted(context);
+  HostCallPlugin& plugin = *hosted.plugin;
+  plugin.activationChangesLatency = false;
+  std::vector<uint8_t> state;
+  {
+    vst3_test::TestStream saved;
+    ASSERT_EQ(static_cast<IComponent*>(&plugin)->getState(&saved), kResultOk);
+    state = saved.data;
+  }
+  std::atomic<int> hostHolds{-1};
+  Handler* handlers[] = {&hosted.handler, &other};
+  for (Handler* handler : handlers) {
+    handler->hostLock = &hostLock;
+    // The host reads the latency again at a restart of the handler it holds.
+    handler->reaction = [&hostHolds, &plugin, handler](int32 flags) {
+      if ((flags & kLatencyChanged) && !handler->takenBack.load()) {
+        hostHolds = static_cast<int>(plugin.getLatencySamples());
+      }
+    };
+  }
+  Handler* current = &hosted.handler;
+
+  std::atomic<bool> audioRuns{false};
+  std::atomic<bool> audioPaused{true};
+  std::atomic<bool> audioEnds{false};
+  std::thread audio([&] {
+    vst3_test::AudioBlock block(2, 64);
+    AudioBusBuffers input = {};
+    AudioBusBuffers output = {};
+    input.numChannels = output.numChannels = 2;
+    input.channelBuffers32 = block.inPtr32.data();
+    output.channelBuffers32 = block.outPtr32.data();
+    ProcessData data;
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = 64;
+    data.numInputs = data.numOutputs = 1;
+    data.inputs = &input;
+    data.outputs = &output;
+    while (!audioEnds.load()) {
+      audioPaused = !audioRuns.load();
+      if (audioRuns.load()) plugin.process(data);
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  });
+  const auto pauseAudio = [&] {
+    audioRuns = false;
+    while (!audioPaused.load()) std::this_thread::sleep_for(std::chrono::microseconds(100));
+  };
+  StartProcessing(plugin);
+  audioRuns = true;
+
+  const auto timed = [](const std::function<void()>& call) {
+    const auto before = std::chrono::steady_clock::now();
+    call();
+    return std::chrono::steady_clock::now() - before;
+  };
+  std::mt19937 random(20261213);
+  std::chrono::steady_clock::duration longestChange{};
+  for (int step = 0; step < 150; ++step) {
+    switch (random() % 4) {
+      case 0: {  // a state that changes the latency, loaded under the host's lock
+        ASSERT_TRUE(hostLock.Take());
+        plugin.wanted = static_cast<int>(random() % 8) * HostCallPlugin::kStep;
+        vst3_test::TestStream stream(state);
+        EXPECT_EQ(static_cast<IComponent*>(&plugin)->setState(&stream), kResultOk);
+        hostLock.Give();
+        break;
+      }
+      case 1: {  // the other handler, given under the lock, often after work under it
+        Handler* next = current == &hosted.handler ? &other : &hosted.handler;
+        ASSERT_TRUE(hostLock.Take());
+        if (random() % 2) {
+          standin::AdvanceClock(40);
+          std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+        next->takenBack = false;
+        longestChange = std::max(longestChange, timed([&] { plugin.setComponentHandler(next); }));
+        current->takenBack = true;
+        current = next;
+        hostLock.Give();
+        break;
+      }
+      case 2: {  // terminated and initialised again under the lock, processing stopped first
+        pauseAudio();
+        ASSERT_TRUE(hostLock.Take());
+        if (random() % 2) {
+          standin::AdvanceClock(40);
+          std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+        EXPECT_EQ(plugin.setProcessing(false), kResultOk);
+        EXPECT_EQ(plugin.setActive(false), kResultOk);
+        longestChange = std::max(longestChange, timed([&] { plugin.terminate(); }));
+        current->takenBack = true;
+        EXPECT_EQ(plugin.initialize(&context), kResultOk);
+        current->takenBack = false;
+        plugin.setComponentHandler(current);
+        hostLock.Give();
+        StartProcessing(plugin);
+        // A host reads the latency when it activates the plug-in.
+        hostHolds = static_cast<int>(plugin.getLatencySamples());
+        audioRuns = true;
+        break;
+      }
+      default:  // the host idles
+        standin::AdvanceClock(20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        break;
+    }
+  }
+  EXPECT_LT(longestChange, std::chrono::milliseconds(1000));
+  EXPECT_TRUE(hosted.WaitFor([&] {
+    standin::AdvanceClock(20);
+    return hostHolds.load() == plugin.GetLatency() && plugin.GetLatency() == plugin.wanted.load();
+  })) << "the plug-in reports " << plugin.GetLatency() << ", the host holds " << hostHolds.load();
+  for (Handler* handler : handlers) {
+    EXPECT_EQ(handler->heardWhenTakenBack.load(), 0);
+    EXPECT_EQ(handler->lockedOut.load(), 0);
+  }
+  pauseAudio();
+  audioEnds = true;
+  audio.join();
+  for (Handler* handler : handlers) {
+    handler->reaction = nullptr;
+    handler->hostLock = nullptr;
+  }
+  if (current != &hosted.handler) plugin.setComponentHandler(&hosted.handler);
 }
 
 }  // namespace

@@ -86,9 +86,9 @@ TEST(Vst3StateTest, RoundTripRestoresEveryValueAndTheBypassParameter) {
   }
   EXPECT_EQ(target.controller()->getParamNormalized(kBypassId), 1.0);
   EXPECT_FALSE(target.plugin().GetBypassed());
-  // The host hears the values at its next idle call, not from inside its own call.
-  EXPECT_EQ(target.handler.Count("perform"), 0);
-  EXPECT_TRUE(vst3_test::RunIdleUntil([&] { return target.handler.Count("perform") > 0; }));
+  // The host hears the values inside its restore call, and nothing of them afterwards.
+  EXPECT_EQ(target.handler.Count("perform"), vst3_test::Vst3TestPlugin::kNumParams);
+  vst3_test::RunIdleUntil([] { return false; });
   EXPECT_EQ(target.handler.Count("perform"), vst3_test::Vst3TestPlugin::kNumParams);
   EXPECT_EQ(target.plugin().stateRestores, 1);
   EXPECT_EQ(stream.position, static_cast<int64>(saved.size()));
