@@ -676,6 +676,28 @@ TEST(Vst3HostLoopTest, AHostThatLocksItsCallsHearsOfTheLatencyTheyChangedAtItsNe
   }
 }
 
+// A stereo block of 32-bit audio as a host hands it to process.
+struct HostBlock {
+  explicit HostBlock(int32 frames) : block(2, frames) {
+    input.numChannels = output.numChannels = 2;
+    input.channelBuffers32 = block.inPtr32.data();
+    output.channelBuffers32 = block.outPtr32.data();
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = frames;
+    data.numInputs = data.numOutputs = 1;
+    data.inputs = &input;
+    data.outputs = &output;
+  }
+  HostBlock(const HostBlock&) = delete;
+  HostBlock& operator=(const HostBlock&) = delete;
+
+  vst3_test::AudioBlock block;
+  AudioBusBuffers input = {};
+  AudioBusBuffers output = {};
+  ProcessData data;
+};
+
 // A host that rebuilds its processing inside the restart: its audio thread runs a block and
 // another of its threads makes a call while the UI thread waits, then the UI thread
 // deactivates and activates the plug-in. Each of these waits for the plug-in's locks.
@@ -703,23 +725,9 @@ struct RebuildingHost {
   }
 
   void ProcessOneBlock() {
-    vst3_test::AudioBlock block(2, 32);
-    AudioBusBuffers input = {};
-    AudioBusBuffers output = {};
-    input.numChannels = 2;
-    output.numChannels = 2;
-    input.channelBuffers32 = block.inPtr32.data();
-    output.channelBuffers32 = block.outPtr32.data();
-    ProcessData data;
-    data.processMode = kRealtime;
-    data.symbolicSampleSize = kSample32;
-    data.numSamples = 32;
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &input;
-    data.outputs = &output;
+    HostBlock block(32);
     const int before = hosted.plugin->processedBlocks;
-    hosted.plugin->process(data);
+    hosted.plugin->process(block.data);
     processed += hosted.plugin->processedBlocks > before;
   }
 
@@ -836,22 +844,10 @@ TEST(Vst3HostLoopTest, ARandomSessionOfLoadsSwapsAndTerminationsEndsWithTheHostH
   std::atomic<bool> audioPaused{true};
   std::atomic<bool> audioEnds{false};
   std::thread audio([&] {
-    vst3_test::AudioBlock block(2, 64);
-    AudioBusBuffers input = {};
-    AudioBusBuffers output = {};
-    input.numChannels = output.numChannels = 2;
-    input.channelBuffers32 = block.inPtr32.data();
-    output.channelBuffers32 = block.outPtr32.data();
-    ProcessData data;
-    data.processMode = kRealtime;
-    data.symbolicSampleSize = kSample32;
-    data.numSamples = 64;
-    data.numInputs = data.numOutputs = 1;
-    data.inputs = &input;
-    data.outputs = &output;
+    HostBlock block(64);
     while (!audioEnds.load()) {
       audioPaused = !audioRuns.load();
-      if (audioRuns.load()) plugin.process(data);
+      if (audioRuns.load()) plugin.process(block.data);
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
   });
