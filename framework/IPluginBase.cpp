@@ -68,8 +68,8 @@ int IPluginBase::UnserializeState(const StateChunk& chunk, int startPos) {
   return UnserializeParams(chunk, startPos);
 }
 
-int IPluginBase::CompareSerializedState(const StateChunk& chunk, int startPos, bool* equal) const {
-  return CompareParams(chunk, startPos, equal);
+StateReading IPluginBase::ReadSerializedState(const StateChunk& chunk, int startPos) const {
+  return ReadParams(chunk, startPos);
 }
 
 bool IPluginBase::SerializeExtraState(StateChunk&) const { return true; }
@@ -109,21 +109,23 @@ int IPluginBase::UnserializeParams(const StateChunk& chunk, int startPos) {
   return static_cast<int>(end);
 }
 
-int IPluginBase::CompareParams(const StateChunk& chunk, int startPos, bool* equal) const {
-  if (equal) *equal = false;
+StateReading IPluginBase::ReadParams(const StateChunk& chunk, int startPos) const {
+  StateReading reading;
   const int count = NParams();
   const long long end = static_cast<long long>(startPos) + 8LL * count;
-  if (startPos < 0 || end > chunk.Size()) return -1;
-  bool same = true;
+  if (startPos < 0 || end > chunk.Size()) return reading;
+  bool changes = false;
   for (int i = 0; i < count; ++i) {
     double value = 0.0;
     chunk.Get(&value, startPos + 8 * i);
-    if (!std::isfinite(value)) return -1;
+    if (!std::isfinite(value)) return reading;
     const IParam* param = GetParam(i);
-    if (param && param->Constrain(value) != param->Value()) same = false;
+    if (param && param->Constrain(value) != param->Value()) changes = true;
   }
-  if (equal) *equal = same;
-  return static_cast<int>(end);
+  reading.end = static_cast<int>(end);
+  reading.holdsState = true;
+  reading.changes = changes;
+  return reading;
 }
 
 bool IPluginBase::SerializePresets(StateChunk& chunk) const {

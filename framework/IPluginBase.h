@@ -63,6 +63,17 @@ struct Preset {
   StateChunk state;
 };
 
+// What a serialised state holds, read without applying anything.
+struct StateReading {
+  // The position after what was read (as UnserializeState answers); -1 when it is refused.
+  int end = -1;
+  // A state of this plug-in was read: applying it sets values. False for a refused state
+  // and for one that applies nothing (a block of another kind, skipped).
+  bool holdsState = false;
+  // Applying it would change the state in effect.
+  bool changes = false;
+};
+
 // One (parameter index, value) pair of a named-parameter preset.
 struct PresetParamValue {
   int paramIdx;
@@ -83,8 +94,9 @@ class IPluginBase : public gfx::IGEditorDelegate {
   // Reads a state written by SerializeState at startPos; the position after it, or -1.
   virtual int UnserializeState(const StateChunk& chunk, int startPos);
   // Reads the state at startPos as UnserializeState would, applying nothing: the same
-  // result, and *equal tells whether applying it would leave the state as it is.
-  virtual int CompareSerializedState(const StateChunk& chunk, int startPos, bool* equal) const;
+  // position, whether a state was read and whether applying it would change anything. A
+  // plug-in that replaces the format replaces this reading with it.
+  virtual StateReading ReadSerializedState(const StateChunk& chunk, int startPos) const;
   virtual bool SerializeExtraState(StateChunk& chunk) const;
   virtual int UnserializeExtraState(const StateChunk& chunk, int startPos);
   virtual void NotifyHostAllParams();
@@ -95,9 +107,9 @@ class IPluginBase : public gfx::IGEditorDelegate {
   // Applies the values only when the chunk holds a finite value for every parameter;
   // otherwise nothing changes and the result is -1.
   int UnserializeParams(const StateChunk& chunk, int startPos);
-  // The reading of UnserializeParams without applying: *equal when every parameter
-  // already holds the value it would be set to.
-  int CompareParams(const StateChunk& chunk, int startPos, bool* equal) const;
+  // The reading of UnserializeParams without applying; it changes the state when a
+  // parameter would be set to another value than the one it holds.
+  StateReading ReadParams(const StateChunk& chunk, int startPos) const;
   bool SerializePresets(StateChunk& chunk) const;
   int UnserializePresets(const StateChunk& chunk, int startPos);
 

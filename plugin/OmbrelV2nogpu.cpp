@@ -81,10 +81,9 @@ int OmbrelV2nogpu::UnserializeState(const plugfw::StateChunk& chunk, int startPo
                           mPresetStore.presetTable);
 }
 
-int OmbrelV2nogpu::CompareSerializedState(const plugfw::StateChunk& chunk, int startPos,
-                                          bool* equal) const {
-  return IExtSerializer::CompareChunk(*this, chunk, startPos, mPresetStore.presetFilterOn,
-                                      mPresetStore.presetTable, equal);
+plugfw::StateReading OmbrelV2nogpu::ReadSerializedState(const plugfw::StateChunk& chunk,
+                                                        int startPos) const {
+  return ReadChunk(*this, chunk, startPos, mPresetStore.presetFilterOn, mPresetStore.presetTable);
 }
 
 OmbrelV2nogpu* CreatePluginInstance(const OmbrelV2nogpu::InstanceInfo& info) {

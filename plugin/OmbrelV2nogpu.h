@@ -138,7 +138,7 @@ class OmbrelV2nogpu : public OMBREL_WRAPPER_CLASS,
   bool HostHearsLatencyAtOnce() const override;
   bool SerializeState(plugfw::StateChunk& chunk) const override;
   int UnserializeState(const plugfw::StateChunk& chunk, int startPos) override;
-  int CompareSerializedState(const plugfw::StateChunk& chunk, int startPos, bool* equal) const override;
+  plugfw::StateReading ReadSerializedState(const plugfw::StateChunk& chunk, int startPos) const override;
   void OnIdle() override;
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
   void OnReset() override;

@@ -4,6 +4,7 @@
 // replaces the operations it handles itself.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -143,7 +144,8 @@ class AAX_CEffectParameters : public AAX_IEffectParameters {
   bool IsFiltered(const char* identifier) const;
   void DeleteProxies();
 
-  int32_t mChangeCounter = 0;
+  // Counted by the host's value changes and the plug-in's restores, on any thread.
+  std::atomic<int32_t> mChangeCounter{0};
   int32_t mLastChunkSize = 0;
   AAX_CChunkDataParser mChunkParser;
   int32_t mNumChunkedParameters = 0;

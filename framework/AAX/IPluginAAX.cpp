@@ -261,10 +261,12 @@ AAX_Result IPluginAAX::GetChunkIdAt(int32_t index, uint32_t* chunkId) const {
 
 // The state is serialised here, once, and kept: the GetChunk of this save hands over
 // exactly this image, so a save is consistent with the size the host was told even when a
-// value changes between the host's two calls.
+// value changes between the host's two calls. The chunk calls share the image and may come
+// from any of the host's threads: each holds the chunk lock while it reads or writes it.
 AAX_Result IPluginAAX::GetChunkSize(uint32_t chunkId, uint32_t* size) {
   if (size) *size = 0;
   if (chunkId != static_cast<uint32_t>(GetUniqueId())) return AAX_ERROR_INVALID_CHUNK_ID;
+  MutexLock lock(&mChunkLock);
   DropChunkImage();
   mLastChunkSize = 0;
   if (!SerializeState(mChunkImage)) {
@@ -293,6 +295,7 @@ void IPluginAAX::DropChunkImage() {
 AAX_Result IPluginAAX::GetChunk(uint32_t chunkId, AAX_ChunkBlock* chunk) {
   if (chunkId != static_cast<uint32_t>(GetUniqueId())) return AAX_ERROR_INVALID_CHUNK_ID;
   if (!chunk) return AAX_ERROR_NULL_ARGUMENT;
+  MutexLock lock(&mChunkLock);
   if (mHasChunkImage && !mChunkImageHandedOver) return HandOverChunkImage(chunk);
   StateChunk current;
   if (!SerializeState(current)) {
@@ -350,23 +353,21 @@ AAX_Result ReadRecordState(const AAX_ChunkBlock* chunk, StateChunk& state) {
 
 }  // namespace
 
-// The record holds one state and nothing else: the plug-in must read it to its last byte
-// (as a VST3 stream's state must be followed by its flag), and a RIFF block must be whole
-// (a record cut inside its header would otherwise read as a block of another kind that
-// applies nothing). Anything else is refused and the state the plug-in had is put back.
-// A restore ends the kept image's life: it may hold a state older than the restored one.
+// The record holds one state of the plug-in and nothing else: it is read whole before
+// anything of it is applied, and the plug-in must read it to its last byte (as a VST3
+// stream's state must be followed by its flag). A RIFF block must be whole (a record cut
+// inside its header would otherwise read as a block of another kind), and a block that
+// holds no state of the plug-in is refused: a refused record leaves the plug-in, its sound
+// and the kept image as they were. One that passes is applied once, and ends the kept
+// image's life: it may hold a state older than the restored one. The host is asked for the
+// restored values once the chunk lock is left, so a host that hands values back, or calls
+// again, from inside that request finds no lock of this call held.
 AAX_Result IPluginAAX::SetChunk(uint32_t chunkId, const AAX_ChunkBlock* chunk) {
   if (chunkId != static_cast<uint32_t>(GetUniqueId())) return AAX_ERROR_INVALID_CHUNK_ID;
-  StateChunk state;
-  const AAX_Result read = ReadRecordState(chunk, state);
-  if (read != AAX_SUCCESS) return read;
-  StateChunk previous;
-  if (!SerializeState(previous)) return AAX_ERROR_MALFORMED_CHUNK;
-  DropChunkImage();
-  const int end = UnserializeState(state, 0);
-  if (end <= 0 || end != chunk->fSize) {
-    UnserializeState(previous, 0);
-    return AAX_ERROR_MALFORMED_CHUNK;
+  {
+    MutexLock lock(&mChunkLock);
+    const AAX_Result applied = ApplyRecordState(chunk);
+    if (applied != AAX_SUCCESS) return applied;
   }
   for (int i = 0; i < NParams(); ++i) {
     const IParam* param = GetParam(i);
@@ -376,6 +377,17 @@ AAX_Result IPluginAAX::SetChunk(uint32_t chunkId, const AAX_ChunkBlock* chunk) {
     QueueParamValueForUI(i, normalized, true);
   }
   ++mChangeCounter;
+  return AAX_SUCCESS;
+}
+
+AAX_Result IPluginAAX::ApplyRecordState(const AAX_ChunkBlock* chunk) {
+  StateChunk state;
+  const AAX_Result read = ReadRecordState(chunk, state);
+  if (read != AAX_SUCCESS) return read;
+  const StateReading reading = ReadSerializedState(state, 0);
+  if (!reading.holdsState || reading.end != chunk->fSize) return AAX_ERROR_MALFORMED_CHUNK;
+  DropChunkImage();
+  if (UnserializeState(state, 0) != reading.end) return AAX_ERROR_MALFORMED_CHUNK;
   return AAX_SUCCESS;
 }
 
@@ -390,9 +402,9 @@ AAX_Result IPluginAAX::CompareChunk(const AAX_ChunkBlock* chunk, bool* equal) {
   *equal = false;
   StateChunk state;
   if (ReadRecordState(chunk, state) != AAX_SUCCESS) return AAX_SUCCESS;
-  bool unchanged = false;
-  const int end = CompareSerializedState(state, 0, &unchanged);
-  *equal = end > 0 && end == chunk->fSize && unchanged;
+  MutexLock lock(&mChunkLock);
+  const StateReading reading = ReadSerializedState(state, 0);
+  *equal = reading.holdsState && reading.end == chunk->fSize && !reading.changes;
   return AAX_SUCCESS;
 }
 

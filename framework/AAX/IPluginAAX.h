@@ -103,14 +103,19 @@ class IPluginAAX : public IPluginAPIBase, public IPluginProcessor, public AAX_CI
   void PostMidiOutput(AAX_IMIDINode* node);
   void DropChunkImage();
   AAX_Result HandOverChunkImage(AAX_ChunkBlock* chunk);
+  // Reads the record's state whole and applies it when it is one; with the chunk lock held.
+  AAX_Result ApplyRecordState(const AAX_ChunkBlock* chunk);
 
   AAX_IParameter* mBypassParameter = nullptr;
   AAX_ITransport* mHostTransport = nullptr;
   PointerList<TextBuffer> mParamIdentifiers;
   MidiOutputList mMidiOutput{kInitialBlockSize, kMidiOutputGrowth};
   TextBuffer mTrackName;
+  // Held by every chunk call while it reads the state, applies one or touches the image:
+  // the host may make its chunk calls from any of its threads at once.
+  Mutex mChunkLock;
   // The state as GetChunkSize serialised it last, kept for the GetChunk of that save;
-  // handed over is set once GetChunk has written it.
+  // handed over is set once GetChunk has written it. Guarded by mChunkLock.
   StateChunk mChunkImage;
   bool mHasChunkImage = false;
   bool mChunkImageHandedOver = false;

@@ -80,8 +80,9 @@ tresult IPluginVST3::setComponentStateFromHost(IBStream* stream) try {
   return VST3HostEntryResult();
 }
 
-// The plug-in takes the chunk first; when the flag after it is missing or invalid the
-// plug-in gets back the state it had, so a rejected stream changes nothing.
+// The stream is checked whole before anything of it is applied: a state of the plug-in
+// followed by its flag. A stream refused here leaves the plug-in, its sound included, as it
+// was; one that passes is applied once.
 bool IPluginVST3::RestoreComponentState(IBStream* stream) {
   if (!stream) return false;
   int64 start = 0;
@@ -92,18 +93,14 @@ bool IPluginVST3::RestoreComponentState(IBStream* stream) {
   StateChunk chunk;
   if (!ReadToEnd(*stream, chunk, ignoreReadErrors)) return false;
 
-  StateChunk previous;
-  if (!SerializeState(previous)) return false;
-  const int end = UnserializeState(chunk, 0);
+  const StateReading reading = ReadSerializedState(chunk, 0);
   int32_t bypassFlag = 0;
-  if (!ReadBypassFlag(chunk, end, bypassFlag)) {
-    if (end > 0) UnserializeState(previous, 0);
-    return false;
-  }
+  if (!reading.holdsState || !ReadBypassFlag(chunk, reading.end, bypassFlag)) return false;
+  if (UnserializeState(chunk, 0) != reading.end) return false;
   // The plug-in has its new state: a stream that throws here only keeps its position.
   if (knowsStart) {
     VST3ContainHostCall(kInternalError, [&] {
-      return stream->seek(start + end + kBypassFlagSize, IBStream::kIBSeekSet, nullptr);
+      return stream->seek(start + reading.end + kBypassFlagSize, IBStream::kIBSeekSet, nullptr);
     });
   }
   PushRestoredStateToHost(bypassFlag);

@@ -139,18 +139,19 @@ int IExtSerializer::UnserializeChunk(plugfw::IPluginBase& plugin, const plugfw::
   return applied > 0 ? static_cast<int>(end) : -1;
 }
 
-int IExtSerializer::CompareChunk(const plugfw::IPluginBase& plugin, const plugfw::StateChunk& chunk,
-                                 int start, bool useFilter, const PresetParamEntry* table,
-                                 bool* equal) {
-  // A block that applies nothing changes nothing.
-  if (equal) *equal = true;
+plugfw::StateReading IExtSerializer::ReadChunk(const plugfw::IPluginBase& plugin,
+                                               const plugfw::StateChunk& chunk, int start,
+                                               bool useFilter, const PresetParamEntry* table) {
+  plugfw::StateReading reading;
   int64_t end = 0;
-  int result = -1;
-  if (!ReadBlockHeader(chunk, start, &end, &result)) {
-    if (result < 0 && equal) *equal = false;
-    return result;
-  }
+  if (!ReadBlockHeader(chunk, start, &end, &reading.end)) return reading;
+  reading.end = -1;
+  bool equal = false;
   const int read = IXMLParameters::CompareXMLString2Params(plugin, chunk, start + kTextOffset,
-                                                           useFilter, table, equal);
-  return read > 0 ? static_cast<int>(end) : -1;
+                                                           useFilter, table, &equal);
+  if (read <= 0) return reading;
+  reading.end = static_cast<int>(end);
+  reading.holdsState = true;
+  reading.changes = !equal;
+  return reading;
 }

@@ -28,11 +28,12 @@ class IExtSerializer {
   static int UnserializeChunk(plugfw::IPluginBase& plugin, const plugfw::StateChunk& chunk,
                               int start, bool useFilter, const PresetParamEntry* table);
 
-  // Reads the block at start as UnserializeChunk does, applying nothing: the same result,
-  // and *equal tells whether applying it would leave the state as it is (true for a block
-  // that applies nothing, false for one that is refused).
-  static int CompareChunk(const plugfw::IPluginBase& plugin, const plugfw::StateChunk& chunk,
-                          int start, bool useFilter, const PresetParamEntry* table, bool* equal);
+  // Reads the block at start as UnserializeChunk does, applying nothing: the same position;
+  // a state is read only from a block of this kind and version whose document is taken, and
+  // it changes the state when applying it would set preset slot 0's name or a value to
+  // another than the one in effect.
+  static plugfw::StateReading ReadChunk(const plugfw::IPluginBase& plugin, const plugfw::StateChunk& chunk,
+                                        int start, bool useFilter, const PresetParamEntry* table);
 
   // The two halves of a writer: the header with size placeholders, and the sizes patched
   // (with their pad bytes) once the text is in. BeginBlock returns the block's start and

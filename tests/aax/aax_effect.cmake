@@ -21,3 +21,19 @@ if(TARGET aax_effect)
   add_dependencies(aax_effect OmbrelV2nogpu_aax ombrel-aax-host)
   target_include_directories(aax_effect PRIVATE ${PROJECT_SOURCE_DIR}/tests/plugin)
 endif()
+
+# The effect's state chunk calls on two host threads at once (run under ThreadSanitizer in CI).
+ombrel_add_test(aax_chunk_threads
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/aax_chunk_threads_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/aax_bundle_support.cpp
+  LIBS aaxhost_tool
+  LINUX_ONLY "${OMBREL_AAX_HOST_ONLY}")
+if(TARGET aax_chunk_threads)
+  target_compile_definitions(aax_chunk_threads PRIVATE
+    "OMBREL_TEST_AAX_BUNDLE=\"${OMBREL_AAX_BUNDLE_PATH}\""
+    "OMBREL_TEST_AAX_MODULE=\"$<TARGET_FILE:OmbrelV2nogpu_aax>\""
+    "OMBREL_TEST_AAX_TOOL=\"$<TARGET_FILE:ombrel-aax-host>\"")
+  add_dependencies(aax_chunk_threads OmbrelV2nogpu_aax ombrel-aax-host)
+  target_include_directories(aax_chunk_threads PRIVATE ${PROJECT_SOURCE_DIR}/tests/plugin)
+endif()

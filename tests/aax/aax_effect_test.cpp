@@ -19,6 +19,7 @@
 #include "hosts/aax/EffectInstance.h"
 #include "platform/win32/standin_test.h"
 #include "state/state_test_support.h"
+#include "tests/support/refused_records.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ constexpr int32_t kInvalidParameterId = -20001;
 constexpr int32_t kInvalidChunkIndex = -20006;
 constexpr int32_t kInvalidChunkId = -20007;
 constexpr int32_t kIncorrectChunkSize = -20008;
+constexpr int32_t kMalformedChunk = -20026;
 constexpr int kBlock = 512;
 
 Channels Noise(int channels, size_t frames, unsigned seed) {
@@ -745,8 +747,9 @@ TEST_F(AaxEffectTest, CompareChunkAnswersWhetherARestoreWouldChangeAnything) {
   EXPECT_EQ(after, saved);
 }
 
-// The AAX host tool saves the effect's state and refuses to load it cut: "SetChunk"
-// answers the failure and the tool exits with 2, where the whole state loads back equal.
+// The AAX host tool saves the effect's state and refuses to load it cut, or a record that
+// holds no state of the effect: "SetChunk" answers the failure, the tool says so and exits
+// with 2, and the effect keeps its values; the whole state loads back equal.
 TEST_F(AaxEffectTest, TheHostToolRefusesACutState) {
   const std::string folder = dataHome.Path();
   const std::string tool = std::string("'") + aax_test::kToolPath + "' ";
@@ -763,13 +766,20 @@ TEST_F(AaxEffectTest, TheHostToolRefusesACutState) {
   EXPECT_NE(output.find("SetChunk: 0,"), std::string::npos) << output;
   EXPECT_NE(output.find("CompareChunk: equal"), std::string::npos) << output;  // its own state
   EXPECT_NE(output.find("saved again: identical"), std::string::npos) << output;
+  std::vector<refused_records::Record> records = refused_records::Records(bytes, {});
   for (const size_t size : {size_t{12}, size_t{16}, size_t{40}, bytes.size() / 2}) {
-    SCOPED_TRACE(size);
-    const std::string cut = folder + "/cut.bin";
-    std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(size));
-    output = aax_test::RunCommand(tool + "load '" + cut + "'" + bundle + " 2>&1", status);
+    records.push_back({"cut to " + std::to_string(size) + " bytes",
+                       std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(size))});
+  }
+  for (const refused_records::Record& record : records) {
+    SCOPED_TRACE(record.what);
+    const std::string refused = folder + "/refused.bin";
+    std::ofstream(refused, std::ios::binary)
+        .write(reinterpret_cast<const char*>(record.bytes.data()), static_cast<long>(record.bytes.size()));
+    output = aax_test::RunCommand(tool + "load '" + refused + "'" + bundle + " 2>&1", status);
     EXPECT_EQ(status, 2) << output;
     EXPECT_NE(output.find("SetChunk: -20026, 0 value requests applied"), std::string::npos) << output;
+    EXPECT_NE(output.find("the effect refused the state " + refused + ": -20026"), std::string::npos) << output;
   }
 }
 
@@ -794,6 +804,116 @@ Rendered RenderNoise(EffectInstance& effect, size_t frames, std::vector<int> blo
     start += static_cast<size_t>(n);
   }
   return rendered;
+}
+
+// Renders frames [from, from + count) of the input in blocks; the output of those frames.
+Channels RenderPart(EffectInstance& effect, const Channels& input, size_t from, size_t count) {
+  Channels output(input.size(), std::vector<float>(count, 9.0f));
+  std::vector<const float*> in(input.size());
+  std::vector<float*> out(input.size());
+  for (size_t done = 0; done < count;) {
+    const size_t n = std::min<size_t>(kBlock, count - done);
+    for (size_t c = 0; c < input.size(); ++c) {
+      in[c] = input[c].data() + from + done;
+      out[c] = output[c].data() + done;
+    }
+    effect.RenderBlock(const_cast<float* const*>(in.data()), out.data(), static_cast<int32_t>(n));
+    done += n;
+  }
+  return output;
+}
+
+// Records a restore refuses, each loaded into an instance that is playing: refused with the
+// failure code, no value sent to the host, and its values, its saved state and the sound
+// after it bit for bit those of an instance that never saw the record. Some hold a whole
+// state of another Filter Mode and Quality; the block records hold no state at all (they
+// once loaded with success).
+TEST_F(AaxEffectTest, ARefusedRecordLeavesTheSoundAsItWas) {
+  std::vector<uint8_t> other;
+  {
+    EffectInstance& source = Make();
+    Set(source, "Filter Mode", "NP");
+    Set(source, "Quality", "High");
+    Set(source, "Slope", "90");
+    std::string error;
+    ASSERT_EQ(source.SaveChunk(other, error), 0) << error;
+    effects.clear();
+  }
+  std::vector<refused_records::Record> records = refused_records::Records(other, {});
+  std::vector<uint8_t> longer = other;
+  longer.push_back(0);
+  records.push_back({"its state and a byte more", longer});
+  std::vector<uint8_t> stated = other;
+  state_test::SetInt32At(stated, 4, state_test::Int32At(stated, 4) + 2);
+  records.push_back({"its state, the stated size two more", stated});
+  records.push_back({"its state cut by a byte", std::vector<uint8_t>(other.begin(), other.end() - 1)});
+  ASSERT_EQ(records.size(), 8u);
+
+  const Channels input = Noise(2, 16384, 11);
+  constexpr size_t kFirst = 6000;
+  constexpr size_t kSecond = 16384 - kFirst;
+  auto prepare = [&] {
+    EffectInstance& effect = Make();
+    Set(effect, "Slope", "30");
+    Set(effect, "Mix", "80");
+    RenderPart(effect, input, 0, kFirst);
+    return &effect;
+  };
+  EffectInstance& reference = *prepare();
+  std::vector<uint8_t> expectedState;
+  std::string error;
+  ASSERT_EQ(reference.SaveChunk(expectedState, error), 0) << error;
+  const Channels expectedSound = RenderPart(reference, input, kFirst, kSecond);
+  for (const refused_records::Record& record : records) {
+    SCOPED_TRACE(record.what);
+    EffectInstance& effect = *prepare();
+    const size_t mark = Mark();
+    EXPECT_EQ(effect.LoadChunk(record.bytes), kMalformedChunk);
+    EXPECT_EQ(Calls("A.5(", mark), 0);
+    std::vector<uint8_t> state;
+    ASSERT_EQ(effect.SaveChunk(state, error), 0) << error;
+    EXPECT_EQ(state, expectedState);
+    EXPECT_EQ(RenderPart(effect, input, kFirst, kSecond), expectedSound);
+    EXPECT_EQ(effect.ReportedLatency(), reference.ReportedLatency());
+  }
+}
+
+// Every state the effect saves loads back into a fresh instance with success and saves again
+// as it was: the default state, each Filter Mode at each Quality, each Channel Mode in a mono
+// and a stereo instance.
+TEST_F(AaxEffectTest, EveryStateSavedLoadsBack) {
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> sets;
+    int channels;
+  };
+  std::vector<Case> cases = {{{}, 2}, {{}, 1}};
+  for (const char* mode : {"LP", "NP", "ZD"}) {
+    for (const char* quality : {"Low", "Eco", "Medium", "High", "Max"}) {
+      cases.push_back({{{"Filter Mode", mode}, {"Quality", quality}, {"Slope", "70"}}, 2});
+    }
+  }
+  for (const char* channelMode : {"Stereo", "Left", "Right", "Mid", "Side"}) {
+    for (const int channels : {1, 2}) cases.push_back({{{"Channel Mode", channelMode}, {"Gain", "-3"}}, channels});
+  }
+  for (const Case& c : cases) {
+    std::string what = std::to_string(c.channels) + " channel(s):";
+    for (const auto& [name, text] : c.sets) what += std::string(" ") + name + "=" + text;
+    SCOPED_TRACE(what);
+    EffectInstance& saving = Make(c.channels);
+    for (const auto& [name, text] : c.sets) Set(saving, name, text);
+    std::vector<uint8_t> saved;
+    std::string error;
+    ASSERT_EQ(saving.SaveChunk(saved, error), 0) << error;
+    EffectInstance& loading = Make(c.channels);
+    ASSERT_EQ(loading.LoadChunk(saved), 0);
+    bool equal = false;
+    EXPECT_EQ(loading.CompareChunk(saved, equal), 0);
+    EXPECT_TRUE(equal);
+    std::vector<uint8_t> again;
+    ASSERT_EQ(loading.SaveChunk(again, error), 0) << error;
+    EXPECT_EQ(again, saved);
+    effects.clear();
+  }
 }
 
 // Bypassed, the input comes out delayed by the reported latency, sample for sample, and

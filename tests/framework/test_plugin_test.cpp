@@ -148,11 +148,12 @@ TEST_F(TestPluginTest, CompareStateSeesItsOwnStateAsEqual) {
   EXPECT_FALSE(plugin->CompareState(chunk.GetData(), 112, 0));
 }
 
-// The default state read as a restore would read it, applying nothing: equal exactly when
-// every parameter already holds the value the restore would set, a value the restore
-// clamps or rounds to the one in effect included; a cut state or one with a value that is
-// not finite is refused as the restore refuses it.
-TEST_F(TestPluginTest, CompareSerializedStateTellsWhetherARestoreWouldChangeAnything) {
+// The default state read as a restore would read it, applying nothing: it changes the
+// state exactly when a parameter would be set to another value than the one it holds (a
+// value the restore clamps or rounds to the one in effect changes nothing); a cut state or
+// one with a value that is not finite is refused as the restore refuses it, and holds no
+// state.
+TEST_F(TestPluginTest, ReadingAStateTellsWhetherARestoreWouldChangeAnything) {
   plugin->GetParam(0)->Set(3.0);  // "Scale" at its maximum
   StateChunk chunk;
   ASSERT_TRUE(plugin->SerializeState(chunk));
@@ -169,13 +170,13 @@ TEST_F(TestPluginTest, CompareSerializedStateTellsWhetherARestoreWouldChangeAnyt
     const char* what;
     std::shared_ptr<StateChunk> state;
     int end;
-    bool equal;
+    bool changes;
   } cases[] = {
-      {"its own state", withValue(0, 3.0), 120, true},
-      {"another value", withValue(13, 0.75), 120, false},
-      {"a value clamped to the one in effect", withValue(0, 7.0), 120, true},
-      {"a value rounded to the one in effect", withValue(14, 3.4), 120, true},
-      {"a value rounded to another", withValue(14, 3.6), 120, false},
+      {"its own state", withValue(0, 3.0), 120, false},
+      {"another value", withValue(13, 0.75), 120, true},
+      {"a value clamped to the one in effect", withValue(0, 7.0), 120, false},
+      {"a value rounded to the one in effect", withValue(14, 3.4), 120, false},
+      {"a value rounded to another", withValue(14, 3.6), 120, true},
       {"a value that is not finite", withValue(13, std::numeric_limits<double>::infinity()), -1, false},
       {"cut", cut, -1, false},
   };
@@ -183,9 +184,10 @@ TEST_F(TestPluginTest, CompareSerializedStateTellsWhetherARestoreWouldChangeAnyt
   plugin->events.clear();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    bool equal = !c.equal;
-    EXPECT_EQ(plugin->CompareSerializedState(*c.state, 0, &equal), c.end);
-    EXPECT_EQ(equal, c.equal);
+    const plugfw::StateReading reading = plugin->ReadSerializedState(*c.state, 0);
+    EXPECT_EQ(reading.end, c.end);
+    EXPECT_EQ(reading.holdsState, c.end > 0);
+    EXPECT_EQ(reading.changes, c.changes);
   }
   EXPECT_EQ(plugin->Values(), before);
   EXPECT_TRUE(plugin->events.empty());

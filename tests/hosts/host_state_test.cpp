@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "hosts/vst3/FileStream.h"
 #include "hosts/state/StateValues.h"
 #include "tests/hosts/host_plugin_support.h"
+#include "tests/support/refused_records.h"
 
 namespace {
 
@@ -31,6 +34,42 @@ bool SaveToFile(vst3host::HostedPlugin& plugin, const std::string& path) {
 bool LoadFromFile(vst3host::HostedPlugin& plugin, const std::string& path, std::string* error) {
   auto stream = vst3host::FileStream::Open(path, vst3host::FileStream::Mode::kRead, error);
   return stream && plugin.LoadState(stream.get(), error);
+}
+
+// Frames [from, from + count) of the buffer.
+vst3host::AudioBuffer Part(const vst3host::AudioBuffer& audio, int64_t from, int64_t count) {
+  vst3host::AudioBuffer part(audio.ChannelCount(), count, audio.sampleRate);
+  for (int c = 0; c < audio.ChannelCount(); ++c) {
+    const auto first = audio.channels[static_cast<size_t>(c)].begin() + from;
+    std::copy(first, first + count, part.channels[static_cast<size_t>(c)].begin());
+  }
+  return part;
+}
+
+// What an instance under test shows after its second part of audio: its values, its saved
+// state, its latency and the sound of that part.
+struct Heard {
+  std::vector<double> values;
+  std::vector<char> state;
+  uint32_t latency = 0;
+  vst3host::AudioBuffer sound;
+};
+
+// Renders the first part, lets `between` act on the plug-in, lets the host idle, renders the
+// second part.
+Heard RenderAround(vst3host::tool::Session& session, const vst3host::AudioBuffer& first,
+                   const vst3host::AudioBuffer& second, const std::function<void()>& between) {
+  Heard heard;
+  vst3host::AudioBuffer ignored;
+  std::string error;
+  EXPECT_TRUE(session.AudioEngine().Render(first, {}, &ignored, nullptr, &error)) << error;
+  between();
+  session.Plugin().Loop().Wait(60);
+  EXPECT_TRUE(session.AudioEngine().Render(second, {}, &heard.sound, nullptr, &error)) << error;
+  heard.values = AllValues(session.Plugin());
+  EXPECT_TRUE(session.Plugin().SaveState(&heard.state, &error)) << error;
+  heard.latency = session.Plugin().LatencySamples();
+  return heard;
 }
 
 const std::vector<std::string> kSettings = {"Filter Mode=NP",       "Quality=High", "Slope=80",
@@ -155,6 +194,94 @@ TEST(HostState, BadFilesAreRefusedAndChangeNothing) {
   }
   EXPECT_FALSE(LoadFromFile(target->Plugin(), folder.File("missing.state"), &error));
   EXPECT_NE(error.find("missing.state"), std::string::npos);
+}
+
+// Streams a restore refuses, each loaded into an instance that is playing: refused with a
+// message, and its values, its saved state, its latency and the sound after it bit for bit
+// those of an instance that never saw the stream. The first three hold a whole state of
+// another Filter Mode and Quality (they once reset the effect twice, silencing it for a
+// latency); the block records hold no state and are followed by a flag of 1 (they once
+// loaded, turning the effect bypassed).
+TEST(HostState, ARefusedStateLeavesTheSoundAsItWas) {
+  const std::vector<char> saved = host_test::SavedStateWith({"Filter Mode=NP", "Quality=High", "Slope=90"});
+  ASSERT_GT(saved.size(), 40u);
+  const std::vector<uint8_t> block(saved.begin(), saved.end() - 4);
+  auto withFlag = [&](std::vector<uint8_t> flag) {
+    std::vector<uint8_t> bytes = block;
+    bytes.insert(bytes.end(), flag.begin(), flag.end());
+    return bytes;
+  };
+  std::vector<refused_records::Record> records = {
+      {"its flag 2", withFlag({2, 0, 0, 0})},
+      {"its flag cut to one byte", withFlag({0})},
+      {"no flag", block},
+  };
+  for (refused_records::Record& record : refused_records::Records(block, {1, 0, 0, 0})) {
+    records.push_back(std::move(record));
+  }
+  ASSERT_EQ(records.size(), 8u);
+
+  const std::vector<std::string> settings = {"Slope=30", "Mix=80"};
+  const vst3host::AudioBuffer input = host_test::MakeNoise(2, 16384, 48000.0, 0.25, 47);
+  const vst3host::AudioBuffer first = Part(input, 0, 6000);
+  const vst3host::AudioBuffer second = Part(input, 6000, 10384);
+  auto reference = host_test::StartSession(settings, 2);
+  ASSERT_TRUE(reference);
+  const Heard expected = RenderAround(*reference, first, second, [] {});
+  ASSERT_GT(host_test::MaxDifference(expected.sound, Part(input, 6000, 10384), 0, 0, 10384), 0.01);
+  for (const refused_records::Record& record : records) {
+    SCOPED_TRACE(record.what);
+    auto session = host_test::StartSession(settings, 2);
+    ASSERT_TRUE(session);
+    std::string error;
+    const Heard heard = RenderAround(*session, first, second, [&] {
+      EXPECT_FALSE(session->Plugin().LoadState(std::vector<char>(record.bytes.begin(), record.bytes.end()), &error));
+    });
+    EXPECT_NE(error.find("refused the state"), std::string::npos) << error;
+    EXPECT_EQ(heard.values, expected.values);
+    EXPECT_EQ(heard.state, expected.state);
+    EXPECT_EQ(heard.latency, expected.latency);
+    EXPECT_EQ(host_test::MaxDifference(heard.sound, expected.sound, 0, 0, 10384), 0.0);
+  }
+}
+
+// Every state the tool saves loads back into a fresh instance and saves again as it was: the
+// default state, each Filter Mode at each Quality, each Channel Mode in a mono and a stereo
+// instance.
+TEST(HostState, EveryStateTheToolSavesLoadsBack) {
+  struct Case {
+    std::vector<std::string> sets;
+    int channels;
+  };
+  std::vector<Case> cases = {{{}, 2}, {{}, 1}};
+  for (const char* mode : {"LP", "NP", "ZD"}) {
+    for (const char* quality : {"Low", "Eco", "Medium", "High", "Max"}) {
+      cases.push_back({{std::string("Filter Mode=") + mode, std::string("Quality=") + quality, "Slope=70"}, 2});
+    }
+  }
+  for (const char* channelMode : {"Stereo", "Left", "Right", "Mid", "Side"}) {
+    for (const int channels : {1, 2}) {
+      cases.push_back({{std::string("Channel Mode=") + channelMode, "Gain=-3"}, channels});
+    }
+  }
+  for (const Case& c : cases) {
+    std::string what = std::to_string(c.channels) + " channel(s):";
+    for (const std::string& set : c.sets) what += " " + set;
+    SCOPED_TRACE(what);
+    std::vector<char> saved;
+    std::string error;
+    {
+      auto saving = host_test::StartSession(c.sets, c.channels);
+      ASSERT_TRUE(saving);
+      ASSERT_TRUE(saving->Plugin().SaveState(&saved, &error)) << error;
+    }
+    auto loading = host_test::StartSession({}, c.channels);
+    ASSERT_TRUE(loading);
+    ASSERT_TRUE(loading->Plugin().LoadState(saved, &error)) << error;
+    std::vector<char> again;
+    ASSERT_TRUE(loading->Plugin().SaveState(&again, &error)) << error;
+    EXPECT_EQ(again, saved);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "hosts/audio/WavFile.h"
 #include "hosts/tool/Commands.h"
 #include "tests/hosts/host_plugin_support.h"
+#include "tests/support/refused_records.h"
 
 namespace {
 
@@ -84,6 +85,29 @@ TEST(HostTool, SavesAndLoadsStateFiles) {
   ASSERT_EQ(latency.code, 0) << latency.err;
   EXPECT_TRUE(Contains(latency.out, "Latency:  4096 samples")) << latency.out;
   EXPECT_TRUE(Contains(latency.out, "latency changed")) << latency.out;
+}
+
+// A state file whose record holds no state of the effect, or a cut one, is refused: the tool
+// says so and exits with 1, where the file it saved loads.
+TEST(HostTool, LoadRefusesARecordThatHoldsNoState) {
+  host_test::TempFolder folder;
+  const std::string state = folder.File("saved.state");
+  ASSERT_EQ(RunTool({"save", state, "--set", "Filter Mode=NP"}).code, 0);
+  const std::vector<char> saved = host_test::ReadBytes(state);
+  ASSERT_GT(saved.size(), 40u);
+  const std::vector<uint8_t> block(saved.begin(), saved.end() - 4);
+  for (const refused_records::Record& record : refused_records::Records(block, {1, 0, 0, 0})) {
+    SCOPED_TRACE(record.what);
+    const std::string path = folder.File("refused.state");
+    host_test::WriteBytes(path, std::vector<char>(record.bytes.begin(), record.bytes.end()));
+    ToolRun run = RunTool({"load", path});
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_TRUE(Contains(run.err, "refused the state")) << run.err;
+    EXPECT_FALSE(Contains(run.out, "Loaded the state")) << run.out;
+  }
+  ToolRun load = RunTool({"load", state});
+  EXPECT_EQ(load.code, 0) << load.err;
+  EXPECT_TRUE(Contains(load.out, "Filter Mode = NP")) << load.out;
 }
 
 TEST(HostTool, ErrorsGiveAMessageAndAnExitCode) {

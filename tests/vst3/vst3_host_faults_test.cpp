@@ -336,6 +336,10 @@ class FaultyPlugin : public Vst3TestPlugin {
     if (armed) mFault.At("UnserializeState");
     return Vst3TestPlugin::UnserializeState(chunk, startPos);
   }
+  plugfw::StateReading ReadSerializedState(const plugfw::StateChunk& chunk, int startPos) const override {
+    if (armed) mFault.At("ReadSerializedState");
+    return Vst3TestPlugin::ReadSerializedState(chunk, startPos);
+  }
 
   bool armed = true;
 
@@ -604,6 +608,12 @@ const PluginFaultCase kPluginFaults[] = {
        s.Initialize();
        TestStream stream;
        return s.component()->getState(&stream);
+     }},
+    {"ReadSerializedState", "setState",
+     [](Session& s) {
+       s.Initialize();
+       TestStream stream(SavedState());
+       return s.component()->setState(&stream);
      }},
     {"UnserializeState", "setState",
      [](Session& s) {

@@ -126,6 +126,10 @@ int Vst3TestPlugin::UnserializeState(const plugfw::StateChunk& chunk, int startP
   return IExtSerializer::UnserializeChunk(*this, chunk, startPos, false, nullptr);
 }
 
+plugfw::StateReading Vst3TestPlugin::ReadSerializedState(const plugfw::StateChunk& chunk, int startPos) const {
+  return IExtSerializer::ReadChunk(*this, chunk, startPos, false, nullptr);
+}
+
 void Vst3TestPlugin::OnHostIdentified() { ++hostIdentifiedCalls; }
 
 std::vector<double> ParamValues(const plugfw::IPluginBase& plugin) {

@@ -54,6 +54,7 @@ class Vst3TestPlugin : public plugfw::IPluginVST3 {
   void ProcessSysEx(const plugfw::SysexMessage& message) override;
   bool SerializeState(plugfw::StateChunk& chunk) const override;
   int UnserializeState(const plugfw::StateChunk& chunk, int startPos) override;
+  plugfw::StateReading ReadSerializedState(const plugfw::StateChunk& chunk, int startPos) const override;
   void OnHostIdentified() override;
   double GetGainReductionDb() override { return kGainReductionDb; }
   void OnMidiInEditor(const plugfw::MidiMessage& message) override;

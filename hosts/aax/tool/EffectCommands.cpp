@@ -475,6 +475,10 @@ int RunLoadCommand(const CommandOptions& options, std::ostream& out, std::ostrea
   const Result result = effect.LoadChunk(chunk);
   out << "SetChunk: " << ResultText(result) << ", " << effect.LastRequestsApplied()
       << " value requests applied\n";
+  if (result != 0) {
+    errors << "ombrel-aax-host: the effect refused the state " << options.files[0] << ": " << ResultText(result)
+           << "\n";
+  }
   bool equal = false;
   effect.CompareChunk(chunk, equal);
   out << "CompareChunk: " << (equal ? "equal" : "different") << "\n";

@@ -228,11 +228,13 @@ TEST_F(StateChunkRoundTrip, TheFrameworksDefaultFormatIsNotABlock) {
   EXPECT_EQ(reader.paramChanges, 0);
 }
 
-// A block compared with the state in effect is read as a restore reads it, applying
-// nothing: the same result, and "equal" exactly when the restore would change nothing. With
-// the preset filter on, a parameter the filter leaves out does not count; a block of another
-// version applies nothing, so it changes nothing; a refused one is not equal.
-TEST_F(StateChunkRoundTrip, ComparingABlockAppliesNothing) {
+// A block read against the state in effect is read as a restore reads it, applying
+// nothing: the same position, a state only where the restore would apply one, and "changes"
+// exactly when the restore would change something. With the preset filter on, a parameter
+// the filter leaves out does not count. A block of another kind or version, or one whose
+// inner block is empty, is skipped: it holds no state and changes nothing; a refused one
+// holds none either.
+TEST_F(StateChunkRoundTrip, ReadingABlockAppliesNothing) {
   mPlugin.GetParam(kMix)->Set(40.0);
   plugfw::StateChunk chunk;
   ASSERT_TRUE(mPlugin.SerializeState(chunk));
@@ -240,26 +242,34 @@ TEST_F(StateChunkRoundTrip, ComparingABlockAppliesNothing) {
   const int size = static_cast<int>(saved.size());
   std::vector<uint8_t> otherVersion = saved;
   otherVersion[8] = 2;
+  std::vector<uint8_t> otherInnerTag = saved;
+  std::memcpy(otherInnerTag.data() + 16, "XXXX", 4);
+  std::vector<uint8_t> emptyInner = saved;
+  std::memset(emptyInner.data() + 20, 0, 4);
   std::string text = BlockText(saved);
   text.replace(text.find("OmbrelV2nogpu"), 13, "SomeOtherPlug");
   const std::vector<uint8_t> otherPlugin = BlockAround(text);
   const struct {
     const char* what;
     std::vector<uint8_t> block;
-    double guiScale;  // in effect when compared
+    double guiScale;  // in effect when read
     double mix;
     bool filter;
-    int result;
-    bool equal;
+    int end;
+    bool holdsState;
+    bool changes;
   } cases[] = {
-      {"its own block", saved, 1.0, 40.0, false, size, true},
-      {"another GUI scale", saved, 2.0, 40.0, false, size, false},
-      {"another GUI scale, filtered out", saved, 2.0, 40.0, true, size, true},
-      {"another mix, filtered in", saved, 1.0, 60.0, true, size, false},
-      {"a block of another version", otherVersion, 2.0, 60.0, false, 12, true},
+      {"its own block", saved, 1.0, 40.0, false, size, true, false},
+      {"another GUI scale", saved, 2.0, 40.0, false, size, true, true},
+      {"another GUI scale, filtered out", saved, 2.0, 40.0, true, size, true, false},
+      {"another mix, filtered in", saved, 1.0, 60.0, true, size, true, true},
+      {"a block of another version", otherVersion, 2.0, 60.0, false, 12, false, false},
+      {"another inner tag", otherInnerTag, 2.0, 60.0, false, 16, false, false},
+      {"an empty inner block", emptyInner, 2.0, 60.0, false, 28, false, false},
+      {"no block", std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}, 1.0, 40.0, false, 0, false, false},
       {"cut inside its header", std::vector<uint8_t>(saved.begin(), saved.begin() + 6), 1.0, 40.0, false, -1,
-       false},
-      {"another plug-in's", otherPlugin, 1.0, 40.0, false, -1, false},
+       false, false},
+      {"another plug-in's", otherPlugin, 1.0, 40.0, false, -1, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -267,13 +277,16 @@ TEST_F(StateChunkRoundTrip, ComparingABlockAppliesNothing) {
     mPlugin.GetParam(kMix)->Set(c.mix);
     const std::vector<double> before = mPlugin.Values();
     mPlugin.ResetCounters();
-    bool equal = !c.equal;
-    EXPECT_EQ(IExtSerializer::CompareChunk(mPlugin, ChunkOf(c.block), 0, c.filter, kPluginPresetParamTable,
-                                           &equal),
-              c.result);
-    EXPECT_EQ(equal, c.equal);
+    const plugfw::StateReading reading =
+        IExtSerializer::ReadChunk(mPlugin, ChunkOf(c.block), 0, c.filter, kPluginPresetParamTable);
+    EXPECT_EQ(reading.end, c.end);
+    EXPECT_EQ(reading.holdsState, c.holdsState);
+    EXPECT_EQ(reading.changes, c.changes);
     EXPECT_EQ(mPlugin.Values(), before);
     EXPECT_EQ(mPlugin.paramChanges, 0);
+    // The restore answers the same position.
+    StateTestPlugin restoring;
+    EXPECT_EQ(restoring.UnserializeState(ChunkOf(c.block), 0), c.end);
   }
 }
 

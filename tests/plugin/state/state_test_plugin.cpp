@@ -93,6 +93,10 @@ int StateTestPlugin::UnserializeState(const plugfw::StateChunk& chunk, int start
   return UnserializeChunk(*this, chunk, startPos, store.presetFilterOn, store.presetTable);
 }
 
+plugfw::StateReading StateTestPlugin::ReadSerializedState(const plugfw::StateChunk& chunk, int startPos) const {
+  return ReadChunk(*this, chunk, startPos, store.presetFilterOn, store.presetTable);
+}
+
 void StateTestPlugin::OnParamChange(int, plugfw::ParamChangeSource source, int) {
   ++paramChanges;
   changeSources.push_back(source);

@@ -56,6 +56,7 @@ class StateTestPlugin : public plugfw::IPluginAPIBase,
 
   bool SerializeState(plugfw::StateChunk& chunk) const override;
   int UnserializeState(const plugfw::StateChunk& chunk, int startPos) override;
+  plugfw::StateReading ReadSerializedState(const plugfw::StateChunk& chunk, int startPos) const override;
   void OnParamChange(int paramIdx, plugfw::ParamChangeSource source, int sampleOffset) override;
   void OnStateRestored() override;
   void NotifyHostAllParams() override;

@@ -547,7 +547,8 @@ AAX_Result AAX_CEffectParameters::CompareChunk(const AAX_ChunkBlock* chunk, bool
 }
 
 AAX_Result AAX_CEffectParameters::GetChangeCount(int32_t* count) const {
-  if (count && mChangeCounter >= 0) *count = mChangeCounter;
+  const int32_t changes = mChangeCounter.load();
+  if (count && changes >= 0) *count = changes;
   return AAX_SUCCESS;
 }
 

@@ -1,0 +1,242 @@
+// The effect's state chunk calls made by two host threads at once, as the AAX host contract
+// allows: sizes, saves, restores and comparisons side by side. Every answer is one a single
+// thread could have had, every record the effect writes holds one whole state, and nothing is
+// written past the size a record states or, for a record that states none, the size the
+// host was told. CI runs this program under ThreadSanitizer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "aax_bundle_support.h"
+#include "hosts/aax/EffectInstance.h"
+#include "state/state_test_support.h"
+
+namespace {
+
+using aaxhost::ChunkHeader;
+using aaxhost::EffectInstance;
+
+constexpr int32_t kIncorrectChunkSize = -20008;
+constexpr int kRounds = 200;
+constexpr size_t kGuard = 64;
+constexpr uint8_t kGuardByte = 0xA5;
+
+// A host's record for GetChunk: `room` data bytes and guard bytes after them, the size field
+// as the host sets it.
+class Record {
+ public:
+  Record(uint32_t chunkId, size_t room, int32_t sizeField)
+      : mBytes(sizeof(ChunkHeader) + room + kGuard, kGuardByte), mRoom(room) {
+    std::memset(mBytes.data(), 0, sizeof(ChunkHeader));
+    Header()->size = sizeField;
+    Header()->chunkId = chunkId;
+  }
+  ChunkHeader* Header() { return reinterpret_cast<ChunkHeader*>(mBytes.data()); }
+  const ChunkHeader* Header() const { return reinterpret_cast<const ChunkHeader*>(mBytes.data()); }
+  std::vector<uint8_t> Data() const {
+    const auto first = mBytes.begin() + sizeof(ChunkHeader);
+    return std::vector<uint8_t>(first, first + std::max<int32_t>(Header()->size, 0));
+  }
+  // No byte written past `limit` bytes of data.
+  bool UntouchedFrom(size_t limit) const {
+    return std::all_of(mBytes.begin() + static_cast<long>(sizeof(ChunkHeader) + limit), mBytes.end(),
+                       [](uint8_t b) { return b == kGuardByte; });
+  }
+  size_t Room() const { return mRoom; }
+
+ private:
+  std::vector<uint8_t> mBytes;
+  size_t mRoom;
+};
+
+// A restore's record: the state after the header, the size field its length.
+std::vector<uint8_t> RestoreRecord(uint32_t chunkId, const std::vector<uint8_t>& state) {
+  std::vector<uint8_t> bytes(sizeof(ChunkHeader) + state.size());
+  auto* header = reinterpret_cast<ChunkHeader*>(bytes.data());
+  header->size = static_cast<int32_t>(state.size());
+  header->chunkId = chunkId;
+  std::copy(state.begin(), state.end(), bytes.begin() + sizeof(ChunkHeader));
+  return bytes;
+}
+
+// What one thread saw that a single thread could not have: collected, then checked on the
+// test's thread.
+struct Findings {
+  std::vector<std::string> faults;
+  void Add(const std::string& fault) {
+    if (faults.size() < 10) faults.push_back(fault);
+  }
+};
+
+class AaxChunkThreadsTest : public aax_test::AaxBundleTest {
+ protected:
+  void SetUp() override {
+    AaxBundleTest::SetUp();
+    ASSERT_FALSE(dataHome.Path().empty());
+    bool definition = false;
+    ASSERT_EQ(StartAndRegister(definition), 0);
+    effect = std::make_unique<EffectInstance>(host, 2);
+    std::string error;
+    ASSERT_TRUE(effect->Create(error)) << error;
+    ASSERT_EQ(effect->Initialize(), 0);
+    id = effect->ChunkId();
+    states.resize(2);
+    // Two states of the same size: "Slope" at 20 and at 80, reached through a restore.
+    ASSERT_EQ(effect->SaveChunk(states[0], error), 0) << error;
+    const std::string text(states[0].begin(), states[0].end());
+    const std::string slope = "name=\"Slope\" val=\"50.000000\"";
+    ASSERT_NE(text.find(slope), std::string::npos);
+    for (int i = 0; i < 2; ++i) {
+      std::string edited = text;
+      edited.replace(edited.find(slope), slope.size(), i == 0 ? "name=\"Slope\" val=\"20.000000\""
+                                                              : "name=\"Slope\" val=\"80.000000\"");
+      states[static_cast<size_t>(i)].assign(edited.begin(), edited.end());
+    }
+    ASSERT_EQ(effect->LoadChunk(states[0]), 0);
+    std::vector<uint8_t> saved;
+    ASSERT_EQ(effect->SaveChunk(saved, error), 0) << error;
+    ASSERT_EQ(saved, states[0]);
+  }
+  void TearDown() override {
+    effect.reset();
+    AaxBundleTest::TearDown();
+  }
+
+  // Runs the two jobs on two threads started together, each kRounds times.
+  void RunSideBySide(const std::function<void(Findings&)>& first, const std::function<void(Findings&)>& second) {
+    std::atomic<int> ready{0};
+    Findings findings[2];
+    auto run = [&](const std::function<void(Findings&)>& job, Findings& found) {
+      ready.fetch_add(1);
+      while (ready.load() < 2) std::this_thread::yield();
+      for (int round = 0; round < kRounds; ++round) job(found);
+    };
+    std::thread a(run, std::cref(first), std::ref(findings[0]));
+    std::thread b(run, std::cref(second), std::ref(findings[1]));
+    a.join();
+    b.join();
+    for (const Findings& found : findings) EXPECT_TRUE(found.faults.empty()) << ::testing::PrintToString(found.faults);
+  }
+
+  bool IsAState(const std::vector<uint8_t>& data) const {
+    return std::find(states.begin(), states.end(), data) != states.end();
+  }
+
+  // GetChunkSize: success and the size of the states.
+  void AskSize(Findings& found) {
+    uint32_t size = 0;
+    const int32_t result = effect->Face().GetChunkSize(id, &size);
+    if (result != 0 || size != states[0].size()) {
+      found.Add("GetChunkSize " + std::to_string(result) + ", size " + std::to_string(size));
+    }
+  }
+
+  // GetChunk into a record of the room with the size field; what it wrote must be a whole
+  // state within the room the record states, or the size reported for a field of 0.
+  void Take(Findings& found, size_t room, int32_t sizeField, bool mustSucceed) {
+    Record record(id, room, sizeField);
+    const int32_t result = effect->Face().GetChunk(id, record.Header());
+    const size_t limit = sizeField > 0 ? static_cast<size_t>(sizeField) : states[0].size();
+    if (!record.UntouchedFrom(std::min(limit, room))) found.Add("GetChunk wrote past the room");
+    if (result == 0) {
+      if (!IsAState(record.Data())) found.Add("GetChunk wrote no whole state");
+    } else if (mustSucceed || result != kIncorrectChunkSize || !record.UntouchedFrom(0)) {
+      found.Add("GetChunk " + std::to_string(result));
+    }
+  }
+
+  // A whole save: the size, then the chunk into a record of that size with its field at 0.
+  // Beside restores the GetChunk may find the image gone and the state changed: it then
+  // writes nothing and answers the failure.
+  void Save(Findings& found, bool besideRestores = false) {
+    uint32_t size = 0;
+    if (effect->Face().GetChunkSize(id, &size) != 0) {
+      found.Add("GetChunkSize failed");
+      return;
+    }
+    Record record(id, size, 0);
+    const int32_t result = effect->Face().GetChunk(id, record.Header());
+    if (!record.UntouchedFrom(size)) found.Add("GetChunk wrote past the size reported");
+    if (besideRestores && result == kIncorrectChunkSize && record.UntouchedFrom(0)) return;
+    if (result != 0 || !IsAState(record.Data())) found.Add("the save failed: " + std::to_string(result));
+  }
+
+  state_test::TempDataHome dataHome;
+  std::unique_ptr<EffectInstance> effect;
+  uint32_t id = 0;
+  std::vector<std::vector<uint8_t>> states;
+};
+
+TEST_F(AaxChunkThreadsTest, SizesOnTwoThreads) {
+  RunSideBySide([this](Findings& f) { AskSize(f); }, [this](Findings& f) { AskSize(f); });
+}
+
+TEST_F(AaxChunkThreadsTest, SizesBesideChunks) {
+  const size_t size = states[0].size();
+  RunSideBySide([this](Findings& f) { AskSize(f); },
+                [this, size](Findings& f) {
+                  Take(f, size, 0, false);
+                  Take(f, size + 100, static_cast<int32_t>(size + 100), true);
+                });
+}
+
+TEST_F(AaxChunkThreadsTest, TwoWholeSaves) {
+  RunSideBySide([this](Findings& f) { Save(f); }, [this](Findings& f) { Save(f); });
+}
+
+TEST_F(AaxChunkThreadsTest, ChunksOnTwoThreads) {
+  const size_t size = states[0].size();
+  uint32_t reported = 0;
+  ASSERT_EQ(effect->Face().GetChunkSize(id, &reported), 0);  // an image for both to take
+  auto take = [this, size](Findings& f) {
+    Take(f, size + 100, static_cast<int32_t>(size + 100), true);
+    Take(f, size, 0, false);
+  };
+  RunSideBySide(take, take);
+}
+
+// Restores of two states beside saves: each save holds one of them whole.
+TEST_F(AaxChunkThreadsTest, RestoresBesideChunks) {
+  const std::vector<uint8_t> records[2] = {RestoreRecord(id, states[0]), RestoreRecord(id, states[1])};
+  int next = 0;
+  const size_t size = states[0].size();
+  RunSideBySide(
+      [&](Findings& f) {
+        const auto* header = reinterpret_cast<const ChunkHeader*>(records[next].data());
+        next = 1 - next;
+        const int32_t result = effect->Face().SetChunk(id, header);
+        if (result != 0) f.Add("SetChunk " + std::to_string(result));
+      },
+      [&](Findings& f) {
+        Take(f, size + 100, static_cast<int32_t>(size + 100), true);
+        Save(f, true);
+      });
+  std::vector<uint8_t> saved;
+  std::string error;
+  ASSERT_EQ(effect->SaveChunk(saved, error), 0) << error;
+  EXPECT_EQ(saved, states[1 - next]);
+}
+
+// Comparisons beside saves: the state in effect is always equal, another never.
+TEST_F(AaxChunkThreadsTest, ComparisonsBesideChunks) {
+  const size_t size = states[0].size();
+  RunSideBySide(
+      [this](Findings& f) {
+        bool equal = false;
+        if (effect->CompareChunk(states[0], equal) != 0 || !equal) f.Add("its own state compared different");
+        if (effect->CompareChunk(states[1], equal) != 0 || equal) f.Add("another state compared equal");
+      },
+      [this, size](Findings& f) {
+        Take(f, size + 100, static_cast<int32_t>(size + 100), true);
+        Save(f);
+      });
+}
+
+}  // namespace
