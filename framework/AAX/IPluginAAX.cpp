@@ -275,6 +275,7 @@ AAX_Result IPluginAAX::GetChunkSize(uint32_t chunkId, uint32_t* size) {
   }
   mHasChunkImage = true;
   mLastChunkSize = mChunkImage.Size();
+  RememberSizeTold(mLastChunkSize);
   if (size) *size = static_cast<uint32_t>(mLastChunkSize);
   return AAX_SUCCESS;
 }
@@ -290,8 +291,9 @@ void IPluginAAX::DropChunkImage() {
 // GetChunk never gets an older state. Without it the state in effect is serialised and
 // written when the room the record states holds it. Never writes more than the record
 // holds: for the image a size field the host set (above 0) is the room of its record and a
-// field left at 0 stands for the size reported; a record too small, or with a negative size
-// field, gets nothing.
+// field left at 0 stands for the size reported to the calling thread (saves on two threads
+// may have been told two sizes); a record too small, a field of 0 on a thread that was told
+// no size, or a negative size field gets nothing.
 AAX_Result IPluginAAX::GetChunk(uint32_t chunkId, AAX_ChunkBlock* chunk) {
   if (chunkId != static_cast<uint32_t>(GetUniqueId())) return AAX_ERROR_INVALID_CHUNK_ID;
   if (!chunk) return AAX_ERROR_NULL_ARGUMENT;
@@ -316,12 +318,31 @@ AAX_Result IPluginAAX::GetChunk(uint32_t chunkId, AAX_ChunkBlock* chunk) {
 
 AAX_Result IPluginAAX::HandOverChunkImage(AAX_ChunkBlock* chunk) {
   const int32_t size = mChunkImage.Size();
-  const int32_t room = chunk->fSize;
-  if (room < 0 || (room > 0 && room < size)) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+  const int32_t room = chunk->fSize == 0 ? SizeToldToThisThread() : chunk->fSize;
+  if (room < size) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
   chunk->fSize = size;
   if (size > 0) std::memcpy(chunk->fData, mChunkImage.GetData(), static_cast<size_t>(size));
   mChunkImageHandedOver = true;
   return AAX_SUCCESS;
+}
+
+void IPluginAAX::RememberSizeTold(int32_t size) {
+  const DWORD thread = GetCurrentThreadId();
+  for (ToldSize& told : mSizesTold) {
+    if (told.thread != thread) continue;
+    told.size = size;
+    return;
+  }
+  if (mSizesTold.size() >= kSizesTold) mSizesTold.erase(mSizesTold.begin());
+  mSizesTold.push_back(ToldSize{thread, size});
+}
+
+int32_t IPluginAAX::SizeToldToThisThread() const {
+  const DWORD thread = GetCurrentThreadId();
+  for (const ToldSize& told : mSizesTold) {
+    if (told.thread == thread) return told.size;
+  }
+  return -1;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "AAX_SDK/Interfaces/AAX_IMIDINode.h"
 #include "framework/AAX/AAX_CIPluginParameters.h"
@@ -103,6 +104,9 @@ class IPluginAAX : public IPluginAPIBase, public IPluginProcessor, public AAX_CI
   void PostMidiOutput(AAX_IMIDINode* node);
   void DropChunkImage();
   AAX_Result HandOverChunkImage(AAX_ChunkBlock* chunk);
+  void RememberSizeTold(int32_t size);
+  // -1 for a thread that was told none.
+  int32_t SizeToldToThisThread() const;
   // Reads the record's state whole and applies it when it is one; with the chunk lock held.
   AAX_Result ApplyRecordState(const AAX_ChunkBlock* chunk);
 
@@ -119,6 +123,14 @@ class IPluginAAX : public IPluginAPIBase, public IPluginProcessor, public AAX_CI
   StateChunk mChunkImage;
   bool mHasChunkImage = false;
   bool mChunkImageHandedOver = false;
+  // The size GetChunkSize last told each of the latest threads that asked, for a GetChunk
+  // whose record states no size. Guarded by mChunkLock.
+  struct ToldSize {
+    DWORD thread;
+    int32_t size;
+  };
+  static constexpr size_t kSizesTold = 16;
+  std::vector<ToldSize> mSizesTold;
   Mutex mEditorQueuePushLock;
 };
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "aax_bundle_support.h"
 #include "hosts/aax/EffectInstance.h"
 #include "state/state_test_support.h"
+#include "tests/support/refused_records.h"
 
 namespace {
 
@@ -237,6 +239,53 @@ TEST_F(AaxChunkThreadsTest, ComparisonsBesideChunks) {
         Take(f, size + 100, static_cast<int32_t>(size + 100), true);
         Save(f);
       });
+}
+
+// Two saves on two threads, the state restored to a longer one between them: the first
+// save's GetChunk, its record's size field left at 0, stands for the size its own thread was
+// told. It gets nothing written past that size (the failure, with nothing written); the other
+// thread's save still gets the image of its own GetChunkSize.
+TEST_F(AaxChunkThreadsTest, ARecordStatingNoSizeGetsNothingPastTheSizeItsThreadWasTold) {
+  const std::string text(states[1].begin(), states[1].end());
+  const std::string named = "<Preset name=\"";
+  const size_t at = text.find(named);
+  ASSERT_NE(at, std::string::npos);
+  std::string edited = text;
+  edited.insert(at + named.size(), "A longer name");
+  // Rebuilt around the longer text, so the block's sizes match it.
+  std::vector<uint8_t> longer;
+  {
+    std::vector<uint8_t> block(text.begin(), text.end());
+    const int32_t length = refused_records::Int32At(block, 28) + 13;
+    const std::string document(edited.begin() + 32, edited.begin() + 32 + length);
+    longer = refused_records::BlockAround(document);
+  }
+  uint32_t toldHere = 0;
+  ASSERT_EQ(effect->Face().GetChunkSize(id, &toldHere), 0);
+  // The other thread restores the longer state and asks the size, then takes its chunk once
+  // this thread has taken its own.
+  uint32_t toldThere = 0;
+  std::promise<void> asked;
+  std::promise<void> taken;
+  std::thread there([&] {
+    EXPECT_EQ(effect->LoadChunk(longer), 0);
+    EXPECT_EQ(effect->Face().GetChunkSize(id, &toldThere), 0);
+    asked.set_value();
+    taken.get_future().wait();
+    Record record(id, toldThere, 0);
+    EXPECT_EQ(effect->Face().GetChunk(id, record.Header()), 0);
+    EXPECT_EQ(record.Data(), longer);
+    EXPECT_TRUE(record.UntouchedFrom(toldThere));
+  });
+  asked.get_future().wait();
+  EXPECT_EQ(toldThere, longer.size());
+  EXPECT_GT(toldThere, toldHere);
+  EXPECT_LT(toldThere - toldHere, kGuard);
+  Record here(id, toldHere, 0);
+  EXPECT_EQ(effect->Face().GetChunk(id, here.Header()), kIncorrectChunkSize);
+  EXPECT_TRUE(here.UntouchedFrom(0));
+  taken.set_value();
+  there.join();
 }
 
 }  // namespace
