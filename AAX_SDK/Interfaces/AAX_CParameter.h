@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -193,11 +194,10 @@ class AAX_CParameter : public AAX_IParameter {
   // update is forced), never sent again as a request.
   void ApplyHostValue(double normalized) override {
     const T value = mTaper->NormalizedToReal(normalized);
-    if (mForceUpdate || !(value == mValue.Get())) {
+    if (mForceUpdate.exchange(false) || !(value == mValue.Get())) {
       mValue.Set(value);
       if (mAutomationDelegate) mAutomationDelegate->ReportCurrentValue(GetIdentifier(), normalized);
     }
-    mForceUpdate = false;
   }
 
   // A plug-in-side change: asked of the host, or applied at once without a delegate.
@@ -261,7 +261,8 @@ class AAX_CParameter : public AAX_IParameter {
   AAX_ITaperDelegate<T>* mTaper;
   AAX_IDisplayDelegate<T>* mDisplay;
   AAX_IAutomationDelegate* mAutomationDelegate = nullptr;
-  bool mForceUpdate = true;
+  // Set and taken by host value changes, which may come from any of the host's threads.
+  std::atomic<bool> mForceUpdate{true};
   AAX_CParameterValue<T> mValue;
   T mDefaultValue;
 };

@@ -25,6 +25,7 @@ void* HostObject::FaceFor(const Guid& iid) const {
 }
 
 Result HostObject::Query(const Guid& iid, void** out) {
+  const auto lock = mWorld.LockCalls();
   const std::string label = GuidLabel(iid);
   const std::pair<int, int> counts = mWorld.CountCall(mKind, 0, label);
   const ScriptRule* rule = mWorld.script.Match(mKind, 0, label, counts.first, counts.second);
@@ -57,12 +58,14 @@ Result HostObject::Query(const Guid& iid, void** out) {
 }
 
 uint32_t HostObject::AddReference() {
+  const auto lock = mWorld.LockCalls();
   ++mReferences;
   mWorld.transcript.Record({mKind, mInstance, 1, "", mReferences});
   return static_cast<uint32_t>(mReferences);
 }
 
 uint32_t HostObject::ReleaseReference() {
+  const auto lock = mWorld.LockCalls();
   --mReferences;
   if (mReferences < 0) mWorld.NoteOverRelease(Name());
   mWorld.transcript.Record({mKind, mInstance, 2, "", mReferences});
@@ -82,6 +85,7 @@ void HostObject::ReleaseKept() {
 
 Result HostObject::Call(int position, const std::string& arguments, const std::string& label,
                         Answer* answer) {
+  const auto lock = mWorld.LockCalls();
   const std::pair<int, int> counts = mWorld.CountCall(mKind, position, label);
   const ScriptRule* rule = mWorld.script.Match(mKind, position, label, counts.first, counts.second);
   Result result = 0;

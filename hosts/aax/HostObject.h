@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -143,6 +144,10 @@ class HostWorld {
   std::vector<std::string> Unbalanced() const;
   void NoteOverRelease(const std::string& name) { mOverReleases.push_back(name); }
 
+  // Held while a call of the module's is counted, matched and recorded and while a
+  // reference count moves: the module may call the host from several threads at once.
+  std::unique_lock<std::recursive_mutex> LockCalls() { return std::unique_lock<std::recursive_mutex>(mCallLock); }
+
   Transcript transcript;
   Script script;
   std::vector<Message> traces;
@@ -156,6 +161,7 @@ class HostWorld {
   std::map<std::string, int> mCallCounts;
   std::map<const void*, HostObject*> mFaces;
   std::vector<std::string> mOverReleases;
+  std::recursive_mutex mCallLock;
 };
 
 // Arguments as transcript text: integers in decimal, texts quoted, identifiers by label,

@@ -33,6 +33,7 @@ HostAutomationDelegate::HostAutomationDelegate(HostWorld& world) : HostFace(worl
 Result HostAutomationDelegate::AddAutomatedParameter(const char* id) { return CallWith(3, id); }
 Result HostAutomationDelegate::RemoveAutomatedParameter(const char* id) { return CallWith(4, id); }
 Result HostAutomationDelegate::RequestValueChange(const char* id, double normalized) {
+  const auto lock = World().LockCalls();
   requests.emplace_back(id ? id : "", normalized);
   return CallWith(5, id, normalized);
 }

@@ -241,6 +241,27 @@ TEST_F(AaxChunkThreadsTest, ComparisonsBesideChunks) {
       });
 }
 
+// Host value changes (Slope and Mix, moved back and forth) on one thread beside another
+// thread's value changes, and beside restores: each call answers as it would alone.
+TEST_F(AaxChunkThreadsTest, HostValueChangesBesideValueChangesAndRestores) {
+  const auto moveValues = [this](Findings& f) {
+    thread_local int round = 0;
+    const double value = (++round % 2) ? 0.25 : 0.75;
+    for (const char* identifier : {"5", "12"}) {
+      const int32_t result = effect->Face().ApplyHostParameterValue(identifier, value);
+      if (result != 0) f.Add(std::string("ApplyHostParameterValue ") + identifier + ": " + std::to_string(result));
+    }
+  };
+  RunSideBySide(moveValues, moveValues);
+  const std::vector<uint8_t> records[2] = {RestoreRecord(id, states[0]), RestoreRecord(id, states[1])};
+  RunSideBySide(moveValues, [&](Findings& f) {
+    thread_local int round = 0;
+    const auto* header = reinterpret_cast<const ChunkHeader*>(records[++round % 2].data());
+    const int32_t result = effect->Face().SetChunk(id, header);
+    if (result != 0) f.Add("SetChunk " + std::to_string(result));
+  });
+}
+
 // Two saves on two threads, the state restored to a longer one between them: the first
 // save's GetChunk, its record's size field left at 0, stands for the size its own thread was
 // told. It gets nothing written past that size (the failure, with nothing written); the other
