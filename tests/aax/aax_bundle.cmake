@@ -17,12 +17,7 @@ ombrel_add_test(aax_bundle
   LIBS aaxhost_tool
   LINUX_ONLY "${OMBREL_AAX_HOST_ONLY}")
 if(TARGET aax_bundle)
-  target_compile_definitions(aax_bundle PRIVATE
-    "OMBREL_TEST_AAX_BUNDLE=\"${OMBREL_AAX_BUNDLE_PATH}\""
-    "OMBREL_TEST_AAX_MODULE=\"$<TARGET_FILE:OmbrelV2nogpu_aax>\""
-    "OMBREL_STANDIN_FILE_NAME=\"$<TARGET_FILE_NAME:win32standin>\""
-    "OMBREL_TEST_AAX_TOOL=\"$<TARGET_FILE:ombrel-aax-host>\"")
-  add_dependencies(aax_bundle OmbrelV2nogpu_aax ombrel-aax-host)
+  ombrel_aax_bundle_program(aax_bundle "OMBREL_STANDIN_FILE_NAME=\"$<TARGET_FILE_NAME:win32standin>\"")
 endif()
 
 # The AAX host's own parts, without a module.

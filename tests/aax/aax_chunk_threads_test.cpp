@@ -15,15 +15,12 @@
 #include <thread>
 #include <vector>
 
-#include "aax_bundle_support.h"
-#include "hosts/aax/EffectInstance.h"
-#include "state/state_test_support.h"
+#include "aax_effect_fixture.h"
 #include "tests/support/refused_records.h"
 
 namespace {
 
 using aaxhost::ChunkHeader;
-using aaxhost::EffectInstance;
 
 constexpr int32_t kIncorrectChunkSize = -20008;
 constexpr int kRounds = 200;
@@ -77,17 +74,12 @@ struct Findings {
   }
 };
 
-class AaxChunkThreadsTest : public aax_test::AaxBundleTest {
+class AaxChunkThreadsTest : public aax_test::AaxEffectBundleTest {
  protected:
   void SetUp() override {
-    AaxBundleTest::SetUp();
-    ASSERT_FALSE(dataHome.Path().empty());
-    bool definition = false;
-    ASSERT_EQ(StartAndRegister(definition), 0);
-    effect = std::make_unique<EffectInstance>(host, 2);
+    AaxEffectBundleTest::SetUp();
+    if (HasFatalFailure()) return;
     std::string error;
-    ASSERT_TRUE(effect->Create(error)) << error;
-    ASSERT_EQ(effect->Initialize(), 0);
     id = effect->ChunkId();
     states.resize(2);
     // Two states of the same size: "Slope" at 20 and at 80, reached through a restore.
@@ -105,10 +97,6 @@ class AaxChunkThreadsTest : public aax_test::AaxBundleTest {
     std::vector<uint8_t> saved;
     ASSERT_EQ(effect->SaveChunk(saved, error), 0) << error;
     ASSERT_EQ(saved, states[0]);
-  }
-  void TearDown() override {
-    effect.reset();
-    AaxBundleTest::TearDown();
   }
 
   // Runs the two jobs on two threads started together, each kRounds times.
@@ -170,8 +158,6 @@ class AaxChunkThreadsTest : public aax_test::AaxBundleTest {
     if (result != 0 || !IsAState(record.Data())) found.Add("the save failed: " + std::to_string(result));
   }
 
-  state_test::TempDataHome dataHome;
-  std::unique_ptr<EffectInstance> effect;
   uint32_t id = 0;
   std::vector<std::vector<uint8_t>> states;
 };

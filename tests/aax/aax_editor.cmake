@@ -10,13 +10,10 @@ ombrel_add_test(aax_editor
     ${CMAKE_CURRENT_LIST_DIR}/aax_editor_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/aax_bundle_support.cpp
   LIBS aaxhost_tool ombrel::cairo)
-target_compile_definitions(aax_editor PRIVATE
-  "OMBREL_TEST_AAX_BUNDLE=\"${OMBREL_AAX_BUNDLE_PATH}\""
-  "OMBREL_TEST_AAX_MODULE=\"$<TARGET_FILE:OmbrelV2nogpu_aax>\""
-  "OMBREL_TEST_AAX_TOOL=\"$<TARGET_FILE:ombrel-aax-host>\""
+ombrel_aax_bundle_program(aax_editor
   "OMBREL_TEST_VST3_TOOL=\"$<TARGET_FILE:ombrel-vst3-host>\""
   "TEST_OUTPUT_DIR=\"${CMAKE_BINARY_DIR}/test-output/aax_editor\"")
-add_dependencies(aax_editor OmbrelV2nogpu_aax ombrel-aax-host OmbrelV2nogpu_vst3 ombrel-vst3-host)
+add_dependencies(aax_editor OmbrelV2nogpu_vst3 ombrel-vst3-host)
 
 # The AAX host tool against the VST3 host tool: the same renders at the ends of the sample
 # rates the effect runs at.
@@ -25,9 +22,5 @@ ombrel_add_test(aax_host_tools
     ${CMAKE_CURRENT_LIST_DIR}/aax_host_tools_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/aax_bundle_support.cpp
   LIBS aaxhost_tool)
-target_compile_definitions(aax_host_tools PRIVATE
-  "OMBREL_TEST_AAX_BUNDLE=\"${OMBREL_AAX_BUNDLE_PATH}\""
-  "OMBREL_TEST_AAX_MODULE=\"$<TARGET_FILE:OmbrelV2nogpu_aax>\""
-  "OMBREL_TEST_AAX_TOOL=\"$<TARGET_FILE:ombrel-aax-host>\""
-  "OMBREL_TEST_VST3_TOOL=\"$<TARGET_FILE:ombrel-vst3-host>\"")
-add_dependencies(aax_host_tools OmbrelV2nogpu_aax ombrel-aax-host OmbrelV2nogpu_vst3 ombrel-vst3-host)
+ombrel_aax_bundle_program(aax_host_tools "OMBREL_TEST_VST3_TOOL=\"$<TARGET_FILE:ombrel-vst3-host>\"")
+add_dependencies(aax_host_tools OmbrelV2nogpu_vst3 ombrel-vst3-host)

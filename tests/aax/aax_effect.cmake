@@ -13,12 +13,7 @@ ombrel_add_test(aax_effect
   LIBS aaxhost_tool
   LINUX_ONLY "${OMBREL_AAX_HOST_ONLY}")
 if(TARGET aax_effect)
-  target_compile_definitions(aax_effect PRIVATE
-    "OMBREL_TEST_AAX_BUNDLE=\"${OMBREL_AAX_BUNDLE_PATH}\""
-    "OMBREL_TEST_AAX_MODULE=\"$<TARGET_FILE:OmbrelV2nogpu_aax>\""
-    "OMBREL_TEST_AAX_TOOL=\"$<TARGET_FILE:ombrel-aax-host>\""
-    "TEST_OUTPUT_DIR=\"${CMAKE_BINARY_DIR}/test-output/aax_gui\"")
-  add_dependencies(aax_effect OmbrelV2nogpu_aax ombrel-aax-host)
+  ombrel_aax_bundle_program(aax_effect "TEST_OUTPUT_DIR=\"${CMAKE_BINARY_DIR}/test-output/aax_gui\"")
   target_include_directories(aax_effect PRIVATE ${PROJECT_SOURCE_DIR}/tests/plugin)
 endif()
 
@@ -30,10 +25,6 @@ ombrel_add_test(aax_chunk_threads
   LIBS aaxhost_tool
   LINUX_ONLY "${OMBREL_AAX_HOST_ONLY}")
 if(TARGET aax_chunk_threads)
-  target_compile_definitions(aax_chunk_threads PRIVATE
-    "OMBREL_TEST_AAX_BUNDLE=\"${OMBREL_AAX_BUNDLE_PATH}\""
-    "OMBREL_TEST_AAX_MODULE=\"$<TARGET_FILE:OmbrelV2nogpu_aax>\""
-    "OMBREL_TEST_AAX_TOOL=\"$<TARGET_FILE:ombrel-aax-host>\"")
-  add_dependencies(aax_chunk_threads OmbrelV2nogpu_aax ombrel-aax-host)
+  ombrel_aax_bundle_program(aax_chunk_threads)
   target_include_directories(aax_chunk_threads PRIVATE ${PROJECT_SOURCE_DIR}/tests/plugin)
 endif()

@@ -11,10 +11,6 @@ ombrel_add_test(aax_host_faults
   LIBS aaxhost_tool
   LINUX_ONLY "${OMBREL_AAX_HOST_ONLY}")
 if(TARGET aax_host_faults)
-  target_compile_definitions(aax_host_faults PRIVATE
-    "OMBREL_TEST_AAX_BUNDLE=\"${OMBREL_AAX_BUNDLE_PATH}\""
-    "OMBREL_TEST_AAX_MODULE=\"$<TARGET_FILE:OmbrelV2nogpu_aax>\""
-    "OMBREL_TEST_AAX_TOOL=\"$<TARGET_FILE:ombrel-aax-host>\"")
-  add_dependencies(aax_host_faults OmbrelV2nogpu_aax ombrel-aax-host)
+  ombrel_aax_bundle_program(aax_host_faults)
   target_include_directories(aax_host_faults PRIVATE ${PROJECT_SOURCE_DIR}/tests/plugin)
 endif()
