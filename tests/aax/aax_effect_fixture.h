@@ -1,4 +1,4 @@
-// A fixture for one effect inside the built AAX bundle: a data folder of its own, the module
+// Fixtures for the effect inside the built AAX bundle: a data folder of its own, the module
 // started and registered, and one effect instance created and initialised.
 #pragma once
 
@@ -13,13 +13,25 @@
 
 namespace aax_test {
 
-class AaxEffectBundleTest : public AaxBundleTest {
+// The module started and registered, with a data folder of its own.
+class AaxRegisteredBundleTest : public AaxBundleTest {
  protected:
   void SetUp() override {
     AaxBundleTest::SetUp();
     ASSERT_FALSE(dataHome.Path().empty());
     bool definition = false;
     ASSERT_EQ(StartAndRegister(definition), 0);
+  }
+
+  state_test::TempDataHome dataHome;  // the module's data folder, the test's own
+};
+
+// And one effect instance created and initialised.
+class AaxEffectBundleTest : public AaxRegisteredBundleTest {
+ protected:
+  void SetUp() override {
+    AaxRegisteredBundleTest::SetUp();
+    if (HasFatalFailure()) return;
     effect = std::make_unique<aaxhost::EffectInstance>(host, 2);
     std::string error;
     ASSERT_TRUE(effect->Create(error)) << error;
@@ -27,10 +39,9 @@ class AaxEffectBundleTest : public AaxBundleTest {
   }
   void TearDown() override {
     effect.reset();
-    AaxBundleTest::TearDown();
+    AaxRegisteredBundleTest::TearDown();
   }
 
-  state_test::TempDataHome dataHome;  // the module's data folder, the test's own
   std::unique_ptr<aaxhost::EffectInstance> effect;
 };
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "aax_bundle_support.h"
+#include "aax_effect_fixture.h"
 #include "hosts/aax/EffectInstance.h"
 #include "platform/win32/standin_test.h"
 #include "state/state_test_support.h"
@@ -59,17 +59,11 @@ int MeasuredDelay(const std::vector<float>& in, const std::vector<float>& out, i
   return best;
 }
 
-class AaxEffectTest : public aax_test::AaxBundleTest {
+class AaxEffectTest : public aax_test::AaxRegisteredBundleTest {
  protected:
-  void SetUp() override {
-    AaxBundleTest::SetUp();
-    ASSERT_FALSE(dataHome.Path().empty());
-    bool definition = false;
-    ASSERT_EQ(StartAndRegister(definition), 0);
-  }
   void TearDown() override {
     effects.clear();
-    AaxBundleTest::TearDown();
+    AaxRegisteredBundleTest::TearDown();
   }
   EffectInstance& Make(int channels = 2) {
     effects.push_back(std::make_unique<EffectInstance>(host, channels));
@@ -112,7 +106,6 @@ class AaxEffectTest : public aax_test::AaxBundleTest {
   }
   size_t Mark() const { return host.World().transcript.Calls().size(); }
 
-  state_test::TempDataHome dataHome;  // the module's data folder, the test's own
   std::vector<std::unique_ptr<EffectInstance>> effects;
 };
 
