@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/standin_test.h"
 #include "tests/hosts/host_plugin_support.h"
 
 namespace {
 
+using host_test::HeldClock;
 using host_test::RenderOptions;
 using vst3host::AudioBuffer;
 
@@ -59,13 +59,6 @@ INSTANTIATE_TEST_SUITE_P(ModesAndQualities, HostLatency,
                          [](const ::testing::TestParamInfo<LatencyCase>& info) {
                            return std::string(info.param.mode) + "_" + info.param.quality;
                          });
-
-// Held, the stand-in's clock moves only as the host lets time pass: however slowly the
-// machine runs a block, no idle call comes due before the host's next step.
-struct HeldClock {
-  HeldClock() { standin::HoldClock(true); }
-  ~HeldClock() { standin::HoldClock(false); }
-};
 
 // A changed filter mode reaches a host identified by name at its next idle call, with a
 // latency-changed restart; a host the plug-in reports to at once has it without idle time.

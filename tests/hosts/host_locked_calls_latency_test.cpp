@@ -120,7 +120,7 @@ class LockedHostLatency : public ::testing::TestWithParam<LockedCase> {};
 TEST_P(LockedHostLatency, EveryCallCompletesAndTheHostHoldsTheNewLatencyAfterItsNextIdleCalls) {
   const LockedCase& c = GetParam();
   SavedStates();
-  const host_test::HeldClockForLoop clock(c.loop);
+  const host_test::HeldClock clock(host_test::LoopServesIdle(c.loop));
   auto session = StartInLpLow(c.loop);
   ASSERT_TRUE(session);
   vst3host::HostedPlugin& plugin = session->Plugin();
@@ -193,7 +193,7 @@ class ReactivatingHost : public ::testing::TestWithParam<ReactivatingCase> {};
 TEST_P(ReactivatingHost, RebuildsItsProcessingInsideTheRestartAndHoldsTheMeasuredDelay) {
   const ReactivatingCase& c = GetParam();
   SavedStates();
-  const host_test::HeldClockForLoop clock(c.loop);
+  const host_test::HeldClock clock(host_test::LoopServesIdle(c.loop));
   auto session = StartInLpLow(c.loop);
   ASSERT_TRUE(session);
   vst3host::HostedPlugin& plugin = session->Plugin();

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/standin_test.h"
 #include "tests/hosts/host_plugin_support.h"
 
 namespace {
@@ -119,7 +118,7 @@ TEST_P(HostLoopLatency, TheHostHoldsTheMeasuredDelayAndHearsOfItWhereItExpects) 
   const LoopCase& c = GetParam();
   const States states{host_test::SavedStateWith({"Filter Mode=NP", "Quality=Max", "Slope=50"}),
                       host_test::SavedStateWith({"Filter Mode=LP", "Quality=Eco", "Slope=50"})};
-  const host_test::HeldClockForLoop clock(c.host.loop);
+  const host_test::HeldClock clock(host_test::LoopServesIdle(c.host.loop));
   auto session = host_test::StartSession({"Slope=50"}, 2, OptionsFor(c.host));
   ASSERT_TRUE(session);
   vst3host::HostedPlugin& plugin = session->Plugin();
@@ -176,7 +175,7 @@ TEST(HostLoopLatencyAtOpen, AStateLoadedBeforeProcessingStartsIsHeldFromTheStart
   host_test::WriteBytes(path, host_test::SavedStateWith({"Filter Mode=LP", "Quality=Max", "Slope=50"}));
   for (HostLoopMode loop : {HostLoopMode::kNone, HostLoopMode::kRunLoop, HostLoopMode::kPump}) {
     for (const char* name : {"Ardour", ""}) {
-      const host_test::HeldClockForLoop clock(loop);
+      const host_test::HeldClock clock(host_test::LoopServesIdle(loop));
       auto session = host_test::StartSession({}, 2, OptionsFor(HostCase{loop, name}), path);
       ASSERT_TRUE(session);
       EXPECT_TRUE(HostComesToHold(*session, 6144u)) << HostLabel(HostCase{loop, name});
@@ -221,7 +220,7 @@ TEST(HostLoopLatencyAtStart, AHostReadingTheLatencyAfterItsSetUpReadsTheOneInEff
     for (const Project& project : projects) {
       const std::string label = HostLabel(host) + " " + project.mode + " quality " + std::to_string(project.quality);
       // Only the host's loop moves the clock: the plug-in's idle work cannot run in between.
-      standin::HoldClock(true);
+      const host_test::HeldClock clock;
       plugin.Stop();
       std::string error;
       ASSERT_TRUE(plugin.LoadState(project.state, &error)) << label << ": " << error;
@@ -229,7 +228,6 @@ TEST(HostLoopLatencyAtStart, AHostReadingTheLatencyAfterItsSetUpReadsTheOneInEff
       ASSERT_TRUE(plugin.Start(settings, 2, &error)) << label << ": " << error;
       EXPECT_EQ(plugin.HeldLatency(), project.latency) << label;
       plugin.Loop().Wait(100);
-      standin::HoldClock(false);
       EXPECT_FALSE(plugin.Handler().SawRestart(Steinberg::Vst::kLatencyChanged)) << label;
     }
   }

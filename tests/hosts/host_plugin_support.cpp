@@ -101,13 +101,15 @@ vst3host::AudioBuffer RoundedToFloat(const vst3host::AudioBuffer& audio) {
   return rounded;
 }
 
-HeldClockForLoop::HeldClockForLoop(vst3host::HostLoopMode loop) : held_(loop != vst3host::HostLoopMode::kNone) {
+HeldClock::HeldClock(bool hold) : held_(hold) {
   if (held_) standin::HoldClock(true);
 }
 
-HeldClockForLoop::~HeldClockForLoop() {
+HeldClock::~HeldClock() {
   if (held_) standin::HoldClock(false);
 }
+
+bool LoopServesIdle(vst3host::HostLoopMode loop) { return loop != vst3host::HostLoopMode::kNone; }
 
 bool HostComesToHold(vst3host::tool::Session& session, Steinberg::uint32 expected) {
   // A few idle periods: a pending latency reaches a host that serves the plug-in within these.

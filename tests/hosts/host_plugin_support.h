@@ -48,22 +48,24 @@ int64_t MeasuredDelay(vst3host::tool::Session& session);
 // told it (bounded in real time). False when it does not come to hold it.
 bool HostComesToHold(vst3host::tool::Session& session, Steinberg::uint32 expected);
 
-// For a host that serves the plug-in's idle work from its loop (pumped or run), while it
-// lives: the stand-in's clock moves only as the host's loop lets time pass, not with real
-// time. The host's UI thread then takes no time while it works between its idle calls (as
-// for a host whose loop runs from the start), so whether the plug-in's idle thread steps in
-// for it does not depend on how fast the machine is. A host without a loop keeps the clock
-// of real time.
-class HeldClockForLoop {
+// While it lives (and holds), the stand-in's clock moves only as the host lets time pass
+// (its loop's waits), not with real time: the host takes no time while it works between its
+// idle calls, so when an idle call comes due does not depend on how fast the machine is.
+class HeldClock {
  public:
-  explicit HeldClockForLoop(vst3host::HostLoopMode loop);
-  ~HeldClockForLoop();
-  HeldClockForLoop(const HeldClockForLoop&) = delete;
-  HeldClockForLoop& operator=(const HeldClockForLoop&) = delete;
+  explicit HeldClock(bool hold = true);
+  ~HeldClock();
+  HeldClock(const HeldClock&) = delete;
+  HeldClock& operator=(const HeldClock&) = delete;
 
  private:
   bool held_;
 };
+
+// A host that serves the plug-in's idle work from its loop (pumped or run) runs that loop
+// from the start: its tests hold the clock, so whether the plug-in's idle thread steps in
+// for it does not depend on the machine. A host without a loop keeps real time.
+bool LoopServesIdle(vst3host::HostLoopMode loop);
 
 // The input as a 32-bit host hands it over: every sample rounded to float.
 vst3host::AudioBuffer RoundedToFloat(const vst3host::AudioBuffer& audio);
