@@ -292,8 +292,9 @@ void IPluginAAX::DropChunkImage() {
 // written when the room the record states holds it. Never writes more than the record
 // holds: for the image a size field the host set (above 0) is the room of its record and a
 // field left at 0 stands for the size reported to the calling thread (saves on two threads
-// may have been told two sizes); a record too small, a field of 0 on a thread that was told
-// no size, or a negative size field gets nothing.
+// may have been told two sizes) or, on a thread that was told none, the size reported for
+// the image (a host may ask the size on one thread and fetch the chunk on another); a record
+// too small or a negative size field gets nothing.
 AAX_Result IPluginAAX::GetChunk(uint32_t chunkId, AAX_ChunkBlock* chunk) {
   if (chunkId != static_cast<uint32_t>(GetUniqueId())) return AAX_ERROR_INVALID_CHUNK_ID;
   if (!chunk) return AAX_ERROR_NULL_ARGUMENT;
@@ -318,7 +319,7 @@ AAX_Result IPluginAAX::GetChunk(uint32_t chunkId, AAX_ChunkBlock* chunk) {
 
 AAX_Result IPluginAAX::HandOverChunkImage(AAX_ChunkBlock* chunk) {
   const int32_t size = mChunkImage.Size();
-  const int32_t room = chunk->fSize == 0 ? SizeToldToThisThread() : chunk->fSize;
+  const int32_t room = chunk->fSize != 0 ? chunk->fSize : RoomOfRecordStatingNoSize();
   if (room < size) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
   chunk->fSize = size;
   if (size > 0) std::memcpy(chunk->fData, mChunkImage.GetData(), static_cast<size_t>(size));
@@ -337,12 +338,12 @@ void IPluginAAX::RememberSizeTold(int32_t size) {
   mSizesTold.push_back(ToldSize{thread, size});
 }
 
-int32_t IPluginAAX::SizeToldToThisThread() const {
+int32_t IPluginAAX::RoomOfRecordStatingNoSize() const {
   const DWORD thread = GetCurrentThreadId();
   for (const ToldSize& told : mSizesTold) {
     if (told.thread == thread) return told.size;
   }
-  return -1;
+  return mLastChunkSize;
 }
 
 namespace {

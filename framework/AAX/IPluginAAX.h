@@ -105,8 +105,8 @@ class IPluginAAX : public IPluginAPIBase, public IPluginProcessor, public AAX_CI
   void DropChunkImage();
   AAX_Result HandOverChunkImage(AAX_ChunkBlock* chunk);
   void RememberSizeTold(int32_t size);
-  // -1 for a thread that was told none.
-  int32_t SizeToldToThisThread() const;
+  // The size GetChunkSize told the calling thread; for a thread told none, its last answer.
+  int32_t RoomOfRecordStatingNoSize() const;
   // Reads the record's state whole and applies it when it is one; with the chunk lock held.
   AAX_Result ApplyRecordState(const AAX_ChunkBlock* chunk);
 

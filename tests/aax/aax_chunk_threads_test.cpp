@@ -248,6 +248,37 @@ TEST_F(AaxChunkThreadsTest, HostValueChangesBesideValueChangesAndRestores) {
   });
 }
 
+// A host that asks the size on one thread and fetches the chunk on another, its record's
+// size field left at 0: the fetching thread was told no size, so the field stands for the
+// size the effect reported last. The save succeeds and holds what a save on one thread
+// holds, for the restored state and for the state after host value changes; fetched again
+// from a third thread while nothing has changed, it holds the same.
+TEST_F(AaxChunkThreadsTest, ASizeAskedOnOneThreadServesAChunkFetchedOnAnother) {
+  auto fetchOnAnotherThread = [this](uint32_t told) {
+    Record record(id, told, 0);
+    int32_t result = -1;
+    std::thread([&] { result = effect->Face().GetChunk(id, record.Header()); }).join();
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(record.UntouchedFrom(told));
+    return record.Data();
+  };
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "after host value changes" : "the restored state");
+    if (moved) {
+      ASSERT_EQ(effect->Face().ApplyHostParameterValue("5", 0.75), 0);
+      ASSERT_EQ(effect->Face().ApplyHostParameterValue("12", 0.25), 0);
+    }
+    std::vector<uint8_t> oneThread;
+    std::string error;
+    ASSERT_EQ(effect->SaveChunk(oneThread, error), 0) << error;
+    uint32_t told = 0;
+    std::thread([&] { EXPECT_EQ(effect->Face().GetChunkSize(id, &told), 0); }).join();
+    ASSERT_EQ(told, oneThread.size());
+    EXPECT_EQ(fetchOnAnotherThread(told), oneThread);
+    EXPECT_EQ(fetchOnAnotherThread(told), oneThread);
+  }
+}
+
 // Two saves on two threads, the state restored to a longer one between them: the first
 // save's GetChunk, its record's size field left at 0, stands for the size its own thread was
 // told. It gets nothing written past that size (the failure, with nothing written); the other
