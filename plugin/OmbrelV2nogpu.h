@@ -243,8 +243,9 @@ class OmbrelV2nogpu : public OMBREL_WRAPPER_CLASS,
   void React(int paramIdx);
   void ReactToHostParam(int paramIdx, double value);
   void ReactToCommand(int pseudoId);
-  // Before the first block since a reset, the mix starts at its target instead of gliding.
-  void SettleMixBeforeFirstBlock();
+  // Before the first block since a reset, a restored mix starts at its target instead of
+  // gliding; so does any later change of it until that block.
+  void SettleMixBeforeFirstBlock(plugfw::ParamChangeSource source);
   // Where the mix glides to: "Mix", or the dry signal while "ByPass" is on.
   double MixTarget() const;
   void ApplyGuiScale();
@@ -301,6 +302,10 @@ class OmbrelV2nogpu : public OMBREL_WRAPPER_CLASS,
   // No block has run since construction or the last reset: a state or preset restored now
   // starts settled at its values, as a host opening a project expects.
   bool mNoBlockSinceReset = true;
+  // A restore has settled the mix and no block has run since: until one does, the mix
+  // starts at its target whatever changes it, as with those values in the state.
+  // Written under mBlockLock; a change that finds it clear takes no lock.
+  std::atomic<bool> mMixSettledSinceRestore{false};
   DryDelayLine mDryDelay[2];
   std::unique_ptr<TiltFirFilter> mFir;
   MultiModeFilter mIir[2];

@@ -83,7 +83,10 @@ void OmbrelV2nogpu::ProcessBlock(double** inputs, double** outputs, int nFrames)
   const int nIn = CountConnectedChannels(plugfw::kInputDirection);
   const int nOut = CountConnectedChannels(plugfw::kOutputDirection);
   ProcessAudio(inputs, outputs, nFrames, nIn, nOut);
-  if (nFrames > 0) mNoBlockSinceReset = false;
+  if (nFrames > 0) {
+    mNoBlockSinceReset = false;
+    mMixSettledSinceRestore.store(false, kRelaxed);
+  }
 
   if (nFrames <= 0 || mRefreshIntervalSamples <= 0) return;
   mRefreshCounter += nFrames;

@@ -34,16 +34,22 @@ void OmbrelV2nogpu::OnParamChange(int paramIdx, plugfw::ParamChangeSource source
   if (source > plugfw::kParamChangeUI) return;
   if (source == plugfw::kParamChangeHost && !TakesHostParamChange(paramIdx)) return;
   React(paramIdx);
-  if (source == plugfw::kParamChangePreset && (paramIdx == kMix || paramIdx == kBypass)) {
-    SettleMixBeforeFirstBlock();
-  }
+  if (paramIdx == kMix || paramIdx == kBypass) SettleMixBeforeFirstBlock(source);
   LatencyStep();
 }
 
-// A state restored while audio runs glides to its mix as a parameter change does.
-void OmbrelV2nogpu::SettleMixBeforeFirstBlock() {
+// A state restored while audio runs glides to its mix as a parameter change does. One
+// restored before the first block starts there settled, and a host that then sets the mix
+// before that block (its automation at the start of a render after a project load) has it
+// start settled at the value it set, as a project holding that value would: nothing has
+// sounded since the restore to glide from. A fresh instance that was never restored still
+// starts dry and glides to its mix.
+void OmbrelV2nogpu::SettleMixBeforeFirstBlock(plugfw::ParamChangeSource source) {
+  const bool restore = source == plugfw::kParamChangePreset;
+  if (!restore && !mMixSettledSinceRestore.load(kRelaxed)) return;
   plugfw::MutexLock lock(&mBlockLock);
-  if (!mNoBlockSinceReset) return;
+  if (restore && mNoBlockSinceReset) mMixSettledSinceRestore.store(true, kRelaxed);
+  if (!mMixSettledSinceRestore.load(kRelaxed)) return;
   mMixState = MixTarget();
 }
 

@@ -134,6 +134,37 @@ TEST(HostRestoreSettled, AStateRestoredBeforeProcessingSoundsAsTheSavingInstance
   }
 }
 
+// A host that opens a project and then, before the first block, sets the mix (its
+// automation at the start of a render) hears the project as if it held that value: the
+// render starts settled there, whether the host restores before or after its set-up.
+TEST(HostRestoreSettled, AMixSetAfterARestoreBeforeTheFirstBlockStartsSettled) {
+  const AudioBuffer input = host_test::MakeNoise(2, kFrames, kRate, 0.25, 7);
+  SavedState project;
+  ASSERT_TRUE(SaveSettled({"Filter Mode=NP", "Slope=80"}, input, &project));
+  SavedState holdingTheMix;
+  ASSERT_TRUE(SaveSettled({"Filter Mode=NP", "Slope=80", "Mix=30"}, input, &holdingTheMix));
+  for (const bool restoreFirst : {true, false}) {
+    SCOPED_TRACE(restoreFirst ? "state, then set-up" : "set-up, then state");
+    auto plugin = FreshPlugin();
+    ASSERT_TRUE(plugin);
+    std::string error;
+    if (restoreFirst) {
+      ASSERT_TRUE(plugin->LoadState(project.state, &error)) << error;
+    }
+    ASSERT_TRUE(plugin->Start(Settings(kRate), 2, &error)) << error;
+    if (!restoreFirst) {
+      ASSERT_TRUE(plugin->LoadState(project.state, &error)) << error;
+    }
+    const vst3host::ParameterInfo* mix = plugin->FindParameter("Mix");
+    ASSERT_NE(mix, nullptr);
+    Renderer renderer(*plugin);
+    ASSERT_TRUE(renderer.Flush({{mix->id, 0.3}}, &error)) << error;
+    AudioBuffer output;
+    ASSERT_TRUE(renderer.Render(input, {}, &output, nullptr, &error)) << error;
+    EXPECT_LT(host_test::MaxDifference(output, holdingTheMix.settled, 0, 0, input.Frames()), 1e-6);
+  }
+}
+
 TEST(HostRestoreSettled, AStateRestoredWhileAudioRunsGlidesToItsMix) {
   const AudioBuffer input = host_test::MakeNoise(2, kFrames, kRate, 0.25, 6);
   SavedState saved;

@@ -67,6 +67,49 @@ TEST(EffectChain, MixStartsDryAndGlidesWithin50ms) {
   EXPECT_NEAR(rig->GetMixState(), MixAt(9599, 0.0, 0.3), 1e-12);
 }
 
+// Where the mix starts when values reach the effect before its first block: a restored
+// state starts settled, and so does every later change of "Mix" or "ByPass" until that
+// block, from any source (a host's automation at the start of a render after a project
+// load), as a state holding those values would. Without a restore, or once audio has run,
+// the mix glides from where it was.
+TEST(EffectChain, WhereTheMixStartsAfterValuesGivenBeforeTheFirstBlock) {
+  enum Step { kRestoreFull, kHostMix30, kEditorMix30, kHostByPassOn, kOneBlock, kReset };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    double from;  // the mix before the first sample after the steps
+    double to;
+  };
+  const Case cases[] = {
+      {"a host change after a restore", {kRestoreFull, kHostMix30}, 0.3, 0.3},
+      {"the editor's change after a restore", {kRestoreFull, kEditorMix30}, 0.3, 0.3},
+      {"a restore, a reset, then a host change", {kRestoreFull, kReset, kHostMix30}, 0.3, 0.3},
+      {"a reset, a restore, then a host change", {kReset, kRestoreFull, kHostMix30}, 0.3, 0.3},
+      {"ByPass on after a restore", {kRestoreFull, kHostByPassOn}, 0.0, 0.0},
+      {"a host change to a fresh instance", {kHostMix30}, 0.0, 0.3},
+      {"a host change after a restore and a block", {kRestoreFull, kOneBlock, kHostMix30}, 1.0, 0.3},
+      {"a host change after a restore, a block and a reset", {kRestoreFull, kOneBlock, kReset, kHostMix30}, 1.0, 0.3},
+  };
+  const Stereo sample = NoisePair(1, 0.3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EffectRig rig;
+    SetZeroDelayTilt(rig, 0.0);
+    for (Step step : c.steps) {
+      switch (step) {
+        case kRestoreFull: rig.Set(P::kMix, 100.0, plugfw::kParamChangePreset); break;
+        case kHostMix30: rig.Set(P::kMix, 30.0, plugfw::kParamChangeHost); break;
+        case kEditorMix30: rig.Set(P::kMix, 30.0, plugfw::kParamChangeUI); break;
+        case kHostByPassOn: rig.Set(P::kBypass, 1, plugfw::kParamChangeHost); break;
+        case kOneBlock: rig.Process(NoisePair(effect_test::kHostBlock, 0.3)); break;
+        case kReset: rig->SetupProcessing(kFs, effect_test::kHostBlock); break;
+      }
+    }
+    rig.Process(sample);
+    EXPECT_DOUBLE_EQ(rig->GetMixState(), MixAt(0, c.from, c.to));
+  }
+}
+
 TEST(EffectChain, ByPassGlidesToDryWhileTheFiltersRun) {
   EffectRig rig;
   SetZeroDelayTilt(rig, 100.0);
