@@ -55,6 +55,16 @@ struct CommandLine {
   int channels = 2;                 // the channels of an instance made without an input file
 };
 
+// How a command hands its --set values to the plug-in.
+enum class SetValues {
+  // As a host sets them: the values a host cannot automate through the plug-in's state, the
+  // others as the host's parameter changes.
+  kAsHostChanges,
+  // As a host's project load gives them: every one in the plug-in's state, restored before
+  // processing, so processing starts settled at each of them.
+  kAsProjectLoad,
+};
+
 struct CommandShape {
   std::string name;
   size_t minFiles = 0;

@@ -63,7 +63,9 @@ options:
                           value ("Slope=75"), one of its value texts ("Filter Mode=NP")
                           or a list's step from 0 ("Filter Mode=1" is NP);
                           parameters a host cannot automate (e.g. "Quality") are set
-                          through the plug-in's state; repeatable
+                          through the plug-in's state, and for render every value is,
+                          restored as a project load, so it starts at each of them;
+                          repeatable
   --auto "NAME@SECONDS=VALUE"
                           an automation point at a time in the input (render); repeatable
   --rate HZ               processing sample rate, 8000 to 384000 (default: the input

@@ -170,7 +170,8 @@ int RunRender(const CommandLine& line, std::ostream& out, std::ostream& err) {
     return Fail(err, hostcli::UnsupportedRateMessage(line.files[0], input.sampleRate));
   }
   Session session;
-  if (!session.Open(line, &error)) return FailOpen(session, err, error);
+  // A render starts at every value given, as after a host's project load.
+  if (!session.Open(line, &error, nullptr, hostcli::SetValues::kAsProjectLoad)) return FailOpen(session, err, error);
   std::vector<AutomationPoint> points;
   if (!ResolvePoints(line, session.Plugin(), input, &points, &error)) {
     err << "ombrel-vst3-host: " << error << "\n";

@@ -61,7 +61,7 @@ bool RenderCase(const CommandLine& line, const std::shared_ptr<PluginModule>& mo
   if (demoCase.quality) caseLine.sets.push_back("Quality=" + std::string(demoCase.quality));
   caseLine.sets.push_back("Slope=" + std::to_string(demoCase.slopePercent));
   Session session;
-  if (!session.Open(caseLine, error, module)) {
+  if (!session.Open(caseLine, error, module, hostcli::SetValues::kAsProjectLoad)) {
     *badArgument = session.BadArgument();
     return false;
   }

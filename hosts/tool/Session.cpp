@@ -23,8 +23,6 @@ constexpr double kValueTolerance = 1e-6;
 
 std::string DefaultBundlePath() { return OMBREL_VST3_BUNDLE; }
 
-bool GoesThroughState(const ParameterInfo& parameter) { return !parameter.CanAutomate() && !parameter.IsBypass(); }
-
 std::string DescribeValues(const std::vector<ResolvedValue>& values) {
   std::string text;
   for (const ResolvedValue& v : values) {
@@ -34,7 +32,9 @@ std::string DescribeValues(const std::vector<ResolvedValue>& values) {
   return text;
 }
 
-bool Session::Open(const CommandLine& line, std::string* error, std::shared_ptr<PluginModule> module) {
+bool Session::Open(const CommandLine& line, std::string* error, std::shared_ptr<PluginModule> module,
+                   hostcli::SetValues setValues) {
+  setValues_ = setValues;
   module_ =
       module ? std::move(module) : PluginModule::Load(line.bundle.empty() ? DefaultBundlePath() : line.bundle, error);
   if (!module_) return false;
@@ -96,7 +96,7 @@ bool Session::ResolveSettings(const std::vector<std::string>& sets, std::string*
 bool Session::ApplyThroughState(std::string* error) {
   std::vector<StateValue> stateValues;
   for (const ResolvedValue& v : values_) {
-    if (GoesThroughState(*v.parameter)) stateValues.push_back(StateValue{v.parameter->title, v.plain});
+    if (ThroughState(*v.parameter)) stateValues.push_back(StateValue{v.parameter->title, v.plain});
   }
   if (stateValues.empty()) return true;
   std::vector<char> state;
@@ -105,13 +105,20 @@ bool Session::ApplyThroughState(std::string* error) {
     return false;
   }
   for (const ResolvedValue& v : values_) {
-    if (!GoesThroughState(*v.parameter)) continue;
+    if (!ThroughState(*v.parameter)) continue;
     if (std::fabs(plugin_->CurrentNormalized(v.parameter->id) - v.normalized) > kValueTolerance) {
       *error = "the plug-in did not take " + v.parameter->title + " = " + v.text + " from its state";
       return false;
     }
   }
   return true;
+}
+
+// The host's bypass is no value of the plug-in's state: it reaches the plug-in through
+// processing either way.
+bool Session::ThroughState(const ParameterInfo& parameter) const {
+  if (parameter.IsBypass()) return false;
+  return setValues_ == hostcli::SetValues::kAsProjectLoad || !parameter.CanAutomate();
 }
 
 bool Session::Start(const ProcessSettings& settings, int channels, std::string* error) {
@@ -121,7 +128,7 @@ bool Session::Start(const ProcessSettings& settings, int channels, std::string* 
   const ParameterInfo* bypass = plugin_->BypassParameter();
   if (stateRestored_ && bypass) changes.push_back(ParameterChange{bypass->id, plugin_->CurrentNormalized(bypass->id)});
   for (const ResolvedValue& v : values_) {
-    if (!GoesThroughState(*v.parameter)) changes.push_back(ParameterChange{v.parameter->id, v.normalized});
+    if (!ThroughState(*v.parameter)) changes.push_back(ParameterChange{v.parameter->id, v.normalized});
   }
   if (!changes.empty() && !renderer_->Flush(changes, error)) return false;
   plugin_->Loop().Wait(kSettleMilliseconds);

@@ -20,8 +20,10 @@ std::string DefaultBundlePath();
 class Session {
  public:
   // Loads the module (or shares `module`), creates the plug-in, restores --state and
-  // applies the --set values that go through the state.
-  bool Open(const CommandLine& line, std::string* error, std::shared_ptr<PluginModule> module = nullptr);
+  // applies the --set values that go through the state: those a host cannot automate, or
+  // as a project load every one but the host's bypass.
+  bool Open(const CommandLine& line, std::string* error, std::shared_ptr<PluginModule> module = nullptr,
+            hostcli::SetValues setValues = hostcli::SetValues::kAsHostChanges);
   // Starts processing, hands the remaining --set values to the plug-in (and, after a
   // restored state, its bypass value, which only processing carries to the processor)
   // and lets the host's idle work run, so a changed latency has been reported.
@@ -40,6 +42,9 @@ class Session {
   bool RestoreStateFile(const std::string& path, std::string* error);
   bool ResolveSettings(const std::vector<std::string>& sets, std::string* error);
   bool ApplyThroughState(std::string* error);
+  // Whether a --set value reaches the plug-in through its state rather than as a parameter
+  // change.
+  bool ThroughState(const ParameterInfo& parameter) const;
 
   std::shared_ptr<PluginModule> module_;
   std::unique_ptr<HostedPlugin> plugin_;
@@ -47,10 +52,8 @@ class Session {
   std::vector<ResolvedValue> values_;
   bool badArgument_ = false;
   bool stateRestored_ = false;
+  hostcli::SetValues setValues_ = hostcli::SetValues::kAsHostChanges;
 };
-
-// Whether a value reaches the plug-in through its state rather than as automation.
-bool GoesThroughState(const ParameterInfo& parameter);
 
 // "  Title = text" lines for the values.
 std::string DescribeValues(const std::vector<ResolvedValue>& values);

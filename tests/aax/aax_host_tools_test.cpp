@@ -1,7 +1,8 @@
 // The AAX host tool against the VST3 host tool on the same input: at the lowest and highest
 // sample rates the effect runs at, both process a file at its rate and write the same
-// output, sample for sample once each is aligned by the latency its wrapper reported; both
-// take and refuse the same parameter values and open the editor's window at the same DPI.
+// output, sample for sample once each is aligned by the latency its wrapper reported; a
+// render starts at every value given, as a host's project load gives; both take and refuse
+// the same parameter values and open the editor's window at the same DPI.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -20,6 +21,8 @@ namespace {
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
+constexpr double kTwoPi = 6.283185307179586;
+
 // The number after `label` in the output; -1 when it is not there.
 int64_t NumberAfter(const std::string& output, const std::string& label) {
   const size_t at = output.find(label);
@@ -30,6 +33,7 @@ struct RenderCase {
   const char* name;
   double rate;
   std::vector<std::string> sets;
+  double seconds = 0.25;  // long enough for every filter's latency
 };
 
 void PrintTo(const RenderCase& c, std::ostream* out) { *out << c.name; }
@@ -50,72 +54,133 @@ class ToolsFolder : public ::testing::Test {
   std::string folder;
 };
 
+// One tool: its name, and the label its render output puts before the latency it reported.
+struct Tool {
+  std::string path;
+  std::string latencyLabel;
+};
+
+const Tool kVst3Tool{OMBREL_TEST_VST3_TOOL, "Latency:  "};
+const Tool kAaxTool{OMBREL_TEST_AAX_TOOL, "reported "};
+
+struct Rendered {
+  vst3host::AudioBuffer audio;
+  int64_t latency = -1;
+};
+
 class AaxAndVst3Tools : public ToolsFolder, public ::testing::WithParamInterface<RenderCase> {
  protected:
-  // Renders the input through a tool; the latency it reported, or -1 when it failed.
-  int64_t Render(const std::string& tool, const std::string& in, const std::string& out,
-                 const std::string& latencyLabel) {
-    std::string command = Quoted(tool) + " render " + Quoted(in) + " " + Quoted(out);
-    for (const std::string& set : GetParam().sets) command += " --set " + Quoted(set);
+  // A tone with noise in both channels at the case's rate, written to in.wav.
+  void WriteInput() {
+    const RenderCase& c = GetParam();
+    in = folder + "/in.wav";
+    frames = static_cast<int64_t>(c.rate * c.seconds);
+    vst3host::AudioBuffer input(2, frames, c.rate);
+    std::mt19937 random(59);
+    std::uniform_real_distribution<double> noise(-0.15, 0.15);
+    for (auto& channel : input.channels) {
+      for (size_t i = 0; i < channel.size(); ++i) {
+        const double tone = 0.3 * std::sin(kTwoPi * 440.0 * static_cast<double>(i) / c.rate);
+        channel[i] = static_cast<float>(tone + noise(random));
+      }
+    }
+    std::string error;
+    ASSERT_TRUE(vst3host::WriteWavFile(in, input, vst3host::SampleFormat::kFloat32, &error)) << error;
+  }
+
+  // Renders the input through a tool with the arguments after the file names.
+  Rendered Render(const Tool& tool, const std::string& out, const std::string& arguments) {
+    Rendered rendered;
+    const std::string command = Quoted(tool.path) + " render " + Quoted(in) + " " + Quoted(out) + arguments;
     int status = -1;
     const std::string output = aax_test::RunCommand(command + " 2>&1", status);
     EXPECT_EQ(status, 0) << output;
-    return status == 0 ? NumberAfter(output, latencyLabel) : -1;
+    if (status != 0) return rendered;
+    rendered.latency = NumberAfter(output, tool.latencyLabel);
+    std::string error;
+    EXPECT_TRUE(vst3host::ReadAudioFile(out, &rendered.audio, &error)) << error;
+    EXPECT_EQ(rendered.audio.sampleRate, GetParam().rate);
+    EXPECT_EQ(rendered.audio.Frames(), frames);
+    return rendered;
   }
+
+  std::string SetArguments() const {
+    std::string arguments;
+    for (const std::string& set : GetParam().sets) arguments += " --set " + Quoted(set);
+    return arguments;
+  }
+
+  // The two renders, each aligned by the latency it reported, must be equal sample for sample.
+  void ExpectTheSame(const Rendered& a, const Rendered& b) {
+    ASSERT_GE(a.latency, 0);
+    ASSERT_GE(b.latency, 0);
+    EXPECT_EQ(a.latency, b.latency);
+    ASSERT_EQ(a.audio.ChannelCount(), b.audio.ChannelCount());
+    const int64_t compared = frames - std::max(a.latency, b.latency);
+    ASSERT_GT(compared, frames / 2);
+    int64_t differing = 0;
+    int64_t first = -1;
+    double largest = 0.0;
+    for (int ch = 0; ch < a.audio.ChannelCount(); ++ch) {
+      for (int64_t i = 0; i < compared; ++i) {
+        const double x = a.audio.channels[ch][static_cast<size_t>(i + a.latency)];
+        const double y = b.audio.channels[ch][static_cast<size_t>(i + b.latency)];
+        if (x == y) continue;
+        ++differing;
+        if (first < 0 || i < first) first = i;
+        largest = std::max(largest, std::fabs(x - y));
+      }
+    }
+    EXPECT_EQ(differing, 0) << "from frame " << first << ", largest difference " << largest;
+  }
+
+  std::string in;
+  int64_t frames = 0;
 };
 
 TEST_P(AaxAndVst3Tools, RenderTheSameAtTheFilesRate) {
-  const RenderCase& c = GetParam();
-  const std::string in = folder + "/in.wav";
-  const std::string vst3Out = folder + "/vst3.wav";
-  const std::string aaxOut = folder + "/aax.wav";
-  // A quarter of a second of noise: long enough for every filter's latency.
-  const int64_t frames = static_cast<int64_t>(c.rate / 4);
-  vst3host::AudioBuffer input(2, frames, c.rate);
-  std::mt19937 random(59);
-  std::uniform_real_distribution<double> noise(-0.25, 0.25);
-  for (auto& channel : input.channels) {
-    for (double& sample : channel) sample = static_cast<float>(noise(random));
-  }
-  std::string error;
-  ASSERT_TRUE(vst3host::WriteWavFile(in, input, vst3host::SampleFormat::kFloat32, &error)) << error;
-  const int64_t vst3Latency = Render(OMBREL_TEST_VST3_TOOL, in, vst3Out, "Latency:  ");
-  const int64_t aaxLatency = Render(OMBREL_TEST_AAX_TOOL, in, aaxOut, "reported ");
-  ASSERT_GE(vst3Latency, 0);
-  ASSERT_GE(aaxLatency, 0);
-  vst3host::AudioBuffer vst3;
-  vst3host::AudioBuffer aax;
-  ASSERT_TRUE(vst3host::ReadAudioFile(vst3Out, &vst3, &error)) << error;
-  ASSERT_TRUE(vst3host::ReadAudioFile(aaxOut, &aax, &error)) << error;
-  EXPECT_EQ(aax.sampleRate, c.rate);
-  EXPECT_EQ(vst3.sampleRate, c.rate);
-  ASSERT_EQ(aax.ChannelCount(), vst3.ChannelCount());
-  ASSERT_EQ(aax.Frames(), frames);
-  ASSERT_EQ(vst3.Frames(), frames);
-  EXPECT_EQ(aaxLatency, vst3Latency);
-  const int64_t compared = frames - std::max(aaxLatency, vst3Latency);
-  ASSERT_GT(compared, frames / 2);
-  int64_t differing = 0;
-  double largest = 0.0;
-  for (int ch = 0; ch < aax.ChannelCount(); ++ch) {
-    for (int64_t i = 0; i < compared; ++i) {
-      const double a = aax.channels[ch][static_cast<size_t>(i + aaxLatency)];
-      const double v = vst3.channels[ch][static_cast<size_t>(i + vst3Latency)];
-      if (a != v) ++differing;
-      largest = std::max(largest, std::fabs(a - v));
-    }
-  }
-  EXPECT_EQ(differing, 0) << "largest difference " << largest;
+  WriteInput();
+  ExpectTheSame(Render(kVst3Tool, folder + "/vst3.wav", SetArguments()),
+                Render(kAaxTool, folder + "/aax.wav", SetArguments()));
 }
 
-// Every case tilts: a flat setting passes the input through unchanged at any rate. The last
-// gives its list values by their steps.
+// Each tool's render with the values starts where a render of a project holding them does:
+// the state the same tool saved with those values, restored.
+TEST_P(AaxAndVst3Tools, ARenderStartsAtTheValuesGivenAsAProjectLoadDoes) {
+  WriteInput();
+  for (const Tool& tool : {kVst3Tool, kAaxTool}) {
+    SCOPED_TRACE(tool.path);
+    const std::string project = folder + "/project.state";
+    int status = -1;
+    const std::string saved = aax_test::RunCommand(
+        Quoted(tool.path) + " save " + Quoted(project) + SetArguments() + " --rate " +
+            std::to_string(static_cast<int>(GetParam().rate)) + " 2>&1",
+        status);
+    ASSERT_EQ(status, 0) << saved;
+    ExpectTheSame(Render(tool, folder + "/given.wav", SetArguments()),
+                  Render(tool, folder + "/project.wav", " --state " + Quoted(project)));
+  }
+}
+
+// Every case tilts: a flat setting passes the input through unchanged at any rate. One
+// gives its list values by their steps. The one-second cases set "Quality", which goes
+// through the plug-in's state, beside "Mix" and other values a host automates.
 INSTANTIATE_TEST_SUITE_P(
     Rates, AaxAndVst3Tools,
     ::testing::Values(RenderCase{"lp_8000", 8000.0, {"Slope=75"}}, RenderCase{"lp_384000", 384000.0, {"Slope=75"}},
                       RenderCase{"zd_8000", 8000.0, {"Filter Mode=ZD", "Slope=75", "Center Frequency=3000"}},
                       RenderCase{"np_384000", 384000.0, {"Filter Mode=NP", "Quality=Medium", "Slope=20"}},
-                      RenderCase{"np_by_steps_48000", 48000.0, {"Filter Mode=1", "Quality=2", "Slope=20"}}),
+                      RenderCase{"np_by_steps_48000", 48000.0, {"Filter Mode=1", "Quality=2", "Slope=20"}},
+                      RenderCase{"zd_low_mix_48000", 48000.0, {"Filter Mode=ZD", "Quality=Low", "Mix=60"}, 1.0},
+                      RenderCase{"zd_eco_mix_gain_48000", 48000.0,
+                                 {"Filter Mode=ZD", "Quality=Eco", "Mix=40", "Gain=-3"}, 1.0},
+                      RenderCase{"np_high_mix_48000", 48000.0,
+                                 {"Filter Mode=NP", "Quality=High", "Slope=20", "Mix=70"}, 1.0},
+                      RenderCase{"lp_max_mix_48000", 48000.0,
+                                 {"Filter Mode=LP", "Quality=Max", "Slope=75", "Mix=30"}, 1.0},
+                      RenderCase{"zd_mix_48000", 48000.0, {"Filter Mode=ZD", "Slope=100", "Mix=60"}, 1.0},
+                      RenderCase{"lp_mix_bypass_48000", 48000.0,
+                                 {"Slope=33.3333333", "Mix=12.345678912", "ByPass=On", "Center Frequency=440"}, 1.0}),
     [](const ::testing::TestParamInfo<RenderCase>& info) { return std::string(info.param.name); });
 
 struct ToolRun {

@@ -93,8 +93,10 @@ class Session {
   Session(const CommandOptions& options, std::ostream& errors) : mOptions(options), mErrors(errors) {}
   ~Session() { Close(); }
 
-  // The instance runs at the rate given (its host's processing rate).
-  bool Open(int channels, double sampleRate) {
+  // The instance runs at the rate given (its host's processing rate); the --set values
+  // reach it as `setValues` says.
+  bool Open(int channels, double sampleRate, hostcli::SetValues setValues = hostcli::SetValues::kAsHostChanges) {
+    mSetValues = setValues;
     for (const std::string& rule : mOptions.script) {
       if (!mHost.World().script.Add(rule)) return Fail("not a script rule: " + rule);
     }
@@ -236,10 +238,15 @@ class Session {
 
   // Automatable values are applied as a host applies automation; the others reach the
   // effect as a restored project does: rewritten in its state chunk, which is loaded back
-  // (the effect takes them from no host change). A parameter given twice takes its last value.
+  // (the effect takes them from no host change). As a project load, every value but the
+  // host's bypass (no value of the chunk) goes through the chunk. A parameter given twice
+  // takes its last value.
   bool ApplySettings() {
     std::vector<hoststate::StateValue> throughState;
     std::vector<std::pair<std::string, double>> expected;  // identifier, normalized value
+    HostString bypass;
+    mInstance->Face().GetBypassParameterId(&bypass);
+    const bool projectLoad = mSetValues == hostcli::SetValues::kAsProjectLoad;
     for (const std::string& text : mOptions.sets) {
       std::string name;
       std::string value;
@@ -251,7 +258,7 @@ class Session {
       if (!Resolve(name, value, id, normalized, reason, &plain)) return Fail(reason);
       bool automatable = false;
       mInstance->Face().IsParameterAutomatable(id.c_str(), &automatable);
-      if (automatable) {
+      if (automatable && !(projectLoad && id != bypass.Text() && std::isfinite(plain))) {
         mInstance->Automate(id, normalized);
         continue;
       }
@@ -292,6 +299,7 @@ class Session {
   Host mHost;
   std::unique_ptr<EffectInstance> mInstance;
   std::vector<std::string> mUnbalanced;
+  hostcli::SetValues mSetValues = hostcli::SetValues::kAsHostChanges;
   bool mStarted = false;
   bool mShutDown = false;
   bool mBalanced = false;
@@ -412,7 +420,10 @@ int RunRenderCommand(const CommandOptions& options, std::ostream& out, std::ostr
     return kExitUsage;
   }
   Session session(options, errors);
-  if (!session.Open(input.ChannelCount(), input.sampleRate)) return Finish(session, out, kExitUsage);
+  // A render starts at every value given, as after a host's project load.
+  if (!session.Open(input.ChannelCount(), input.sampleRate, hostcli::SetValues::kAsProjectLoad)) {
+    return Finish(session, out, kExitUsage);
+  }
   EffectInstance& effect = session.Effect();
   std::vector<AutomationPoint> points;
   if (!ResolvePoints(session, options, input.sampleRate, input.Frames(), points)) {
