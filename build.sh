@@ -21,18 +21,46 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w6
                   wine wine64 dpkg-dev meson python3 make xz-utils libcairo2-dev libpixman-1-dev
                   libpng-dev libfreetype-dev zlib1g-dev googletest xvfb)
 
-install_missing() {
-  local missing=() wanted=("${PACKAGES[@]}")
-  windows_enabled && wanted+=("${WINDOWS_PACKAGES[@]}")
-  for p in "${wanted[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+# Builds in other checkouts may install at the same time: they take turns (flock on one file
+# of this machine), and one that waited installs only what is still missing. apt-get update
+# fails at once on another one's lists lock; apt-get install waits for dpkg's lock, which
+# programs other than our builds take too.
+APT_LOCK=/run/lock/ombrel-apt
+[ -d /run/lock ] || APT_LOCK=/tmp/ombrel-apt.lock
+
+missing_packages() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
   done
+}
+
+install_missing() {
+  local missing wanted=("${PACKAGES[@]}") lock
+  windows_enabled && wanted+=("${WINDOWS_PACKAGES[@]}")
+  mapfile -t missing < <(missing_packages "${wanted[@]}")
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}"
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Made open to every user, so a build as another user can take it too; one that cannot
+  # open it installs without taking turns.
+  if { (umask 000 && exec 3>>"$APT_LOCK") && exec {lock}>>"$APT_LOCK"; } 2>/dev/null; then
+    if ! flock -n "$lock"; then
+      echo "Waiting for another build's package installation"
+      flock "$lock"
+    fi
+  else
+    echo "Cannot open $APT_LOCK; installing without waiting for other builds"
+  fi
+  mapfile -t missing < <(missing_packages "${wanted[@]}")
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -o DPkg::Lock::Timeout=600 -y -qq \
+      --no-install-recommends "${missing[@]}"
+  fi
+  [ -n "${lock:-}" ] && exec {lock}>&-
+  return 0
 }
 
 # Tests that check numbers in text under a decimal-comma locale need one installed.

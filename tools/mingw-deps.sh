@@ -9,8 +9,12 @@
 # and the last line printed is that prefix. A cached prefix needs no network.
 #
 # apt-get source needs deb-src entries: they are derived from the machine's configured Debian
-# sources into a private apt configuration under the cache; the system's settings are
-# never changed.
+# sources into a private apt configuration in the build's work folder under the cache; the
+# system's settings are never changed.
+#
+# Builds of one key take turns (flock on a file beside the prefix): a run that finds one in
+# progress waits for it and uses its prefix; a prefix without .complete is a killed build's
+# and is built again.
 set -Eeuo pipefail
 
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -46,8 +50,23 @@ if [ -f "$PREFIX/.complete" ]; then
   exit 0
 fi
 
+# The lock goes with the descriptor, so with its holder: a killed build leaves none (nor do
+# the build's own processes, which hold it too until they end). The file stays: removing it
+# would let a waiting run lock a file the next one no longer sees.
+mkdir -p "$CACHE_ROOT"
+exec 9>"$CACHE_ROOT/lock-$KEY"
+if ! flock -n 9; then
+  log "waiting for another build of $PREFIX"
+  flock 9
+fi
+if [ -f "$PREFIX/.complete" ]; then
+  echo "$PREFIX"
+  exit 0
+fi
+
+# Each build has its own apt lists: builds of other keys may run at the same time.
 WORK="$CACHE_ROOT/work-$KEY"
-APT_DIR="$CACHE_ROOT/apt"
+APT_DIR="$WORK/apt"
 rm -rf "$WORK" "$PREFIX"
 mkdir -p "$WORK" "$PREFIX" "$APT_DIR"/{sources.list.d,lists/partial,cache/archives/partial}
 
