@@ -42,7 +42,8 @@ install_missing() {
   [ ${#missing[@]} -eq 0 ] && return 0
   # Made open to every user, so a build as another user can take it too; one that cannot
   # open it installs without taking turns.
-  if { (umask 000 && exec 3>>"$APT_LOCK") && exec {lock}>>"$APT_LOCK"; } 2>/dev/null; then
+  (umask 000 && : >>"$APT_LOCK") 2>/dev/null || true
+  if { exec {lock}>>"$APT_LOCK"; } 2>/dev/null; then
     if ! flock -n "$lock"; then
       echo "Waiting for another build's package installation"
       flock "$lock"

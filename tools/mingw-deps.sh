@@ -45,10 +45,13 @@ versions_text() {
 
 KEY="$( { versions_text; cat "$SCRIPT" "$TOOLCHAIN"; } | sha256sum | cut -c1-16)"
 PREFIX="$CACHE_ROOT/$KEY"
-if [ -f "$PREFIX/.complete" ]; then
+# A finished prefix is the answer: printed, and the script ends.
+use_finished_prefix() {
+  [ -f "$PREFIX/.complete" ] || return 0
   echo "$PREFIX"
   exit 0
-fi
+}
+use_finished_prefix
 
 # The lock goes with the descriptor, so with its holder: a killed build leaves none (nor do
 # the build's own processes, which hold it too until they end). The file stays: removing it
@@ -59,10 +62,7 @@ if ! flock -n 9; then
   log "waiting for another build of $PREFIX"
   flock 9
 fi
-if [ -f "$PREFIX/.complete" ]; then
-  echo "$PREFIX"
-  exit 0
-fi
+use_finished_prefix
 
 # Each build has its own apt lists: builds of other keys may run at the same time.
 WORK="$CACHE_ROOT/work-$KEY"

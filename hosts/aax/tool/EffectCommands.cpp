@@ -258,7 +258,8 @@ class Session {
       if (!Resolve(name, value, id, normalized, reason, &plain)) return Fail(reason);
       bool automatable = false;
       mInstance->Face().IsParameterAutomatable(id.c_str(), &automatable);
-      if (automatable && !(projectLoad && id != bypass.Text() && std::isfinite(plain))) {
+      const bool inChunk = id != bypass.Text() && std::isfinite(plain);
+      if (automatable && !(projectLoad && inChunk)) {
         mInstance->Automate(id, normalized);
         continue;
       }
