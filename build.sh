@@ -110,6 +110,12 @@ configure_and_build() {
 windows_build_and_test() {
   local win_dir="$BUILD_DIR-windows" deps status=0
   deps="$(tools/mingw-deps.sh | tail -n1)"
+  # CMake keeps what it found in the libraries' prefix: a folder last configured against
+  # another prefix (the libraries built again under a new key, or a cache folder given
+  # elsewhere) is configured afresh rather than compiled against the old one, or not at
+  # all once it is gone. The prefix is noted once a configure has succeeded.
+  local configured_for="$win_dir/mingw-deps-prefix"
+  [ "$(cat "$configured_for" 2>/dev/null)" = "$deps" ] || rm -f "$win_dir/CMakeCache.txt" "$configured_for"
   local generator=()
   command -v ninja >/dev/null && generator=(-G Ninja)
   # shellcheck disable=SC2046
@@ -117,6 +123,7 @@ windows_build_and_test() {
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw/x86_64-w64-mingw32.cmake" \
     -DOMBREL_MINGW_DEPS="$deps" -DOMBREL_LINUX_BUILD_DIR="$(cd "$BUILD_DIR" && pwd)" \
     -DOMBREL_BUILD_BENCH=OFF >/dev/null
+  echo "$deps" >"$configured_for"
   cmake --build "$win_dir" -j "$JOBS"
   mkdir -p "$win_dir/test-results"
   rm -f "$win_dir"/test-results/*.xml
