@@ -136,6 +136,7 @@ class OmbrelV2nogpu : public OMBREL_WRAPPER_CLASS,
   void OnParamChange(int paramIdx, plugfw::ParamChangeSource source, int sampleOffset) override;
   bool TakesHostParamChange(int paramIdx) const override;
   bool HostHearsLatencyAtOnce() const override;
+  void OnHostIdentified() override;
   bool SerializeState(plugfw::StateChunk& chunk) const override;
   int UnserializeState(const plugfw::StateChunk& chunk, int startPos) override;
   plugfw::StateReading ReadSerializedState(const plugfw::StateChunk& chunk, int startPos) const override;
@@ -236,6 +237,9 @@ class OmbrelV2nogpu : public OMBREL_WRAPPER_CLASS,
   void Redesign();
   void LatencyStep();
   void HoldWantedLatency();
+  // Whether the latency a host reads follows the settings at once: once the wrapper has
+  // looked for the host, for every host but the one whose blocks carry it.
+  bool HoldsLatencyAtOnce() const { return mHoldsLatencyAtOnce.load(std::memory_order_acquire); }
   // Hosts that learn a changed latency from the parameter change itself rather than at the
   // next idle call.
   bool ReportsLatencyAtOnce() const;
@@ -302,6 +306,9 @@ class OmbrelV2nogpu : public OMBREL_WRAPPER_CLASS,
   // No block has run since construction or the last reset: a state or preset restored now
   // starts settled at its values, as a host opening a project expects.
   bool mNoBlockSinceReset = true;
+  // Set when the wrapper has identified the host (or found none), for every host but the
+  // one whose blocks carry the latency (HoldsLatencyAtOnce).
+  std::atomic<bool> mHoldsLatencyAtOnce{false};
   // A restore has settled the mix and no block has run since: until one does, the mix
   // starts at its target whatever changes it, as with those values in the state.
   // Written under mBlockLock; a change that finds it clear takes no lock.

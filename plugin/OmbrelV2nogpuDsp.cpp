@@ -141,11 +141,24 @@ bool OmbrelV2nogpu::HostHearsLatencyAtOnce() const {
 }
 
 // The processor's latency, and with it the bypass delay, changes only while no block runs.
+// It is the latency in effect for every host that reads it (a host may read it at any time
+// from its set-up on); the wrapper tells those not told at once at their next idle call.
 void OmbrelV2nogpu::LatencyStep() {
   plugfw::MutexLock lock(&mBlockLock);
   const int latency = CurrentLatency();
   mPluginDelay.store(latency, std::memory_order_release);
-  if (ReportsLatencyAtOnce() && latency != GetLatency()) SetLatency(latency);
+  if (HoldsLatencyAtOnce() && latency != GetLatency()) SetLatency(latency);
+}
+
+// The wrapper has looked for its host, before the host can read the latency: from here on
+// the latency it reads is the one in effect. The host whose blocks carry the latency learns
+// it at its next block, as before.
+void OmbrelV2nogpu::OnHostIdentified() {
+  mHoldsLatencyAtOnce.store(GetHostId() != kProtoolsHostId, std::memory_order_release);
+  if (!HoldsLatencyAtOnce()) return;
+  plugfw::MutexLock lock(&mBlockLock);
+  const int latency = mPluginDelay.load(std::memory_order_acquire);
+  if (latency != GetLatency()) SetLatency(latency);
 }
 
 void OmbrelV2nogpu::ReportLatency(int samples) {

@@ -45,8 +45,9 @@ void OmbrelV2nogpu::OnIdle() {
   UpdateClipLed(*graphics);
 }
 
-// Hosts other than the one of id 2 learn the latency here, an unidentified host as well:
-// without it its audio would stay misaligned.
+// Hosts other than the one of id 2 hold the latency in effect from their identification on;
+// a wrapper that never looked for its host has it set here: without it its audio would stay
+// misaligned.
 void OmbrelV2nogpu::ReportPendingLatency() {
   if (GetHostId() == kProtoolsHostId) return;
   plugfw::MutexLock lock(&mBlockLock);

@@ -60,33 +60,45 @@ INSTANTIATE_TEST_SUITE_P(ModesAndQualities, HostLatency,
                            return std::string(info.param.mode) + "_" + info.param.quality;
                          });
 
-// A changed filter mode reaches a host identified by name at its next idle call, with a
-// latency-changed restart; a host the plug-in reports to at once has it without idle time.
-TEST(HostLatencyReport, ArrivesAtTheNextIdleCallOrAtOnceByHostName) {
+// A changed filter mode is what every host reads at once. A host told at once by name hears
+// of it with a latency-changed restart from inside the change; any other one at its next idle
+// call, unless it has read the latency by then.
+TEST(HostLatencyReport, ReadAtOnceAndToldAtTheNextIdleCallOrAtOnceByHostName) {
   const HeldClock clock;
   struct Case {
     const char* hostName;
     bool atOnce;
   };
   for (const Case& c : {Case{"OmbrelHost", false}, Case{"Fruity Host", true}}) {
+    SCOPED_TRACE(c.hostName);
     RenderOptions options;
     options.hostName = c.hostName;
     auto session = host_test::StartSession({}, 2, options);
     ASSERT_TRUE(session);
     vst3host::Renderer& engine = session->AudioEngine();
     vst3host::HostedPlugin& plugin = session->Plugin();
-    ASSERT_EQ(plugin.LatencySamples(), 384u) << c.hostName;
-    plugin.Handler().Clear();
-
+    ASSERT_EQ(plugin.LatencySamples(), 384u);
     const vst3host::ParameterInfo* mode = plugin.FindParameter("Filter Mode");
     ASSERT_TRUE(mode);
     std::string error;
+
+    // Not read: told.
+    plugin.Handler().Clear();
     ASSERT_TRUE(engine.Flush({{mode->id, 1.0}}, &error)) << error;  // "ZD"
-    EXPECT_EQ(plugin.LatencySamples(), c.atOnce ? 0u : 384u) << c.hostName;
+    EXPECT_EQ(plugin.Handler().SawRestart(Steinberg::Vst::kLatencyChanged), c.atOnce);
     // The next idle call comes within an interval; a loaded machine may take longer.
-    for (int wait = 0; wait < 200 && plugin.LatencySamples() != 0u; ++wait) plugin.Loop().Wait(25);
-    EXPECT_EQ(plugin.LatencySamples(), 0u) << c.hostName;
-    EXPECT_TRUE(plugin.Handler().SawRestart(Steinberg::Vst::kLatencyChanged)) << c.hostName;
+    for (int wait = 0; wait < 200 && !plugin.Handler().SawRestart(Steinberg::Vst::kLatencyChanged); ++wait) {
+      plugin.Loop().Wait(25);
+    }
+    EXPECT_TRUE(plugin.Handler().SawRestart(Steinberg::Vst::kLatencyChanged));
+    EXPECT_EQ(plugin.LatencySamples(), 0u);
+
+    // Read at once: only the host told at once by name hears of it again.
+    plugin.Handler().Clear();
+    ASSERT_TRUE(engine.Flush({{mode->id, 0.0}}, &error)) << error;  // "LP"
+    EXPECT_EQ(plugin.LatencySamples(), 384u);
+    plugin.Loop().Wait(200);
+    EXPECT_EQ(plugin.Handler().SawRestart(Steinberg::Vst::kLatencyChanged), c.atOnce);
   }
 }
 

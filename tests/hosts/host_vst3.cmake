@@ -21,6 +21,11 @@ ombrel_add_test(host_vst3_latency
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_latency_test.cpp
   LIBS ${_host_e2e_libs})
 
+# What a host reads right after it has loaded the plug-in: the latency and values in effect.
+ombrel_add_test(host_vst3_load
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_load_test.cpp
+  LIBS ${_host_e2e_libs})
+
 ombrel_add_test(host_vst3_automation
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_automation_test.cpp
   LIBS ${_host_e2e_libs})

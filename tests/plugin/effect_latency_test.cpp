@@ -62,6 +62,10 @@ TEST(EffectLatency, FlatTiltDelaysByExactlyTheLatencyAtAnyMix) {
   }
 }
 
+// When the processor's latency, the one a host reads, follows a change: at once for every
+// host the wrapper has identified but the one whose blocks carry it; at the next idle call
+// where no host was ever identified. Whether the host is also told at once (a restart from
+// inside the change) is the wrapper's: HostHearsLatencyAtOnce.
 enum class When { kAtOnce, kNextIdle, kNextBlock };
 
 struct HostCase {
@@ -69,15 +73,16 @@ struct HostCase {
   int version;
   int hostId;
   When when;
+  bool toldAtOnce;
 };
 
 const HostCase kHostCases[] = {
-    {"Fruity Loops", 0, 7, When::kAtOnce},    {"Logic Pro X", 0, 21, When::kAtOnce},
-    {"GarageBand", 0, 22, When::kAtOnce},     {"PreSonus Studio One", 0, 26, When::kAtOnce},
-    {"Waveform 12", 0, 38, When::kAtOnce},    {"SADiE 6", 0, 45, When::kAtOnce},
-    {"Ableton Live", 0, 9, When::kAtOnce},    {"Ableton Live", 11, 9, When::kNextIdle},
-    {"ProTools", 0, 2, When::kNextBlock},     {"REAPER", 0, 1, When::kNextIdle},
-    {"Some Host", 0, 0, When::kNextIdle},     {nullptr, 0, -1, When::kNextIdle},
+    {"Fruity Loops", 0, 7, When::kAtOnce, true},         {"Logic Pro X", 0, 21, When::kAtOnce, true},
+    {"GarageBand", 0, 22, When::kAtOnce, true},          {"PreSonus Studio One", 0, 26, When::kAtOnce, true},
+    {"Waveform 12", 0, 38, When::kAtOnce, true},         {"SADiE 6", 0, 45, When::kAtOnce, true},
+    {"Ableton Live", 0, 9, When::kAtOnce, true},         {"Ableton Live", 11, 9, When::kAtOnce, false},
+    {"ProTools", 0, 2, When::kNextBlock, true},          {"REAPER", 0, 1, When::kAtOnce, false},
+    {"Some Host", 0, 0, When::kAtOnce, false},           {nullptr, 0, -1, When::kNextIdle, false},
 };
 
 TEST(EffectLatency, EachHostLearnsItWhenItsRuleSays) {
@@ -86,6 +91,11 @@ TEST(EffectLatency, EachHostLearnsItWhenItsRuleSays) {
     EffectRig rig;
     if (c.name) rig->IdentifyHost(c.name, c.version);
     ASSERT_EQ(rig->GetHostId(), c.hostId);
+    EXPECT_EQ(rig->HostHearsLatencyAtOnce(), c.toldAtOnce);
+    // From the identification on, the latency read is the one in effect.
+    EXPECT_EQ(rig->GetLatency() == 384, c.when == When::kAtOnce);
+    rig->OnIdle();
+    rig.Process(NoisePair(64));
     rig->latencyReports.clear();
 
     rig.Set(P::kFilterMode, P::kModeMinimumPhase);
@@ -97,7 +107,7 @@ TEST(EffectLatency, EachHostLearnsItWhenItsRuleSays) {
 
     rig.Process(NoisePair(64));
     EXPECT_EQ(rig->GetLatency(), 256);
-    // Told once, whatever the path.
+    // Set once, whatever the path.
     ASSERT_EQ(rig->latencyReports.size(), 1u);
     EXPECT_EQ(rig->latencyReports[0], 256);
 
@@ -124,7 +134,7 @@ TEST(EffectLatency, AResetHoldsTheLatencyAtOnceForEveryIdentifiedHost) {
     } else {
       EXPECT_TRUE(rig->latencyReports.empty());
     }
-    EXPECT_EQ(rig->HostHearsLatencyAtOnce(), c.when != When::kNextIdle);
+    EXPECT_EQ(rig->HostHearsLatencyAtOnce(), c.toldAtOnce);
     rig->OnIdle();
     ASSERT_EQ(rig->latencyReports.size(), 1u);
     EXPECT_EQ(rig->latencyReports[0], 384);

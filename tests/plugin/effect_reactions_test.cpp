@@ -63,6 +63,7 @@ TEST(EffectReactions, OnlineUpdateCheckOnlyEverTurnsOff) {
 TEST(EffectReactions, HostCannotChangeQuality) {
   EffectRig rig;
   rig->IdentifyHost("Fruity Loops");
+  rig->latencyReports.clear();
   rig->HostParamChange(P::kQuality, 1.0);
   EXPECT_EQ(rig->GetParam(P::kQuality)->Value(), 4);
   EXPECT_EQ(rig->GetStoredValue(P::kQuality), 0);
@@ -235,6 +236,10 @@ TEST(EffectReactions, EditorCommandsNeedAnOpenEditor) {
 TEST(EffectReactions, LatencyStepAfterEveryTakenChange) {
   EffectRig rig;
   rig->IdentifyHost("fruity");
+  ASSERT_EQ(rig->GetLatency(), 384);
+  rig->latencyReports.clear();
+  // A longer filter behind the plug-in's back: only a latency step finds it.
+  rig->GetFirFilter()->SetQuality(effect_test::kFs, 1, P::kModeLinearPhase);
   rig->GetParam(P::kMix)->Set(20.0);
   rig->OnParamChange(P::kMix, plugfw::kParamChangeEditorDelegate, -1);
   EXPECT_TRUE(rig->latencyReports.empty());
@@ -242,7 +247,7 @@ TEST(EffectReactions, LatencyStepAfterEveryTakenChange) {
 
   rig.Command(99);
   ASSERT_EQ(rig->latencyReports.size(), 1u);
-  EXPECT_EQ(rig->latencyReports[0], 384);
+  EXPECT_EQ(rig->latencyReports[0], 768);
   rig.Command(-5);
   rig.Command(15);
   EXPECT_EQ(rig->latencyReports.size(), 1u);

@@ -1,0 +1,101 @@
+// What a host reads of the plug-in as soon as it has loaded it: right after initialize,
+// before any processing set-up, as a host that reads the latency once at load does. Each
+// instance of one process answers the latency of its own settings in effect, whatever the
+// other instances and the idle work do.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hosts/vst3/Renderer.h"
+#include "tests/hosts/host_plugin_support.h"
+
+namespace {
+
+using vst3host::AudioBuffer;
+using vst3host::HostedPlugin;
+using vst3host::HostLoopMode;
+
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+
+struct LoopCase {
+  const char* name;
+  HostLoopMode loop;
+};
+
+const LoopCase kLoops[] = {
+    {"no loop", HostLoopMode::kNone}, {"run loop", HostLoopMode::kRunLoop}, {"message loop", HostLoopMode::kPump}};
+
+std::unique_ptr<HostedPlugin> Load(HostLoopMode loop, const std::string& hostName = "Carla") {
+  HostedPlugin::Options options;
+  options.hostName = hostName;
+  options.loop = loop;
+  std::string error;
+  auto plugin = HostedPlugin::Create(host_test::SharedModule(), options, &error);
+  EXPECT_TRUE(plugin) << error;
+  return plugin;
+}
+
+// The delay of an impulse through a started plug-in whose tilt is flat.
+int64_t MeasuredDelay(HostedPlugin& plugin) {
+  const int64_t at = 4096;
+  const AudioBuffer input = host_test::MakeImpulse(2, at + 16384, kRate, at, 0.5);
+  vst3host::Renderer renderer(plugin);
+  AudioBuffer output;
+  std::string error;
+  EXPECT_TRUE(renderer.Render(input, {}, &output, nullptr, &error)) << error;
+  return host_test::PeakFrame(output.channels[0]) - at;
+}
+
+vst3host::ProcessSettings Settings() {
+  vst3host::ProcessSettings settings;
+  settings.sampleRate = kRate;
+  settings.maxBlockSize = kBlock;
+  return settings;
+}
+
+// Three instances live at once, each read right after initialize; then a state of another
+// latency restored into the third before its set-up. The clock is held where the host's loop
+// serves the idle work, so no idle call can come between the load and the read.
+TEST(HostLoad, EachInstanceReadsTheLatencyInEffectFromInitializeOn) {
+  const std::vector<char> npMax = host_test::SavedStateWith({"Filter Mode=NP", "Quality=Max"});
+  for (const LoopCase& c : kLoops) {
+    SCOPED_TRACE(c.name);
+    const host_test::HeldClock clock(host_test::LoopServesIdle(c.loop));
+    std::vector<std::unique_ptr<HostedPlugin>> instances;
+    for (int i = 0; i < 3; ++i) {
+      instances.push_back(Load(c.loop));
+      ASSERT_TRUE(instances.back());
+      EXPECT_EQ(instances.back()->LatencySamples(), 384u) << "instance " << i + 1;
+    }
+    HostedPlugin& third = *instances.back();
+    std::string error;
+    ASSERT_TRUE(third.LoadState(npMax, &error)) << error;
+    EXPECT_EQ(third.LatencySamples(), 4096u);
+    ASSERT_TRUE(third.Start(Settings(), 2, &error)) << error;
+    EXPECT_EQ(third.LatencySamples(), 4096u);
+    EXPECT_EQ(MeasuredDelay(third), 4096);
+    ASSERT_TRUE(instances.front()->Start(Settings(), 2, &error)) << error;
+    EXPECT_EQ(MeasuredDelay(*instances.front()), 384);
+  }
+}
+
+// A host that read the latency knows it: no restart tells it again. One that did not read it
+// hears of it at its next idle call, and then reads the one in effect.
+TEST(HostLoad, OnlyALatencyTheHostHasNotReadIsToldByARestart) {
+  const LoopCase& c = kLoops[2];
+  const host_test::HeldClock clock(host_test::LoopServesIdle(c.loop));
+  auto read = Load(c.loop);
+  auto unread = Load(c.loop);
+  ASSERT_TRUE(read && unread);
+  EXPECT_EQ(read->LatencySamples(), 384u);
+  read->Loop().Wait(200);
+  unread->Loop().Wait(200);
+  EXPECT_FALSE(read->Handler().SawRestart(Steinberg::Vst::kLatencyChanged));
+  EXPECT_TRUE(unread->Handler().SawRestart(Steinberg::Vst::kLatencyChanged));
+  EXPECT_EQ(unread->LatencySamples(), 384u);
+}
+
+}  // namespace
