@@ -43,7 +43,9 @@ IPluginVST3Parameter::IPluginVST3Parameter(IParam* param, Steinberg::Vst::ParamI
   WidenBytes(info.units, kString128Units, param->GetLabel());
   info.stepCount = StepCountOf(*param);
   info.defaultNormalizedValue = param->GetDefault(true);
-  valueNormalized = info.defaultNormalizedValue;
+  // The host reads the value in effect (a saved default preset may have set it), not the
+  // declared default.
+  valueNormalized = param->ToNormalized(param->Value());
   info.unitId = unitId;
   info.flags = FlagsOf(*param);
   precision = param->GetDisplayPrecision();

@@ -1,9 +1,12 @@
 // What a host reads of the plug-in as soon as it has loaded it: right after initialize,
 // before any processing set-up, as a host that reads the latency once at load does. Each
 // instance of one process answers the latency of its own settings in effect, whatever the
-// other instances and the idle work do.
+// other instances and the idle work do, and the controller answers the values in effect,
+// those of a saved default preset among them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +99,61 @@ TEST(HostLoad, OnlyALatencyTheHostHasNotReadIsToldByARestart) {
   EXPECT_FALSE(read->Handler().SawRestart(Steinberg::Vst::kLatencyChanged));
   EXPECT_TRUE(unread->Handler().SawRestart(Steinberg::Vst::kLatencyChanged));
   EXPECT_EQ(unread->LatencySamples(), 384u);
+}
+
+// A default preset in the settings folder, written as the editor's "Save to default" writes
+// it, for as long as the object lives.
+class SavedDefault {
+ public:
+  explicit SavedDefault(const std::vector<std::pair<std::string, std::string>>& values)
+      : path_(host_test::DataHome() / "OmbrelV2nogpu" / "VST3" / "default.tps") {
+    std::filesystem::create_directories(path_.parent_path());
+    std::ofstream file(path_, std::ios::binary);
+    file << "<?xml version=\"1.0\" ?>\n<PresetXMLTree version=\"1\">\n"
+         << "    <PluginVendor>Drovenic</PluginVendor>\n    <PluginName>OmbrelV2nogpu</PluginName>\n"
+         << "    <PluginVersion>2.3.9</PluginVersion>\n    <Preset name=\"default\">\n        <Parameter>\n";
+    for (const auto& [name, value] : values) {
+      file << "            <Param name=\"" << name << "\" val=\"" << value << "\" />\n";
+    }
+    file << "        </Parameter>\n    </Preset>\n</PresetXMLTree>\n";
+  }
+  ~SavedDefault() { std::filesystem::remove(path_); }
+  SavedDefault(const SavedDefault&) = delete;
+  SavedDefault& operator=(const SavedDefault&) = delete;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The host's generic editor and its automation lanes show what the controller answers: the
+// values of the saved default, lists among them; the declared defaults stay as they are.
+TEST(HostLoad, TheControllerAnswersTheValuesOfASavedDefault) {
+  struct Value {
+    const char* title;
+    double plain;
+    double declaredDefault;  // normalized
+  };
+  const Value kValues[] = {
+      {"Slope", 33.0, 0.5}, {"Filter Mode", 1.0, 0.0}, {"Channel Mode", 3.0, 0.0}, {"Mix", 60.0, 1.0}};
+  std::vector<std::pair<std::string, std::string>> written;
+  for (const Value& v : kValues) written.emplace_back(v.title, std::to_string(v.plain));
+  const SavedDefault saved(written);
+
+  auto plugin = Load(HostLoopMode::kPump, "OmbrelHost");
+  ASSERT_TRUE(plugin);
+  for (const Value& v : kValues) {
+    SCOPED_TRACE(v.title);
+    const vst3host::ParameterInfo* info = plugin->FindParameter(v.title);
+    ASSERT_TRUE(info);
+    EXPECT_DOUBLE_EQ(plugin->CurrentNormalized(info->id), plugin->PlainToNormalized(info->id, v.plain));
+    EXPECT_DOUBLE_EQ(plugin->NormalizedToPlain(info->id, plugin->CurrentNormalized(info->id)), v.plain);
+    EXPECT_DOUBLE_EQ(info->defaultNormalized, v.declaredDefault);
+  }
+  // "Filter Mode" NP at "Quality" Low, from the first read on.
+  EXPECT_EQ(plugin->LatencySamples(), 256u);
+  const vst3host::ParameterInfo* quality = plugin->FindParameter("Quality");
+  ASSERT_TRUE(quality);
+  EXPECT_DOUBLE_EQ(plugin->CurrentNormalized(quality->id), quality->defaultNormalized);
 }
 
 }  // namespace
