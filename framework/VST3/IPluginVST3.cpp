@@ -94,6 +94,11 @@ tresult PLUGIN_API IPluginVST3::initialize(FUnknown* context) try {
   IdentifyHost(context);
   OnHostIdentified();
   OnAllParamsReset(kParamChangeReset);
+  // A host learns the latency as it sets processing up, if not before: what the plug-in
+  // starts with is no change to tell it of. (Once initialised again, what the host was
+  // still to hear stays for it.)
+  if (!mInitializedOnce) mHearing->LatencyRead(GetLatency());
+  mInitializedOnce = true;
 #if defined(__linux__)
   mHostLoop.Attach(context);
 #endif

@@ -194,6 +194,8 @@ class IPluginVST3 : public IPluginAPIBase,
   std::atomic<bool> mProcessingSetUp{false};
   // What the host has learned, and the restarts kept for its next idle call.
   std::shared_ptr<VST3HostHearing> mHearing;
+  // The first initialize has returned: the latency the host starts out with is set.
+  bool mInitializedOnce = false;
 #if defined(__linux__)
   VST3HostLoop mHostLoop{*this};
 #endif

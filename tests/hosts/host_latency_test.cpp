@@ -43,10 +43,8 @@ TEST_P(HostLatency, ReportedLatencyIsTheMeasuredDelayAndTheHostHearsOfChanges) {
     EXPECT_EQ(host_test::PeakFrame(output.channels[channel]) - at, static_cast<int64_t>(c.latency)) << channel;
   }
   EXPECT_LE(host_test::MaxDifference(output, input, c.latency, 0, output.Frames()), 1e-6);
-  // The plug-in starts at its default latency; every other one reaches the host as a restart.
-  if (c.latency != 384u) {
-    EXPECT_TRUE(session->Plugin().Handler().SawRestart(Steinberg::Vst::kLatencyChanged));
-  }
+  // The host holds the latency in effect: read as it set processing up, or told since.
+  EXPECT_EQ(session->Plugin().HeldLatency(), c.latency);
 }
 
 INSTANTIATE_TEST_SUITE_P(ModesAndQualities, HostLatency,

@@ -85,20 +85,30 @@ TEST(HostLoad, EachInstanceReadsTheLatencyInEffectFromInitializeOn) {
   }
 }
 
-// A host that read the latency knows it: no restart tells it again. One that did not read it
-// hears of it at its next idle call, and then reads the one in effect.
-TEST(HostLoad, OnlyALatencyTheHostHasNotReadIsToldByARestart) {
-  const LoopCase& c = kLoops[2];
-  const host_test::HeldClock clock(host_test::LoopServesIdle(c.loop));
-  auto read = Load(c.loop);
-  auto unread = Load(c.loop);
-  ASSERT_TRUE(read && unread);
-  EXPECT_EQ(read->LatencySamples(), 384u);
-  read->Loop().Wait(200);
-  unread->Loop().Wait(200);
-  EXPECT_FALSE(read->Handler().SawRestart(Steinberg::Vst::kLatencyChanged));
-  EXPECT_TRUE(unread->Handler().SawRestart(Steinberg::Vst::kLatencyChanged));
-  EXPECT_EQ(unread->LatencySamples(), 384u);
+// What an instance holds once it is initialized is no change to tell its host of: the host
+// learns it as it sets processing up, if not before. A latency changed after that (a state
+// restored before set-up) that the host has not read is told at its next idle call, and then
+// read as in effect. (A host that reads it at once is not told again: HostLatencyReport.)
+TEST(HostLoad, OnlyALatencyChangedSinceInitializeIsToldByARestart) {
+  const std::vector<char> npMax = host_test::SavedStateWith({"Filter Mode=NP", "Quality=Max"});
+  for (const LoopCase& c : kLoops) {
+    SCOPED_TRACE(c.name);
+    const host_test::HeldClock clock(host_test::LoopServesIdle(c.loop));
+    auto loaded = Load(c.loop);
+    auto restored = Load(c.loop);
+    ASSERT_TRUE(loaded && restored);
+    std::string error;
+    ASSERT_TRUE(restored->LoadState(npMax, &error)) << error;
+    // Idle calls come for each: the host's loop, or the plug-in's own thread.
+    for (int wait = 0; wait < 200 && !restored->Handler().SawRestart(Steinberg::Vst::kLatencyChanged); ++wait) {
+      restored->Loop().Wait(25);
+    }
+    loaded->Loop().Wait(100);
+    EXPECT_TRUE(restored->Handler().SawRestart(Steinberg::Vst::kLatencyChanged));
+    EXPECT_EQ(restored->LatencySamples(), 4096u);
+    EXPECT_FALSE(loaded->Handler().SawRestart(Steinberg::Vst::kLatencyChanged));
+    EXPECT_EQ(loaded->LatencySamples(), 384u);
+  }
 }
 
 // A default preset in the settings folder, written as the editor's "Save to default" writes
