@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/state_texts.h"
 #include "vst3_test_host.h"
 
 namespace {
@@ -134,9 +135,18 @@ TEST(Vst3StateTest, StateAtTheStreamsPositionIsReadAndTheStreamLeftAfterIt) {
   EXPECT_EQ(stream.position, static_cast<int64>(5 + saved.size()));
 }
 
+// A stream of the block around `text`, followed by the flag 1.
+std::vector<uint8_t> StreamAround(const std::string& text) {
+  std::vector<uint8_t> bytes = refused_records::BlockAround(text);
+  bytes.insert(bytes.end(), {1, 0, 0, 0});
+  return bytes;
+}
+
 TEST(Vst3StateTest, BadStreamsAreRefusedAndChangeNothing) {
   const std::vector<uint8_t> good = SavedState(true);
   const size_t size = good.size();
+  const std::string text = state_texts::TextOf(good);
+  ASSERT_FALSE(text.empty());
   using Edit = std::function<std::vector<uint8_t>()>;
   const struct {
     const char* name;
@@ -183,6 +193,17 @@ TEST(Vst3StateTest, BadStreamsAreRefusedAndChangeNothing) {
          WriteInt32(bytes, kOuterSizeOffset, ReadInt32(bytes, kOuterSizeOffset) - 2);
          return bytes;
        }},
+      // The costliest texts each bound of the reader refuses.
+      {"comments past the markup count",
+       [&] { return StreamAround(state_texts::FilledWith(text, "<!---->", state_texts::kMaxText)); }},
+      {"declarations past the markup count",
+       [&] { return StreamAround(state_texts::FilledWith(text, "<?x?>", state_texts::kMaxText)); }},
+      {"long attribute names past the text limit",
+       [&] {
+         return StreamAround(state_texts::WithMarkupBeforePreset(text, state_texts::LongAttributeNames(1000, 300)));
+       }},
+      {"a text past its limit",
+       [&] { return StreamAround(state_texts::PaddedTo(text, state_texts::kMaxText + 1)); }},
   };
   for (const auto& c : cases) {
     Session target;
@@ -213,6 +234,17 @@ TEST(Vst3StateTest, StreamsLargerThanTheLimitAreRefused) {
   TestStream stream(std::move(bytes));
   EXPECT_EQ(target.LoadState(stream), kResultFalse);
   EXPECT_EQ(ParamValues(target.plugin()), before);
+}
+
+// The limit is the stream's: a state followed by anything up to it is read.
+TEST(Vst3StateTest, AStreamOfExactlyTheLimitIsRead) {
+  std::vector<uint8_t> bytes = SavedState(false);
+  bytes.resize(static_cast<size_t>(plugfw::IPluginVST3::kMaxStateSize), 0);
+  Session target;
+  target.Start();
+  TestStream stream(std::move(bytes));
+  EXPECT_EQ(target.LoadState(stream), kResultOk);
+  EXPECT_DOUBLE_EQ(target.plugin().GetParam(0)->Value(), 1.234567891);
 }
 
 TEST(Vst3StateTest, ReadErrorsEndTheStreamExceptForWaveLab) {
