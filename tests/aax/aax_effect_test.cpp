@@ -905,6 +905,36 @@ TEST_F(AaxEffectTest, ARecordOfExactlyTheChunkLimitIsTaken) {
   EXPECT_EQ(saved, good);
 }
 
+// A chunk whose preset name the parser takes though it is not UTF-8 (unquoted, ending in the
+// lead byte of a character; invalid bytes in quotes) loads with the name made valid; the chunk
+// saved after it loads into another instance, compares equal there, and saves to the same
+// bytes.
+TEST_F(AaxEffectTest, AChunkWhoseNameIsNotUtf8LoadsAndItsSaveLoadsBack) {
+  EffectInstance& source = Make();
+  Set(source, "Slope", "70");
+  std::vector<uint8_t> good;
+  std::string error;
+  ASSERT_EQ(source.SaveChunk(good, error), 0) << error;
+  const std::string text = state_texts::TextOf(good);
+  for (const char* attributes : {"name=Ab\xC3", "name=\"Ab\xFF\"", "name=\"Ab&#xD800;\""}) {
+    SCOPED_TRACE(attributes);
+    EffectInstance& first = Make();
+    ASSERT_EQ(first.LoadChunk(refused_records::BlockAround(state_texts::WithPresetAttributes(text, attributes))), 0);
+    std::vector<uint8_t> saved;
+    ASSERT_EQ(first.SaveChunk(saved, error), 0) << error;
+    EXPECT_NE(state_texts::TextOf(saved).find("name=\"Ab\xEF\xBF\xBD"), std::string::npos);
+
+    EffectInstance& second = Make();
+    ASSERT_EQ(second.LoadChunk(saved), 0);
+    bool equal = false;
+    EXPECT_EQ(second.CompareChunk(saved, equal), 0);
+    EXPECT_TRUE(equal);
+    std::vector<uint8_t> again;
+    ASSERT_EQ(second.SaveChunk(again, error), 0) << error;
+    EXPECT_EQ(again, saved);
+  }
+}
+
 // Every state the effect saves loads back into a fresh instance with success and saves again
 // as it was: the default state, each Filter Mode at each Quality, each Channel Mode in a mono
 // and a stereo instance.

@@ -247,6 +247,31 @@ TEST(Vst3StateTest, AStreamOfExactlyTheLimitIsRead) {
   EXPECT_DOUBLE_EQ(target.plugin().GetParam(0)->Value(), 1.234567891);
 }
 
+// A state whose preset name the parser takes though it is not UTF-8 (unquoted, ending in the
+// lead byte of a character) loads with the name made valid; the state saved after it loads
+// into another instance and saves there to the same bytes.
+TEST(Vst3StateTest, AStateWhoseNameIsNotUtf8LoadsAndItsSaveLoadsBack) {
+  const std::vector<uint8_t> good = SavedState(true);
+  for (const char* attributes : {"name=Ab\xC3", "name=\"Ab\xFF\"", "name=\"Ab&#xD800;\""}) {
+    SCOPED_TRACE(attributes);
+    Session first;
+    first.Start();
+    TestStream stream(StreamAround(state_texts::WithPresetAttributes(state_texts::TextOf(good), attributes)));
+    ASSERT_EQ(first.LoadState(stream), kResultOk);
+    EXPECT_DOUBLE_EQ(first.plugin().GetParam(0)->Value(), 1.234567891);
+    EXPECT_EQ(first.controller()->getParamNormalized(kBypassId), 1.0);
+    const std::vector<uint8_t> saved = first.SaveState();
+    EXPECT_NE(state_texts::TextOf(saved).find("name=\"Ab\xEF\xBF\xBD"), std::string::npos);
+
+    Session second;
+    second.Start();
+    TestStream again(saved);
+    ASSERT_EQ(second.LoadState(again), kResultOk);
+    EXPECT_EQ(ParamValues(second.plugin()), ParamValues(first.plugin()));
+    EXPECT_EQ(second.SaveState(), saved);
+  }
+}
+
 TEST(Vst3StateTest, ReadErrorsEndTheStreamExceptForWaveLab) {
   const std::vector<uint8_t> saved = SavedState(false);
   const struct {
