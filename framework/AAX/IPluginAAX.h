@@ -31,8 +31,11 @@ class IPluginAAX : public IPluginAPIBase, public IPluginProcessor, public AAX_CI
   static constexpr int kMidiOutputGrowth = 512;
   static constexpr int kIdentifierLength = 32;
   static constexpr int kStateGranularity = 4096;
-  // The largest state chunk taken from a host.
-  static constexpr int32_t kMaxChunkSize = 64 * 1024 * 1024;
+  // The largest state chunk taken from a host. The chunk holds the state block alone (no
+  // entries of the controls chunk's codec ride in it); a state is about 1.2 KB and its text
+  // is parsed only up to 256 KiB, so this leaves room for the block around it while
+  // bounding what a record makes us copy.
+  static constexpr int32_t kMaxChunkSize = 512 * 1024;
   static constexpr int32_t kNotificationTrackName = 0x4158746E;  // 'AXtn'
   static constexpr int64_t kTicksPerQuarterNote = 960000;
 

@@ -27,8 +27,10 @@ class IPluginVST3 : public IPluginAPIBase,
                     public Steinberg::Vst::ChannelContext::IInfoListener,
                     public Presonus::IGainReductionInfo {
  public:
-  // Largest state a host stream may hand to setState.
-  static constexpr int kMaxStateSize = 16 * 1024 * 1024;
+  // Largest state a host stream may hand to setState, its bypass flag and anything after
+  // it included. A state is about 1.2 KB; its text is parsed only up to 256 KiB, so this
+  // leaves room for the block around it while bounding what a stream makes us read.
+  static constexpr int kMaxStateSize = 512 * 1024;
 
   explicit IPluginVST3(const PluginConfig& config);
   ~IPluginVST3() override;

@@ -4,6 +4,7 @@
 
 #include "framework/IParam.h"
 #include "plugin/state/PresetDocument.h"
+#include "plugin/state/XmlNameText.h"
 
 namespace {
 
@@ -15,7 +16,11 @@ bool AppendDocument(const plugfw::IPluginBase& plugin, const double* values, con
   header.vendor = plugin.GetMakerName();
   header.pluginName = plugin.GetPluginName();
   header.version = version.Get();
-  header.presetName = presetName ? presetName : "";
+  // Written as UTF-8 whatever the name holds: other bytes would make a text that does not
+  // parse back.
+  plugfw::TextBuffer name;
+  if (!SetValidUtf8(name, presetName)) return false;
+  header.presetName = name.Get();
   TiXmlDocument doc;
   plugfw::TextBuffer text;
   if (!BuildPresetDocument(doc, plugin, header, values, nullptr)) return false;
@@ -72,6 +77,10 @@ int ReadContent(const plugfw::IPluginBase& plugin, const plugfw::StateChunk& in,
   const char* text = reinterpret_cast<const char*>(in.GetData() + pos + 4);
   if (!ParsePresetText(doc, text, length, TIXML_ENCODING_UNKNOWN)) return 0;
   if (!ReadPresetDocument(doc, plugin, nullptr, false, content)) return 0;
+  // The name is taken as UTF-8, the form every state is written in: invalid bytes (which
+  // an unquoted attribute or a document of another encoding lets through) would be
+  // written back as they are and make the next save a text that does not parse.
+  if (!SetValidUtf8(content.presetName, content.presetName.Get())) return 0;
   return static_cast<int>(end);
 }
 

@@ -1,6 +1,5 @@
 #include "plugin/state/PresetDocument.h"
 
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -41,16 +40,15 @@ void AppendParams(TiXmlElement& parameter, const plugfw::IEditorDelegate& params
   }
 }
 
-// Element starts ('<' not followed by '/', '?' or '!') bound the depth of the tree, and
+// Markup starts ('<' not followed by '/') bound the nodes and the depth of the tree, and
 // '=' signs the number of attributes.
-bool HasFewElementStarts(const char* text, int64_t length) {
+bool HasFewMarkupStarts(const char* text, int64_t length) {
   int starts = 0;
   int equals = 0;
   for (int64_t i = 0; i < length; ++i) {
     if (text[i] == '=' && ++equals > kMaxPresetXmlAttributes) return false;
     if (text[i] != '<') continue;
-    const char next = i + 1 < length ? text[i + 1] : '\0';
-    if (next == '/' || next == '?' || next == '!') continue;
+    if (i + 1 < length && text[i + 1] == '/') continue;
     if (++starts > kMaxPresetXmlElements) return false;
   }
   return true;
@@ -190,8 +188,8 @@ bool PrintPresetDocument(const TiXmlDocument& doc, plugfw::TextBuffer& text) {
 }
 
 bool ParsePresetText(TiXmlDocument& doc, const char* text, int64_t length, TiXmlEncoding encoding) {
-  if (!text || length <= 0 || length > INT_MAX - kTerminatorBytes) return false;
-  if (!HasFewElementStarts(text, length)) return false;
+  if (!text || length <= 0 || length > kMaxPresetTextSize) return false;
+  if (!HasFewMarkupStarts(text, length)) return false;
   // The parser steps over a multi-byte character as its lead byte announces it, also
   // when the text ends inside it: zeros beyond the terminator catch every such step.
   const size_t size = static_cast<size_t>(length);

@@ -10,12 +10,20 @@
 #include "framework/IPluginBase.h"
 #include "framework/TextBuffer.h"
 
-// Longest run of element starts a text may hold before it is parsed; deeper trees would
-// exhaust the stack of the recursive parser.
+// Longest text the reader parses. The plug-in writes about 1.2 KB a document; the bound
+// keeps every cost of the parser small, and the wrappers' state limits leave room for it.
+constexpr int kMaxPresetTextSize = 256 * 1024;
+// Most markup starts ('<' of an element, a comment, a declaration, CDATA or any other
+// construct; end tags excepted, as each must close an element) a text may hold before it
+// is parsed. Each makes a node: more would cost memory in proportion to the text, and
+// deeper trees would exhaust the stack of the recursive parser.
 constexpr int kMaxPresetXmlElements = 512;
-// Most '=' signs (an upper bound on attributes) a text may hold before it is parsed; the
-// parser's duplicate-attribute check grows with the square of an element's attributes.
-constexpr int kMaxPresetXmlAttributes = 4096;
+// Most '=' signs (an upper bound on attributes) a text may hold before it is parsed. The
+// parser's duplicate-attribute check compares each attribute's name with those before it
+// in its element: with the text's size bounded, it costs at most half this count times the
+// text's size in byte comparisons. A document the plug-in writes holds about 300 at most
+// (two per parameter, and those a 255-byte preset name may hold).
+constexpr int kMaxPresetXmlAttributes = 1024;
 
 // What a writer puts into the document besides the values.
 struct PresetDocumentHeader {
@@ -39,8 +47,9 @@ bool BuildPresetDocument(TiXmlDocument& doc, const plugfw::IEditorDelegate& para
 bool PrintPresetDocument(const TiXmlDocument& doc, plugfw::TextBuffer& text);
 
 // Parses the first `length` bytes (a NUL-terminated copy of them) with the given
-// encoding; false for an empty text, a text with too many elements or one that does not
-// parse.
+// encoding; false for an empty text, one longer than kMaxPresetTextSize, one with too many
+// markup starts or '=' signs, or one that does not parse. Nothing is allocated for a text
+// refused by its length or its counts.
 bool ParsePresetText(TiXmlDocument& doc, const char* text, int64_t length, TiXmlEncoding encoding);
 
 // Everything a reader found in a document that passed every check.

@@ -20,6 +20,7 @@
 #include "platform/win32/standin_test.h"
 #include "state/state_test_support.h"
 #include "tests/support/refused_records.h"
+#include "tests/support/state_texts.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ constexpr int32_t kInvalidChunkId = -20007;
 constexpr int32_t kIncorrectChunkSize = -20008;
 constexpr int32_t kMalformedChunk = -20026;
 constexpr int kBlock = 512;
+// The largest chunk the effect takes (IPluginAAX::kMaxChunkSize).
+constexpr size_t kMaxChunkSize = 512 * 1024;
 
 Channels Noise(int channels, size_t frames, unsigned seed) {
   std::mt19937 random(seed);
@@ -630,10 +633,24 @@ TEST_F(AaxEffectTest, ForeignAndCorruptChunksAreRefusedWithNothingChanged) {
   };
   std::vector<uint8_t> padded = saved;
   padded.push_back(0);
+  const std::string text = state_texts::TextOf(saved);
+  ASSERT_FALSE(text.empty());
+  auto around = [](const std::string& document) { return refused_records::BlockAround(document); };
+  // A whole block just past the chunk limit (a block's size is even).
+  std::vector<uint8_t> pastTheLimit = saved;
+  pastTheLimit.resize(kMaxChunkSize + 2, 0);
+  state_test::SetInt32At(pastTheLimit, 4, static_cast<int32_t>(kMaxChunkSize + 2 - 8));
   const struct {
     const char* what;
     std::vector<uint8_t> data;
   } cases[] = {
+      // The costliest texts each bound of the reader refuses, and a record past the limit.
+      {"comments past the markup count", around(state_texts::FilledWith(text, "<!---->", state_texts::kMaxText))},
+      {"declarations past the markup count", around(state_texts::FilledWith(text, "<?x?>", state_texts::kMaxText))},
+      {"long attribute names past the text limit",
+       around(state_texts::WithMarkupBeforePreset(text, state_texts::LongAttributeNames(1000, 300)))},
+      {"a text past its limit", around(state_texts::PaddedTo(text, state_texts::kMaxText + 1))},
+      {"a record past the chunk limit", pastTheLimit},
       {"empty", {}},
       {"three bytes", {1, 2, 3}},
       {"cut to the first tag and size", cut(8)},
@@ -868,6 +885,53 @@ TEST_F(AaxEffectTest, ARefusedRecordLeavesTheSoundAsItWas) {
     EXPECT_EQ(state, expectedState);
     EXPECT_EQ(RenderPart(effect, input, kFirst, kSecond), expectedSound);
     EXPECT_EQ(effect.ReportedLatency(), reference.ReportedLatency());
+  }
+}
+
+// The limit is the record's: a block its stated size takes to exactly the limit is taken.
+TEST_F(AaxEffectTest, ARecordOfExactlyTheChunkLimitIsTaken) {
+  EffectInstance& source = Make();
+  Set(source, "Slope", "70");
+  std::vector<uint8_t> good;
+  std::string error;
+  ASSERT_EQ(source.SaveChunk(good, error), 0) << error;
+  std::vector<uint8_t> atTheLimit = good;
+  atTheLimit.resize(kMaxChunkSize, 0);
+  state_test::SetInt32At(atTheLimit, 4, static_cast<int32_t>(kMaxChunkSize - 8));
+  EffectInstance& limit = Make();
+  EXPECT_EQ(limit.LoadChunk(atTheLimit), 0);
+  std::vector<uint8_t> saved;
+  ASSERT_EQ(limit.SaveChunk(saved, error), 0) << error;
+  EXPECT_EQ(saved, good);
+}
+
+// A chunk whose preset name the parser takes though it is not UTF-8 (unquoted, ending in the
+// lead byte of a character; invalid bytes in quotes) loads with the name made valid; the chunk
+// saved after it loads into another instance, compares equal there, and saves to the same
+// bytes.
+TEST_F(AaxEffectTest, AChunkWhoseNameIsNotUtf8LoadsAndItsSaveLoadsBack) {
+  EffectInstance& source = Make();
+  Set(source, "Slope", "70");
+  std::vector<uint8_t> good;
+  std::string error;
+  ASSERT_EQ(source.SaveChunk(good, error), 0) << error;
+  const std::string text = state_texts::TextOf(good);
+  for (const char* attributes : {"name=Ab\xC3", "name=\"Ab\xFF\"", "name=\"Ab&#xD800;\""}) {
+    SCOPED_TRACE(attributes);
+    EffectInstance& first = Make();
+    ASSERT_EQ(first.LoadChunk(refused_records::BlockAround(state_texts::WithPresetAttributes(text, attributes))), 0);
+    std::vector<uint8_t> saved;
+    ASSERT_EQ(first.SaveChunk(saved, error), 0) << error;
+    EXPECT_NE(state_texts::TextOf(saved).find("name=\"Ab\xEF\xBF\xBD"), std::string::npos);
+
+    EffectInstance& second = Make();
+    ASSERT_EQ(second.LoadChunk(saved), 0);
+    bool equal = false;
+    EXPECT_EQ(second.CompareChunk(saved, equal), 0);
+    EXPECT_TRUE(equal);
+    std::vector<uint8_t> again;
+    ASSERT_EQ(second.SaveChunk(again, error), 0) << error;
+    EXPECT_EQ(again, saved);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "hosts/state/StateValues.h"
 #include "tests/hosts/host_plugin_support.h"
 #include "tests/support/refused_records.h"
+#include "tests/support/state_texts.h"
 
 namespace {
 
@@ -282,6 +283,31 @@ TEST(HostState, EveryStateTheToolSavesLoadsBack) {
     ASSERT_TRUE(loading->Plugin().SaveState(&again, &error)) << error;
     EXPECT_EQ(again, saved);
   }
+}
+
+// A state whose preset name the parser takes though it is not UTF-8 (unquoted, ending in the
+// lead byte of a character) loads through the tool; the state saved after it loads into a
+// fresh instance and saves there to the same bytes.
+TEST(HostState, AStateWhoseNameIsNotUtf8LoadsAndItsSaveLoadsBack) {
+  const std::vector<char> saved = host_test::SavedStateWith({"Slope=90"});
+  const std::vector<uint8_t> block(saved.begin(), saved.end() - 4);
+  std::vector<uint8_t> bytes =
+      refused_records::BlockAround(state_texts::WithPresetAttributes(state_texts::TextOf(block), "name=Ab\xC3"));
+  bytes.insert(bytes.end(), saved.end() - 4, saved.end());
+  std::string error;
+  std::vector<char> first;
+  {
+    auto session = host_test::StartSession({}, 2);
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(session->Plugin().LoadState(std::vector<char>(bytes.begin(), bytes.end()), &error)) << error;
+    ASSERT_TRUE(session->Plugin().SaveState(&first, &error)) << error;
+  }
+  auto session = host_test::StartSession({}, 2);
+  ASSERT_TRUE(session);
+  ASSERT_TRUE(session->Plugin().LoadState(first, &error)) << error;
+  std::vector<char> again;
+  ASSERT_TRUE(session->Plugin().SaveState(&again, &error)) << error;
+  EXPECT_EQ(again, first);
 }
 
 }  // namespace

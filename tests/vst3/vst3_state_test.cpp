@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/state_texts.h"
 #include "vst3_test_host.h"
 
 namespace {
@@ -134,9 +135,18 @@ TEST(Vst3StateTest, StateAtTheStreamsPositionIsReadAndTheStreamLeftAfterIt) {
   EXPECT_EQ(stream.position, static_cast<int64>(5 + saved.size()));
 }
 
+// A stream of the block around `text`, followed by the flag 1.
+std::vector<uint8_t> StreamAround(const std::string& text) {
+  std::vector<uint8_t> bytes = refused_records::BlockAround(text);
+  bytes.insert(bytes.end(), {1, 0, 0, 0});
+  return bytes;
+}
+
 TEST(Vst3StateTest, BadStreamsAreRefusedAndChangeNothing) {
   const std::vector<uint8_t> good = SavedState(true);
   const size_t size = good.size();
+  const std::string text = state_texts::TextOf(good);
+  ASSERT_FALSE(text.empty());
   using Edit = std::function<std::vector<uint8_t>()>;
   const struct {
     const char* name;
@@ -183,6 +193,17 @@ TEST(Vst3StateTest, BadStreamsAreRefusedAndChangeNothing) {
          WriteInt32(bytes, kOuterSizeOffset, ReadInt32(bytes, kOuterSizeOffset) - 2);
          return bytes;
        }},
+      // The costliest texts each bound of the reader refuses.
+      {"comments past the markup count",
+       [&] { return StreamAround(state_texts::FilledWith(text, "<!---->", state_texts::kMaxText)); }},
+      {"declarations past the markup count",
+       [&] { return StreamAround(state_texts::FilledWith(text, "<?x?>", state_texts::kMaxText)); }},
+      {"long attribute names past the text limit",
+       [&] {
+         return StreamAround(state_texts::WithMarkupBeforePreset(text, state_texts::LongAttributeNames(1000, 300)));
+       }},
+      {"a text past its limit",
+       [&] { return StreamAround(state_texts::PaddedTo(text, state_texts::kMaxText + 1)); }},
   };
   for (const auto& c : cases) {
     Session target;
@@ -213,6 +234,42 @@ TEST(Vst3StateTest, StreamsLargerThanTheLimitAreRefused) {
   TestStream stream(std::move(bytes));
   EXPECT_EQ(target.LoadState(stream), kResultFalse);
   EXPECT_EQ(ParamValues(target.plugin()), before);
+}
+
+// The limit is the stream's: a state followed by anything up to it is read.
+TEST(Vst3StateTest, AStreamOfExactlyTheLimitIsRead) {
+  std::vector<uint8_t> bytes = SavedState(false);
+  bytes.resize(static_cast<size_t>(plugfw::IPluginVST3::kMaxStateSize), 0);
+  Session target;
+  target.Start();
+  TestStream stream(std::move(bytes));
+  EXPECT_EQ(target.LoadState(stream), kResultOk);
+  EXPECT_DOUBLE_EQ(target.plugin().GetParam(0)->Value(), 1.234567891);
+}
+
+// A state whose preset name the parser takes though it is not UTF-8 (unquoted, ending in the
+// lead byte of a character) loads with the name made valid; the state saved after it loads
+// into another instance and saves there to the same bytes.
+TEST(Vst3StateTest, AStateWhoseNameIsNotUtf8LoadsAndItsSaveLoadsBack) {
+  const std::vector<uint8_t> good = SavedState(true);
+  for (const char* attributes : {"name=Ab\xC3", "name=\"Ab\xFF\"", "name=\"Ab&#xD800;\""}) {
+    SCOPED_TRACE(attributes);
+    Session first;
+    first.Start();
+    TestStream stream(StreamAround(state_texts::WithPresetAttributes(state_texts::TextOf(good), attributes)));
+    ASSERT_EQ(first.LoadState(stream), kResultOk);
+    EXPECT_DOUBLE_EQ(first.plugin().GetParam(0)->Value(), 1.234567891);
+    EXPECT_EQ(first.controller()->getParamNormalized(kBypassId), 1.0);
+    const std::vector<uint8_t> saved = first.SaveState();
+    EXPECT_NE(state_texts::TextOf(saved).find("name=\"Ab\xEF\xBF\xBD"), std::string::npos);
+
+    Session second;
+    second.Start();
+    TestStream again(saved);
+    ASSERT_EQ(second.LoadState(again), kResultOk);
+    EXPECT_EQ(ParamValues(second.plugin()), ParamValues(first.plugin()));
+    EXPECT_EQ(second.SaveState(), saved);
+  }
 }
 
 TEST(Vst3StateTest, ReadErrorsEndTheStreamExceptForWaveLab) {

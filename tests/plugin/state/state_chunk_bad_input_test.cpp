@@ -2,6 +2,7 @@
 // a parameter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "state_test_plugin.h"
 #include "state_test_support.h"
+#include "tests/support/state_texts.h"
 
 namespace state_test {
 namespace {
@@ -26,6 +28,10 @@ std::string DocumentWith(const std::string& params) { return kHead + params + kT
 std::vector<uint8_t> GoodBlock() {
   return BlockAround(
       DocumentWith("<Param name=\"Mix\" val=\"25\"/><Param name=\"Gain\" val=\"-3\"/>"));
+}
+
+std::string GoodText() {
+  return DocumentWith("<Param name=\"Mix\" val=\"25\"/><Param name=\"Gain\" val=\"-3\"/>");
 }
 
 std::vector<uint8_t> Truncated(size_t size) {
@@ -144,6 +150,22 @@ std::vector<BadInput> BadInputs() {
       {"NameEndsInACharacter", WithText("<?xml version=\"1.0\"?><\xE2"), 0, -1},
       {"DeepNesting", WithText(std::string(kHead) + std::string(100000, '<') + kTail), 0, -1},
       {"ManyAttributes", WithParams(ManyAttributes(30000)), 0, -1},
+      // Texts at the size limit that would each make a node per few bytes.
+      {"CommentsPastTheMarkupCount",
+       WithText(state_texts::FilledWith(GoodText(), "<!---->", state_texts::kMaxText)), 0, -1},
+      {"DeclarationsPastTheMarkupCount",
+       WithText(state_texts::FilledWith(GoodText(), "<?x?>", state_texts::kMaxText)), 0, -1},
+      {"UnknownMarkupPastTheMarkupCount",
+       WithText(state_texts::FilledWith(GoodText(), "<!x>", state_texts::kMaxText)), 0, -1},
+      {"CdataPastTheMarkupCount",
+       WithText(state_texts::FilledWith(GoodText(), "<![CDATA[]]>", state_texts::kMaxText)), 0, -1},
+      // Long attribute names sharing a prefix, as many as the '=' count lets through, in a
+      // text past the size limit.
+      {"LongAttributeNamesPastTheSizeLimit",
+       WithText(state_texts::WithMarkupBeforePreset(GoodText(), state_texts::LongAttributeNames(1000, 300))),
+       0, -1},
+      {"TextPastTheSizeLimit", WithText(state_texts::PaddedTo(GoodText(), state_texts::kMaxText + 1)), 0,
+       -1},
       {"DefaultFormat", doubles, 0, 0},
       {"Noise", noise, 0, 0},
   };
@@ -161,6 +183,64 @@ TEST(StateChunkBadInput, EveryKindOfBadInputIsAnsweredAndChangesNoParameter) {
     EXPECT_EQ(plugin.UnserializeState(ChunkOf(row.bytes), row.start), expected);
     EXPECT_EQ(plugin.Values(), before);
     if (!row.accepted) {
+      EXPECT_STREQ(plugin.GetPresetName(0), "Init");
+      EXPECT_EQ(plugin.paramChanges, 0);
+    }
+  }
+}
+
+// Markup starts: every '<' but that of an end tag.
+int MarkupStarts(const std::string& text) {
+  int starts = 0;
+  for (size_t i = 0; i < text.size(); ++i) starts += text[i] == '<' && text[i + 1] != '/' ? 1 : 0;
+  return starts;
+}
+
+// The reader's limits take the costliest texts up to them and refuse one step past them:
+// the text's size, its markup starts of every kind and its '=' signs.
+TEST(StateChunkLimits, TextsUpToEachLimitAreTakenAndOneStepPastIsRefused) {
+  TempDataHome home;
+  const std::string text = GoodText();
+  const int freeStarts = state_texts::kMaxMarkup - MarkupStarts(text);
+  const int freeEquals = state_texts::kMaxEquals - static_cast<int>(std::count(text.begin(), text.end(), '='));
+  const std::string longNames = state_texts::LongAttributeNames(freeEquals, 50);
+  ASSERT_LT(text.size() + longNames.size(), state_texts::kMaxText);
+  const struct {
+    const char* name;
+    std::string text;
+    bool accepted;
+  } cases[] = {
+      {"AtTheSizeLimit", state_texts::PaddedTo(text, state_texts::kMaxText), true},
+      {"OneBytePastTheSizeLimit", state_texts::PaddedTo(text, state_texts::kMaxText + 1), false},
+      {"CommentsAtTheMarkupCount",
+       state_texts::PaddedTo(
+           state_texts::WithMarkupBeforePreset(text, state_texts::Repeated("<!---->", static_cast<size_t>(freeStarts))),
+           state_texts::kMaxText),
+       true},
+      {"OneCommentPastTheMarkupCount",
+       state_texts::WithMarkupBeforePreset(text, state_texts::Repeated("<!---->", static_cast<size_t>(freeStarts) + 1)),
+       false},
+      {"OneDeclarationPastTheMarkupCount",
+       state_texts::WithMarkupBeforePreset(text, state_texts::Repeated("<!---->", static_cast<size_t>(freeStarts)) +
+                                                     "<?x?>"),
+       false},
+      {"LongAttributeNamesAtTheEqualsCount", state_texts::WithMarkupBeforePreset(text, longNames), true},
+      {"OneAttributePastTheEqualsCount",
+       state_texts::WithMarkupBeforePreset(text, state_texts::LongAttributeNames(freeEquals + 1, 50)), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StateTestPlugin plugin;
+    const std::vector<double> before = plugin.Values();
+    const std::vector<uint8_t> bytes = WithText(c.text);
+    const int result = plugin.UnserializeState(ChunkOf(bytes), 0);
+    if (c.accepted) {
+      EXPECT_EQ(result, static_cast<int>(bytes.size()));
+      EXPECT_EQ(plugin.GetParam(kMix)->Value(), 25.0);
+      EXPECT_STREQ(plugin.GetPresetName(0), "Bad");
+    } else {
+      EXPECT_EQ(result, -1);
+      EXPECT_EQ(plugin.Values(), before);
       EXPECT_STREQ(plugin.GetPresetName(0), "Init");
       EXPECT_EQ(plugin.paramChanges, 0);
     }

@@ -1,9 +1,11 @@
 // A bounded, deterministic mutation fuzz of the state reader: valid blocks are flipped,
-// cut, given other length fields and extra bytes, and every result is checked.
+// cut, given other length fields and extra bytes, and every result is checked; each accepted
+// one must leave a state the plug-in saves, loads back and saves to the same bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,6 +38,17 @@ std::vector<std::vector<uint8_t>> Seeds(StateTestPlugin& plugin) {
       "<Parameter><Param name=\"Gain\" val=\"3\"/><!-- x --><Param name=\"Mix\"/>"
       "<Param val=\"1\"/><Param name=\"Slope\" val=\"0x1p4\"/></Parameter></Preset>"
       "</PresetXMLTree>"));
+  // Names the parser takes in forms the writer never gives: unquoted and ending in the lead
+  // byte of a character, Latin-1 under its declaration, references.
+  seeds.push_back(BlockAround(
+      "<?xml version=\"1.0\"?><PresetXMLTree><PluginVendor>Drovenic</PluginVendor>"
+      "<PluginName>OmbrelV2nogpu</PluginName><PluginVersion/><Preset name=Ab\xC3>"
+      "<Parameter><Param name=\"Gain\" val=\"3\"/></Parameter></Preset></PresetXMLTree>"));
+  seeds.push_back(BlockAround(
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><PresetXMLTree><PluginVendor>Drovenic"
+      "</PluginVendor><PluginName>OmbrelV2nogpu</PluginName><PluginVersion/>"
+      "<Preset name=\"Caf\xE9 &amp;#x41; &#xD800;\"><Parameter><Param name=\"Mix\" val=\"3\"/>"
+      "</Parameter></Preset></PresetXMLTree>"));
   plugfw::Preset record;
   const plugfw::PresetParamValue pairs[] = {{kFilterMode, 2}};
   FillPresetRecord(plugin, record, "record", 1, pairs);
@@ -128,8 +141,15 @@ class Mutator {
                                           std::string(1, '\0'),
                                           "<a><a><a><a><a><a><a><a>",
                                           "name=\"\"",
-                                          "val=\"inf\""};
-    const std::string& token = kTokens[Below(20)];
+                                          "val=\"inf\"",
+                                          "name=x\xE2\x82 ",
+                                          "&#x",
+                                          "&#xD800;",
+                                          "&amp;#x41;",
+                                          "\xFF",
+                                          "\x80",
+                                          " encoding=\"ISO-8859-1\""};
+    const std::string& token = kTokens[Below(static_cast<int>(std::size(kTokens)))];
     const size_t at = Position(bytes);
     bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), token.begin(), token.end());
   }
