@@ -256,6 +256,9 @@ class OmbrelV2nogpu : public OMBREL_WRAPPER_CLASS,
   bool EditorOpen() const;
   void LoadPresetFromMenu();
   void SavePresetFromMenu();
+  // Saves the default preset; when it is not saved, the idle work shows a message box that
+  // names the file.
+  void SaveDefaultPresetFromMenu();
 
   void ProcessAudio(double** inputs, double** outputs, int nFrames, int nIn, int nOut);
 

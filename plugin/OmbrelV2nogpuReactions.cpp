@@ -18,6 +18,7 @@ namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;
 constexpr int kPresetNameSize = 260;
 constexpr const char* kPresetFileMarker = ".tps";
+constexpr const char* kSaveDefaultCaption = "Save to default";
 
 int ToInt(double value) { return static_cast<int>(std::trunc(value)); }
 
@@ -151,7 +152,7 @@ void OmbrelV2nogpu::ReactToCommand(int pseudoId) {
       if (EditorOpen()) SavePresetFromMenu();
       break;
     case kCmdSaveDefaultPreset:
-      if (EditorOpen()) SaveDefaultPreset(*this, GetSettingsFolder(), false, false, nullptr);
+      if (EditorOpen()) SaveDefaultPresetFromMenu();
       break;
     case kCmdRescanPresets:
       if (EditorOpen()) RescanPresetFiles();
@@ -225,6 +226,23 @@ void OmbrelV2nogpu::SavePresetFromMenu() {
   plugfw::TextBuffer presetName;
   PresetNameFromPath(file.Get(), presetName);
   SavePresetXML(*this, file, &presetName, false, false, nullptr);
+}
+
+void OmbrelV2nogpu::SaveDefaultPresetFromMenu() {
+  if (SaveDefaultPreset(*this, GetSettingsFolder(), false, false, nullptr)) return;
+  plugfw::TextBuffer path;
+  DefaultPresetPath(GetSettingsFolder(), path);
+  plugfw::TextBuffer text;
+  if (path.GetLength() == 0) {
+    text.Set("The default preset could not be saved: there is no data folder.");
+  } else {
+    text.Set("The default preset could not be saved to\n");
+    text.Append(path.Get());
+  }
+  // The message box takes the system code page.
+  mMessageText.AssignAnsiFromUtf8(text);
+  mMessageCaption.Set(kSaveDefaultCaption);
+  mShowMessage = true;
 }
 
 void OmbrelV2nogpu::RescanPresetFiles() {

@@ -1,15 +1,15 @@
 #include "hosts/tool/Commands.h"
 
 #include <cmath>
-#include <cstdio>
 #include <iomanip>
 #include <ostream>
 #include <sstream>
+#include <vector>
 
 #include "hosts/audio/WavFile.h"
+#include "hosts/cli/SaveFile.h"
 #include "hosts/tool/Progress.h"
 #include "hosts/tool/Session.h"
-#include "hosts/vst3/FileStream.h"
 
 namespace vst3host::tool {
 
@@ -109,21 +109,9 @@ bool ResolvePoints(const CommandLine& line, HostedPlugin& plugin, const AudioBuf
 }
 
 bool WriteState(HostedPlugin& plugin, const std::string& path, std::string* error) {
-  const std::string partial = path + ".part";
-  std::unique_ptr<FileStream> stream = FileStream::Open(partial, FileStream::Mode::kWrite, error);
-  if (!stream) return false;
-  bool saved = plugin.SaveState(stream.get(), error);
-  if (saved && (stream->Failed() || !stream->Close())) {
-    *error = "cannot write " + partial;
-    saved = false;
-  }
-  stream.reset();
-  if (saved && std::rename(partial.c_str(), path.c_str()) != 0) {
-    *error = "cannot write " + path;
-    saved = false;
-  }
-  if (!saved) std::remove(partial.c_str());
-  return saved;
+  std::vector<char> bytes;
+  if (!plugin.SaveState(&bytes, error)) return false;
+  return hostcli::SaveFile(path, bytes.data(), bytes.size(), error);
 }
 
 }  // namespace

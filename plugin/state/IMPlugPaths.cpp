@@ -19,6 +19,21 @@ bool IsScanSpace(char c) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The value of the last line of the text that reads key=integer, else value. Each '\n'
+// of the text (length bytes and a NUL) is overwritten with a NUL, so a line is one line
+// whatever its length, and only the start of a line is matched against the key.
+int LastIniValue(char* text, int length, const char* key, int value) {
+  for (int start = 0; start < length;) {
+    const void* newline = std::memchr(text + start, '\n', static_cast<size_t>(length - start));
+    const int end = newline ? static_cast<int>(static_cast<const char*>(newline) - text) : length;
+    text[end] = '\0';
+    int number = 0;
+    if (IMPlugPaths::ScanIniLine(text + start, key, &number)) value = number;
+    start = end + 1;
+  }
+  return value;
+}
+
 // Appends a separator and the name.
 void AppendComponent(plugfw::TextBuffer& path, const char* name) {
   path.AppendFormatted(kMaxPathAppend, "%c%s", platform::kPathSeparator, name);
@@ -85,13 +100,7 @@ int IMPlugPaths::ReadIniInt(const char*, const char* key, int defaultValue) cons
   if (mDataFolder.GetLength() == 0 || !key) return defaultValue;
   plugfw::TextBuffer path(mDataFolder.Get());
   AppendComponent(path, kSettingsFileName);
-  ScopedFile file(path.Get(), "rb");
-  if (!file.Get()) return defaultValue;
-  int result = defaultValue;
-  char line[kIniLineSize];
-  while (std::fgets(line, sizeof(line), file.Get())) {
-    int number = 0;
-    if (ScanIniLine(line, key, &number)) result = number;
-  }
-  return result;
+  plugfw::HeapBuffer bytes;
+  if (!ReadRegularFile(path.Get(), kMaxSettingsFileBytes, bytes)) return defaultValue;
+  return LastIniValue(static_cast<char*>(bytes.Get()), bytes.GetSize() - 1, key, defaultValue);
 }

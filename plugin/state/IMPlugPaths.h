@@ -10,8 +10,6 @@ class IMPlugPaths {
  public:
   static constexpr const char* kDataFolderName = "OmbrelV2nogpu";
   static constexpr const char* kSettingsFileName = "plugin.ini";
-  // Bytes of one read of the settings file, terminator included.
-  static constexpr int kIniLineSize = 2048;
 
   // The plug-in this base belongs to; set before Init.
   void SetPlugin(plugfw::IPluginBase* plugin) { mPlugin = plugin; }
@@ -24,7 +22,9 @@ class IMPlugPaths {
   // empty or null path is left alone.
   static void EnsureFolder(const plugfw::TextBuffer* path);
   // The value of the last line of the settings file that reads key=integer, or the
-  // default. The section is not consulted.
+  // default. The section is not consulted. A line ends at its newline whatever its length;
+  // a settings file that is not a regular file, or is larger than kMaxSettingsFileBytes,
+  // reads as missing.
   int ReadIniInt(const char* section, const char* key, int defaultValue) const;
 
   const plugfw::TextBuffer& GetDataFolder() const { return mDataFolder; }

@@ -9,18 +9,25 @@
 
 namespace {
 
-constexpr const char* kDefaultPresetTempFileName = "default.tmp";
 constexpr int kMaxPathAppend = 256;
 
-// Reads and parses the file; false when it cannot be read or does not parse.
-bool LoadFileDocument(const plugfw::TextBuffer& path, TiXmlDocument& doc) {
-  ScopedFile file(path.Get(), "rb");
-  if (!file.Get()) return false;
+// A text that starts with the UTF-8 mark is UTF-8 text.
+bool StartsWithUtf8Mark(const char* text, int length) {
+  return length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0;
+}
+
+// Reads and parses the file; false when it cannot be read or does not parse. A file that
+// starts with the UTF-8 mark (as some editors save one) is UTF-8 text, parsed as the state
+// reader parses its text: the parser steps over the mark. Any other is the system code
+// page's text, as the plug-in writes it. utf8 tells which.
+bool LoadFileDocument(const plugfw::TextBuffer& path, TiXmlDocument& doc, bool* utf8) {
   plugfw::HeapBuffer bytes;
-  if (!ReadWholeFile(file.Get(), bytes)) return false;
-  file.Close();
+  if (!ReadRegularFile(path.Get(), kMaxPresetFileBytes, bytes)) return false;
   const char* text = static_cast<const char*>(bytes.Get());
-  return ParsePresetText(doc, text, bytes.GetSize() - 1, TIXML_ENCODING_LEGACY);
+  const int length = bytes.GetSize() - 1;
+  *utf8 = StartsWithUtf8Mark(text, length);
+  return ParsePresetText(doc, text, length,
+                         *utf8 ? TIXML_ENCODING_UNKNOWN : TIXML_ENCODING_LEGACY);
 }
 
 void SetSelectedToDefaults(plugfw::IPluginBase& plugin, const PresetParamEntry* table) {
@@ -91,10 +98,10 @@ bool IXMLPreset::SavePresetXML(const plugfw::IPluginBase& plugin, const plugfw::
   if (!BuildPresetDocument(doc, plugin, header, nullptr, filtered ? include.Get() : nullptr)) {
     return false;
   }
-  ScopedFile file(path.Get(), "wb");
-  if (!file.Get()) return false;
-  const bool saved = doc.SaveFile(file.Get());
-  return file.Close() && saved;
+  plugfw::TextBuffer text;
+  if (!PrintPresetDocument(doc, text)) return false;
+  return SaveWholeFile(path.Get(), text.Get(), static_cast<size_t>(text.GetLength())) ==
+         FileSaveResult::kSaved;
 }
 
 bool IXMLPreset::_LoadPresetXML(plugfw::IPluginBase& plugin, const plugfw::TextBuffer& path,
@@ -102,11 +109,16 @@ bool IXMLPreset::_LoadPresetXML(plugfw::IPluginBase& plugin, const plugfw::TextB
                                 bool useFilter, bool readData, plugfw::TextBuffer* data) const {
   TiXmlDocument doc;
   PresetDocumentContent content;
-  if (!LoadFileDocument(path, doc)) return false;
+  bool utf8 = false;
+  if (!LoadFileDocument(path, doc, &utf8)) return false;
   const char* const* alternatives = mAlternativeNamesOn ? mAlternativeNames : nullptr;
   if (!ReadPresetDocument(doc, plugin, alternatives, readData, content)) return false;
 
-  presetName.AssignUtf8FromAnsi(content.presetName);
+  if (utf8) {
+    presetName.Set(content.presetName.Get());
+  } else {
+    presetName.AssignUtf8FromAnsi(content.presetName);
+  }
   if (readData && data && content.hasData) data->Set(content.data.Get());
   if (checkOnly) return true;
 
@@ -132,7 +144,8 @@ bool IXMLPreset::LoadPresetXML2ParamArray(const plugfw::IPluginBase& plugin,
   if (!values) return false;
   TiXmlDocument doc;
   PresetDocumentContent content;
-  if (!LoadFileDocument(path, doc)) return false;
+  bool utf8 = false;
+  if (!LoadFileDocument(path, doc, &utf8)) return false;
   const char* const* alternatives = mAlternativeNamesOn ? mAlternativeNames : nullptr;
   if (!ReadPresetDocument(doc, plugin, alternatives, false, content)) return false;
 
@@ -153,17 +166,10 @@ bool IXMLPreset::SaveDefaultPreset(const plugfw::IPluginBase& plugin,
                                    const plugfw::TextBuffer& folder, bool useFilter, bool writeData,
                                    const char* data) const {
   plugfw::TextBuffer path;
-  plugfw::TextBuffer tempPath;
   DefaultPresetPath(folder, path);
-  FolderFile(folder, kDefaultPresetTempFileName, tempPath);
-  if (path.GetLength() == 0 || tempPath.GetLength() == 0) return false;
+  if (path.GetLength() == 0) return false;
   const plugfw::TextBuffer name(kDefaultPresetName);
-  if (!SavePresetXML(plugin, tempPath, &name, useFilter, writeData, data) ||
-      !ReplaceFileWith(tempPath.Get(), path.Get())) {
-    RemoveFileAt(tempPath.Get());
-    return false;
-  }
-  return true;
+  return SavePresetXML(plugin, path, &name, useFilter, writeData, data);
 }
 
 bool IXMLPreset::LoadDefaultPreset(plugfw::IPluginBase& plugin, const plugfw::TextBuffer& folder,

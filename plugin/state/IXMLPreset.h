@@ -12,15 +12,18 @@ class IXMLPreset {
   static constexpr const char* kDefaultPresetFileName = "default";
   static constexpr const char* kDefaultPresetName = "Init";
 
-  // Writes the live values to the file at path (replacing it) under the preset name (in
-  // the system code page; null counts as ""). With useFilter and the table on, only the
-  // parameters the table lists are written; with writeData a "Data" element carries
-  // data. False when the file cannot be opened or written.
+  // Writes the live values to the file at path under the preset name (in the system code
+  // page; null counts as ""), as SaveWholeFile saves: through a link to its target, never
+  // onto what is not a regular file, the old file kept when the save fails. With useFilter
+  // and the table on, only the parameters the table lists are written; with writeData a
+  // "Data" element carries data. False when the file is not saved.
   bool SavePresetXML(const plugfw::IPluginBase& plugin, const plugfw::TextBuffer& path,
                      const plugfw::TextBuffer* presetName, bool useFilter, bool writeData,
                      const char* data) const;
 
-  // Reads the file and, only when the whole document passes its checks, acts by mode:
+  // Reads the file (a regular file of at most kMaxPresetFileBytes; one that starts with the
+  // UTF-8 mark is UTF-8 text, its preset name too) and, only when the whole document
+  // passes its checks, acts by mode:
   // - storeOnly: sets the values and lets the current preset slot take the state and the
   //   preset name; no parameter reaction runs;
   // - checkOnly: changes nothing;
@@ -42,8 +45,8 @@ class IXMLPreset {
                                 double* values, plugfw::TextBuffer& presetName,
                                 bool useFilter) const;
 
-  // The live values as the folder's "default.tps", named "Init". The file is written
-  // beside the old one and then put in its place, so a failed save leaves the old one.
+  // The live values as the folder's "default.tps", named "Init", saved as SavePresetXML
+  // saves: a failed save leaves the old file.
   bool SaveDefaultPreset(const plugfw::IPluginBase& plugin, const plugfw::TextBuffer& folder,
                          bool useFilter, bool writeData, const char* data) const;
   // Loads the folder's "default.tps" in storeOnly mode.

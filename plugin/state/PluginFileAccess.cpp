@@ -1,7 +1,11 @@
 #include "plugin/state/PluginFileAccess.h"
 
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+
+#include "framework/TextBuffer.h"
 
 #ifdef _WIN32
 #include <sys/stat.h>
@@ -10,13 +14,13 @@
 #include "framework/TextConversion.h"
 #include "platform/win32.h"
 #else
+#include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace {
-
-constexpr int kReadStep = 16384;
 
 #ifdef _WIN32
 // The path as UTF-16, with room for twice its length plus one characters.
@@ -29,36 +33,261 @@ bool WidePath(const char* utf8Path, plugfw::TypedBuffer<wchar_t>& wide) {
   return written > 0 && written <= capacity && wide.Get()[0] != 0;
 }
 
-bool WideMode(const char* mode, wchar_t (&wide)[8]) {
-  const size_t length = std::strlen(mode);
-  if (length >= 8) return false;
-  for (size_t i = 0; i <= length; ++i) wide[i] = static_cast<wchar_t>(mode[i]);
+// Largest count one ReadFile or WriteFile call is given.
+constexpr int64_t kMaxTransfer = 1 << 30;
+
+// An open file handle, closed when the object goes.
+class SystemFile {
+ public:
+  SystemFile() = default;
+  ~SystemFile() { Close(); }
+  SystemFile(const SystemFile&) = delete;
+  SystemFile& operator=(const SystemFile&) = delete;
+
+  // Opens the file at the path for reading; false unless it is a regular disk file.
+  bool OpenForReading(const char* utf8Path) {
+    Open(utf8Path, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+    return IsRegular();
+  }
+  // Opens whatever is at the path without reading or writing it (a folder too).
+  bool OpenToInspect(const char* utf8Path) {
+    return Open(utf8Path, 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+  }
+  // Creates (or empties) a regular file at the path for writing.
+  bool CreateForWriting(const char* utf8Path) {
+    Open(utf8Path, GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+    return IsRegular();
+  }
+  bool IsRegular() const {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (mHandle == INVALID_HANDLE_VALUE || GetFileType(mHandle) != FILE_TYPE_DISK) return false;
+    if (!GetFileInformationByHandle(mHandle, &info)) return false;
+    return (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+  }
+  // The size the file tells; -1 when it tells none.
+  int64_t Size() const {
+    LARGE_INTEGER size;
+    if (mHandle == INVALID_HANDLE_VALUE || !GetFileSizeEx(mHandle, &size)) return -1;
+    return size.QuadPart;
+  }
+  // Bytes read (0 at the end of the file), -1 on an error.
+  int64_t Read(void* data, int64_t count) {
+    DWORD got = 0;
+    const DWORD asked = static_cast<DWORD>(count < kMaxTransfer ? count : kMaxTransfer);
+    if (!ReadFile(mHandle, data, asked, &got, nullptr)) return -1;
+    return got;
+  }
+  bool WriteAll(const void* data, size_t count) {
+    const char* next = static_cast<const char*>(data);
+    while (count > 0) {
+      DWORD written = 0;
+      const size_t most = static_cast<size_t>(kMaxTransfer);
+      const DWORD asked = static_cast<DWORD>(count < most ? count : most);
+      if (!WriteFile(mHandle, next, asked, &written, nullptr) || written == 0) return false;
+      next += written;
+      count -= written;
+    }
+    return true;
+  }
+  // A new file takes its folder's access rules: there are no mode bits to carry over.
+  bool TakePermissions(unsigned) { return true; }
+  bool Sync() { return FlushFileBuffers(mHandle) != 0; }
+  bool Close() {
+    if (mHandle == INVALID_HANDLE_VALUE) return false;
+    const bool closed = CloseHandle(mHandle) != 0;
+    mHandle = INVALID_HANDLE_VALUE;
+    return closed;
+  }
+
+ private:
+  bool Open(const char* utf8Path, DWORD access, DWORD disposition, DWORD flags) {
+    Close();
+    plugfw::TypedBuffer<wchar_t> wide;
+    if (!WidePath(utf8Path, wide)) return false;
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    mHandle = CreateFileW(wide.Get(), access, share, nullptr, disposition, flags, nullptr);
+    return mHandle != INVALID_HANDLE_VALUE;
+  }
+
+  HANDLE mHandle = INVALID_HANDLE_VALUE;
+};
+#else
+// Links followed before a save gives up (a loop).
+constexpr int kMaxLinkHops = 40;
+
+// An open file descriptor, closed when the object goes.
+class SystemFile {
+ public:
+  SystemFile() = default;
+  ~SystemFile() { Close(); }
+  SystemFile(const SystemFile&) = delete;
+  SystemFile& operator=(const SystemFile&) = delete;
+
+  // Opens the file at the path for reading; false unless it is a regular file. The open
+  // does not wait for a FIFO's writer or a device, and the type is that of what was
+  // opened.
+  bool OpenForReading(const char* utf8Path) {
+    Close();
+    mFd = open(utf8Path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    return IsRegular();
+  }
+  // Creates a new regular file at the path for writing; false when anything is there.
+  bool CreateForWriting(const char* utf8Path) {
+    Close();
+    mFd = open(utf8Path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return IsRegular();
+  }
+  bool IsRegular() const {
+    struct stat info;
+    return mFd >= 0 && fstat(mFd, &info) == 0 && S_ISREG(info.st_mode);
+  }
+  // The size the file tells; -1 when it tells none.
+  int64_t Size() const {
+    struct stat info;
+    if (mFd < 0 || fstat(mFd, &info) != 0) return -1;
+    return static_cast<int64_t>(info.st_size);
+  }
+  // Bytes read (0 at the end of the file), -1 on an error.
+  int64_t Read(void* data, int64_t count) {
+    for (;;) {
+      const ssize_t got = read(mFd, data, static_cast<size_t>(count));
+      if (got >= 0 || errno != EINTR) return got;
+    }
+  }
+  bool WriteAll(const void* data, size_t count) {
+    const char* next = static_cast<const char*>(data);
+    while (count > 0) {
+      const ssize_t written = write(mFd, next, count);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return false;
+      next += written;
+      count -= static_cast<size_t>(written);
+    }
+    return true;
+  }
+  bool TakePermissions(unsigned permissions) {
+    return fchmod(mFd, static_cast<mode_t>(permissions)) == 0;
+  }
+  bool Sync() { return fsync(mFd) == 0; }
+  bool Close() {
+    if (mFd < 0) return false;
+    const bool closed = close(mFd) == 0;
+    mFd = -1;
+    return closed;
+  }
+
+ private:
+  int mFd = -1;
+};
+
+// The path a symbolic link's text names: an absolute text as it is, a relative one
+// beside the link.
+bool LinkTargetPath(const plugfw::TextBuffer& linkPath, const char* text, plugfw::TextBuffer& path) {
+  if (text[0] == '/') return path.Set(text);
+  const char* slash = std::strrchr(linkPath.Get(), '/');
+  if (!slash) return path.Set(text);
+  if (!path.Set(linkPath.Get(), static_cast<int>(slash - linkPath.Get()) + 1)) return false;
+  return path.Append(text);
+}
+
+// The path with every symbolic link at its end replaced by what it names, until a path
+// that is no link or names nothing; false for a loop or a link that cannot be read.
+bool FinalTarget(const char* utf8Path, plugfw::TextBuffer& target) {
+  if (!target.Set(utf8Path)) return false;
+  char text[PATH_MAX];
+  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+    struct stat info;
+    if (lstat(target.Get(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    const ssize_t length = readlink(target.Get(), text, sizeof(text) - 1);
+    if (length <= 0 || length >= static_cast<ssize_t>(sizeof(text)) - 1) return false;
+    text[length] = '\0';
+    plugfw::TextBuffer next;
+    if (!LinkTargetPath(target, text, next) || !target.Set(next.Get())) return false;
+  }
+  return false;
+}
+#endif
+
+// Where a save goes and what is there now.
+struct SaveTarget {
+  plugfw::TextBuffer path;
+  bool exists = false;
+  bool regular = false;
+  unsigned permissions = 0;
+};
+
+#ifdef _WIN32
+bool FindSaveTarget(const char* utf8Path, SaveTarget& target) {
+  if (!target.path.Set(utf8Path)) return false;
+  SystemFile file;
+  target.exists = file.OpenToInspect(utf8Path);
+  target.regular = target.exists && file.IsRegular();
   return true;
 }
+
+bool ReplaceFileWith(const char* sourcePath, const char* targetPath) {
+  plugfw::TypedBuffer<wchar_t> wideSource;
+  plugfw::TypedBuffer<wchar_t> wideTarget;
+  if (!WidePath(sourcePath, wideSource) || !WidePath(targetPath, wideTarget)) return false;
+  return MoveFileExW(wideSource.Get(), wideTarget.Get(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+void RemoveFileAt(const char* utf8Path) {
+  plugfw::TypedBuffer<wchar_t> widePath;
+  if (WidePath(utf8Path, widePath)) DeleteFileW(widePath.Get());
+}
+#else
+bool FindSaveTarget(const char* utf8Path, SaveTarget& target) {
+  if (!FinalTarget(utf8Path, target.path)) return false;
+  struct stat info;
+  target.exists = lstat(target.path.Get(), &info) == 0;
+  target.regular = target.exists && S_ISREG(info.st_mode);
+  target.permissions = target.exists ? static_cast<unsigned>(info.st_mode & 0777) : 0u;
+  return true;
+}
+
+bool ReplaceFileWith(const char* sourcePath, const char* targetPath) {
+  return std::rename(sourcePath, targetPath) == 0;
+}
+
+void RemoveFileAt(const char* utf8Path) { unlink(utf8Path); }
 #endif
+
+// Reads on until capacity bytes are in or the file ends; the buffer has room for one
+// more byte. False on a read error or when the buffer cannot be had.
+bool ReadUpTo(SystemFile& file, plugfw::HeapBuffer& bytes, int capacity, int& used) {
+  bytes.Resize(capacity + 1, false);
+  if (bytes.GetSize() != capacity + 1) return false;
+  char* data = static_cast<char*>(bytes.Get());
+  while (used < capacity) {
+    const int64_t got = file.Read(data + used, capacity - used);
+    if (got < 0) return false;
+    if (got == 0) return true;
+    used += static_cast<int>(got);
+  }
+  return true;
+}
+
+bool Emptied(plugfw::HeapBuffer& bytes) {
+  bytes.Resize(0, true);
+  return false;
+}
+
+// Writes the bytes as a new file at the path, with the permissions of the file it is to
+// replace; false, and no file left, when any step fails.
+bool WritePartialFile(const char* path, const void* bytes, size_t size, const SaveTarget& target) {
+  // A file left by a save that never finished.
+  RemoveFileAt(path);
+  SystemFile file;
+  if (!file.CreateForWriting(path)) return false;
+  const bool written = file.WriteAll(bytes, size) &&
+                       (!target.exists || file.TakePermissions(target.permissions)) && file.Sync();
+  if (file.Close() && written) return true;
+  RemoveFileAt(path);
+  return false;
+}
 
 }  // namespace
-
-bool ScopedFile::Open(const char* utf8Path, const char* mode) {
-  Close();
-  if (!utf8Path || !*utf8Path || !mode) return false;
-#ifdef _WIN32
-  plugfw::TypedBuffer<wchar_t> widePath;
-  wchar_t wideMode[8];
-  if (!WidePath(utf8Path, widePath) || !WideMode(mode, wideMode)) return false;
-  mFile = _wfopen(widePath.Get(), wideMode);
-#else
-  mFile = std::fopen(utf8Path, mode);
-#endif
-  return mFile != nullptr;
-}
-
-bool ScopedFile::Close() {
-  if (!mFile) return false;
-  const bool closed = std::fclose(mFile) == 0;
-  mFile = nullptr;
-  return closed;
-}
 
 bool PathExists(const char* utf8Path) {
   if (!utf8Path || !*utf8Path) return false;
@@ -73,47 +302,40 @@ bool PathExists(const char* utf8Path) {
 #endif
 }
 
-bool ReplaceFileWith(const char* sourcePath, const char* targetPath) {
-  if (!sourcePath || !*sourcePath || !targetPath || !*targetPath) return false;
-#ifdef _WIN32
-  plugfw::TypedBuffer<wchar_t> wideSource;
-  plugfw::TypedBuffer<wchar_t> wideTarget;
-  if (!WidePath(sourcePath, wideSource) || !WidePath(targetPath, wideTarget)) return false;
-  return MoveFileExW(wideSource.Get(), wideTarget.Get(), MOVEFILE_REPLACE_EXISTING) != 0;
-#else
-  return std::rename(sourcePath, targetPath) == 0;
-#endif
-}
-
-bool RemoveFileAt(const char* utf8Path) {
-  if (!utf8Path || !*utf8Path) return false;
-#ifdef _WIN32
-  plugfw::TypedBuffer<wchar_t> widePath;
-  if (!WidePath(utf8Path, widePath)) return false;
-  return _wremove(widePath.Get()) == 0;
-#else
-  return unlink(utf8Path) == 0;
-#endif
-}
-
-bool ReadWholeFile(FILE* file, plugfw::HeapBuffer& bytes) {
+bool ReadRegularFile(const char* utf8Path, int limit, plugfw::HeapBuffer& bytes) {
   bytes.Resize(0, true);
-  if (!file) return false;
+  if (!utf8Path || !*utf8Path || limit < 0 || limit > INT_MAX - 2) return false;
+  SystemFile file;
+  if (!file.OpenForReading(utf8Path)) return false;
+  const int64_t size = file.Size();
+  if (size < 0 || size > limit) return false;
+  // The buffer is sized from the size told, with one byte more to see whether the file
+  // ends there; one that goes on (still growing, or a system file that tells 0) is read
+  // once more up to limit + 1 bytes, which tell a file over the limit.
+  int capacity = static_cast<int>(size) + 1;
   int used = 0;
-  for (;;) {
-    if (used > INT_MAX - kReadStep - 1) break;
-    bytes.Resize(used + kReadStep + 1, false);
-    if (bytes.GetSize() != used + kReadStep + 1) break;
-    char* data = static_cast<char*>(bytes.Get());
-    const size_t got = std::fread(data + used, 1, kReadStep, file);
-    used += static_cast<int>(got);
-    if (got < static_cast<size_t>(kReadStep)) {
-      if (std::ferror(file)) break;
-      bytes.Resize(used + 1, true);
-      static_cast<char*>(bytes.Get())[used] = '\0';
-      return true;
-    }
+  if (!ReadUpTo(file, bytes, capacity, used)) return Emptied(bytes);
+  if (used == capacity && capacity <= limit) {
+    capacity = limit + 1;
+    if (!ReadUpTo(file, bytes, capacity, used)) return Emptied(bytes);
   }
-  bytes.Resize(0, true);
-  return false;
+  if (used > limit) return Emptied(bytes);
+  bytes.Resize(used + 1, false);
+  static_cast<char*>(bytes.Get())[used] = '\0';
+  return true;
+}
+
+FileSaveResult SaveWholeFile(const char* utf8Path, const void* bytes, size_t size) {
+  if (!utf8Path || !*utf8Path || (!bytes && size > 0)) return FileSaveResult::kFailed;
+  SaveTarget target;
+  if (!FindSaveTarget(utf8Path, target)) return FileSaveResult::kFailed;
+  if (target.exists && !target.regular) return FileSaveResult::kNotRegularFile;
+  plugfw::TextBuffer partial(target.path.Get());
+  if (!partial.Append(kPartialFileSuffix)) return FileSaveResult::kFailed;
+  if (!WritePartialFile(partial.Get(), bytes, size, target)) return FileSaveResult::kFailed;
+  if (!ReplaceFileWith(partial.Get(), target.path.Get())) {
+    RemoveFileAt(partial.Get());
+    return FileSaveResult::kFailed;
+  }
+  return FileSaveResult::kSaved;
 }

@@ -1,39 +1,34 @@
-// Files and folders named by UTF-8 paths. Windows takes the wide-character calls; other
-// systems take the UTF-8 path as it is.
+// Files named by UTF-8 paths: what the plug-in reads from its data folder, and the saves of
+// the plug-in and of the host tools. Windows takes the wide-character calls; other systems
+// take the UTF-8 path as it is.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
 
 #include "framework/HeapBuffer.h"
 
-// An open stdio file, closed when the object goes.
-class ScopedFile {
- public:
-  ScopedFile() = default;
-  ScopedFile(const char* utf8Path, const char* mode) { Open(utf8Path, mode); }
-  ~ScopedFile() { Close(); }
-  ScopedFile(const ScopedFile&) = delete;
-  ScopedFile& operator=(const ScopedFile&) = delete;
-
-  // Opens the file (binary modes such as "rb" and "wb"); false when it does not open.
-  bool Open(const char* utf8Path, const char* mode);
-  // False when the file was not open or its buffered data could not be written.
-  bool Close();
-  FILE* Get() const { return mFile; }
-
- private:
-  FILE* mFile = nullptr;
-};
+// Largest preset file read; the plug-in writes about 1.2 KB.
+constexpr int kMaxPresetFileBytes = 256 * 1024;
+// Largest settings file read.
+constexpr int kMaxSettingsFileBytes = 64 * 1024;
+// Added to a saved file's path for the temporary file written beside it.
+constexpr const char* kPartialFileSuffix = ".part";
 
 // True when something (file or folder) exists at the path.
 bool PathExists(const char* utf8Path);
 
-// Moves the file to the target path, replacing a file already there.
-bool ReplaceFileWith(const char* sourcePath, const char* targetPath);
+// The content of the regular file at the path (a symbolic link to one is followed),
+// followed by one NUL byte. False, bytes emptied, when nothing is there, when it is not a
+// regular file (a folder, a FIFO, a device: the open never waits on one), when it holds
+// more than limit bytes (refused whole, not cut), or when it cannot be read.
+bool ReadRegularFile(const char* utf8Path, int limit, plugfw::HeapBuffer& bytes);
 
-// Removes a file (never a folder).
-bool RemoveFileAt(const char* utf8Path);
+enum class FileSaveResult { kSaved, kNotRegularFile, kFailed };
 
-// The whole content of an open file followed by one NUL byte; false (bytes emptied) when
-// it cannot be read or stored.
-bool ReadWholeFile(FILE* file, plugfw::HeapBuffer& bytes);
+// Makes the bytes the whole content of the file at the path. A symbolic link is followed
+// to its final target, and that file is written (on Windows the path is taken as it is).
+// The bytes go to a temporary file beside the target (its path and kPartialFileSuffix),
+// which then takes the target's place and its permissions: a failed save leaves the old
+// file as it was, and no temporary file. An existing target that is not a regular file (a
+// folder, a device, a FIFO) is neither replaced nor written: kNotRegularFile.
+FileSaveResult SaveWholeFile(const char* utf8Path, const void* bytes, size_t size);

@@ -2,13 +2,19 @@
 // sample rates the effect runs at, both process a file at its rate and write the same
 // output, sample for sample once each is aligned by the latency its wrapper reported; a
 // render starts at every value given, as a host's project load gives; both take and refuse
-// the same parameter values and open the editor's window at the same DPI.
+// the same parameter values, save alike and open the editor's window at the same DPI.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <ostream>
 #include <random>
 #include <string>
@@ -183,6 +189,17 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"Slope=33.3333333", "Mix=12.345678912", "ByPass=On", "Center Frequency=440"}, 1.0}),
     [](const ::testing::TestParamInfo<RenderCase>& info) { return std::string(info.param.name); });
 
+bool WriteText(const std::string& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary);
+  file << text;
+  return static_cast<bool>(file);
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 struct ToolRun {
   int status = -1;
   std::string output;  // standard output and errors
@@ -251,6 +268,83 @@ TEST_F(ToolsFolder, BothToolsTakeAndRefuseTheSameListValues) {
       EXPECT_NE(run->output.find(std::string(c.name) + " takes"), std::string::npos) << run->output;
       EXPECT_NE(run->output.find(value), std::string::npos) << run->output;
     }
+  }
+}
+
+// Each tool saves its state as the plug-in saves its files: through a link to its target
+// (the link kept), never onto what is not a regular file, and a failed save keeps the old
+// file; each says why with its failure code, naming the file.
+TEST_F(ToolsFolder, BothToolsSaveThroughLinksAndKeepTheOldFileOnFailure) {
+  const std::string synced = folder + "/synced";
+  std::filesystem::create_directory(synced);
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    const char* refusal;  // null: saved
+  };
+  const Case cases[] = {
+      {"through a link",
+       [&](const std::string& path) {
+         const std::string target = synced + path.substr(path.rfind('/'));
+         ASSERT_TRUE(WriteText(target, "old"));
+         std::filesystem::create_symlink(target, path);
+       },
+       nullptr},
+      {"onto a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+       "it is not a regular file"},
+      {"with a folder where the temporary file goes",
+       [](const std::string& path) {
+         ASSERT_TRUE(WriteText(path, "old"));
+         std::filesystem::create_directory(path + ".part");
+       },
+       "a file there is kept as it was"},
+  };
+  const struct {
+    const char* tool;
+    int failure;
+  } tools[] = {{OMBREL_TEST_VST3_TOOL, 1}, {OMBREL_TEST_AAX_TOOL, 2}};
+  int index = 0;
+  for (const auto& tool : tools) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(tool.tool) + " " + c.name);
+      const std::string path = folder + "/state" + std::to_string(++index);
+      c.make(path);
+      // A reader, so that a tool that opened the FIFO would not wait, and its bytes would show.
+      const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+      const ToolRun run = RunTool(tool.tool, "save " + Quoted(path) + " --set 'Mix=42'");
+      const bool fifo = std::filesystem::is_fifo(std::filesystem::symlink_status(path));
+      if (fifo) {
+        char byte = 0;
+        EXPECT_LE(read(reader, &byte, 1), 0) << "bytes went into the FIFO";
+      }
+      if (reader >= 0) close(reader);
+      if (!c.refusal) {
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_TRUE(std::filesystem::is_symlink(path));
+        EXPECT_NE(ReadText(path), "old");
+        const ToolRun loaded = RunTool(tool.tool, "load " + Quoted(path));
+        EXPECT_EQ(loaded.status, 0) << loaded.output;
+        EXPECT_NE(ParameterRow(loaded.output, "Mix").find("42"), std::string::npos) << loaded.output;
+        continue;
+      }
+      EXPECT_EQ(run.status, tool.failure) << run.output;
+      EXPECT_NE(run.output.find("cannot write " + path), std::string::npos) << run.output;
+      EXPECT_NE(run.output.find(c.refusal), std::string::npos) << run.output;
+      if (std::string(c.name) == "onto a FIFO") {
+        EXPECT_TRUE(fifo);
+      } else {
+        EXPECT_EQ(ReadText(path), "old");
+      }
+    }
+    const std::string missing = folder + "/missing/state";
+    const ToolRun run = RunTool(tool.tool, "save " + Quoted(missing));
+    EXPECT_EQ(run.status, tool.failure) << run.output;
+    EXPECT_NE(run.output.find("cannot write " + missing), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(folder + "/missing"));
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name.find(".part") == std::string::npos || entry.is_directory()) << name;
   }
 }
 

@@ -234,6 +234,24 @@ TEST(PluginMenu, EachItemActs) {
   }
 }
 
+// "Save to default" that cannot save (a folder where the file goes) tells the user in a
+// message box over the editor that names the file, OK only.
+TEST(PluginMenu, AFailedSaveToDefaultNamesTheFileInAMessageBox) {
+  PLATFORM_TEST_REQUIRE_STANDIN("scripted answers of a person (a message box)");
+  EditorFixture f;
+  ASSERT_NE(f.Open(), nullptr);
+  const std::string path = std::string(f.Effect().GetSettingsFolder().Get()) + "/default.tps";
+  std::filesystem::create_directory(path);
+  ChooseFromMenu(f, "Save to default");
+  f.Pump(100);
+  const std::vector<platform_test::Event> boxes = f.Take("MessageBox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "The default preset could not be saved to\n" + path);
+  EXPECT_EQ(boxes[0].detail, "Save to default|owner=window");
+  EXPECT_EQ(boxes[0].value >> 16 & 0xF, MB_OK);
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
 TEST(PluginMenu, DismissedMenuAndNoConnectionDoNothing) {
   EditorFixture f;
   ASSERT_NE(f.Open(), nullptr);

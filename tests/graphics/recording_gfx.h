@@ -199,7 +199,8 @@ class RecordingGfx : public IGfx {
   bool GetTextFromClipboard(plugfw::TextBuffer&) override { return false; }
   bool SetTextInClipboard(const char*) override { return false; }
   void UpdateTooltips() override { ++tooltipUpdates; }
-  int ShowMessageBox(const char*, const char*, int, IMsgBoxCompletionHandlerFunc) override {
+  int ShowMessageBox(const char* text, const char* caption, int, IMsgBoxCompletionHandlerFunc) override {
+    messageBoxes.push_back(ShownMessageBox{text ? text : "", caption ? caption : ""});
     return 0;
   }
   void PromptForFile(plugfw::TextBuffer&, plugfw::TextBuffer&, int, const char*) override {}
@@ -228,6 +229,12 @@ class RecordingGfx : public IGfx {
   int menuAnswer = -1;
   bool menuAsync = false;
   int tooltipUpdates = 0;
+  // Every message box shown, in order.
+  struct ShownMessageBox {
+    std::string text;
+    std::string caption;
+  };
+  std::vector<ShownMessageBox> messageBoxes;
   int drawResizes = 0;
   int* destroyed = nullptr;
 

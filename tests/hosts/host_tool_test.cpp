@@ -156,7 +156,7 @@ TEST(HostTool, ErrorsGiveAMessageAndAnExitCode) {
       {{"load", folder.File("junk.state")}, 1, "refused the state"},
       {{"load", folder.File("missing.state")}, 1, "missing.state"},
       {{"load", folder.File("junk.state"), "--set", "Mix=3"}, 2, "load takes no --set"},
-      {{"save", folder.File("no/folder/s.state")}, 1, "cannot open"},
+      {{"save", folder.File("no/folder/s.state")}, 1, "cannot write"},
       {{"latency", "--state", folder.File("junk.state")}, 1, "refused the state"},
       {{"render", truncated, out}, 1, "truncated.wav is cut short"},
       {{"render", empty, out}, 1, "empty.wav holds no audio frames"},

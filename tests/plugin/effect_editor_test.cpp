@@ -1,11 +1,15 @@
 // The effect with an open editor on the recording graphics: changes a host delivers on
-// another thread reach the editor only through the idle work on the UI thread.
+// another thread reach the editor only through the idle work on the UI thread, and so does
+// the message box of a failed save.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "effect_test_support.h"
 #include "plugin/editor/EditorServices.h"
+#include "plugin/state/PluginFileAccess.h"
 #include "recording_gfx.h"
 
 namespace {
@@ -57,6 +61,48 @@ TEST(EffectEditor, HostChangesReachTheEditorOnlyFromTheIdleWork) {
   editor.SetFromHostThread(P::kFilterMode, P::kModeLinearPhase);
   editor.rig->OnIdle();
   EXPECT_FALSE(quality->IsDisabled());
+}
+
+// "Save to default" that cannot save tells the user, naming the file, once, from the idle
+// work; the old file stays. A save that succeeds shows nothing.
+TEST(EffectEditor, AFailedSaveToDefaultShowsAMessageNamingTheFile) {
+  EditorRig editor;
+  const std::string path = editor.rig.home.SettingsFolder() + state_test::kSep + "default.tps";
+  editor.rig.Command(P::kCmdSaveDefaultPreset);
+  editor.rig->OnIdle();
+  EXPECT_TRUE(editor.graphics->messageBoxes.empty());
+  ASSERT_TRUE(state_test::Exists(path));
+  const std::string saved = state_test::ReadFile(path);
+
+  struct Case {
+    const char* name;
+    std::string inTheWay;  // a folder made here
+  };
+  const Case cases[] = {
+      {"a folder where the temporary file goes", path + kPartialFileSuffix},
+      {"a folder where the file goes", path},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(path);
+    std::filesystem::remove_all(path + kPartialFileSuffix);
+    if (c.inTheWay != path) {
+      ASSERT_TRUE(state_test::WriteFile(path, saved));
+    }
+    std::filesystem::create_directory(c.inTheWay);
+    editor.graphics->messageBoxes.clear();
+    editor.rig.Set(P::kGain, -5.0);
+    editor.rig.Command(P::kCmdSaveDefaultPreset);
+    EXPECT_TRUE(editor.graphics->messageBoxes.empty());
+    editor.rig->OnIdle();
+    editor.rig->OnIdle();
+    ASSERT_EQ(editor.graphics->messageBoxes.size(), 1u);
+    EXPECT_EQ(editor.graphics->messageBoxes[0].text, "The default preset could not be saved to\n" + path);
+    EXPECT_EQ(editor.graphics->messageBoxes[0].caption, "Save to default");
+    if (c.inTheWay != path) {
+      EXPECT_EQ(state_test::ReadFile(path), saved);
+    }
+  }
 }
 
 TEST(EffectEditor, EditorServicesAct) {

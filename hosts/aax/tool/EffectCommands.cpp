@@ -15,6 +15,7 @@
 #include "hosts/aax/Module.h"
 #include "hosts/aax/tool/Commands.h"
 #include "hosts/audio/WavFile.h"
+#include "hosts/cli/SaveFile.h"
 #include "hosts/editor/EditorDriver.h"
 #include "hosts/editor/EditorInput.h"
 
@@ -29,12 +30,6 @@ constexpr int kExitUnbalanced = 3;
 constexpr int kDefaultBlock = 512;
 constexpr double kDefaultSampleRate = 48000.0;
 constexpr double kValueTolerance = 1e-9;
-
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(file);
-}
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
   std::ifstream file(path, std::ios::binary);
@@ -466,8 +461,8 @@ int RunSaveCommand(const CommandOptions& options, std::ostream& out, std::ostrea
     session.Fail(error);
     return Finish(session, out, kExitFailed);
   }
-  if (!WriteFile(options.files[0], chunk)) {
-    session.Fail("cannot write " + options.files[0]);
+  if (!hostcli::SaveFile(options.files[0], chunk.data(), chunk.size(), &error)) {
+    session.Fail(error);
     return Finish(session, out, kExitFailed);
   }
   out << "saved " << chunk.size() << " bytes of chunk " << HexText(session.Effect().ChunkId()) << " to "

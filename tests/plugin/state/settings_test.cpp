@@ -1,11 +1,18 @@
 // Data folders, the settings folder and the integers of "plugin.ini".
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "plugin/state/IMPlugPaths.h"
+#include "plugin/state/PluginFileAccess.h"
 #include "state_test_plugin.h"
 #include "state_test_support.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace state_test {
 namespace {
@@ -135,18 +142,89 @@ INSTANTIATE_TEST_SUITE_P(Lines, SettingsIniFile, ::testing::ValuesIn(kIniCases),
                            return std::string(info.param.name);
                          });
 
-TEST(SettingsIniLines, LongLinesAreReadInPieces) {
+// A line is one line whatever its length: only the start of a line is matched against the
+// key. A settings file over its size limit is refused whole.
+TEST(SettingsIniLines, ALineIsOneLineWhateverItsLength) {
+  struct Case {
+    const char* name;
+    std::string content;
+    int expected;
+  };
+  const std::string filler(5000, 'x');
+  const Case cases[] = {
+      {"key at 2047 bytes into a line", std::string(2047, 'x') + "HasUI=0\n", 1},
+      {"key at 2045 bytes into a line", std::string(2045, 'x') + "HasUI=0\n", 1},
+      {"key far into a comment", "comment=" + filler + "HasUI=0\n", 1},
+      {"key at the start of a long line", "HasUI=0 " + filler + "HasUI=1\n", 0},
+      {"key on the line after a long one", filler + "\nHasUI=0\n", 0},
+      {"long last line without a newline", "HasUI=0\n" + filler + "HasUI=1", 0},
+      {"file at the size limit",
+       "HasUI=0\n" + std::string(kMaxSettingsFileBytes - 8, ' '), 0},
+      {"file over the size limit",
+       "HasUI=0\n" + std::string(kMaxSettingsFileBytes - 7, ' '), 1},
+  };
   TempDataHome home;
   std::filesystem::create_directories(home.DataFolder());
-  // The key after 2047 bytes starts a new piece and counts; one split by the piece
-  // boundary does not.
-  const std::string filler(2047, 'x');
-  ASSERT_TRUE(WriteFile(home.DataFolder() + kSep + "plugin.ini", filler + "HasUI=0\n"));
   StateTestPlugin plugin;
-  EXPECT_EQ(plugin.ReadIniInt("GUI", "HasUI", 1), 0);
-  ASSERT_TRUE(
-      WriteFile(home.DataFolder() + kSep + "plugin.ini", std::string(2045, 'x') + "HasUI=0\n"));
-  EXPECT_EQ(plugin.ReadIniInt("GUI", "HasUI", 1), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WriteFile(home.DataFolder() + kSep + "plugin.ini", c.content));
+    EXPECT_EQ(plugin.ReadIniInt("GUI", "HasUI", 1), c.expected);
+  }
+}
+
+// The settings file is read only when it is a regular file (a link to one is followed):
+// anything else reads as missing, and the creation that reads it returns at once.
+TEST(SettingsIniSpecialFiles, AnythingButARegularFileReadsAsMissing) {
+  TempDataHome home;
+  const std::string ini = home.DataFolder() + kSep + "plugin.ini";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    int expected;
+  };
+  std::vector<Case> cases = {
+      {"folder", [&] { std::filesystem::create_directory(ini); }, 1},
+  };
+#ifndef _WIN32
+  const std::string real = home.Path() + kSep + "settings.ini";
+  cases.push_back({"FIFO", [&] { ASSERT_EQ(mkfifo(ini.c_str(), 0600), 0); }, 1});
+  cases.push_back({"link to endless zeros", [&] { std::filesystem::create_symlink("/dev/zero", ini); }, 1});
+  cases.push_back({"link to a FIFO", [&] {
+                     ASSERT_EQ(mkfifo(real.c_str(), 0600), 0);
+                     std::filesystem::create_symlink(real, ini);
+                   },
+                   1});
+  cases.push_back({"link to a regular file", [&] {
+                     ASSERT_TRUE(WriteFile(real, "HasUI=0\n"));
+                     std::filesystem::create_symlink(real, ini);
+                   },
+                   0});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(home.DataFolder());
+    std::filesystem::remove_all(home.Path() + kSep + "settings.ini");
+    std::filesystem::create_directories(home.DataFolder());
+    c.make();
+    int value = -1;
+    bool hasUI = false;
+    const bool returned = ReturnsInTime(
+        [&] {
+          StateTestPlugin plugin;
+          value = plugin.ReadIniInt("GUI", "HasUI", 1);
+          hasUI = plugin.HasUI();
+        },
+        [&] {
+#ifndef _WIN32
+          ReleaseFifoReader(ini);
+          ReleaseFifoReader(real);
+#endif
+        });
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(value, c.expected);
+    EXPECT_EQ(hasUI, c.expected != 0);
+  }
 }
 
 TEST(SettingsIniLines, GarbageBytesWithEmbeddedZerosAreIgnored) {

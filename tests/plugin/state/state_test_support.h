@@ -2,6 +2,7 @@
 // decimal-comma locale.
 #pragma once
 
+#include <chrono>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -9,11 +10,21 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "framework/StateChunk.h"
 #include "framework/TextBuffer.h"
@@ -103,6 +114,37 @@ inline bool Exists(const std::string& path) {
   std::error_code error;
   return std::filesystem::exists(path, error);
 }
+
+// Runs the work on a thread of its own and waits a generous time for it. When it has not
+// returned by then, unblock runs (it may open a FIFO's other end) and the wait goes on as
+// long again. False when the work had not returned in the first wait; a thread that never
+// returns is left behind, so that the test fails instead of hanging.
+inline bool ReturnsInTime(std::function<void()> work, std::function<void()> unblock = nullptr) {
+  constexpr std::chrono::seconds kWait(60);
+  auto returned = std::make_shared<std::promise<void>>();
+  std::future<void> done = returned->get_future();
+  std::thread thread([work = std::move(work), returned] {
+    work();
+    returned->set_value();
+  });
+  const bool inTime = done.wait_for(kWait) == std::future_status::ready;
+  if (!inTime && unblock) unblock();
+  if (inTime || done.wait_for(kWait) == std::future_status::ready) {
+    thread.join();
+  } else {
+    thread.detach();
+  }
+  return inTime;
+}
+
+#ifndef _WIN32
+// Opens the FIFO's writing end and closes it again: a reader waiting in its open goes on
+// and finds no data.
+inline void ReleaseFifoReader(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+  if (fd >= 0) close(fd);
+}
+#endif
 
 inline std::vector<uint8_t> BytesOf(const plugfw::StateChunk& chunk) {
   const uint8_t* data = chunk.GetData();

@@ -3,12 +3,20 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "plugin/state/IXMLParameters.h"
+#include "plugin/state/PluginFileAccess.h"
 #include "state_test_plugin.h"
 #include "state_test_support.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace state_test {
 namespace {
@@ -311,10 +319,44 @@ TEST_F(PresetFiles, FilesKeepTheCFormatUnderADecimalCommaLocale) {
   EXPECT_TRUE(SameBits(other.Values(), mPlugin.Values()));
 }
 
+// A file saved by an editor that writes the UTF-8 mark first is UTF-8 text: every file
+// read steps over the mark, as the state reader does, and takes the preset name as UTF-8.
+TEST_F(PresetFiles, AUtf8MarkIsSkippedInEveryFileRead) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string text = std::string(kHead) + "<Preset name=\"Caf\xC3\xA9\"><Parameter>" +
+                           "<Param name=\"Gain\" val=\"-6\"/></Parameter></Preset></PresetXMLTree>";
+  ASSERT_TRUE(WriteFile(mHome.DataFolder() + kSep + "marked.tps", mark + text));
+  ASSERT_TRUE(WriteFile(mHome.DataFolder() + kSep + "mark only.tps", mark));
+  ASSERT_TRUE(WriteFile(mHome.DataFolder() + kSep + "two marks.tps", mark + mark + "<a"));
+
+  plugfw::TextBuffer name;
+  ASSERT_TRUE(Load(mPlugin, "marked.tps", name, false, false));
+  EXPECT_STREQ(name.Get(), "Caf\xC3\xA9");
+  EXPECT_EQ(mPlugin.GetParam(kGain)->Value(), -6.0);
+  EXPECT_STREQ(mPlugin.GetPresetName(0), "Caf\xC3\xA9");
+
+  StateTestPlugin other;
+  ASSERT_TRUE(Load(other, "marked.tps", name, true, false));
+  EXPECT_EQ(other.GetParam(kGain)->Value(), -6.0);
+  plugfw::TextBuffer checked;
+  EXPECT_TRUE(Load(other, "marked.tps", checked, false, true));
+  EXPECT_STREQ(checked.Get(), "Caf\xC3\xA9");
+
+  std::vector<double> values(kNumParams, 7.0);
+  ASSERT_TRUE(
+      mPlugin.LoadPresetXML2ParamArray(mPlugin, PathOf("marked.tps"), values.data(), name, false));
+  EXPECT_EQ(values[kGain], -6.0);
+
+  for (const char* file : {"mark only.tps", "two marks.tps"}) {
+    SCOPED_TRACE(file);
+    EXPECT_FALSE(Load(other, file, name, false, true));
+  }
+}
+
 class PresetDefaultFile : public PresetFiles {
  protected:
   std::string DefaultPath() const { return mHome.SettingsFolder() + kSep + "default.tps"; }
-  std::string TempPath() const { return mHome.SettingsFolder() + kSep + "default.tmp"; }
+  std::string TempPath() const { return DefaultPath() + kPartialFileSuffix; }
 };
 
 TEST_F(PresetDefaultFile, ASavedDefaultIsLoadedByTheNextInstance) {
@@ -373,6 +415,107 @@ TEST_F(PresetDefaultFile, AMissingOrForeignDefaultChangesNothing) {
   EXPECT_EQ(next.GetParam(kGain)->Value(), 0.0);
   EXPECT_STREQ(next.GetPresetName(0), "Init");
 }
+
+// The default is read only when it is a regular file (a link to one is followed) of at
+// most kMaxPresetFileBytes; anything else counts as missing, and the creation that reads it
+// returns at once.
+TEST_F(PresetDefaultFile, OnlyARegularDefaultWithinTheLimitIsRead) {
+  const std::string preset = FileWith("<Param name=\"Gain\" val=\"-6\"/>");
+  const std::string elsewhere = mHome.Path() + kSep + "elsewhere.tps";
+  // The preset followed by zero bytes up to the size.
+  const auto padded = [&](size_t size) {
+    std::string text = preset;
+    text.resize(size, '\0');
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    double gain;
+  };
+  std::vector<Case> cases = {
+      {"regular file", [&] { ASSERT_TRUE(WriteFile(DefaultPath(), preset)); }, -6.0},
+      {"folder", [&] { std::filesystem::create_directory(DefaultPath()); }, 0.0},
+      {"at the limit", [&] { ASSERT_TRUE(WriteFile(DefaultPath(), padded(kMaxPresetFileBytes))); }, -6.0},
+      {"one byte over the limit",
+       [&] { ASSERT_TRUE(WriteFile(DefaultPath(), padded(kMaxPresetFileBytes + 1))); }, 0.0},
+  };
+#ifndef _WIN32
+  cases.push_back({"FIFO", [&] { ASSERT_EQ(mkfifo(DefaultPath().c_str(), 0600), 0); }, 0.0});
+  cases.push_back(
+      {"link to endless zeros", [&] { std::filesystem::create_symlink("/dev/zero", DefaultPath()); }, 0.0});
+  cases.push_back({"link to a regular file", [&] {
+                     ASSERT_TRUE(WriteFile(elsewhere, preset));
+                     std::filesystem::create_symlink(elsewhere, DefaultPath());
+                   },
+                   -6.0});
+  // 1 GiB of zero bytes after the preset, which take no room on the disk.
+  cases.push_back({"1 GiB", [&] {
+                     ASSERT_TRUE(WriteFile(DefaultPath(), preset));
+                     std::filesystem::resize_file(DefaultPath(), uintmax_t(1) << 30);
+                   },
+                   0.0});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(DefaultPath());
+    std::filesystem::remove_all(elsewhere);
+    c.make();
+    double gain = 1.0;
+    std::string name;
+    const bool returned = ReturnsInTime(
+        [&] {
+          StateTestPlugin next;
+          gain = next.GetParam(kGain)->Value();
+          name = next.GetPresetName(0);
+        },
+        [&] {
+#ifndef _WIN32
+          ReleaseFifoReader(DefaultPath());
+#endif
+        });
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(gain, c.gain);
+    EXPECT_EQ(name, c.gain != 0.0 ? "From File" : "Init");
+  }
+}
+
+#ifndef _WIN32
+// A default kept elsewhere (in a synced folder, say) and linked from the settings folder:
+// the save writes the linked file and keeps the link, and the next instance loads it.
+TEST_F(PresetDefaultFile, SavingWritesThroughALinkedDefault) {
+  const std::string synced = mHome.Path() + kSep + "synced";
+  std::filesystem::create_directory(synced);
+  const std::string target = synced + kSep + "default.tps";
+  ASSERT_TRUE(WriteFile(target, "old"));
+  std::filesystem::create_symlink("../../synced/default.tps", DefaultPath());
+  mPlugin.GetParam(kGain)->Set(-3.0);
+  ASSERT_TRUE(
+      mPlugin.SaveDefaultPreset(mPlugin, mPlugin.GetSettingsFolder(), false, false, nullptr));
+  EXPECT_TRUE(std::filesystem::is_symlink(DefaultPath()));
+  EXPECT_NE(ReadFile(target).find("<Param name=\"Gain\" val=\"-3.000000\" />"), std::string::npos)
+      << ReadFile(target);
+  EXPECT_FALSE(Exists(TempPath()));
+  EXPECT_FALSE(Exists(target + kPartialFileSuffix));
+  StateTestPlugin next;
+  EXPECT_EQ(next.GetParam(kGain)->Value(), -3.0);
+}
+
+// A default that is a FIFO is neither replaced nor written.
+TEST_F(PresetDefaultFile, SavingLeavesADefaultThatIsNotARegularFile) {
+  ASSERT_EQ(mkfifo(DefaultPath().c_str(), 0600), 0);
+  // A reader, so that a save that opened the FIFO would not wait, and its bytes would show.
+  const int reader = open(DefaultPath().c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_FALSE(
+      mPlugin.SaveDefaultPreset(mPlugin, mPlugin.GetSettingsFolder(), false, false, nullptr));
+  char byte = 0;
+  EXPECT_LE(read(reader, &byte, 1), 0) << "bytes went into the FIFO";
+  close(reader);
+  EXPECT_TRUE(std::filesystem::is_fifo(DefaultPath()));
+  EXPECT_FALSE(Exists(TempPath()));
+}
+#endif
 
 }  // namespace
 }  // namespace state_test

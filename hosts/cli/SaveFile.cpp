@@ -1,0 +1,19 @@
+#include "hosts/cli/SaveFile.h"
+
+#include "plugin/state/PluginFileAccess.h"
+
+namespace hostcli {
+
+bool SaveFile(const std::string& path, const void* bytes, size_t size, std::string* error) {
+  switch (SaveWholeFile(path.c_str(), bytes, size)) {
+    case FileSaveResult::kSaved: return true;
+    case FileSaveResult::kNotRegularFile:
+      *error = "cannot write " + path + ": it is not a regular file, and it is left as it is";
+      return false;
+    case FileSaveResult::kFailed: break;
+  }
+  *error = "cannot write " + path + "; a file there is kept as it was";
+  return false;
+}
+
+}  // namespace hostcli
