@@ -9,10 +9,12 @@
 #include "framework/HeapBuffer.h"
 #include "framework/IPluginBase.h"
 #include "framework/TextBuffer.h"
+#include "plugin/state/PluginFileAccess.h"
 
-// Longest text the reader parses. The plug-in writes about 1.2 KB a document; the bound
-// keeps every cost of the parser small, and the wrappers' state limits leave room for it.
-constexpr int kMaxPresetTextSize = 256 * 1024;
+// Longest text the reader parses: a state's, or a preset file's as read. The plug-in writes
+// about 1.2 KB a document; the bound keeps every cost of the parser small, and the wrappers'
+// state limits leave room for it.
+constexpr int kMaxPresetTextSize = kMaxPresetFileBytes;
 // Most markup starts ('<' of an element, a comment, a declaration, CDATA or any other
 // construct; end tags excepted, as each must close an element) a text may hold before it
 // is parsed. Each makes a node: more would cost memory in proportion to the text, and
