@@ -71,15 +71,8 @@ std::vector<uint8_t> ChunkAtTheLimit(const std::string& text, long beyond) {
 // Case 0: the effect's own chunk as it saves it; 1 to 7: the worst texts in chunks of the
 // wrapper's limit; case 8: a chunk just past it.
 std::vector<uint8_t> ChunkOfCase(Rig& rig, int index, const char** name, bool* accepted) {
-  const std::vector<statebench::WorstText> texts = statebench::WorstTexts(state_texts::TextOf(rig.Save()));
-  if (index < static_cast<int>(texts.size())) {
-    *name = texts[static_cast<size_t>(index)].name;
-    *accepted = texts[static_cast<size_t>(index)].accepted;
-    return ChunkAtTheLimit(texts[static_cast<size_t>(index)].text, index == 0 ? -1 : 0);
-  }
-  *name = "chunk_past_limit";
-  *accepted = false;
-  return ChunkAtTheLimit(texts[0].text, 2);
+  return statebench::BytesOfCase(state_texts::TextOf(rig.Save()), index, 2, "chunk_past_limit",
+                                 ChunkAtTheLimit, name, accepted);
 }
 
 void BM_AaxSetChunk(benchmark::State& state) {

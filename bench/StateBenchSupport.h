@@ -76,6 +76,23 @@ inline std::vector<WorstText> WorstTexts(const std::string& own) {
   };
 }
 
+// The bytes of a benchmark case: 0, the effect's own text as it saves it (`atTheLimit` with
+// -1); 1 to 7, the worst texts at the wrapper's limit (`atTheLimit` with 0); past them, the
+// own text `pastLimit` bytes past the limit, named `pastName` and refused.
+template <typename AtTheLimit>
+std::vector<uint8_t> BytesOfCase(const std::string& own, int index, long pastLimit, const char* pastName,
+                                 AtTheLimit atTheLimit, const char** name, bool* accepted) {
+  const std::vector<WorstText> texts = WorstTexts(own);
+  if (index < static_cast<int>(texts.size())) {
+    *name = texts[static_cast<size_t>(index)].name;
+    *accepted = texts[static_cast<size_t>(index)].accepted;
+    return atTheLimit(texts[static_cast<size_t>(index)].text, index == 0 ? -1 : 0);
+  }
+  *name = pastName;
+  *accepted = false;
+  return atTheLimit(texts[0].text, pastLimit);
+}
+
 // The largest resident set in KiB this process has had since its peak was last reset, or
 // its resident set when `current` is set; -1 when /proc cannot tell.
 inline long ResidentKiB(bool current) {

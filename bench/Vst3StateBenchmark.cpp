@@ -107,15 +107,8 @@ std::vector<uint8_t> StreamAtTheLimit(const std::string& text, long beyond) {
 // Case 0: the effect's own state as it saves it; 1 to 7: the worst texts in streams of the
 // wrapper's limit; case 8: a stream one byte past it.
 std::vector<uint8_t> StreamOfCase(Rig& rig, int index, const char** name, bool* accepted) {
-  const std::vector<statebench::WorstText> texts = statebench::WorstTexts(state_texts::TextOf(rig.Save()));
-  if (index < static_cast<int>(texts.size())) {
-    *name = texts[static_cast<size_t>(index)].name;
-    *accepted = texts[static_cast<size_t>(index)].accepted;
-    return StreamAtTheLimit(texts[static_cast<size_t>(index)].text, index == 0 ? -1 : 0);
-  }
-  *name = "stream_past_limit";
-  *accepted = false;
-  return StreamAtTheLimit(texts[0].text, 1);
+  return statebench::BytesOfCase(state_texts::TextOf(rig.Save()), index, 1, "stream_past_limit",
+                                 StreamAtTheLimit, name, accepted);
 }
 
 void BM_Vst3SetState(benchmark::State& state) {
