@@ -115,6 +115,9 @@ AAX_Result IPluginAAX::SetUpEffect() {
     mParamIdentifiers.Add(identifier);
     AddFrameworkParameter(firstIdentifier + i);
   }
+  // Every value takes effect, those the plug-in set as it was made (a saved default) among
+  // them: what the host shows is what it hears.
+  OnAllParamsReset(kParamChangeReset);
   SetUpProcessorSampleRate();
   OnReset();
   return AAX_SUCCESS;

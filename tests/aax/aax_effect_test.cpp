@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <iterator>
@@ -1034,6 +1035,35 @@ TEST_F(AaxEffectTest, TheReportedLatencyIsTheMeasuredDelay) {
     EXPECT_EQ(measured, latency) << c.mode << " " << c.quality;
     effects.clear();
   }
+}
+
+// A saved default preset is what a new instance shows and what it plays: its values, a list
+// among them, and the latency of its filter mode, the measured delay.
+TEST_F(AaxEffectTest, ASavedDefaultIsWhatTheHostShowsAndHears) {
+  const std::string folder = dataHome.SettingsFolder("AAX");
+  std::filesystem::create_directories(folder);
+  ASSERT_TRUE(state_test::WriteFile(
+      folder + state_test::kSep + "default.tps",
+      "<?xml version=\"1.0\" ?>\n<PresetXMLTree version=\"1\">\n"
+      "<PluginVendor>Drovenic</PluginVendor><PluginName>OmbrelV2nogpu</PluginName>"
+      "<PluginVersion>2.3.9</PluginVersion><Preset name=\"default\"><Parameter>"
+      "<Param name=\"Slope\" val=\"50\" /><Param name=\"Filter Mode\" val=\"1\" />"
+      "<Param name=\"Channel Mode\" val=\"3\" /></Parameter></Preset></PresetXMLTree>\n"));
+  EffectInstance& effect = Make();
+  struct Shown {
+    const char* name;
+    const char* text;
+  };
+  for (const Shown& shown : {Shown{"Filter Mode", "NP"}, Shown{"Channel Mode", "Mid"}}) {
+    const std::string id = effect.FindParameter(shown.name);
+    ASSERT_FALSE(id.empty()) << shown.name;
+    HostString text;
+    ASSERT_EQ(effect.Face().ParameterValueToText(id.c_str(), Value(effect, id), &text, 32), 0);
+    EXPECT_EQ(text.Text(), shown.text) << shown.name;
+  }
+  const Rendered rendered = RenderNoise(effect, 48000);
+  EXPECT_EQ(effect.ReportedLatency(), 256);
+  EXPECT_EQ(MeasuredDelay(rendered.input[0], rendered.output[0], 20000), 256);
 }
 
 // A longer block than ever before resets the effect before it is processed; shorter and
