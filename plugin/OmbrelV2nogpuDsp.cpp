@@ -155,10 +155,7 @@ void OmbrelV2nogpu::LatencyStep() {
 // it at its next block, as before.
 void OmbrelV2nogpu::OnHostIdentified() {
   mHoldsLatencyAtOnce.store(GetHostId() != kProtoolsHostId, std::memory_order_release);
-  if (!HoldsLatencyAtOnce()) return;
-  plugfw::MutexLock lock(&mBlockLock);
-  const int latency = mPluginDelay.load(std::memory_order_acquire);
-  if (latency != GetLatency()) SetLatency(latency);
+  ReportPendingLatency();
 }
 
 void OmbrelV2nogpu::ReportLatency(int samples) {
