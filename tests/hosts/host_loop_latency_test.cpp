@@ -4,8 +4,10 @@
 // the output within a few idle periods, and every restart must come where the host takes it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/hosts/host_plugin_support.h"
@@ -217,10 +219,13 @@ TEST(HostLoopLatencyAtStart, AHostReadingTheLatencyAfterItsSetUpReadsTheOneInEff
     ASSERT_TRUE(session);
     vst3host::HostedPlugin& plugin = session->Plugin();
     const vst3host::ProcessSettings settings = plugin.Settings();
+    // Only the host's loop moves the clock, from one project to the next: the plug-in's idle
+    // work cannot run in between. A clock let go between two projects would jump on by the
+    // real time the last one took, and the idle thread's tick that jump makes due could fall
+    // between the load and the set-up.
+    const host_test::HeldClock clock;
     for (const Project& project : projects) {
       const std::string label = HostLabel(host) + " " + project.mode + " quality " + std::to_string(project.quality);
-      // Only the host's loop moves the clock: the plug-in's idle work cannot run in between.
-      const host_test::HeldClock clock;
       plugin.Stop();
       std::string error;
       ASSERT_TRUE(plugin.LoadState(project.state, &error)) << label << ": " << error;
@@ -229,6 +234,9 @@ TEST(HostLoopLatencyAtStart, AHostReadingTheLatencyAfterItsSetUpReadsTheOneInEff
       EXPECT_EQ(plugin.HeldLatency(), project.latency) << label;
       plugin.Loop().Wait(100);
       EXPECT_FALSE(plugin.Handler().SawRestart(Steinberg::Vst::kLatencyChanged)) << label;
+      // A tick of the idle thread that the wait's last steps made due ends before the next
+      // load, however late the machine schedules it: the clock stays where it is meanwhile.
+      if (!host_test::LoopServesIdle(host.loop)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
 }
