@@ -840,20 +840,24 @@ TEST(Vst3HostLoopTest, ARandomSessionOfLoadsSwapsAndTerminationsEndsWithTheHostH
   }
   Handler* current = &hosted.handler;
 
+  // The host's audio thread looks whether it runs and processes in one turn; a pause waits
+  // out a turn that began before it, so no block is in flight once it returns.
   std::atomic<bool> audioRuns{false};
-  std::atomic<bool> audioPaused{true};
   std::atomic<bool> audioEnds{false};
+  std::mutex audioTurn;
   std::thread audio([&] {
     HostBlock block(64);
     while (!audioEnds.load()) {
-      audioPaused = !audioRuns.load();
-      if (audioRuns.load()) plugin.process(block.data);
+      {
+        const std::lock_guard<std::mutex> turn(audioTurn);
+        if (audioRuns.load()) plugin.process(block.data);
+      }
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
   });
   const auto pauseAudio = [&] {
     audioRuns = false;
-    while (!audioPaused.load()) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    const std::lock_guard<std::mutex> turn(audioTurn);
   };
   StartProcessing(plugin);
   audioRuns = true;
