@@ -10,6 +10,13 @@ bool SaveFile(const std::string& path, const void* bytes, size_t size, std::stri
     case FileSaveResult::kNotRegularFile:
       *error = "cannot write " + path + ": it is not a regular file, and it is left as it is";
       return false;
+    case FileSaveResult::kNotWritable:
+      *error = "cannot write " + path + ": it is read-only, and it is left as it is";
+      return false;
+    case FileSaveResult::kLinkRefused:
+      *error = "cannot write " + path +
+               ": it is a link that another user made in a shared folder, and it is not followed; nothing is changed";
+      return false;
     case FileSaveResult::kFailed: break;
   }
   *error = "cannot write " + path + "; a file there is kept as it was";

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "framework/TextBuffer.h"
@@ -22,6 +23,9 @@
 
 namespace {
 
+// Bytes of the target's name that start the name of a save's temporary file.
+constexpr int kMaxPartialStemBytes = 64;
+
 #ifdef _WIN32
 // The path as UTF-16, with room for twice its length plus one characters.
 bool WidePath(const char* utf8Path, plugfw::TypedBuffer<wchar_t>& wide) {
@@ -35,6 +39,9 @@ bool WidePath(const char* utf8Path, plugfw::TypedBuffer<wchar_t>& wide) {
 
 // Largest count one ReadFile or WriteFile call is given.
 constexpr int64_t kMaxTransfer = 1 << 30;
+// Names tried for a save's temporary file, and the longest unique part of one.
+constexpr unsigned kMaxPartialFileTries = 100;
+constexpr int kMaxPartialUniqueBytes = 64;
 
 // An open file handle, closed when the object goes.
 class SystemFile {
@@ -53,9 +60,9 @@ class SystemFile {
   bool OpenToInspect(const char* utf8Path) {
     return Open(utf8Path, 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
   }
-  // Creates (or empties) a regular file at the path for writing.
+  // Creates a new regular file at the path for writing; false when anything is there.
   bool CreateForWriting(const char* utf8Path) {
-    Open(utf8Path, GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+    Open(utf8Path, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
     return IsRegular();
   }
   bool IsRegular() const {
@@ -91,6 +98,12 @@ class SystemFile {
   }
   // A new file takes its folder's access rules: there are no mode bits to carry over.
   bool TakePermissions(unsigned) { return true; }
+  // Whether the file was marked read-only.
+  bool IsReadOnly() const {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (mHandle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(mHandle, &info)) return false;
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  }
   bool Sync() { return FlushFileBuffers(mHandle) != 0; }
   bool Close() {
     if (mHandle == INVALID_HANDLE_VALUE) return false;
@@ -114,6 +127,8 @@ class SystemFile {
 #else
 // Links followed before a save gives up (a loop).
 constexpr int kMaxLinkHops = 40;
+// Largest process status text read, for the file creation mask.
+constexpr int kMaxStatusBytes = 16 * 1024;
 
 // An open file descriptor, closed when the object goes.
 class SystemFile {
@@ -131,10 +146,10 @@ class SystemFile {
     mFd = open(utf8Path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     return IsRegular();
   }
-  // Creates a new regular file at the path for writing; false when anything is there.
-  bool CreateForWriting(const char* utf8Path) {
+  // Takes over a descriptor open for writing.
+  bool Adopt(int fd) {
     Close();
-    mFd = open(utf8Path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    mFd = fd;
     return IsRegular();
   }
   bool IsRegular() const {
@@ -180,31 +195,77 @@ class SystemFile {
   int mFd = -1;
 };
 
+// The part of the path before its file name, with the separator; empty when there is none.
+int FolderPrefixLength(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash ? static_cast<int>(slash - path) + 1 : 0;
+}
+
+// The folder that holds what the path names.
+bool FolderOf(const char* path, plugfw::TextBuffer& folder) {
+  const int length = FolderPrefixLength(path);
+  if (length == 0) return folder.Set(".");
+  return folder.Set(path, length == 1 ? 1 : length - 1);
+}
+
 // The path a symbolic link's text names: an absolute text as it is, a relative one
 // beside the link.
 bool LinkTargetPath(const plugfw::TextBuffer& linkPath, const char* text, plugfw::TextBuffer& path) {
   if (text[0] == '/') return path.Set(text);
-  const char* slash = std::strrchr(linkPath.Get(), '/');
-  if (!slash) return path.Set(text);
-  if (!path.Set(linkPath.Get(), static_cast<int>(slash - linkPath.Get()) + 1)) return false;
+  const int prefix = FolderPrefixLength(linkPath.Get());
+  if (prefix == 0) return path.Set(text);
+  if (!path.Set(linkPath.Get(), prefix)) return false;
   return path.Append(text);
 }
 
+// Whether a save may follow the link, by the rule the system keeps for links in shared
+// folders (a world-writable sticky folder such as /tmp): there a link is followed only
+// when its owner is the one who saves or the folder's owner, so that a link another user
+// planted never redirects a save to a file of the saver's.
+bool MayFollowLink(const plugfw::TextBuffer& linkPath, const struct stat& link) {
+  if (link.st_uid == geteuid()) return true;
+  plugfw::TextBuffer folderPath;
+  struct stat folder;
+  if (!FolderOf(linkPath.Get(), folderPath) || stat(folderPath.Get(), &folder) != 0) return false;
+  constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+  if ((folder.st_mode & kShared) != kShared) return true;
+  return folder.st_uid == link.st_uid;
+}
+
+enum class LinkWalk { kDone, kRefused, kFailed };
+
 // The path with every symbolic link at its end replaced by what it names, until a path
-// that is no link or names nothing; false for a loop or a link that cannot be read.
-bool FinalTarget(const char* utf8Path, plugfw::TextBuffer& target) {
-  if (!target.Set(utf8Path)) return false;
+// that is no link or names nothing; kFailed for a loop or a link that cannot be read,
+// kRefused for a link a save may not follow.
+LinkWalk FinalTarget(const char* utf8Path, plugfw::TextBuffer& target) {
+  if (!target.Set(utf8Path)) return LinkWalk::kFailed;
   char text[PATH_MAX];
   for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
     struct stat info;
-    if (lstat(target.Get(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    if (lstat(target.Get(), &info) != 0 || !S_ISLNK(info.st_mode)) return LinkWalk::kDone;
+    if (!MayFollowLink(target, info)) return LinkWalk::kRefused;
     const ssize_t length = readlink(target.Get(), text, sizeof(text) - 1);
-    if (length <= 0 || length >= static_cast<ssize_t>(sizeof(text)) - 1) return false;
+    if (length <= 0 || length >= static_cast<ssize_t>(sizeof(text)) - 1) return LinkWalk::kFailed;
     text[length] = '\0';
     plugfw::TextBuffer next;
-    if (!LinkTargetPath(target, text, next) || !target.Set(next.Get())) return false;
+    if (!LinkTargetPath(target, text, next) || !target.Set(next.Get())) return LinkWalk::kFailed;
   }
-  return false;
+  return LinkWalk::kFailed;
+}
+
+// The permissions a file the process creates gets: what the creation mask leaves of
+// read and write for all. Owner-only when the mask cannot be read (it is read from the
+// system rather than set and set back, which would change it for the other threads).
+unsigned NewFilePermissions() {
+  constexpr unsigned kOwnerOnly = 0600;
+  plugfw::HeapBuffer status;
+  if (!ReadRegularFile("/proc/self/status", kMaxStatusBytes, status)) return kOwnerOnly;
+  const char* line = std::strstr(static_cast<const char*>(status.Get()), "\nUmask:");
+  if (!line) return kOwnerOnly;
+  char* end = nullptr;
+  const unsigned long mask = std::strtoul(line + std::strlen("\nUmask:"), &end, 8);
+  if (end == line + std::strlen("\nUmask:")) return kOwnerOnly;
+  return 0666u & ~static_cast<unsigned>(mask);
 }
 #endif
 
@@ -213,16 +274,75 @@ struct SaveTarget {
   plugfw::TextBuffer path;
   bool exists = false;
   bool regular = false;
+  bool writable = true;
   unsigned permissions = 0;
 };
 
+bool IsSeparator(char c) {
 #ifdef _WIN32
-bool FindSaveTarget(const char* utf8Path, SaveTarget& target) {
-  if (!target.path.Set(utf8Path)) return false;
+  return c == '/' || c == '\\';
+#else
+  return c == '/';
+#endif
+}
+
+// The start of the file name in the path.
+const char* FileNameOf(const char* path) {
+  const char* name = path;
+  for (const char* c = path; *c; ++c) {
+    if (IsSeparator(*c)) name = c + 1;
+  }
+  return name;
+}
+
+// The path of a save's temporary file up to its unique part: the target's folder, a dot
+// and the start of the target's name (cut at a character boundary, so that the whole
+// name stays far within any system's limit for a name whatever the target's length).
+bool PartialFileStem(const char* targetPath, plugfw::TextBuffer& stem) {
+  const char* name = FileNameOf(targetPath);
+  int length = static_cast<int>(std::strlen(name));
+  if (length > kMaxPartialStemBytes) {
+    length = kMaxPartialStemBytes;
+    while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
+  }
+  return stem.Set(targetPath, static_cast<int>(name - targetPath)) && stem.Append(".") &&
+         stem.Append(name, length);
+}
+
+#ifdef _WIN32
+void RemoveFileAt(const char* utf8Path) {
+  plugfw::TypedBuffer<wchar_t> widePath;
+  if (WidePath(utf8Path, widePath)) DeleteFileW(widePath.Get());
+}
+
+FileSaveResult FindSaveTarget(const char* utf8Path, SaveTarget& target) {
+  if (!target.path.Set(utf8Path)) return FileSaveResult::kFailed;
   SystemFile file;
   target.exists = file.OpenToInspect(utf8Path);
   target.regular = target.exists && file.IsRegular();
-  return true;
+  target.writable = !target.regular || !file.IsReadOnly();
+  return FileSaveResult::kSaved;
+}
+
+// A new temporary file for a save of the target, open for writing, under a name no other
+// file has: this process's and thread's numbers and a count of tries, taken with an
+// exclusive creation.
+bool CreatePartialFile(const char* targetPath, plugfw::TextBuffer& partialPath, SystemFile& file) {
+  plugfw::TextBuffer stem;
+  if (!PartialFileStem(targetPath, stem)) return false;
+  for (unsigned attempt = 0; attempt < kMaxPartialFileTries; ++attempt) {
+    if (!partialPath.Set(stem.Get()) ||
+        !partialPath.AppendFormatted(kMaxPartialUniqueBytes, ".%lx-%lx-%x%s",
+                                     static_cast<unsigned long>(GetCurrentProcessId()),
+                                     static_cast<unsigned long>(GetCurrentThreadId()), attempt,
+                                     kPartialFileSuffix)) {
+      return false;
+    }
+    if (file.CreateForWriting(partialPath.Get())) return true;
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;
+  }
+  return false;
 }
 
 bool ReplaceFileWith(const char* sourcePath, const char* targetPath) {
@@ -231,26 +351,54 @@ bool ReplaceFileWith(const char* sourcePath, const char* targetPath) {
   if (!WidePath(sourcePath, wideSource) || !WidePath(targetPath, wideTarget)) return false;
   return MoveFileExW(wideSource.Get(), wideTarget.Get(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
-
-void RemoveFileAt(const char* utf8Path) {
-  plugfw::TypedBuffer<wchar_t> widePath;
-  if (WidePath(utf8Path, widePath)) DeleteFileW(widePath.Get());
-}
 #else
-bool FindSaveTarget(const char* utf8Path, SaveTarget& target) {
-  if (!FinalTarget(utf8Path, target.path)) return false;
+void RemoveFileAt(const char* utf8Path) { unlink(utf8Path); }
+
+// Whether this user may write the file at the path (a read-only file is not replaced).
+bool MayWrite(const char* path) {
+  if (faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0) return true;
+  return errno != EACCES && errno != EPERM;
+}
+
+FileSaveResult FindSaveTarget(const char* utf8Path, SaveTarget& target) {
+  switch (FinalTarget(utf8Path, target.path)) {
+    case LinkWalk::kDone: break;
+    case LinkWalk::kRefused: return FileSaveResult::kLinkRefused;
+    case LinkWalk::kFailed: return FileSaveResult::kFailed;
+  }
   struct stat info;
   target.exists = lstat(target.path.Get(), &info) == 0;
   target.regular = target.exists && S_ISREG(info.st_mode);
-  target.permissions = target.exists ? static_cast<unsigned>(info.st_mode & 0777) : 0u;
-  return true;
+  target.writable = !target.regular || MayWrite(target.path.Get());
+  target.permissions = target.exists ? static_cast<unsigned>(info.st_mode & 0777) : NewFilePermissions();
+  return FileSaveResult::kSaved;
+}
+
+// A new temporary file for a save of the target, open for writing, readable and
+// writable by its owner only, under a name the system makes unique with an exclusive
+// creation.
+bool CreatePartialFile(const char* targetPath, plugfw::TextBuffer& partialPath, SystemFile& file) {
+  plugfw::TextBuffer pattern;
+  if (!PartialFileStem(targetPath, pattern) || !pattern.Append(".XXXXXX") ||
+      !pattern.Append(kPartialFileSuffix)) {
+    return false;
+  }
+  // The creation fills in the X's of a copy of the pattern.
+  plugfw::HeapBuffer name;
+  name.Resize(pattern.GetLength() + 1, false);
+  if (name.GetSize() != pattern.GetLength() + 1) return false;
+  char* text = static_cast<char*>(name.Get());
+  std::memcpy(text, pattern.Get(), static_cast<size_t>(pattern.GetLength()) + 1);
+  const int fd = mkostemps(text, static_cast<int>(std::strlen(kPartialFileSuffix)), O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool adopted = file.Adopt(fd) && partialPath.Set(text);
+  if (!adopted) RemoveFileAt(text);
+  return adopted;
 }
 
 bool ReplaceFileWith(const char* sourcePath, const char* targetPath) {
   return std::rename(sourcePath, targetPath) == 0;
 }
-
-void RemoveFileAt(const char* utf8Path) { unlink(utf8Path); }
 #endif
 
 // Reads on until capacity bytes are in or the file ends; the buffer has room for one
@@ -273,17 +421,17 @@ bool Emptied(plugfw::HeapBuffer& bytes) {
   return false;
 }
 
-// Writes the bytes as a new file at the path, with the permissions of the file it is to
-// replace; false, and no file left, when any step fails.
-bool WritePartialFile(const char* path, const void* bytes, size_t size, const SaveTarget& target) {
-  // A file left by a save that never finished.
-  RemoveFileAt(path);
+// Writes the bytes to a new temporary file beside the target, which takes the target's
+// permissions (those of a new file where there is none) once it is whole; false, and no
+// file left, when any step fails.
+bool WritePartialFile(const SaveTarget& target, const void* bytes, size_t size,
+                      plugfw::TextBuffer& partialPath) {
   SystemFile file;
-  if (!file.CreateForWriting(path)) return false;
-  const bool written = file.WriteAll(bytes, size) &&
-                       (!target.exists || file.TakePermissions(target.permissions)) && file.Sync();
+  if (!CreatePartialFile(target.path.Get(), partialPath, file)) return false;
+  const bool written =
+      file.WriteAll(bytes, size) && file.TakePermissions(target.permissions) && file.Sync();
   if (file.Close() && written) return true;
-  RemoveFileAt(path);
+  RemoveFileAt(partialPath.Get());
   return false;
 }
 
@@ -328,14 +476,13 @@ bool ReadRegularFile(const char* utf8Path, int limit, plugfw::HeapBuffer& bytes)
 FileSaveResult SaveWholeFile(const char* utf8Path, const void* bytes, size_t size) {
   if (!utf8Path || !*utf8Path || (!bytes && size > 0)) return FileSaveResult::kFailed;
   SaveTarget target;
-  if (!FindSaveTarget(utf8Path, target)) return FileSaveResult::kFailed;
+  const FileSaveResult found = FindSaveTarget(utf8Path, target);
+  if (found != FileSaveResult::kSaved) return found;
   if (target.exists && !target.regular) return FileSaveResult::kNotRegularFile;
-  plugfw::TextBuffer partial(target.path.Get());
-  if (!partial.Append(kPartialFileSuffix)) return FileSaveResult::kFailed;
-  if (!WritePartialFile(partial.Get(), bytes, size, target)) return FileSaveResult::kFailed;
-  if (!ReplaceFileWith(partial.Get(), target.path.Get())) {
-    RemoveFileAt(partial.Get());
-    return FileSaveResult::kFailed;
-  }
-  return FileSaveResult::kSaved;
+  if (!target.writable) return FileSaveResult::kNotWritable;
+  plugfw::TextBuffer partial;
+  if (!WritePartialFile(target, bytes, size, partial)) return FileSaveResult::kFailed;
+  if (ReplaceFileWith(partial.Get(), target.path.Get())) return FileSaveResult::kSaved;
+  RemoveFileAt(partial.Get());
+  return FileSaveResult::kFailed;
 }

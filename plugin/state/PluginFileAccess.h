@@ -11,7 +11,7 @@
 constexpr int kMaxPresetFileBytes = 256 * 1024;
 // Largest settings file read.
 constexpr int kMaxSettingsFileBytes = 64 * 1024;
-// Added to a saved file's path for the temporary file written beside it.
+// Ends the name of the temporary file a save writes beside the file it saves.
 constexpr const char* kPartialFileSuffix = ".part";
 
 // True when something (file or folder) exists at the path.
@@ -23,12 +23,19 @@ bool PathExists(const char* utf8Path);
 // more than limit bytes (refused whole, not cut), or when it cannot be read.
 bool ReadRegularFile(const char* utf8Path, int limit, plugfw::HeapBuffer& bytes);
 
-enum class FileSaveResult { kSaved, kNotRegularFile, kFailed };
+enum class FileSaveResult { kSaved, kNotRegularFile, kNotWritable, kLinkRefused, kFailed };
 
 // Makes the bytes the whole content of the file at the path. A symbolic link is followed
-// to its final target, and that file is written (on Windows the path is taken as it is).
-// The bytes go to a temporary file beside the target (its path and kPartialFileSuffix),
-// which then takes the target's place and its permissions: a failed save leaves the old
-// file as it was, and no temporary file. An existing target that is not a regular file (a
-// folder, a device, a FIFO) is neither replaced nor written: kNotRegularFile.
+// to its final target, and that file is written (on Windows the path is taken as it is);
+// a link in a shared folder (world-writable and sticky, such as /tmp) is followed only
+// when its owner is the one who saves or the folder's owner, otherwise nothing is
+// changed: kLinkRefused. The bytes go to a new temporary file beside the target, created
+// exclusively under a name of its own ("." and the start of the target's name, a unique
+// part, kPartialFileSuffix) and readable by its owner only until it is whole; it then
+// takes the target's permissions (a new file's where there is none) and the target's
+// place. Saves of one file at once never touch each other's files: each that reports
+// kSaved had its bytes put in place whole, and one that fails leaves the file as it was
+// or as another save made it, and no temporary file. An existing target that is not a
+// regular file (a folder, a device, a FIFO) is neither replaced nor written:
+// kNotRegularFile; one its user may not write (read-only) is left alone: kNotWritable.
 FileSaveResult SaveWholeFile(const char* utf8Path, const void* bytes, size_t size);

@@ -205,9 +205,10 @@ struct ToolRun {
   std::string output;  // standard output and errors
 };
 
-ToolRun RunTool(const std::string& tool, const std::string& arguments) {
+// The tool's run with the arguments; a prefix goes before it on its command line.
+ToolRun RunTool(const std::string& tool, const std::string& arguments, const std::string& prefix = "") {
   ToolRun run;
-  run.output = aax_test::RunCommand(Quoted(tool) + " " + arguments + " 2>&1", run.status);
+  run.output = aax_test::RunCommand(prefix + Quoted(tool) + " " + arguments + " 2>&1", run.status);
   return run;
 }
 
@@ -271,34 +272,58 @@ TEST_F(ToolsFolder, BothToolsTakeAndRefuseTheSameListValues) {
   }
 }
 
+// Runs a command line as "nobody" (a user with no rights of their own) when the tests run
+// as root, else as it is; the folder becomes theirs.
+std::string AsOrdinaryUser(const std::string& folder) {
+  if (geteuid() != 0) return "";
+  if (chown(folder.c_str(), 65534, 65534) != 0) return "";
+  return "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+}
+
+// Before a tool on its command line: every write of the tool to a file fails, as on a full
+// disk (the signal for it is ignored, so the tool sees the failed write).
+const char* const kFailingWrites = "trap '' XFSZ; prlimit --fsize=0 ";
+
 // Each tool saves its state as the plug-in saves its files: through a link to its target
-// (the link kept), never onto what is not a regular file, and a failed save keeps the old
+// (the link kept), never onto what is not a regular file nor onto a read-only file, nor
+// through a link another user planted in a shared folder; and a failed save keeps the old
 // file; each says why with its failure code, naming the file.
 TEST_F(ToolsFolder, BothToolsSaveThroughLinksAndKeepTheOldFileOnFailure) {
   const std::string synced = folder + "/synced";
   std::filesystem::create_directory(synced);
+  const bool root = geteuid() == 0;
   struct Case {
     const char* name;
     std::function<void(const std::string& path)> make;
+    std::string prefix;   // before the tool on its command line
     const char* refusal;  // null: saved
   };
-  const Case cases[] = {
+  const std::string shared = folder + "/shared";
+  std::filesystem::create_directory(shared);
+  chmod(shared.c_str(), 01777);
+  std::vector<Case> cases = {
       {"through a link",
        [&](const std::string& path) {
          const std::string target = synced + path.substr(path.rfind('/'));
          ASSERT_TRUE(WriteText(target, "old"));
          std::filesystem::create_symlink(target, path);
        },
-       nullptr},
-      {"onto a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+       "", nullptr},
+      {"onto a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "",
        "it is not a regular file"},
-      {"with a folder where the temporary file goes",
-       [](const std::string& path) {
-         ASSERT_TRUE(WriteText(path, "old"));
-         std::filesystem::create_directory(path + ".part");
-       },
-       "a file there is kept as it was"},
+      {"with writes that fail", [](const std::string& path) { ASSERT_TRUE(WriteText(path, "old")); },
+       kFailingWrites, "a file there is kept as it was"},
   };
+  if (root) {
+    cases.push_back({"through a link another user planted in a shared folder",
+                     [&](const std::string& path) {
+                       ASSERT_TRUE(WriteText(path, "old"));
+                       const std::string link = shared + path.substr(path.rfind('/'));
+                       std::filesystem::create_symlink(path, link);
+                       ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+                     },
+                     "", "it is a link that another user made in a shared folder"});
+  }
   const struct {
     const char* tool;
     int failure;
@@ -309,9 +334,11 @@ TEST_F(ToolsFolder, BothToolsSaveThroughLinksAndKeepTheOldFileOnFailure) {
       SCOPED_TRACE(std::string(tool.tool) + " " + c.name);
       const std::string path = folder + "/state" + std::to_string(++index);
       c.make(path);
+      const bool planted = std::string(c.name).find("planted") != std::string::npos;
+      const std::string saved = planted ? shared + path.substr(path.rfind('/')) : path;
       // A reader, so that a tool that opened the FIFO would not wait, and its bytes would show.
       const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-      const ToolRun run = RunTool(tool.tool, "save " + Quoted(path) + " --set 'Mix=42'");
+      const ToolRun run = RunTool(tool.tool, "save " + Quoted(saved) + " --set 'Mix=42'", c.prefix);
       const bool fifo = std::filesystem::is_fifo(std::filesystem::symlink_status(path));
       if (fifo) {
         char byte = 0;
@@ -328,12 +355,12 @@ TEST_F(ToolsFolder, BothToolsSaveThroughLinksAndKeepTheOldFileOnFailure) {
         continue;
       }
       EXPECT_EQ(run.status, tool.failure) << run.output;
-      EXPECT_NE(run.output.find("cannot write " + path), std::string::npos) << run.output;
+      EXPECT_NE(run.output.find("cannot write " + saved), std::string::npos) << run.output;
       EXPECT_NE(run.output.find(c.refusal), std::string::npos) << run.output;
-      if (std::string(c.name) == "onto a FIFO") {
-        EXPECT_TRUE(fifo);
-      } else {
-        EXPECT_EQ(ReadText(path), "old");
+      if (fifo) continue;
+      EXPECT_EQ(ReadText(path), "old");
+      if (planted) {
+        EXPECT_TRUE(std::filesystem::is_symlink(saved));
       }
     }
     const std::string missing = folder + "/missing/state";
@@ -345,6 +372,65 @@ TEST_F(ToolsFolder, BothToolsSaveThroughLinksAndKeepTheOldFileOnFailure) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
     EXPECT_TRUE(name.find(".part") == std::string::npos || entry.is_directory()) << name;
+  }
+}
+
+// A file its user made read-only is not replaced by either tool, which says so; the file
+// stays as it was.
+TEST_F(ToolsFolder, BothToolsLeaveAReadOnlyFile) {
+  const std::string user = AsOrdinaryUser(folder);
+  if (geteuid() == 0 && user.empty()) GTEST_SKIP() << "no ordinary user to save as";
+  const struct {
+    const char* tool;
+    int failure;
+  } tools[] = {{OMBREL_TEST_VST3_TOOL, 1}, {OMBREL_TEST_AAX_TOOL, 2}};
+  for (const auto& tool : tools) {
+    SCOPED_TRACE(tool.tool);
+    const std::string path = folder + "/read-only.state";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(WriteText(path, "old"));
+    if (!user.empty()) {
+      ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    }
+    std::filesystem::permissions(path, std::filesystem::perms(0444));
+    const ToolRun run = RunTool(tool.tool, "save " + Quoted(path) + " --set 'Mix=42'", user);
+    EXPECT_EQ(run.status, tool.failure) << run.output;
+    EXPECT_NE(run.output.find("cannot write " + path + ": it is read-only"), std::string::npos) << run.output;
+    EXPECT_EQ(ReadText(path), "old");
+  }
+}
+
+// Two runs of a tool save one file at once, round after round: both healthy, or one whose
+// writes fail. A run that says it saved has its values in the file, which loads; one that
+// failed says so, and never is the file.
+TEST_F(ToolsFolder, TwoToolRunsSavingOneFileAtOnceEachTellTheTruth) {
+  const std::string path = folder + "/shared.state";
+  for (const char* tool : {OMBREL_TEST_VST3_TOOL, OMBREL_TEST_AAX_TOOL}) {
+    for (int round = 0; round < 6; ++round) {
+      const bool oneFails = round % 2 == 1;
+      SCOPED_TRACE(std::string(tool) + (oneFails ? ", one failing" : ", both healthy") + ", round " +
+                   std::to_string(round));
+      std::filesystem::remove(path);
+      // One run in the background: its exit code and output go to files named by the label.
+      const auto run = [&](const std::string& label, const std::string& mix, bool failing) {
+        const std::string base = Quoted(folder + "/" + label);
+        return "( { " + std::string(failing ? kFailingWrites : "") + Quoted(tool) + " save " + Quoted(path) +
+               " --set Mix=" + mix + " 2>&1; echo $? >" + base + ".code; } | cat >" + base + ".out ) & ";
+      };
+      int status = -1;
+      aax_test::RunCommand(run("a", "11", false) + run("b", "22", oneFails) + "wait", status);
+      ASSERT_EQ(status, 0);
+      const int first = std::stoi(ReadText(folder + "/a.code"));
+      const int second = std::stoi(ReadText(folder + "/b.code"));
+      EXPECT_EQ(first, 0) << ReadText(folder + "/a.out");
+      EXPECT_EQ(second == 0, !oneFails) << ReadText(folder + "/b.out");
+      const ToolRun loaded = RunTool(tool, "load " + Quoted(path));
+      ASSERT_EQ(loaded.status, 0) << loaded.output;
+      const std::string mix = ParameterRow(loaded.output, "Mix");
+      const bool firsts = mix.find("11") != std::string::npos;
+      const bool seconds = mix.find("22") != std::string::npos;
+      EXPECT_TRUE(oneFails ? firsts : firsts != seconds) << loaded.output;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -11,6 +12,7 @@
 #include "plugin/editor/EditorServices.h"
 #include "plugin/state/PluginFileAccess.h"
 #include "recording_gfx.h"
+#include "state/save_test_support.h"
 
 namespace {
 
@@ -76,32 +78,37 @@ TEST(EffectEditor, AFailedSaveToDefaultShowsAMessageNamingTheFile) {
 
   struct Case {
     const char* name;
-    std::string inTheWay;  // a folder made here
+    bool fileThere;  // else a folder stands where the file goes
   };
   const Case cases[] = {
-      {"a folder where the temporary file goes", path + kPartialFileSuffix},
-      {"a folder where the file goes", path},
+      {"writes that fail", true},
+      {"a folder where the file goes", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(path);
-    std::filesystem::remove_all(path + kPartialFileSuffix);
-    if (c.inTheWay != path) {
+    if (c.fileThere) {
       ASSERT_TRUE(state_test::WriteFile(path, saved));
+    } else {
+      std::filesystem::create_directory(path);
     }
-    std::filesystem::create_directory(c.inTheWay);
     editor.graphics->messageBoxes.clear();
     editor.rig.Set(P::kGain, -5.0);
-    editor.rig.Command(P::kCmdSaveDefaultPreset);
+    {
+      std::unique_ptr<state_test::FailingSaves> failing;
+      if (c.fileThere) failing = std::make_unique<state_test::FailingSaves>(path);
+      editor.rig.Command(P::kCmdSaveDefaultPreset);
+    }
     EXPECT_TRUE(editor.graphics->messageBoxes.empty());
     editor.rig->OnIdle();
     editor.rig->OnIdle();
     ASSERT_EQ(editor.graphics->messageBoxes.size(), 1u);
     EXPECT_EQ(editor.graphics->messageBoxes[0].text, "The default preset could not be saved to\n" + path);
     EXPECT_EQ(editor.graphics->messageBoxes[0].caption, "Save to default");
-    if (c.inTheWay != path) {
+    if (c.fileThere) {
       EXPECT_EQ(state_test::ReadFile(path), saved);
     }
+    EXPECT_TRUE(state_test::PartialFilesIn(editor.rig.home.SettingsFolder()).empty());
   }
 }
 

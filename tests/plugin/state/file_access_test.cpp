@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plugin/state/PluginFileAccess.h"
+#include "save_test_support.h"
 #include "state_test_support.h"
 
 #ifndef _WIN32
@@ -54,10 +55,7 @@ class FileAccess : public ::testing::Test {
 
   // No temporary file of a save is left in the folder.
   void ExpectNoPartialFile(const std::string& folder) const {
-    for (const auto& entry : fs::directory_iterator(folder)) {
-      const std::string name = entry.path().filename().string();
-      EXPECT_EQ(name.find(kPartialFileSuffix), std::string::npos) << name << " left in " << folder;
-    }
+    for (const std::string& path : PartialFilesIn(folder)) ADD_FAILURE() << path << " left";
   }
 
   TempDataHome mHome;
@@ -182,11 +180,15 @@ TEST_F(FileAccess, ASaveReplacesTheWholeFile) {
 
 TEST_F(FileAccess, AFailedSaveKeepsTheOldFile) {
   ASSERT_TRUE(WriteFile(PathOf("kept"), "old"));
-  // A folder where the temporary file goes.
-  fs::create_directory(PathOf("kept") + kPartialFileSuffix);
-  EXPECT_EQ(Save(PathOf("kept"), "new"), FileSaveResult::kFailed);
+#ifndef _WIN32
+  {
+    // Writes fail past the first byte, as on a full disk.
+    const FileSizeLimit limit(1);
+    EXPECT_EQ(Save(PathOf("kept"), "new"), FileSaveResult::kFailed);
+  }
   EXPECT_EQ(ReadFile(PathOf("kept")), "old");
-  EXPECT_TRUE(fs::is_directory(PathOf("kept") + kPartialFileSuffix));
+  ExpectNoPartialFile(mHome.Path());
+#endif
 
   const std::string missing = PathOf("missing");
   EXPECT_EQ(Save(missing + kSep + "file", "new"), FileSaveResult::kFailed);
@@ -196,6 +198,78 @@ TEST_F(FileAccess, AFailedSaveKeepsTheOldFile) {
   fs::create_symlink("loop a", PathOf("loop b"));
   EXPECT_EQ(Save(PathOf("loop a"), "new"), FileSaveResult::kFailed);
   EXPECT_TRUE(fs::is_symlink(PathOf("loop a")));
+#endif
+}
+
+// A save touches no file it did not make: the user's own files beside the target, named
+// as a temporary file might be, stay as they are, and a target whose name is as long as a
+// name may be is saved (its temporary file's name is far shorter).
+TEST_F(FileAccess, ASaveTouchesNoFileButItsOwnAndTakesTheLongestNames) {
+  ASSERT_TRUE(WriteFile(PathOf("file"), "old"));
+  const std::vector<std::string> users = {"file" + std::string(kPartialFileSuffix),
+                                          ".file" + std::string(kPartialFileSuffix), ".file"};
+  for (const std::string& name : users) ASSERT_TRUE(WriteFile(PathOf(name), "the user's " + name));
+  fs::create_directory(PathOf("file.tmp"));
+  EXPECT_EQ(Save(PathOf("file"), "new"), FileSaveResult::kSaved);
+  EXPECT_EQ(ReadFile(PathOf("file")), "new");
+  for (const std::string& name : users) EXPECT_EQ(ReadFile(PathOf(name)), "the user's " + name);
+  EXPECT_TRUE(fs::is_directory(PathOf("file.tmp")));
+  // Nothing else is there: the temporary file took the place of the file.
+  size_t entries = 0;
+  for (const auto& entry : fs::directory_iterator(mHome.Path())) entries += entry.exists() ? 1 : 0;
+  EXPECT_EQ(entries, users.size() + 2);
+#ifndef _WIN32
+  // 255 bytes: ASCII, and two-byte characters whose cut must fall between characters.
+  const std::string twoByte = "\xC3\xA9";
+  std::string accented;
+  while (accented.size() + twoByte.size() <= 254) accented += twoByte;
+  accented += "x";
+  const std::string folder = PathOf("long names");
+  fs::create_directory(folder);
+  for (const std::string& name : {std::string(255, 'n'), accented}) {
+    SCOPED_TRACE(name.size());
+    ASSERT_EQ(name.size(), 255u);
+    const std::string path = folder + kSep + name;
+    EXPECT_EQ(Save(path, "first"), FileSaveResult::kSaved);
+    EXPECT_EQ(Save(path, "second"), FileSaveResult::kSaved);
+    EXPECT_EQ(ReadFile(path), "second");
+  }
+  ExpectNoPartialFile(folder);
+#endif
+}
+
+// A file its user made read-only is not replaced: the save says so and changes nothing.
+// (An administrator may write any file, and saves it as before, keeping it read-only.)
+TEST_F(FileAccess, AReadOnlyFileIsNotReplaced) {
+#ifdef _WIN32
+  ASSERT_TRUE(WriteFile(PathOf("file"), "old"));
+  fs::permissions(PathOf("file"), fs::perms(0444));
+  EXPECT_EQ(Save(PathOf("file"), "new"), FileSaveResult::kNotWritable);
+  EXPECT_EQ(ReadFile(PathOf("file")), "old");
+  ExpectNoPartialFile(mHome.Path());
+  fs::permissions(PathOf("file"), fs::perms(0644));
+#else
+  const AsOrdinaryUser user(mHome.Path());
+  if (!user.Possible()) GTEST_SKIP() << "no ordinary user to save as";
+  const std::string file = PathOf("file");
+  const std::string link = PathOf("link");
+  const int outcome = user.Run([&] {
+    if (!WriteFile(file, "old")) return 10;
+    fs::permissions(file, fs::perms(0444));
+    fs::create_symlink("file", link);
+    if (Save(file, "new") != FileSaveResult::kNotWritable) return 11;
+    if (Save(link, "new") != FileSaveResult::kNotWritable) return 12;
+    if (ReadFile(file) != "old" || !fs::is_symlink(link)) return 13;
+    return 0;
+  });
+  EXPECT_EQ(outcome, 0) << "10: no file made, 11/12: the file, or a link to it, was not refused,"
+                           " 13: something changed";
+  ExpectNoPartialFile(mHome.Path());
+  if (geteuid() == 0) {
+    EXPECT_EQ(Save(file, "new"), FileSaveResult::kSaved);
+    EXPECT_EQ(ReadFile(file), "new");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms(0444));
+  }
 #endif
 }
 
@@ -267,7 +341,7 @@ TEST_F(FileAccess, ASaveWritesThroughLinksToTheirTarget) {
 }
 
 TEST_F(FileAccess, AReplacedFileKeepsItsPermissions) {
-  for (const fs::perms perms : {fs::perms(0600), fs::perms(0640), fs::perms(0444)}) {
+  for (const fs::perms perms : {fs::perms(0600), fs::perms(0640), fs::perms(0604)}) {
     SCOPED_TRACE(static_cast<int>(perms));
     fs::remove(PathOf("file"));
     ASSERT_TRUE(WriteFile(PathOf("file"), "old"));

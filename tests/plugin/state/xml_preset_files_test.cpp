@@ -9,6 +9,7 @@
 
 #include "plugin/state/IXMLParameters.h"
 #include "plugin/state/PluginFileAccess.h"
+#include "save_test_support.h"
 #include "state_test_plugin.h"
 #include "state_test_support.h"
 
@@ -356,7 +357,7 @@ TEST_F(PresetFiles, AUtf8MarkIsSkippedInEveryFileRead) {
 class PresetDefaultFile : public PresetFiles {
  protected:
   std::string DefaultPath() const { return mHome.SettingsFolder() + kSep + "default.tps"; }
-  std::string TempPath() const { return DefaultPath() + kPartialFileSuffix; }
+  bool NoPartialFile() const { return PartialFilesIn(mHome.SettingsFolder()).empty(); }
 };
 
 TEST_F(PresetDefaultFile, ASavedDefaultIsLoadedByTheNextInstance) {
@@ -364,7 +365,7 @@ TEST_F(PresetDefaultFile, ASavedDefaultIsLoadedByTheNextInstance) {
   ASSERT_TRUE(
       mPlugin.SaveDefaultPreset(mPlugin, mPlugin.GetSettingsFolder(), false, false, nullptr));
   EXPECT_NE(ReadFile(DefaultPath()).find("<Preset name=\"Init\">"), std::string::npos);
-  EXPECT_FALSE(Exists(TempPath()));
+  EXPECT_TRUE(NoPartialFile());
 
   StateTestPlugin next;
   EXPECT_TRUE(SameBits(next.Values(), mPlugin.Values()));
@@ -386,18 +387,19 @@ TEST_F(PresetDefaultFile, SavingReplacesTheOldDefault) {
 
 TEST_F(PresetDefaultFile, AFailedSaveIsReportedAndKeepsTheOldDefault) {
   ASSERT_TRUE(WriteFile(DefaultPath(), "old"));
-  std::filesystem::create_directory(TempPath());
-  EXPECT_FALSE(
-      mPlugin.SaveDefaultPreset(mPlugin, mPlugin.GetSettingsFolder(), false, false, nullptr));
+  {
+    const FailingSaves failing(DefaultPath());
+    EXPECT_FALSE(
+        mPlugin.SaveDefaultPreset(mPlugin, mPlugin.GetSettingsFolder(), false, false, nullptr));
+  }
   EXPECT_EQ(ReadFile(DefaultPath()), "old");
-  EXPECT_TRUE(std::filesystem::is_directory(TempPath()));
-  std::filesystem::remove(TempPath());
+  EXPECT_TRUE(NoPartialFile());
 
   std::filesystem::remove(DefaultPath());
   std::filesystem::create_directory(DefaultPath());
   EXPECT_FALSE(
       mPlugin.SaveDefaultPreset(mPlugin, mPlugin.GetSettingsFolder(), false, false, nullptr));
-  EXPECT_FALSE(Exists(TempPath()));
+  EXPECT_TRUE(NoPartialFile());
 
   const plugfw::TextBuffer missing((mHome.Path() + kSep + "nowhere").c_str());
   EXPECT_FALSE(mPlugin.SaveDefaultPreset(mPlugin, missing, false, false, nullptr));
@@ -495,8 +497,8 @@ TEST_F(PresetDefaultFile, SavingWritesThroughALinkedDefault) {
   EXPECT_TRUE(std::filesystem::is_symlink(DefaultPath()));
   EXPECT_NE(ReadFile(target).find("<Param name=\"Gain\" val=\"-3.000000\" />"), std::string::npos)
       << ReadFile(target);
-  EXPECT_FALSE(Exists(TempPath()));
-  EXPECT_FALSE(Exists(target + kPartialFileSuffix));
+  EXPECT_TRUE(NoPartialFile());
+  EXPECT_TRUE(PartialFilesIn(synced).empty());
   StateTestPlugin next;
   EXPECT_EQ(next.GetParam(kGain)->Value(), -3.0);
 }
@@ -513,7 +515,7 @@ TEST_F(PresetDefaultFile, SavingLeavesADefaultThatIsNotARegularFile) {
   EXPECT_LE(read(reader, &byte, 1), 0) << "bytes went into the FIFO";
   close(reader);
   EXPECT_TRUE(std::filesystem::is_fifo(DefaultPath()));
-  EXPECT_FALSE(Exists(TempPath()));
+  EXPECT_TRUE(NoPartialFile());
 }
 #endif
 

@@ -1,0 +1,298 @@
+// Saves that meet other saves and other users: two processes saving one file at once, one
+// of them failing, slowed or killed half-way; what others may read of a file while it is
+// saved; and links another user planted in a shared folder.
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plugin/state/PluginFileAccess.h"
+#include "save_test_support.h"
+#include "state_test_support.h"
+
+namespace state_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSaved = 0;
+constexpr int kNotSaved = 1;
+constexpr int kKilled = 128 + SIGKILL;
+
+// How a writer of a round goes.
+enum class Writer {
+  kHealthy,
+  kFailing,  // its writes fail half-way, as on a full disk
+  kKilled,   // killed at a random moment of its save
+};
+
+// Holds children at a closed door and lets them all through at once: each waits for a
+// byte of a pipe, and the door gives one to each.
+class StartLine {
+ public:
+  StartLine() { mOpen = pipe(mFds) == 0; }
+  ~StartLine() {
+    for (int fd : mFds) {
+      if (fd >= 0) close(fd);
+    }
+  }
+  bool Ready() const { return mOpen; }
+  // In a child: waits for its byte.
+  void Wait() {
+    char byte = 0;
+    while (read(mFds[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+  }
+  void Go(int children) {
+    const std::string bytes(static_cast<size_t>(children), 'g');
+    if (write(mFds[1], bytes.data(), bytes.size()) != children) ADD_FAILURE() << "no start given";
+  }
+
+ private:
+  int mFds[2] = {-1, -1};
+  bool mOpen = false;
+};
+
+// A child process that saves its bytes once the start is given, and ends with kSaved when
+// the save said so, else kNotSaved.
+class SavingChild {
+ public:
+  SavingChild(const std::string& path, const std::string& bytes, Writer kind, StartLine& start) {
+    mPid = fork();
+    if (mPid != 0) return;
+    start.Wait();
+    if (kind == Writer::kFailing) {
+      const FileSizeLimit limit(bytes.size() / 2);
+      _exit(Saves(path, bytes) ? kSaved : kNotSaved);
+    }
+    _exit(Saves(path, bytes) ? kSaved : kNotSaved);
+  }
+
+  pid_t Pid() const { return mPid; }
+  int Wait() {
+    if (mCode < 0 && mPid > 0) mCode = ExitCodeOf(mPid);
+    return mCode;
+  }
+
+ private:
+  static bool Saves(const std::string& path, const std::string& bytes) {
+    return SaveWholeFile(path.c_str(), bytes.data(), bytes.size()) == FileSaveResult::kSaved;
+  }
+
+  pid_t mPid = -1;
+  int mCode = -1;
+};
+
+struct Round {
+  const char* name;
+  Writer first;
+  Writer second;
+  bool pauseFirst;  // the first is stopped at a random moment until the second has ended
+};
+
+class FileSaves : public ::testing::Test {
+ protected:
+  std::string PathOf(const std::string& name) const { return mHome.Path() + kSep + name; }
+
+  TempDataHome mHome;
+};
+
+// Two processes save one file at once, round after round: both healthy, one failing as on
+// a full disk, one killed half-way, one stopped in the middle of its save while the other
+// saves. The file is always one save's whole bytes or the old file, never empty or cut;
+// a save that says it saved put its bytes in place; one that failed never is the file; and
+// only a killed save leaves a temporary file.
+TEST_F(FileSaves, TwoSavesAtOnceLeaveOneWholeFileAndTellTheTruth) {
+  const Round kinds[] = {
+      {"both healthy", Writer::kHealthy, Writer::kHealthy, false},
+      {"both healthy, the first stopped", Writer::kHealthy, Writer::kHealthy, true},
+      {"the first failing", Writer::kFailing, Writer::kHealthy, false},
+      {"the first failing and stopped", Writer::kFailing, Writer::kHealthy, true},
+      {"the second failing, the first stopped", Writer::kHealthy, Writer::kFailing, true},
+      {"the first killed", Writer::kKilled, Writer::kHealthy, false},
+      {"the first killed, the second failing", Writer::kKilled, Writer::kFailing, false},
+  };
+  constexpr int kRounds = 210;
+  constexpr size_t kBytes = 192 * 1024;
+  std::mt19937 random(12345);
+  const std::string path = PathOf("default.tps");
+  int failures = 0;
+  for (int round = 0; round < kRounds && failures < 5; ++round) {
+    const Round& kind = kinds[round % (sizeof(kinds) / sizeof(kinds[0]))];
+    SCOPED_TRACE(std::string(kind.name) + ", round " + std::to_string(round));
+    const std::string old = "old " + std::to_string(round);
+    ASSERT_TRUE(WriteFile(path, old));
+    const std::string first = "first " + std::to_string(round) + std::string(kBytes, 'a');
+    const std::string second = "second " + std::to_string(round) + std::string(kBytes, 'b');
+
+    StartLine start;
+    ASSERT_TRUE(start.Ready());
+    SavingChild a(path, first, kind.first, start);
+    SavingChild b(path, second, kind.second, start);
+    ASSERT_GT(a.Pid(), 0);
+    ASSERT_GT(b.Pid(), 0);
+    start.Go(2);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+    if (kind.first == Writer::kKilled) kill(a.Pid(), SIGKILL);
+    if (kind.pauseFirst) {
+      kill(a.Pid(), SIGSTOP);
+      b.Wait();
+      kill(a.Pid(), SIGCONT);
+    }
+    const int firstSaid = a.Wait();
+    const int secondSaid = b.Wait();
+
+    const std::string now = ReadFile(path);
+    const bool isOld = now == old;
+    const bool isFirst = now == first;
+    const bool isSecond = now == second;
+    bool right = isOld || isFirst || isSecond;
+    EXPECT_TRUE(right) << "the file holds " << now.size() << " bytes that no save wrote";
+    // A save that failed never is the file; one that saved leaves it no longer old.
+    if (firstSaid == kNotSaved) right = right && !isFirst;
+    if (secondSaid == kNotSaved) right = right && !isSecond;
+    if (firstSaid == kSaved || secondSaid == kSaved) right = right && !isOld;
+    EXPECT_TRUE(right) << "first said " << firstSaid << ", second said " << secondSaid << "; the file is "
+                       << (isOld ? "the old one" : isFirst ? "the first's" : isSecond ? "the second's" : "cut");
+    const auto expected = [](Writer writer, int said) {
+      return writer == Writer::kKilled || said == (writer == Writer::kHealthy ? kSaved : kNotSaved);
+    };
+    EXPECT_TRUE(expected(kind.first, firstSaid)) << "the first said " << firstSaid;
+    EXPECT_TRUE(expected(kind.second, secondSaid)) << "the second said " << secondSaid;
+
+    const std::vector<std::string> left = PartialFilesIn(mHome.Path());
+    const size_t killed = firstSaid == kKilled ? 1 : 0;
+    EXPECT_LE(left.size(), killed) << "a save that ended left its temporary file";
+    for (const std::string& file : left) fs::remove(file);
+    if (::testing::Test::HasFailure()) ++failures;
+  }
+}
+
+// The modes of the temporary files seen in the folder while a save writes them, for as
+// long as one is shorter than the whole.
+std::vector<mode_t> ModesWhileWriting(const std::string& folder, size_t whole, std::atomic<bool>& done) {
+  std::vector<mode_t> modes;
+  while (!done.load()) {
+    for (const std::string& file : PartialFilesIn(folder)) {
+      struct stat info;
+      if (lstat(file.c_str(), &info) == 0 && static_cast<size_t>(info.st_size) < whole) {
+        modes.push_back(info.st_mode & 07777);
+      }
+    }
+  }
+  return modes;
+}
+
+mode_t CreationMask() {
+  const mode_t mask = umask(022);
+  umask(mask);
+  return mask;
+}
+
+// While a save writes, its temporary file is readable by its owner only, whatever the
+// file it replaces allows; once whole it takes that file's permissions (a new file's
+// where there is none) and then its place.
+TEST_F(FileSaves, NoOtherUserCanReadAFileWhileItIsSaved) {
+  struct Case {
+    const char* name;
+    bool exists;
+    fs::perms perms;
+  };
+  const Case cases[] = {
+      {"an owner-only file", true, fs::perms(0600)},
+      {"a file all may read", true, fs::perms(0644)},
+      {"a new file", false, fs::perms(0666 & ~CreationMask())},
+  };
+  const std::string bytes(32 * 1024 * 1024, 'x');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = PathOf("secret");
+    fs::remove(path);
+    if (c.exists) {
+      ASSERT_TRUE(WriteFile(path, "old"));
+      fs::permissions(path, c.perms);
+    }
+    std::vector<mode_t> seen;
+    // A save can end before a look finds it: a few tries until one is seen half-way.
+    for (int attempt = 0; attempt < 20 && seen.empty(); ++attempt) {
+      std::atomic<bool> done{false};
+      FileSaveResult result = FileSaveResult::kFailed;
+      std::thread saver([&] {
+        result = SaveWholeFile(path.c_str(), bytes.data(), bytes.size());
+        done.store(true);
+      });
+      seen = ModesWhileWriting(mHome.Path(), bytes.size(), done);
+      saver.join();
+      ASSERT_EQ(result, FileSaveResult::kSaved);
+    }
+    ASSERT_FALSE(seen.empty()) << "no save was seen half-way";
+    for (const mode_t mode : seen) EXPECT_EQ(mode & 077, 0u) << std::oct << mode;
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, c.perms);
+    EXPECT_EQ(fs::file_size(path), bytes.size());
+  }
+}
+
+// A link in a shared folder (world-writable and sticky, as /tmp) is followed only as the
+// system follows one there when a file is opened: when its owner is the one who saves or
+// the folder's owner. A link another user planted is refused and nothing changes, so that
+// it cannot make a save replace a file of the saver's elsewhere.
+TEST_F(FileSaves, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of other users can only be made by the administrator";
+  const std::string precious = PathOf("precious");
+  struct Case {
+    const char* name;
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t linkOwner;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"another user's link in a shared folder", 01777, 0, kOrdinaryUser, false},
+      {"the saver's own link in a shared folder", 01777, 0, 0, true},
+      {"the folder owner's link in a shared folder", 01777, kOrdinaryUser, kOrdinaryUser, true},
+      {"another user's link in a folder all may write, not sticky", 0777, 0, kOrdinaryUser, true},
+      {"another user's link in a sticky folder only its owner writes", 01755, 0, kOrdinaryUser, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string shared = PathOf("shared");
+    fs::remove_all(shared);
+    ASSERT_TRUE(fs::create_directory(shared));
+    ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0);
+    ASSERT_EQ(chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+    ASSERT_TRUE(WriteFile(precious, "precious"));
+    const std::string link = shared + kSep + "default.tps";
+    fs::create_symlink(precious, link);
+    ASSERT_EQ(lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+    // The link planted at the end of a chain of the saver's own links counts as well.
+    const std::string own = PathOf("own link");
+    fs::remove(own);
+    fs::create_symlink(link, own);
+    for (const std::string& saved : {link, own}) {
+      SCOPED_TRACE(saved);
+      ASSERT_TRUE(WriteFile(precious, "precious"));
+      const FileSaveResult result = SaveWholeFile(saved.c_str(), "new", 3);
+      EXPECT_EQ(result, c.followed ? FileSaveResult::kSaved : FileSaveResult::kLinkRefused);
+      EXPECT_EQ(ReadFile(precious), c.followed ? "new" : "precious");
+      EXPECT_TRUE(fs::is_symlink(link));
+      EXPECT_TRUE(PartialFilesIn(shared).empty());
+      EXPECT_TRUE(PartialFilesIn(mHome.Path()).empty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace state_test
+#endif
