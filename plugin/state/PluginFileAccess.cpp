@@ -295,6 +295,11 @@ const char* FileNameOf(const char* path) {
   return name;
 }
 
+// Appends the first length bytes of the text (none for 0).
+bool AppendBytes(plugfw::TextBuffer& buffer, const char* text, int length) {
+  return length <= 0 || buffer.Append(text, length);
+}
+
 // The path of a save's temporary file up to its unique part: the target's folder, a dot
 // and the start of the target's name (cut at a character boundary, so that the whole
 // name stays far within any system's limit for a name whatever the target's length).
@@ -305,8 +310,8 @@ bool PartialFileStem(const char* targetPath, plugfw::TextBuffer& stem) {
     length = kMaxPartialStemBytes;
     while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
   }
-  return stem.Set(targetPath, static_cast<int>(name - targetPath)) && stem.Append(".") &&
-         stem.Append(name, length);
+  return stem.Set("") && AppendBytes(stem, targetPath, static_cast<int>(name - targetPath)) &&
+         stem.Append(".") && AppendBytes(stem, name, length);
 }
 
 #ifdef _WIN32

@@ -234,6 +234,15 @@ TEST_F(FileAccess, ASaveTouchesNoFileButItsOwnAndTakesTheLongestNames) {
     EXPECT_EQ(Save(path, "second"), FileSaveResult::kSaved);
     EXPECT_EQ(ReadFile(path), "second");
   }
+  // A name alone, in the working folder; and one of bytes that start no character.
+  const fs::path working = fs::current_path();
+  fs::current_path(folder);
+  const std::string continuations(255, '\x80');
+  for (const std::string& name : {std::string(255, 'r'), continuations}) {
+    EXPECT_EQ(Save(name, "relative"), FileSaveResult::kSaved);
+    EXPECT_EQ(ReadFile(name), "relative");
+  }
+  fs::current_path(working);
   ExpectNoPartialFile(folder);
 #endif
 }

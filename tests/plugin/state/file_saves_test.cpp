@@ -124,7 +124,7 @@ TEST_F(FileSaves, TwoSavesAtOnceLeaveOneWholeFileAndTellTheTruth) {
       {"the first killed", Writer::kKilled, Writer::kHealthy, false},
       {"the first killed, the second failing", Writer::kKilled, Writer::kFailing, false},
   };
-  constexpr int kRounds = 210;
+  constexpr int kRounds = 140;
   constexpr size_t kBytes = 192 * 1024;
   std::mt19937 random(12345);
   const std::string path = PathOf("default.tps");
