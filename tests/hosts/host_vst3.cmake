@@ -54,7 +54,8 @@ target_link_libraries(late_release_host PRIVATE vst3host ombrel_warnings)
 add_dependencies(late_release_host OmbrelV2nogpu_vst3)
 add_test(NAME host_vst3_late_release COMMAND late_release_host ${OMBREL_VST3_BUNDLE_PATH})
 set_tests_properties(host_vst3_late_release PROPERTIES
-  ENVIRONMENT "XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/late_release_data;ASAN_OPTIONS=${OMBREL_ASAN_OPTIONS}")
+  ENVIRONMENT "XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/late_release_data;ASAN_OPTIONS=${OMBREL_ASAN_OPTIONS}"
+  ${OMBREL_TSAN_ENVIRONMENT})
 
 # The effect's editor through the host (the stand-in's window and input).
 ombrel_add_test(host_vst3_effect_editor
