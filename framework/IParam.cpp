@@ -375,6 +375,16 @@ double IParam::ToNormalized(double value) const {
   return Clamp(ShapeToNormalized(Constrain(value)), 0.0, 1.0);
 }
 
+bool IParam::IsFloatRoundedEcho(double normalized) const {
+  // A normalized value in effect lies within 0..1, and so does its float.
+  if (!(normalized >= 0.0 && normalized <= 1.0)) return false;
+  const double value = Value();
+  if (FromNormalized(normalized) == value) return false;
+  const double inEffect = ToNormalized(value);
+  if (normalized == inEffect) return false;
+  return static_cast<float>(normalized) == static_cast<float>(inEffect);
+}
+
 double IParam::GetDefault(bool normalized) const {
   return normalized ? ToNormalized(mDefault) : mDefault;
 }

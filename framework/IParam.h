@@ -180,6 +180,11 @@ class IParam {
   double FromNormalized(double normalized) const;
   // Constrained, mapped through the shape, clamped to 0..1.
   double ToNormalized(double value) const;
+  // Whether a host's normalized value is the value in effect as a host that keeps values as
+  // floats hands it back (0.2 as 0.2000000030): another normalized value, mapping to another
+  // value, that rounds to the same float as the normalized value in effect. The same
+  // normalized value, or one of the same value, is never such an echo.
+  bool IsFloatRoundedEcho(double normalized) const;
 
   double GetDefault(bool normalized = false) const;
   void GetBounds(double* minOut, double* maxOut) const;

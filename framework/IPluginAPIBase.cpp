@@ -219,6 +219,7 @@ bool IPluginAPIBase::RefuseHostParamValue(int paramIdx, double normalizedValue) 
   const double value = param->Value();
   if (param->ToNormalized(value) == normalizedValue) return false;
   if (param->FromNormalized(normalizedValue) == value) return false;
+  if (param->IsFloatRoundedEcho(normalizedValue)) return false;
   mRestateMarks[paramIdx].store(true, std::memory_order_release);
   mRestatePending.store(true, std::memory_order_release);
   return true;

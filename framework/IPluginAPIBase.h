@@ -92,9 +92,10 @@ class IPluginAPIBase : public IPluginBase {
   virtual bool HostHearsLatencyAtOnce() const;
   // A host's value of a parameter whose host changes the plug-in does not take: the
   // parameter keeps the value in effect. When the host's value is another one (neither the
-  // same normalized nor the same plain value), the host is told at the next idle call that
-  // the value stands (RestateHostParamValues), and the answer is true. Any thread; no lock,
-  // no allocation.
+  // same normalized nor the same plain value, nor the normalized value in effect rounded to
+  // a float, IParam::IsFloatRoundedEcho), the host is told at the next idle call that the
+  // value stands (RestateHostParamValues), and the answer is true. Any thread; no lock, no
+  // allocation.
   bool RefuseHostParamValue(int paramIdx, double normalizedValue);
 
  protected:

@@ -143,6 +143,10 @@ void IPluginVST3ProcessorBase::ApplyParamPoint(ParamID id, int offset, double va
       mPlugin->RefuseHostParamValue(static_cast<int>(id), value);
       return;
     }
+    // The value in effect handed back rounded to a float (a host that keeps floats sends
+    // every value again in every block) is no change. The value in effect itself goes on to
+    // the reaction: a host's edit set on the controller first reaches the sound here.
+    if (param->IsFloatRoundedEcho(value)) return;
     param->SetNormalized(value);
     mPlugin->OnParamChange(static_cast<int>(id), kParamChangeHost, offset);
     return;

@@ -98,6 +98,7 @@ bool Renderer::Flush(const std::vector<ParameterChange>& changes, std::string* e
 }
 
 void Renderer::TellController() {
+  if (!showsController_) return;
   for (int32 q = 0; q < changes_.getParameterCount(); ++q) {
     IParamValueQueue* queue = changes_.getParameterData(q);
     int32 offset = 0;

@@ -69,6 +69,9 @@ class Renderer {
 
   // Project position in frames.
   int64_t Position() const { return position_; }
+  // Whether the controller is shown the values each call carried (the default). A host that
+  // keeps its own copy of every value and sends it to the processor only shows it nothing.
+  void SetShowsController(bool shows) { showsController_ = shows; }
 
  private:
   bool ProcessBlock(const AudioBuffer* input, int64_t start, int32_t frames, AudioBuffer* output, std::string* error);
@@ -87,6 +90,7 @@ class Renderer {
   Steinberg::Vst::ProcessContext context_{};
   IdleClock clock_;
   int64_t position_ = 0;
+  bool showsController_ = true;
 
   std::vector<std::vector<float>> inputs32_, outputs32_;
   std::vector<std::vector<double>> inputs64_, outputs64_;

@@ -377,6 +377,29 @@ TEST_F(AaxEffectTest, AHostValueOfAParameterItMayNotAutomateLeavesTheEffectAsItR
   }
 }
 
+// The value in effect of a parameter the host may not automate, handed back rounded to a
+// float (GUI Scale 1.0 is normalized 0.2), is no other value: the chunk stays, and the host
+// is asked for nothing.
+TEST_F(AaxEffectTest, TheValueInEffectRoundedToAFloatIsNotRefused) {
+  constexpr unsigned kIdleTimeMs = 100;
+  EffectInstance& effect = Make();
+  const std::string id = effect.FindParameter("GUI Scale");
+  ASSERT_FALSE(id.empty());
+  const double inEffect = Value(effect, id);
+  const double host = static_cast<float>(inEffect);
+  ASSERT_NE(host, inEffect);
+  std::vector<uint8_t> before;
+  std::string error;
+  ASSERT_EQ(effect.SaveChunk(before, error), 0) << error;
+
+  ASSERT_EQ(effect.Automate(id, host), 0);
+  standin::Pump(kIdleTimeMs);
+  EXPECT_TRUE(effect.Automation().requests.empty()) << "the host was asked to take the value in effect";
+  std::vector<uint8_t> after;
+  ASSERT_EQ(effect.SaveChunk(after, error), 0) << error;
+  EXPECT_EQ(after, before);
+}
+
 TEST_F(AaxEffectTest, TheStateChunkRoundTripsBitForBit) {
   EffectInstance& effect = Make();
   int32_t count = 0;

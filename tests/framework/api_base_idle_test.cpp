@@ -166,6 +166,42 @@ TEST_F(IdleTest, ARefusedHostValueIsToldBackOnceAtTheNextTick) {
   }
 }
 
+// A host that keeps values as floats hands back the value in effect rounded to a float: that
+// is no other value, and the host is told nothing. A value one float away is another value.
+TEST_F(IdleTest, TheValueInEffectRoundedToAFloatIsNotRefused) {
+  struct Case {
+    const char* name;
+    int param;
+    double inEffect;
+    int floatSteps;  // the host's value: the normalized value in effect as a float, moved by
+                     // this many floats
+    bool refused;
+  };
+  const Case cases[] = {
+      {"Gain 1.23 as a float", 0, 1.23, 0, false},
+      {"Mix 33 as a float", 1, 33.0, 0, false},
+      {"Mix 100 as a float", 1, 100.0, 0, false},
+      {"Gain 1.23, one float above", 0, 1.23, 1, true},
+      {"Mix 33, one float below", 1, 33.0, -1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto plugin = MakePlugin(true);
+    plugin->takesNoHostChange = true;
+    plugin->GetParam(c.param)->Set(c.inEffect);
+    plugin->CreateTimer();
+    const plugfw::IParam* param = plugin->GetParam(c.param);
+    float host = static_cast<float>(param->ToNormalized(c.inEffect));
+    for (int i = 0; i < c.floatSteps; ++i) host = std::nextafter(host, 2.0f);
+    for (int i = 0; i > c.floatSteps; --i) host = std::nextafter(host, -1.0f);
+    const std::vector<double> before = plugin->Values();
+    EXPECT_EQ(plugin->RefuseHostParamValue(c.param, host), c.refused);
+    EXPECT_EQ(plugin->Values(), before);
+    RunOneTick(*plugin);
+    EXPECT_EQ(plugin->events.size(), c.refused ? 1u : 0u);
+  }
+}
+
 TEST_F(IdleTest, WithoutAnEditorNothingIsDrainedButOnIdleStillRuns) {
   PLATFORM_TEST_REQUIRE_STANDIN("fake clock (the tick count is exact)");
   auto plugin = MakePlugin(false);

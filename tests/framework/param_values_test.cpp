@@ -245,5 +245,81 @@ TEST(ParamValues, StepOfZeroDoesNotBreakConstrain) {
   EXPECT_EQ(param.Value(), 0.7);
 }
 
+// The normalized value in effect as a host that keeps floats hands it back: another
+// normalized value, mapping to another value, that rounds to the same float. A value one
+// float away, the value in effect itself (as its normalized value or as another one of the
+// same value) and anything outside 0..1 are not.
+TEST(ParamValues, AFloatRoundedEchoIsTheValueInEffectRoundedToAFloat) {
+  const auto linear = [](IParam& p) { p.InitDouble("Slope", 50.0, 0.0, 100.0, 1.0); };
+  const auto curve = [](IParam& p) {
+    p.InitDouble("Freq", 1000.0, 10.0, 22000.0, 1.0, "Hz", 0, "", IParam::ShapePowCurve(4.0));
+  };
+  const auto exponential = [](IParam& p) { p.InitFrequency("Freq", 1000.0, 20.0, 20000.0, 0.001); };
+  const auto list = [](IParam& p) { p.InitEnum("Mode", 0, 4); };
+  const auto asFloat = [](double x) { return static_cast<double>(static_cast<float>(x)); };
+  const auto floatAbove = [](double x) {
+    return static_cast<double>(std::nextafter(static_cast<float>(x), 2.0f));
+  };
+  struct Case {
+    const char* what;
+    std::function<void(IParam&)> init;
+    double value;  // in effect
+    std::function<double(const IParam&)> host;  // the host's normalized value
+    bool echo;
+  };
+  const Case cases[] = {
+      {"linear, rounded to a float", linear, 33.0, [&](const IParam& p) { return asFloat(p.ToNormalized(33.0)); }, true},
+      {"linear, the next double", linear, 33.0,
+       [](const IParam& p) { return std::nextafter(p.ToNormalized(33.0), 1.0); }, true},
+      {"linear, the normalized value in effect", linear, 33.0, [](const IParam& p) { return p.ToNormalized(33.0); },
+       false},
+      {"linear, one float above", linear, 33.0, [&](const IParam& p) { return floatAbove(p.ToNormalized(33.0)); },
+       false},
+      {"linear, another value", linear, 33.0, [](const IParam&) { return 0.34; }, false},
+      {"power curve, rounded to a float", curve, 440.0,
+       [&](const IParam& p) { return asFloat(p.ToNormalized(440.0)); }, true},
+      {"power curve, one float above", curve, 440.0,
+       [&](const IParam& p) { return floatAbove(p.ToNormalized(440.0)); }, false},
+      {"exponential, rounded to a float", exponential, 333.0,
+       [&](const IParam& p) { return asFloat(p.ToNormalized(333.0)); }, true},
+      {"GUI-scale-like 1.0 of 0.5..3", [](IParam& p) { p.InitDouble("Scale", 1.0, 0.5, 3.0, 0.01); }, 1.0,
+       [](const IParam&) { return static_cast<double>(0.2f); }, true},
+      {"a list, the step in effect rounded to a float", list, 1.0,
+       [&](const IParam& p) { return asFloat(p.ToNormalized(1.0)); }, false},
+      {"above 1", linear, 99.9999999, [](const IParam&) { return 1.0 + 1e-10; }, false},
+      {"below 0", linear, 0.0, [](const IParam&) { return -1e-12; }, false},
+      {"not a number", linear, 33.0, [](const IParam&) { return kNaN; }, false},
+      {"infinite", linear, 33.0, [](const IParam&) { return kInf; }, false},
+      {"far outside the float range", linear, 100.0, [](const IParam&) { return 1e300; }, false},
+  };
+  for (const Case& c : cases) {
+    IParam param;
+    c.init(param);
+    param.Set(c.value);
+    ASSERT_EQ(param.Value(), c.value) << c.what;
+    EXPECT_EQ(param.IsFloatRoundedEcho(c.host(param)), c.echo) << c.what;
+    EXPECT_EQ(param.Value(), c.value) << c.what;
+  }
+}
+
+// A value set from a host's normalized value whose round trip through the value does not
+// give it back: that normalized value is the value in effect, not an echo of it, though it
+// rounds to the same float as the normalized value in effect.
+TEST(ParamValues, AHostsOwnNormalizedValueOfTheValueInEffectIsNoEcho) {
+  IParam param;
+  param.InitDouble("Freq", 1000.0, 10.0, 22000.0, 1.0, "Hz", 0, "", IParam::ShapePowCurve(4.0));
+  double host = -1.0;
+  for (int i = 1; i < 1000 && host < 0.0; ++i) {
+    const double candidate = static_cast<float>(i / 1000.0);
+    if (param.ToNormalized(param.FromNormalized(candidate)) != candidate) host = candidate;
+  }
+  ASSERT_GE(host, 0.0) << "no normalized value of this curve misses its round trip";
+  param.SetNormalized(host);
+  const double inEffect = param.ToNormalized(param.Value());
+  ASSERT_NE(inEffect, host);
+  ASSERT_EQ(static_cast<float>(inEffect), static_cast<float>(host));
+  EXPECT_FALSE(param.IsFloatRoundedEcho(host));
+}
+
 }  // namespace
 }  // namespace plugfw

@@ -70,6 +70,11 @@ ombrel_add_test(host_vst3_unautomatable
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_unautomatable_test.cpp
   LIBS ${_host_e2e_libs})
 
+# A host that keeps every value as a float and sends all of them back in every block.
+ombrel_add_test(host_vst3_float_values
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_float_values_test.cpp
+  LIBS ${_host_e2e_libs})
+
 ombrel_add_test(host_vst3_restore_settled
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_restore_settled_test.cpp
   LIBS ${_host_e2e_libs})

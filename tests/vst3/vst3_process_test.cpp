@@ -199,6 +199,76 @@ TEST(Vst3ProcessTest, NotFiniteUnreadableAndMissingPointsAreSkipped) {
   EXPECT_FALSE(session.plugin().GetBypassed());
 }
 
+// A point of a parameter the plug-in takes, after its value in effect came from a point or
+// from the controller (a host's own edit reaches the controller first and the processor
+// with its next call). The value in effect handed back rounded to a float is no change: no
+// reaction, the value stays. The value in effect itself, however it came, goes on to the
+// reaction (it may be the first the sound hears of a host's edit); another value changes it.
+TEST(Vst3ProcessTest, OnlyTheValueInEffectRoundedToAFloatIsNoChange) {
+  constexpr ParamID kLevel = 0;
+  constexpr ParamID kFreq = 3;
+  enum class Before { kPoint, kController };
+  struct Case {
+    const char* name;
+    ParamID id;
+    Before before;
+    double inEffect;  // normalized, as the host set it before
+    double point;     // normalized
+    bool reaction;
+  };
+  const double level = 0.15;  // 0.3, not a float
+  const double levelAsFloat = static_cast<float>(level);
+  const double levelFloatAbove = std::nextafter(static_cast<float>(level), 1.0f);
+  // A float whose value, on the exponential curve, does not map back to it exactly.
+  Session probe;
+  probe.Initialize();
+  const plugfw::IParam& freq = *probe.plugin().GetParam(static_cast<int>(kFreq));
+  double freqFloat = -1.0;
+  for (int i = 1; i < 1000 && freqFloat < 0.0; ++i) {
+    const double candidate = static_cast<float>(i / 1000.0);
+    if (freq.ToNormalized(freq.FromNormalized(candidate)) != candidate) freqFloat = candidate;
+  }
+  ASSERT_GE(freqFloat, 0.0);
+  const Case cases[] = {
+      {"an echo after a point", kLevel, Before::kPoint, level, levelAsFloat, false},
+      {"the value in effect after a point", kLevel, Before::kPoint, level, level, true},
+      {"a host's edit of a float, controller then point", kLevel, Before::kController, levelAsFloat,
+       levelAsFloat, true},
+      {"a host's edit that misses its round trip, controller then point", kFreq, Before::kController,
+       freqFloat, freqFloat, true},
+      {"one float above", kLevel, Before::kPoint, level, levelFloatAbove, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session session;
+    session.Start();
+    AudioBlock block(2, 64);
+    FillInput(block, 0);
+    if (c.before == Before::kPoint) {
+      TestParamChanges first;
+      first.Add(c.id, 0, c.inEffect);
+      session.Process(block, 64, false, &first);
+    } else {
+      ASSERT_EQ(session.controller()->setParamNormalized(c.id, c.inEffect), kResultOk);
+    }
+    const plugfw::IParam& param = *session.plugin().GetParam(static_cast<int>(c.id));
+    const double valueBefore = param.Value();
+    session.plugin().changes.clear();
+    TestParamChanges changes;
+    changes.Add(c.id, 7, c.point);
+    session.Process(block, 64, false, &changes);
+    const auto& seen = session.plugin().changes;
+    ASSERT_EQ(seen.size(), c.reaction ? 1u : 0u);
+    if (c.reaction) {
+      EXPECT_EQ(seen[0].paramIdx, static_cast<int>(c.id));
+      EXPECT_EQ(seen[0].sampleOffset, 7);
+      EXPECT_EQ(param.Value(), param.FromNormalized(c.point));
+    } else {
+      EXPECT_EQ(param.Value(), valueBefore);
+    }
+  }
+}
+
 TEST(Vst3ProcessTest, ZeroSampleFlushAppliesParametersAndRendersNothing) {
   Session session;
   session.Start();
