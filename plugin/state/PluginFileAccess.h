@@ -17,11 +17,16 @@ constexpr const char* kPartialFileSuffix = ".part";
 // True when something (file or folder) exists at the path.
 bool PathExists(const char* utf8Path);
 
+// Why ReadRegularFile read nothing.
+enum class FileReadFailure { kNone, kMissing, kNotRegularFile, kTooLarge, kUnreadable };
+
 // The content of the regular file at the path (a symbolic link to one is followed),
 // followed by one NUL byte. False, bytes emptied, when nothing is there, when it is not a
 // regular file (a folder, a FIFO, a device: the open never waits on one), when it holds
-// more than limit bytes (refused whole, not cut), or when it cannot be read.
-bool ReadRegularFile(const char* utf8Path, int limit, plugfw::HeapBuffer& bytes);
+// more than limit bytes (refused whole, not cut), or when it cannot be read. failure, when
+// given, receives which (kNone for a file read).
+bool ReadRegularFile(const char* utf8Path, int limit, plugfw::HeapBuffer& bytes,
+                     FileReadFailure* failure = nullptr);
 
 enum class FileSaveResult { kSaved, kNotRegularFile, kFailed };
 

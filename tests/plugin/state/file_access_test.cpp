@@ -152,6 +152,58 @@ TEST_F(FileAccess, AFileIsReadPastTheSizeItTells) {
 }
 #endif
 
+// A caller that asks is told why nothing was read: what is there decides, and a read that
+// fails tells no file as read.
+TEST_F(FileAccess, AReadThatFailsTellsWhy) {
+  struct Case {
+    std::string name;
+    FileReadFailure failure;
+  };
+  std::vector<Case> cases = {
+      {"file", FileReadFailure::kNone},
+      {"none", FileReadFailure::kMissing},
+      {"none" + std::string(1, kSep) + "file", FileReadFailure::kMissing},
+      {"folder", FileReadFailure::kNotRegularFile},
+      {"over the limit", FileReadFailure::kTooLarge},
+  };
+  ASSERT_TRUE(WriteFile(PathOf("file"), "content"));
+  fs::create_directory(PathOf("folder"));
+  ASSERT_TRUE(WriteFile(PathOf("over the limit"), std::string(17, 'x')));
+#ifndef _WIN32
+  ASSERT_EQ(mkfifo(PathOf("fifo").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", PathOf("link to zeros"));
+  fs::create_symlink("file", PathOf("link to file"));
+  fs::create_symlink("none", PathOf("dangling link"));
+  fs::create_symlink("link loop", PathOf("link loop"));
+  cases.insert(cases.end(), {{"fifo", FileReadFailure::kNotRegularFile},
+                             {"link to zeros", FileReadFailure::kNotRegularFile},
+                             {"link to file", FileReadFailure::kNone},
+                             {"dangling link", FileReadFailure::kMissing},
+                             {"link loop", FileReadFailure::kUnreadable}});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plugfw::HeapBuffer bytes;
+    FileReadFailure failure = FileReadFailure::kUnreadable;
+    bool read = false;
+    const bool returned = ReturnsInTime(
+        [&] { read = ReadRegularFile(PathOf(c.name).c_str(), 16, bytes, &failure); },
+        [&] {
+#ifndef _WIN32
+          ReleaseFifoReader(PathOf("fifo"));
+#endif
+        });
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(failure, c.failure);
+    EXPECT_EQ(read, c.failure == FileReadFailure::kNone);
+    EXPECT_EQ(bytes.GetSize(), read ? 8 : 0);
+  }
+  FileReadFailure failure = FileReadFailure::kNone;
+  plugfw::HeapBuffer bytes;
+  EXPECT_FALSE(ReadRegularFile("", 16, bytes, &failure));
+  EXPECT_EQ(failure, FileReadFailure::kMissing);
+}
+
 TEST_F(FileAccess, ASaveReplacesTheWholeFile) {
   struct Case {
     const char* name;
