@@ -374,3 +374,52 @@ FileSaveResult SaveWholeFile(const char* utf8Path, const void* bytes, size_t siz
   }
   return FileSaveResult::kSaved;
 }
+
+namespace {
+
+bool IsPathSeparator(char c) {
+#ifdef _WIN32
+  return c == '\\' || c == '/';
+#else
+  return c == '/';
+#endif
+}
+
+bool IsFolderAt(const char* utf8Path) {
+#ifdef _WIN32
+  plugfw::TypedBuffer<wchar_t> widePath;
+  struct _stat info;
+  if (!WidePath(utf8Path, widePath) || _wstat(widePath.Get(), &info) != 0) return false;
+  return (info.st_mode & _S_IFMT) == _S_IFDIR;
+#else
+  struct stat info;
+  return stat(utf8Path, &info) == 0 && S_ISDIR(info.st_mode);
+#endif
+}
+
+// Makes the folder (its last component), the owner's only where the system has modes.
+void MakeFolder(const char* utf8Path) {
+#ifdef _WIN32
+  plugfw::TypedBuffer<wchar_t> widePath;
+  if (WidePath(utf8Path, widePath)) CreateDirectoryW(widePath.Get(), nullptr);
+#else
+  mkdir(utf8Path, 0700);
+#endif
+}
+
+}  // namespace
+
+bool CreateFolderPath(const char* utf8Path) {
+  if (!utf8Path || !*utf8Path) return false;
+  const int length = static_cast<int>(std::strlen(utf8Path));
+  plugfw::TextBuffer folder;
+  // Each folder above the last, from the top; one that cannot be made leaves those below it
+  // unmade, and the path no folder.
+  for (int end = 1; end < length; ++end) {
+    if (!IsPathSeparator(utf8Path[end]) || IsPathSeparator(utf8Path[end - 1])) continue;
+    if (!folder.Set(utf8Path, end)) return false;
+    if (!IsFolderAt(folder.Get())) MakeFolder(folder.Get());
+  }
+  if (!IsFolderAt(utf8Path)) MakeFolder(utf8Path);
+  return IsFolderAt(utf8Path);
+}

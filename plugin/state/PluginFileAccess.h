@@ -37,3 +37,8 @@ enum class FileSaveResult { kSaved, kNotRegularFile, kFailed };
 // file as it was, and no temporary file. An existing target that is not a regular file (a
 // folder, a device, a FIFO) is neither replaced nor written: kNotRegularFile.
 FileSaveResult SaveWholeFile(const char* utf8Path, const void* bytes, size_t size);
+
+// Makes every missing folder of the path, from the top down, each the owner's only (0700)
+// where the system has modes (on Windows a new folder takes its parent's access rules);
+// folders already there are left as they are. True when a folder is at the path in the end.
+bool CreateFolderPath(const char* utf8Path);

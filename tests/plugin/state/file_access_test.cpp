@@ -331,5 +331,52 @@ TEST_F(FileAccess, AReplacedFileKeepsItsPermissions) {
 }
 #endif
 
+// Every missing folder of a path is made, from the top down, the owner's only where the
+// system has modes; folders already there keep theirs, and a file in the way is no folder.
+TEST_F(FileAccess, MissingFoldersOfAPathAreMadeTheOwnersOnly) {
+  const std::string kept = PathOf("kept");
+  fs::create_directory(kept);
+  ASSERT_TRUE(WriteFile(PathOf("file"), "in the way"));
+  const std::string deep = kept + kSep + "a" + kSep + "b" + kSep + "c";
+  struct Case {
+    std::string path;
+    bool folder;
+    std::vector<std::string> made;
+  };
+  const Case cases[] = {
+      {deep, true, {kept + kSep + "a", kept + kSep + "a" + kSep + "b", deep}},
+      {deep, true, {}},
+      {kept, true, {}},
+      {PathOf("file"), false, {}},
+      {PathOf("file") + kSep + "below", false, {}},
+      {"", false, {}},
+  };
+#ifndef _WIN32
+  const fs::perms keptMode = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
+  fs::permissions(kept, keptMode);
+  // Owner-only whatever the mask lets through.
+  const mode_t mask = umask(0);
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::vector<bool> before;
+    for (const std::string& folder : c.made) before.push_back(Exists(folder));
+    EXPECT_EQ(CreateFolderPath(c.path.c_str()), c.folder);
+    for (size_t i = 0; i < c.made.size(); ++i) {
+      EXPECT_FALSE(before[i]) << c.made[i];
+      EXPECT_TRUE(fs::is_directory(c.made[i])) << c.made[i];
+#ifndef _WIN32
+      EXPECT_EQ(fs::status(c.made[i]).permissions(), fs::perms::owner_all) << c.made[i];
+#endif
+    }
+  }
+#ifndef _WIN32
+  umask(mask);
+  EXPECT_EQ(fs::status(kept).permissions(), keptMode);
+#endif
+  EXPECT_EQ(ReadFile(PathOf("file")), "in the way");
+  EXPECT_FALSE(CreateFolderPath(nullptr));
+}
+
 }  // namespace
 }  // namespace state_test
