@@ -229,7 +229,9 @@ void OmbrelV2nogpu::SavePresetFromMenu() {
 }
 
 void OmbrelV2nogpu::SaveDefaultPresetFromMenu() {
-  if (SaveDefaultPreset(*this, GetSettingsFolder(), false, false, nullptr)) return;
+  // A fresh account may have no data folder yet: the save makes it.
+  const bool folder = MakeSettingsFolder();
+  if (folder && SaveDefaultPreset(*this, GetSettingsFolder(), false, false, nullptr)) return;
   plugfw::TextBuffer path;
   DefaultPresetPath(GetSettingsFolder(), path);
   plugfw::TextBuffer text;

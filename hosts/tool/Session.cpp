@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hosts/cli/ReadStateFile.h"
 #include "hosts/state/StateValues.h"
-#include "hosts/vst3/FileStream.h"
 
 #ifndef OMBREL_VST3_BUNDLE
 #define OMBREL_VST3_BUNDLE "OmbrelV2nogpu.vst3"
@@ -55,11 +55,10 @@ bool Session::Open(const CommandLine& line, std::string* error, std::shared_ptr<
 }
 
 bool Session::RestoreStateFile(const std::string& path, std::string* error) {
-  std::unique_ptr<FileStream> stream = FileStream::Open(path, FileStream::Mode::kRead, error);
-  if (!stream) return false;
-  if (!plugin_->LoadState(stream.get(), error)) {
-    // A file that could not be read is a file error, whatever the plug-in made of the rest.
-    *error = stream->Failed() ? "cannot read " + path : *error + " in " + path;
+  std::vector<uint8_t> bytes;
+  if (!hostcli::ReadStateFile(path, &bytes, error)) return false;
+  if (!plugin_->LoadState(std::vector<char>(bytes.begin(), bytes.end()), error)) {
+    *error += " in " + path;
     return false;
   }
   stateRestored_ = true;

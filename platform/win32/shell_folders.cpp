@@ -65,14 +65,18 @@ bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Creates the folder and any missing parents.
+// Folders made on request are the owner's only, as the XDG base-directory rules have a
+// missing data folder made.
+constexpr mode_t kMadeFolderMode = 0700;
+
+// Creates the folder and any missing parents; those already there keep their modes.
 bool MakeFolderChain(const std::string& path) {
   for (size_t slash = path.find('/', 1); slash != std::string::npos;
        slash = path.find('/', slash + 1)) {
     std::string parent = path.substr(0, slash);
-    if (mkdir(parent.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (mkdir(parent.c_str(), kMadeFolderMode) != 0 && errno != EEXIST) return false;
   }
-  return (mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) && IsFolder(path);
+  return (mkdir(path.c_str(), kMadeFolderMode) == 0 || errno == EEXIST) && IsFolder(path);
 }
 
 HRESULT InjectedFailure() {

@@ -46,19 +46,30 @@ const char* IMPlugPaths::SettingsFolderName(plugfw::PluginApiKind api) {
 }
 
 void IMPlugPaths::Init() {
+  if (!FindFolders(false)) return;
+  EnsureFolder(&mDataFolder);
+  EnsureFolder(&mSettingsFolder);
+}
+
+bool IMPlugPaths::MakeSettingsFolder() {
+  if (mDataFolder.GetLength() == 0 && !FindFolders(true)) return false;
+  return CreateFolderPath(mSettingsFolder.Get());
+}
+
+bool IMPlugPaths::FindFolders(bool create) {
   mDataFolder.Set("");
   mSettingsFolder.Set("");
   plugfw::TextBuffer appData;
-  plugfw::GetAppDataPath(appData, false);
+  plugfw::GetShellFolderPath(appData, CSIDL_LOCAL_APPDATA | (create ? CSIDL_FLAG_CREATE : 0),
+                             SHGFP_TYPE_CURRENT);
   // Without a user folder the paths would name the file system's root.
-  if (appData.GetLength() == 0) return;
+  if (appData.GetLength() == 0) return false;
   mDataFolder.Set(appData.Get());
   AppendComponent(mDataFolder, kDataFolderName);
-  EnsureFolder(&mDataFolder);
   mSettingsFolder.Set(mDataFolder.Get());
   const plugfw::PluginApiKind api = mPlugin ? mPlugin->GetApiKind() : plugfw::kApiVST3;
   AppendComponent(mSettingsFolder, SettingsFolderName(api));
-  EnsureFolder(&mSettingsFolder);
+  return true;
 }
 
 void IMPlugPaths::EnsureFolder(const plugfw::TextBuffer* path) {

@@ -18,6 +18,11 @@ class IMPlugPaths {
   // Fills both paths and creates the folders that are missing. Without a local
   // application-data folder both paths stay empty and nothing is created.
   void Init();
+  // Before a save into the settings folder, on the UI thread: without paths (Init found no
+  // local application-data folder) asks for that folder to be made and fills both paths as
+  // Init does; then makes every missing folder of the settings folder, the owner's only.
+  // False when there is still no settings folder.
+  bool MakeSettingsFolder();
   // Creates the folder (its last component only) when nothing exists at the path; an
   // empty or null path is left alone.
   static void EnsureFolder(const plugfw::TextBuffer* path);
@@ -38,6 +43,10 @@ class IMPlugPaths {
   static bool ScanIniLine(const char* line, const char* key, int* value);
 
  protected:
+  // Fills both paths below the local application-data folder, asking for that folder to be
+  // made when create is set; false, both paths empty, without one.
+  bool FindFolders(bool create);
+
   plugfw::IPluginBase* mPlugin = nullptr;
   plugfw::TextBuffer mDataFolder;
   plugfw::TextBuffer mSettingsFolder;

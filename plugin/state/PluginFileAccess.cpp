@@ -455,27 +455,62 @@ bool PathExists(const char* utf8Path) {
 #endif
 }
 
-bool ReadRegularFile(const char* utf8Path, int limit, plugfw::HeapBuffer& bytes) {
-  bytes.Resize(0, true);
-  if (!utf8Path || !*utf8Path || limit < 0 || limit > INT_MAX - 2) return false;
+namespace {
+
+// Why the path could not be opened for reading as a regular file, from what is there now.
+FileReadFailure OpenFailure(const char* utf8Path) {
+#ifdef _WIN32
+  plugfw::TypedBuffer<wchar_t> widePath;
+  struct _stat info;
+  if (!WidePath(utf8Path, widePath) || _wstat(widePath.Get(), &info) != 0) {
+    return FileReadFailure::kMissing;
+  }
+  const bool regular = (info.st_mode & _S_IFMT) == _S_IFREG;
+#else
+  struct stat info;
+  if (stat(utf8Path, &info) != 0) {
+    const bool missing = errno == ENOENT || errno == ENOTDIR;
+    return missing ? FileReadFailure::kMissing : FileReadFailure::kUnreadable;
+  }
+  const bool regular = S_ISREG(info.st_mode);
+#endif
+  return regular ? FileReadFailure::kUnreadable : FileReadFailure::kNotRegularFile;
+}
+
+// The work of ReadRegularFile; the bytes hold anything when it fails.
+FileReadFailure ReadWithinLimit(const char* utf8Path, int limit, plugfw::HeapBuffer& bytes) {
+  if (!utf8Path || !*utf8Path) return FileReadFailure::kMissing;
+  if (limit < 0 || limit > INT_MAX - 2) return FileReadFailure::kUnreadable;
   SystemFile file;
-  if (!file.OpenForReading(utf8Path)) return false;
+  if (!file.OpenForReading(utf8Path)) return OpenFailure(utf8Path);
   const int64_t size = file.Size();
-  if (size < 0 || size > limit) return false;
+  if (size < 0) return FileReadFailure::kUnreadable;
+  if (size > limit) return FileReadFailure::kTooLarge;
   // The buffer is sized from the size told, with one byte more to see whether the file
   // ends there; one that goes on (still growing, or a system file that tells 0) is read
   // once more up to limit + 1 bytes, which tell a file over the limit.
   int capacity = static_cast<int>(size) + 1;
   int used = 0;
-  if (!ReadUpTo(file, bytes, capacity, used)) return Emptied(bytes);
+  if (!ReadUpTo(file, bytes, capacity, used)) return FileReadFailure::kUnreadable;
   if (used == capacity && capacity <= limit) {
     capacity = limit + 1;
-    if (!ReadUpTo(file, bytes, capacity, used)) return Emptied(bytes);
+    if (!ReadUpTo(file, bytes, capacity, used)) return FileReadFailure::kUnreadable;
   }
-  if (used > limit) return Emptied(bytes);
+  if (used > limit) return FileReadFailure::kTooLarge;
   bytes.Resize(used + 1, false);
   static_cast<char*>(bytes.Get())[used] = '\0';
-  return true;
+  return FileReadFailure::kNone;
+}
+
+}  // namespace
+
+bool ReadRegularFile(const char* utf8Path, int limit, plugfw::HeapBuffer& bytes,
+                     FileReadFailure* failure) {
+  bytes.Resize(0, true);
+  const FileReadFailure why = ReadWithinLimit(utf8Path, limit, bytes);
+  if (failure) *failure = why;
+  if (why == FileReadFailure::kNone) return true;
+  return Emptied(bytes);
 }
 
 FileSaveResult SaveWholeFile(const char* utf8Path, const void* bytes, size_t size) {
@@ -490,4 +525,45 @@ FileSaveResult SaveWholeFile(const char* utf8Path, const void* bytes, size_t siz
   if (ReplaceFileWith(partial.Get(), target.path.Get())) return FileSaveResult::kSaved;
   RemoveFileAt(partial.Get());
   return FileSaveResult::kFailed;
+}
+
+namespace {
+
+bool IsFolderAt(const char* utf8Path) {
+#ifdef _WIN32
+  plugfw::TypedBuffer<wchar_t> widePath;
+  struct _stat info;
+  if (!WidePath(utf8Path, widePath) || _wstat(widePath.Get(), &info) != 0) return false;
+  return (info.st_mode & _S_IFMT) == _S_IFDIR;
+#else
+  struct stat info;
+  return stat(utf8Path, &info) == 0 && S_ISDIR(info.st_mode);
+#endif
+}
+
+// Makes the folder (its last component), the owner's only where the system has modes.
+void MakeFolder(const char* utf8Path) {
+#ifdef _WIN32
+  plugfw::TypedBuffer<wchar_t> widePath;
+  if (WidePath(utf8Path, widePath)) CreateDirectoryW(widePath.Get(), nullptr);
+#else
+  mkdir(utf8Path, 0700);
+#endif
+}
+
+}  // namespace
+
+bool CreateFolderPath(const char* utf8Path) {
+  if (!utf8Path || !*utf8Path) return false;
+  const int length = static_cast<int>(std::strlen(utf8Path));
+  plugfw::TextBuffer folder;
+  // Each folder above the last, from the top; one that cannot be made leaves those below it
+  // unmade, and the path no folder.
+  for (int end = 1; end < length; ++end) {
+    if (!IsSeparator(utf8Path[end]) || IsSeparator(utf8Path[end - 1])) continue;
+    if (!folder.Set(utf8Path, end)) return false;
+    if (!IsFolderAt(folder.Get())) MakeFolder(folder.Get());
+  }
+  if (!IsFolderAt(utf8Path)) MakeFolder(utf8Path);
+  return IsFolderAt(utf8Path);
 }

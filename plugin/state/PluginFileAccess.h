@@ -17,11 +17,16 @@ constexpr const char* kPartialFileSuffix = ".part";
 // True when something (file or folder) exists at the path.
 bool PathExists(const char* utf8Path);
 
+// Why ReadRegularFile read nothing.
+enum class FileReadFailure { kNone, kMissing, kNotRegularFile, kTooLarge, kUnreadable };
+
 // The content of the regular file at the path (a symbolic link to one is followed),
 // followed by one NUL byte. False, bytes emptied, when nothing is there, when it is not a
 // regular file (a folder, a FIFO, a device: the open never waits on one), when it holds
-// more than limit bytes (refused whole, not cut), or when it cannot be read.
-bool ReadRegularFile(const char* utf8Path, int limit, plugfw::HeapBuffer& bytes);
+// more than limit bytes (refused whole, not cut), or when it cannot be read. failure, when
+// given, receives which (kNone for a file read).
+bool ReadRegularFile(const char* utf8Path, int limit, plugfw::HeapBuffer& bytes,
+                     FileReadFailure* failure = nullptr);
 
 enum class FileSaveResult { kSaved, kNotRegularFile, kNotWritable, kLinkRefused, kFailed };
 
@@ -39,3 +44,8 @@ enum class FileSaveResult { kSaved, kNotRegularFile, kNotWritable, kLinkRefused,
 // regular file (a folder, a device, a FIFO) is neither replaced nor written:
 // kNotRegularFile; one its user may not write (read-only) is left alone: kNotWritable.
 FileSaveResult SaveWholeFile(const char* utf8Path, const void* bytes, size_t size);
+
+// Makes every missing folder of the path, from the top down, each the owner's only (0700)
+// where the system has modes (on Windows a new folder takes its parent's access rules);
+// folders already there are left as they are. True when a folder is at the path in the end.
+bool CreateFolderPath(const char* utf8Path);

@@ -5,6 +5,7 @@
 // the same parameter values, save alike and open the editor's window at the same DPI.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 
 #include "aax_bundle_support.h"
 #include "hosts/audio/WavFile.h"
+#include "tests/support/bounded_wait.h"
 
 namespace {
 
@@ -432,6 +434,79 @@ TEST_F(ToolsFolder, TwoToolRunsSavingOneFileAtOnceEachTellTheTruth) {
       EXPECT_TRUE(oneFails ? firsts : firsts != seconds) << loaded.output;
     }
   }
+}
+
+// Runs the tool as RunTool does, within the bounded wait: a tool that has not returned by then
+// is let out of a FIFO it waits on, then stopped (its process id is in pidFile), and the run
+// fails the test.
+ToolRun RunToolBounded(const std::string& tool, const std::string& arguments, const std::string& fifo,
+                       const std::string& pidFile) {
+  ToolRun run;
+  const std::string command = "echo $$ >" + Quoted(pidFile) + "; exec " + Quoted(tool) + " " + arguments + " 2>&1";
+  const bool returned = bounded_wait::ReturnsInTime(
+      [&] { run.output = aax_test::RunCommand(command, run.status); },
+      [&] {
+        bounded_wait::ReleaseFifoReader(fifo);
+        const pid_t tool = static_cast<pid_t>(std::atol(ReadText(pidFile).c_str()));
+        if (tool > 0) kill(tool, SIGKILL);
+      });
+  EXPECT_TRUE(returned) << "the tool had not returned: " << arguments;
+  return run;
+}
+
+// Each tool reads a state file (load, and --state before info and render) as the plug-in reads
+// its own files: a link to a saved state is followed, and a FIFO, a device, a folder or a
+// file larger than any state of the plug-in is refused at once (never waited on, never read
+// on) with the failure code and a message that names the file and says why.
+TEST_F(ToolsFolder, BothToolsReadOnlyARegularStateFileWithinTheLimit) {
+  const std::string in = folder + "/in.wav";
+  std::string error;
+  ASSERT_TRUE(vst3host::WriteWavFile(in, vst3host::AudioBuffer(2, 4800, 48000.0), vst3host::SampleFormat::kFloat32,
+                                     &error))
+      << error;
+  const std::string fifo = folder + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string stateFolder = folder + "/state.d";
+  std::filesystem::create_directory(stateFolder);
+  const std::string large = folder + "/large.state";
+  ASSERT_TRUE(WriteText(large, std::string(512 * 1024 + 1, 'x')));
+  const std::string link = folder + "/link.state";
+  const std::string pidFile = folder + "/tool.pid";
+  const struct {
+    std::string path;
+    const char* reason;  // null: read
+  } cases[] = {
+      {fifo, "it is not a regular file"},
+      {"/dev/zero", "it is not a regular file"},
+      {stateFolder, "it is not a regular file"},
+      {large, "it is larger than any state of the plug-in"},
+      {link, nullptr},
+  };
+  const std::string out = folder + "/out.wav";
+  const std::string commands[] = {"load", "info --state", "render " + Quoted(in) + " " + Quoted(out) + " --state"};
+  for (const char* tool : {OMBREL_TEST_VST3_TOOL, OMBREL_TEST_AAX_TOOL}) {
+    const std::string saved = folder + "/saved.state";
+    std::filesystem::remove(link);
+    ASSERT_EQ(RunTool(tool, "save " + Quoted(saved) + " --set 'Mix=42'").status, 0);
+    std::filesystem::create_symlink(saved, link);
+    for (const std::string& command : commands) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(tool) + " " + command + " " + c.path);
+        std::filesystem::remove(out);
+        const ToolRun run = RunToolBounded(tool, command + " " + Quoted(c.path), fifo, pidFile);
+        if (!c.reason) {
+          EXPECT_EQ(run.status, 0) << run.output;
+          if (command != "load" && command != "info --state") continue;
+          EXPECT_NE(ParameterRow(run.output, "Mix").find("42"), std::string::npos) << run.output;
+          continue;
+        }
+        EXPECT_GT(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("cannot read " + c.path + ": " + c.reason), std::string::npos) << run.output;
+        EXPECT_FALSE(std::filesystem::exists(out));
+      }
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 // The editor's host window has the DPI --dpi gives, else 96 x --scale, in both tools: the

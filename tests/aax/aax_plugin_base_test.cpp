@@ -9,12 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "framework/AAX/IPluginAAX.h"
+#include "hosts/cli/ReadStateFile.h"
 #include "plugin/OmbrelV2nogpu.h"
 #include "state/state_test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The host tools read a state file up to the largest chunk the deliverable takes.
+static_assert(hostcli::kMaxStateFileBytes == plugfw::IPluginAAX::kMaxChunkSize);
 
 class AaxPluginBaseTest : public ::testing::Test {
  protected:

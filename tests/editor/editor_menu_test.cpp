@@ -252,6 +252,27 @@ TEST(PluginMenu, AFailedSaveToDefaultNamesTheFileInAMessageBox) {
   EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
+// In a fresh account's home (no .local, no XDG_DATA_HOME) "Save to default" makes the data
+// folder and saves the default preset there, with no message box.
+TEST(PluginMenu, SaveToDefaultMakesAMissingDataFolder) {
+  PLATFORM_TEST_REQUIRE_STANDIN("data folder under HOME");
+  EditorFixture f;
+  state_test::TempDataHome scratch;
+  const std::string home = scratch.Path() + "/home";
+  ASSERT_TRUE(std::filesystem::create_directory(home));
+  state_test::ScopedEnvVar noDataHome("XDG_DATA_HOME", nullptr);
+  state_test::ScopedEnvVar homeVariable("HOME", home.c_str());
+  // An instance made in that home, in place of the fixture's.
+  f.rig->effect.reset(CreatePluginInstance({}));
+  f.Effect().SetupProcessing(44100.0, 512);
+  EXPECT_TRUE(std::filesystem::is_empty(home));
+  ASSERT_NE(f.Open(), nullptr);
+  ChooseFromMenu(f, "Save to default");
+  f.Pump(100);
+  EXPECT_TRUE(f.Take("MessageBox").empty());
+  EXPECT_TRUE(std::filesystem::is_regular_file(home + "/.local/share/OmbrelV2nogpu/VST3/default.tps"));
+}
+
 TEST(PluginMenu, DismissedMenuAndNoConnectionDoNothing) {
   EditorFixture f;
   ASSERT_NE(f.Open(), nullptr);

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "hosts/audio/WavFile.h"
+#include "hosts/cli/ReadStateFile.h"
 #include "hosts/vst3/FileStream.h"
 #include "hosts/vst3/Utf16.h"
 #include "tests/hosts/host_test_support.h"
+#include "tests/support/bounded_wait.h"
 
 namespace {
 
@@ -88,6 +92,54 @@ TEST(HostFileStream, FilesThatCannotBeOpenedGiveAMessage) {
   error.clear();
   EXPECT_FALSE(FileStream::Open(folder.File("no/such/folder/x.bin"), FileStream::Mode::kWrite, &error));
   EXPECT_NE(error.find("x.bin"), std::string::npos);
+}
+
+// A state file is read only when it is a regular file (a link to one is followed) of at most
+// the largest state of the plug-in; anything else is refused at once, never waited on, with
+// a message that names the file and says why.
+TEST(HostStateFile, OnlyARegularFileWithinTheLimitIsRead) {
+  namespace fs = std::filesystem;
+  host_test::TempFolder folder;
+  const size_t limit = static_cast<size_t>(hostcli::kMaxStateFileBytes);
+  host_test::WriteBytes(folder.File("at the limit"), std::vector<char>(limit, 'x'));
+  host_test::WriteBytes(folder.File("over the limit"), std::vector<char>(limit + 1, 'x'));
+  host_test::WriteBytes(folder.File("empty"), {});
+  fs::create_directory(folder.File("folder"));
+  ASSERT_EQ(mkfifo(folder.File("fifo").c_str(), 0600), 0);
+  fs::create_symlink(folder.File("at the limit"), folder.File("link"));
+  fs::create_symlink("/dev/zero", folder.File("link to zeros"));
+  struct Case {
+    std::string path;
+    const char* reason;  // null: read
+  };
+  const Case cases[] = {
+      {folder.File("at the limit"), nullptr},
+      {folder.File("link"), nullptr},
+      {folder.File("empty"), nullptr},
+      {folder.File("over the limit"), "it is larger than any state of the plug-in (512 KiB)"},
+      {folder.File("missing"), "there is no such file"},
+      {folder.File("folder"), "it is not a regular file"},
+      {folder.File("fifo"), "it is not a regular file"},
+      {"/dev/zero", "it is not a regular file"},
+      {folder.File("link to zeros"), "it is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::vector<uint8_t> bytes = {1, 2, 3};
+    std::string error;
+    bool read = false;
+    EXPECT_TRUE(bounded_wait::ReturnsInTime([&] { read = hostcli::ReadStateFile(c.path, &bytes, &error); },
+                                            [&] { bounded_wait::ReleaseFifoReader(folder.File("fifo")); }));
+    if (!c.reason) {
+      EXPECT_TRUE(read) << error;
+      const std::vector<char> expected = host_test::ReadBytes(c.path);
+      EXPECT_EQ(bytes, std::vector<uint8_t>(expected.begin(), expected.end()));
+      continue;
+    }
+    EXPECT_FALSE(read);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(error, "cannot read " + c.path + ": " + c.reason);
+  }
 }
 
 TEST(HostWavFile, FloatFilesComeBackExactly) {

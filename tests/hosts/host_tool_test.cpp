@@ -163,14 +163,14 @@ TEST(HostTool, ErrorsGiveAMessageAndAnExitCode) {
       {{"render", slow, out}, 1, "sample rate of 1 Hz"},
       {{"render", in, out, "--rate", "1"}, 2, "--rate takes a sample rate in Hz from 8000 to 384000"},
       {{"render", in, out, "--rate", "768000"}, 2, "--rate takes a sample rate in Hz from 8000 to 384000"},
-      {{"load", stateFolder}, 1, "state.d: it is a folder, not a file"},
-      {{"latency", "--state", stateFolder}, 1, "it is a folder, not a file"},
+      {{"load", stateFolder}, 1, "state.d: it is not a regular file"},
+      {{"latency", "--state", stateFolder}, 1, "state.d: it is not a regular file"},
   };
   for (const Case& c : cases) {
     ToolRun run = RunTool(c.args);
     EXPECT_EQ(run.code, c.code) << c.message << "\n" << run.err;
     EXPECT_TRUE(Contains(run.err, c.message)) << c.message << "\n" << run.err;
-    EXPECT_FALSE(Contains(run.err, "refused the state") && Contains(c.message, "folder")) << run.err;
+    EXPECT_FALSE(Contains(run.err, "refused the state") && Contains(c.message, "regular file")) << run.err;
   }
   EXPECT_FALSE(fs::exists(out));
 

@@ -104,6 +104,26 @@ TEST_F(standin_ShellFolders, FoldersFollowTheEnvironment) {
       << "nothing made for a failure";
 }
 
+// What a query with CSIDL_FLAG_CREATE makes is the owner's only, as the XDG base-directory
+// rules have a missing data folder made, whatever the umask lets through; folders that were
+// there keep their modes.
+TEST_F(standin_ShellFolders, FoldersMadeOnRequestAreTheOwnersOnly) {
+  const mode_t umaskBefore = umask(0);
+  ASSERT_EQ(chmod(home_.path().c_str(), 0755), 0);
+  std::string path;
+  const HRESULT result = Query(CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, &path);
+  umask(umaskBefore);
+  ASSERT_EQ(S_OK, result);
+  EXPECT_EQ(home_.path() + "/.local/share", path);
+  auto modeOf = [](const std::string& folder) {
+    struct stat info {};
+    return stat(folder.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
+  };
+  EXPECT_EQ(0700u, modeOf(home_.path() + "/.local"));
+  EXPECT_EQ(0700u, modeOf(home_.path() + "/.local/share"));
+  EXPECT_EQ(0755u, modeOf(home_.path()));
+}
+
 TEST_F(standin_ShellFolders, WithoutHomeTheHomeFoldersFail) {
   ScopedEnv noHome("HOME", nullptr);
   for (int csidl : {CSIDL_LOCAL_APPDATA, CSIDL_PERSONAL, CSIDL_DESKTOP, CSIDL_PROFILE}) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "effect_test_support.h"
 #include "plugin/editor/EditorServices.h"
@@ -17,27 +18,40 @@
 namespace {
 
 using effect_test::EffectRig;
+using effect_test::TempDataHome;
 using P = OmbrelV2nogpu;
 
-struct EditorRig {
-  EditorRig() {
-    rig->SetMakeGraphicsFunc([this]() -> plugfw::gfx::IGfx* {
-      graphics = new gfxtest::RecordingGfx(*rig.effect, log);
+// The effect's editor, open on the recording graphics while the object lives.
+struct RecordedEditor {
+  explicit RecordedEditor(P& effect) : effect(effect) {
+    effect.SetMakeGraphicsFunc([this]() -> plugfw::gfx::IGfx* {
+      graphics = new gfxtest::RecordingGfx(this->effect, log);
       return graphics;
     });
-    rig->OpenWindow(nullptr);
+    effect.OpenWindow(nullptr);
   }
-  ~EditorRig() { rig->CloseWindow(); }
+  ~RecordedEditor() { effect.CloseWindow(); }
+  RecordedEditor(const RecordedEditor&) = delete;
+  RecordedEditor& operator=(const RecordedEditor&) = delete;
+
+  P& effect;
+  gfxtest::Log log;
+  gfxtest::RecordingGfx* graphics = nullptr;
+};
+
+// An effect in its own data home; made before the editor opens on it.
+struct EffectInHome {
+  EffectRig rig;
+};
+
+struct EditorRig : EffectInHome, RecordedEditor {
+  EditorRig() : RecordedEditor(*rig) {}
 
   // A host call on a thread of its own.
   void SetFromHostThread(int paramIdx, double value) {
     std::thread host([&] { rig.Set(paramIdx, value); });
     host.join();
   }
-
-  EffectRig rig;
-  gfxtest::Log log;
-  gfxtest::RecordingGfx* graphics = nullptr;
 };
 
 TEST(EffectEditor, HostChangesReachTheEditorOnlyFromTheIdleWork) {
@@ -110,6 +124,96 @@ TEST(EffectEditor, AFailedSaveToDefaultShowsAMessageNamingTheFile) {
     }
     EXPECT_TRUE(state_test::PartialFilesIn(editor.rig.home.SettingsFolder()).empty());
   }
+}
+
+// In a home whose data folder is not made yet (a fresh account: no .local and no
+// XDG_DATA_HOME; on Windows, a local application-data folder not made yet) a new instance
+// makes nothing and starts at the declared defaults. "Save to default" makes every missing
+// folder of the settings folder, the owner's only, and saves there without a message; the
+// next instance starts at the saved values.
+TEST(EffectEditor, SaveToDefaultMakesTheMissingDataFolder) {
+  namespace fs = std::filesystem;
+  using state_test::kSep;
+  TempDataHome scratch;
+#ifdef _WIN32
+  const std::string untouched = scratch.Path() + kSep + "appdata";
+  platform_test::ScopedDataHome data(untouched);
+  const std::string dataHome = untouched;
+  std::vector<std::string> made = {dataHome};
+#else
+  const std::string untouched = scratch.Path() + kSep + "home";
+  ASSERT_TRUE(fs::create_directory(untouched));
+  state_test::ScopedEnvVar noDataHome("XDG_DATA_HOME", nullptr);
+  state_test::ScopedEnvVar home("HOME", untouched.c_str());
+  const std::string dataHome = untouched + "/.local/share";
+  std::vector<std::string> made = {untouched + "/.local", dataHome};
+#endif
+  made.push_back(dataHome + kSep + "OmbrelV2nogpu");
+  made.push_back(made.back() + kSep + "VST3");
+  const std::string path = made.back() + kSep + "default.tps";
+  {
+    std::unique_ptr<P> effect(CreatePluginInstance({}));
+    ASSERT_TRUE(effect);
+    EXPECT_TRUE(!fs::exists(untouched) || fs::is_empty(untouched));
+    EXPECT_EQ(effect->GetParam(P::kGain)->Value(), effect->GetParam(P::kGain)->GetDefault());
+    RecordedEditor editor(*effect);
+    effect->GetParam(P::kGain)->Set(-5.0);
+    effect->OnParamChange(P::kGain, plugfw::kParamChangeUI, -1);
+    effect->OnParamChange(P::kCmdSaveDefaultPreset, plugfw::kParamChangeUI, -1);
+    effect->OnIdle();
+    effect->OnIdle();
+    EXPECT_TRUE(editor.graphics->messageBoxes.empty())
+        << editor.graphics->messageBoxes[0].text;
+    EXPECT_TRUE(fs::is_regular_file(path));
+  }
+  for (const std::string& folder : made) {
+    SCOPED_TRACE(folder);
+    EXPECT_TRUE(fs::is_directory(folder));
+#ifndef _WIN32
+    EXPECT_EQ(static_cast<unsigned>(fs::status(folder).permissions()), 0700u);
+#endif
+  }
+  std::unique_ptr<P> next(CreatePluginInstance({}));
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->GetParam(P::kGain)->Value(), -5.0);
+}
+
+// Where no data folder can be had (no home; a file where the local application-data folder
+// would be made), "Save to default" says so in its message box and makes nothing.
+TEST(EffectEditor, SaveToDefaultWithNoDataFolderToBeHadSaysSo) {
+  namespace fs = std::filesystem;
+  TempDataHome scratch;
+  const std::string file = scratch.Path() + state_test::kSep + "file";
+  ASSERT_TRUE(state_test::WriteFile(file, "in the way"));
+  struct Case {
+    const char* name;
+    const char* home;  // null: unset
+    std::string dataHome;
+  };
+  std::vector<Case> cases = {{"a file in the way", scratch.Path().c_str(), file + state_test::kSep + "share"}};
+#ifndef _WIN32
+  cases.push_back({"no home", nullptr, ""});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+#ifdef _WIN32
+    platform_test::ScopedDataHome data(c.dataHome);
+#else
+    state_test::ScopedEnvVar dataHome("XDG_DATA_HOME", c.dataHome.empty() ? nullptr : c.dataHome.c_str());
+    state_test::ScopedEnvVar home("HOME", c.home);
+#endif
+    std::unique_ptr<P> effect(CreatePluginInstance({}));
+    ASSERT_TRUE(effect);
+    RecordedEditor editor(*effect);
+    effect->OnParamChange(P::kCmdSaveDefaultPreset, plugfw::kParamChangeUI, -1);
+    effect->OnIdle();
+    ASSERT_EQ(editor.graphics->messageBoxes.size(), 1u);
+    EXPECT_EQ(editor.graphics->messageBoxes[0].text,
+              "The default preset could not be saved: there is no data folder.");
+    EXPECT_STREQ(effect->GetSettingsFolder().Get(), "");
+  }
+  EXPECT_TRUE(fs::is_regular_file(file));
+  EXPECT_FALSE(fs::exists(scratch.Path() + state_test::kSep + ".local"));
 }
 
 TEST(EffectEditor, EditorServicesAct) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "hosts/cli/ReadStateFile.h"
 #include "tests/support/state_texts.h"
 #include "vst3_test_host.h"
 
@@ -224,6 +225,9 @@ TEST(Vst3StateTest, BadStreamsAreRefusedAndChangeNothing) {
     EXPECT_EQ(target.plugin().stateRestores, 0) << c.name;
   }
 }
+
+// The host tools read a state file up to the largest stream the plug-in takes.
+static_assert(hostcli::kMaxStateFileBytes == plugfw::IPluginVST3::kMaxStateSize);
 
 TEST(Vst3StateTest, StreamsLargerThanTheLimitAreRefused) {
   std::vector<uint8_t> bytes = SavedState(false);

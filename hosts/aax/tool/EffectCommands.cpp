@@ -4,9 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <iomanip>
-#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -15,6 +13,7 @@
 #include "hosts/aax/Module.h"
 #include "hosts/aax/tool/Commands.h"
 #include "hosts/audio/WavFile.h"
+#include "hosts/cli/ReadStateFile.h"
 #include "hosts/cli/SaveFile.h"
 #include "hosts/editor/EditorDriver.h"
 #include "hosts/editor/EditorInput.h"
@@ -30,13 +29,6 @@ constexpr int kExitUnbalanced = 3;
 constexpr int kDefaultBlock = 512;
 constexpr double kDefaultSampleRate = 48000.0;
 constexpr double kValueTolerance = 1e-9;
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return true;
-}
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -225,7 +217,8 @@ class Session {
   bool RestoreState() {
     if (mOptions.stateFile.empty()) return true;
     std::vector<uint8_t> chunk;
-    if (!ReadFile(mOptions.stateFile, chunk)) return Fail("cannot read " + mOptions.stateFile);
+    std::string error;
+    if (!hostcli::ReadStateFile(mOptions.stateFile, &chunk, &error)) return Fail(error);
     const Result result = mInstance->LoadChunk(chunk);
     if (result != 0) return Fail("the effect refused the state " + mOptions.stateFile + ": " + ResultText(result));
     return true;
@@ -471,9 +464,14 @@ int RunSaveCommand(const CommandOptions& options, std::ostream& out, std::ostrea
 }
 
 int RunLoadCommand(const CommandOptions& options, std::ostream& out, std::ostream& errors) {
+  if (options.files.size() != 1) {
+    errors << "ombrel-aax-host: load takes STATE.bin\n";
+    return kExitUsage;
+  }
   std::vector<uint8_t> chunk;
-  if (options.files.size() != 1 || !ReadFile(options.files[0], chunk)) {
-    errors << "ombrel-aax-host: load takes a readable STATE.bin\n";
+  std::string error;
+  if (!hostcli::ReadStateFile(options.files[0], &chunk, &error)) {
+    errors << "ombrel-aax-host: " << error << "\n";
     return kExitUsage;
   }
   Session session(options, errors);
@@ -490,7 +488,6 @@ int RunLoadCommand(const CommandOptions& options, std::ostream& out, std::ostrea
   effect.CompareChunk(chunk, equal);
   out << "CompareChunk: " << (equal ? "equal" : "different") << "\n";
   std::vector<uint8_t> again;
-  std::string error;
   effect.SaveChunk(again, error);
   out << "saved again: " << (again == chunk ? "identical" : "different") << "\n";
   PrintParameters(effect, out);

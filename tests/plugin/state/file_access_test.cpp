@@ -150,6 +150,58 @@ TEST_F(FileAccess, AFileIsReadPastTheSizeItTells) {
 }
 #endif
 
+// A caller that asks is told why nothing was read: what is there decides, and a read that
+// fails tells no file as read.
+TEST_F(FileAccess, AReadThatFailsTellsWhy) {
+  struct Case {
+    std::string name;
+    FileReadFailure failure;
+  };
+  std::vector<Case> cases = {
+      {"file", FileReadFailure::kNone},
+      {"none", FileReadFailure::kMissing},
+      {"none" + std::string(1, kSep) + "file", FileReadFailure::kMissing},
+      {"folder", FileReadFailure::kNotRegularFile},
+      {"over the limit", FileReadFailure::kTooLarge},
+  };
+  ASSERT_TRUE(WriteFile(PathOf("file"), "content"));
+  fs::create_directory(PathOf("folder"));
+  ASSERT_TRUE(WriteFile(PathOf("over the limit"), std::string(17, 'x')));
+#ifndef _WIN32
+  ASSERT_EQ(mkfifo(PathOf("fifo").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", PathOf("link to zeros"));
+  fs::create_symlink("file", PathOf("link to file"));
+  fs::create_symlink("none", PathOf("dangling link"));
+  fs::create_symlink("link loop", PathOf("link loop"));
+  cases.insert(cases.end(), {{"fifo", FileReadFailure::kNotRegularFile},
+                             {"link to zeros", FileReadFailure::kNotRegularFile},
+                             {"link to file", FileReadFailure::kNone},
+                             {"dangling link", FileReadFailure::kMissing},
+                             {"link loop", FileReadFailure::kUnreadable}});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plugfw::HeapBuffer bytes;
+    FileReadFailure failure = FileReadFailure::kUnreadable;
+    bool read = false;
+    const bool returned = ReturnsInTime(
+        [&] { read = ReadRegularFile(PathOf(c.name).c_str(), 16, bytes, &failure); },
+        [&] {
+#ifndef _WIN32
+          ReleaseFifoReader(PathOf("fifo"));
+#endif
+        });
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(failure, c.failure);
+    EXPECT_EQ(read, c.failure == FileReadFailure::kNone);
+    EXPECT_EQ(bytes.GetSize(), read ? 8 : 0);
+  }
+  FileReadFailure failure = FileReadFailure::kNone;
+  plugfw::HeapBuffer bytes;
+  EXPECT_FALSE(ReadRegularFile("", 16, bytes, &failure));
+  EXPECT_EQ(failure, FileReadFailure::kMissing);
+}
+
 TEST_F(FileAccess, ASaveReplacesTheWholeFile) {
   struct Case {
     const char* name;
@@ -361,6 +413,53 @@ TEST_F(FileAccess, AReplacedFileKeepsItsPermissions) {
   }
 }
 #endif
+
+// Every missing folder of a path is made, from the top down, the owner's only where the
+// system has modes; folders already there keep theirs, and a file in the way is no folder.
+TEST_F(FileAccess, MissingFoldersOfAPathAreMadeTheOwnersOnly) {
+  const std::string kept = PathOf("kept");
+  fs::create_directory(kept);
+  ASSERT_TRUE(WriteFile(PathOf("file"), "in the way"));
+  const std::string deep = kept + kSep + "a" + kSep + "b" + kSep + "c";
+  struct Case {
+    std::string path;
+    bool folder;
+    std::vector<std::string> made;
+  };
+  const Case cases[] = {
+      {deep, true, {kept + kSep + "a", kept + kSep + "a" + kSep + "b", deep}},
+      {deep, true, {}},
+      {kept, true, {}},
+      {PathOf("file"), false, {}},
+      {PathOf("file") + kSep + "below", false, {}},
+      {"", false, {}},
+  };
+#ifndef _WIN32
+  const fs::perms keptMode = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
+  fs::permissions(kept, keptMode);
+  // Owner-only whatever the mask lets through.
+  const mode_t mask = umask(0);
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::vector<bool> before;
+    for (const std::string& folder : c.made) before.push_back(Exists(folder));
+    EXPECT_EQ(CreateFolderPath(c.path.c_str()), c.folder);
+    for (size_t i = 0; i < c.made.size(); ++i) {
+      EXPECT_FALSE(before[i]) << c.made[i];
+      EXPECT_TRUE(fs::is_directory(c.made[i])) << c.made[i];
+#ifndef _WIN32
+      EXPECT_EQ(fs::status(c.made[i]).permissions(), fs::perms::owner_all) << c.made[i];
+#endif
+    }
+  }
+#ifndef _WIN32
+  umask(mask);
+  EXPECT_EQ(fs::status(kept).permissions(), keptMode);
+#endif
+  EXPECT_EQ(ReadFile(PathOf("file")), "in the way");
+  EXPECT_FALSE(CreateFolderPath(nullptr));
+}
 
 }  // namespace
 }  // namespace state_test

@@ -30,6 +30,7 @@
 #include "framework/TextBuffer.h"
 #include "platform/win32.h"
 #include "platform_test.h"
+#include "tests/support/bounded_wait.h"
 
 namespace state_test {
 
@@ -115,35 +116,9 @@ inline bool Exists(const std::string& path) {
   return std::filesystem::exists(path, error);
 }
 
-// Runs the work on a thread of its own and waits a generous time for it. When it has not
-// returned by then, unblock runs (it may open a FIFO's other end) and the wait goes on as
-// long again. False when the work had not returned in the first wait; a thread that never
-// returns is left behind, so that the test fails instead of hanging.
-inline bool ReturnsInTime(std::function<void()> work, std::function<void()> unblock = nullptr) {
-  constexpr std::chrono::seconds kWait(60);
-  auto returned = std::make_shared<std::promise<void>>();
-  std::future<void> done = returned->get_future();
-  std::thread thread([work = std::move(work), returned] {
-    work();
-    returned->set_value();
-  });
-  const bool inTime = done.wait_for(kWait) == std::future_status::ready;
-  if (!inTime && unblock) unblock();
-  if (inTime || done.wait_for(kWait) == std::future_status::ready) {
-    thread.join();
-  } else {
-    thread.detach();
-  }
-  return inTime;
-}
-
+using bounded_wait::ReturnsInTime;
 #ifndef _WIN32
-// Opens the FIFO's writing end and closes it again: a reader waiting in its open goes on
-// and finds no data.
-inline void ReleaseFifoReader(const std::string& path) {
-  const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
-  if (fd >= 0) close(fd);
-}
+using bounded_wait::ReleaseFifoReader;
 #endif
 
 inline std::vector<uint8_t> BytesOf(const plugfw::StateChunk& chunk) {
