@@ -1,4 +1,6 @@
-// An IBStream over a file, for saving and loading plug-in state.
+// An IBStream over a file, as a host that streams a plug-in's state to and from disk hands
+// one over (the tests do). The tools themselves read and save state files through
+// hostcli's ReadStateFile and SaveFile.
 #pragma once
 
 #include <cstdio>
