@@ -440,41 +440,48 @@ bool WritePartialFile(const SaveTarget& target, const void* bytes, size_t size,
   return false;
 }
 
+// What is at the path (links followed): nothing (or nothing that can be looked at; on
+// POSIX systems errno tells why), a regular file, a folder or something else.
+enum class PathKind { kNone, kRegular, kFolder, kOther };
+
+PathKind KindAt(const char* utf8Path) {
+#ifdef _WIN32
+  plugfw::TypedBuffer<wchar_t> widePath;
+  struct _stat info;
+  if (!WidePath(utf8Path, widePath) || _wstat(widePath.Get(), &info) != 0) return PathKind::kNone;
+  const unsigned type = info.st_mode & _S_IFMT;
+  if (type == _S_IFREG) return PathKind::kRegular;
+  return type == _S_IFDIR ? PathKind::kFolder : PathKind::kOther;
+#else
+  struct stat info;
+  if (stat(utf8Path, &info) != 0) return PathKind::kNone;
+  if (S_ISREG(info.st_mode)) return PathKind::kRegular;
+  return S_ISDIR(info.st_mode) ? PathKind::kFolder : PathKind::kOther;
+#endif
+}
+
 }  // namespace
 
 bool PathExists(const char* utf8Path) {
   if (!utf8Path || !*utf8Path) return false;
-#ifdef _WIN32
-  plugfw::TypedBuffer<wchar_t> widePath;
-  if (!WidePath(utf8Path, widePath)) return false;
-  struct _stat info;
-  return _wstat(widePath.Get(), &info) == 0;
-#else
-  struct stat info;
-  return stat(utf8Path, &info) == 0;
-#endif
+  return KindAt(utf8Path) != PathKind::kNone;
 }
 
 namespace {
 
 // Why the path could not be opened for reading as a regular file, from what is there now.
 FileReadFailure OpenFailure(const char* utf8Path) {
-#ifdef _WIN32
-  plugfw::TypedBuffer<wchar_t> widePath;
-  struct _stat info;
-  if (!WidePath(utf8Path, widePath) || _wstat(widePath.Get(), &info) != 0) {
-    return FileReadFailure::kMissing;
-  }
-  const bool regular = (info.st_mode & _S_IFMT) == _S_IFREG;
-#else
-  struct stat info;
-  if (stat(utf8Path, &info) != 0) {
-    const bool missing = errno == ENOENT || errno == ENOTDIR;
-    return missing ? FileReadFailure::kMissing : FileReadFailure::kUnreadable;
-  }
-  const bool regular = S_ISREG(info.st_mode);
+  switch (KindAt(utf8Path)) {
+    case PathKind::kNone:
+#ifndef _WIN32
+      if (errno != ENOENT && errno != ENOTDIR) return FileReadFailure::kUnreadable;
 #endif
-  return regular ? FileReadFailure::kUnreadable : FileReadFailure::kNotRegularFile;
+      return FileReadFailure::kMissing;
+    case PathKind::kRegular: return FileReadFailure::kUnreadable;
+    case PathKind::kFolder:
+    case PathKind::kOther: break;
+  }
+  return FileReadFailure::kNotRegularFile;
 }
 
 // The work of ReadRegularFile; the bytes hold anything when it fails.
@@ -529,17 +536,7 @@ FileSaveResult SaveWholeFile(const char* utf8Path, const void* bytes, size_t siz
 
 namespace {
 
-bool IsFolderAt(const char* utf8Path) {
-#ifdef _WIN32
-  plugfw::TypedBuffer<wchar_t> widePath;
-  struct _stat info;
-  if (!WidePath(utf8Path, widePath) || _wstat(widePath.Get(), &info) != 0) return false;
-  return (info.st_mode & _S_IFMT) == _S_IFDIR;
-#else
-  struct stat info;
-  return stat(utf8Path, &info) == 0 && S_ISDIR(info.st_mode);
-#endif
-}
+bool IsFolderAt(const char* utf8Path) { return KindAt(utf8Path) == PathKind::kFolder; }
 
 // Makes the folder (its last component), the owner's only where the system has modes.
 void MakeFolder(const char* utf8Path) {
