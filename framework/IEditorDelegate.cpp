@@ -52,9 +52,14 @@ void IEditorDelegate::OnParamChangeInEditor(int, ParamChangeSource) {}
 void IEditorDelegate::OnAllParamsReset(ParamChangeSource source) {
   const int count = NParams();
   for (int i = 0; i < count; ++i) {
-    OnParamChange(i, source, -1);
+    ParamTakesEffect(i, source, -1);
     OnParamChangeInEditor(i, source);
   }
+}
+
+void IEditorDelegate::ParamTakesEffect(int paramIdx, ParamChangeSource source, int sampleOffset) {
+  if (IParam* param = GetParam(paramIdx)) param->MarkInEffect();
+  OnParamChange(paramIdx, source, sampleOffset);
 }
 
 void IEditorDelegate::OnMidiInEditor(const MidiMessage&) {}

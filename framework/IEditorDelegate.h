@@ -94,6 +94,11 @@ class IEditorDelegate {
   // Every parameter's normalized value to the editor, in index order.
   void PushAllParamValuesToEditor();
 
+  // The parameter's value held takes effect: it becomes the value in effect
+  // (IParam::MarkInEffect) and the plug-in reacts to it (OnParamChange). Every reaction to a
+  // parameter's value goes through here.
+  void ParamTakesEffect(int paramIdx, ParamChangeSource source, int sampleOffset);
+
   // Editor size in editor units and its limits.
   int GetEditorWidth() const { return mEditorWidth; }
   int GetEditorHeight() const { return mEditorHeight; }

@@ -200,6 +200,7 @@ void IParam::InitDouble(const char* name, double defaultVal, double minVal, doub
   mDisplayFunc = std::move(displayFunc);
 
   StoreValue(Constrain(defaultVal));
+  MarkInEffect();
 
   mDisplayPrecision = 0;
   for (double scaled = step; std::floor(scaled) != scaled && mDisplayPrecision < kMaxStepPrecision;
@@ -375,14 +376,32 @@ double IParam::ToNormalized(double value) const {
   return Clamp(ShapeToNormalized(Constrain(value)), 0.0, 1.0);
 }
 
-bool IParam::IsFloatRoundedEcho(double normalized) const {
-  // A normalized value in effect lies within 0..1, and so does its float.
-  if (!(normalized >= 0.0 && normalized <= 1.0)) return false;
-  const double value = Value();
-  if (FromNormalized(normalized) == value) return false;
-  const double inEffect = ToNormalized(value);
-  if (normalized == inEffect) return false;
-  return static_cast<float>(normalized) == static_cast<float>(inEffect);
+namespace {
+
+// The normalized value as a host that keeps floats holds it.
+double AsFloat(double normalized) { return static_cast<double>(static_cast<float>(normalized)); }
+
+}  // namespace
+
+bool IParam::StandsFor(double normalized, double value) const {
+  const double own = ToNormalized(value);
+  return normalized == own || FromNormalized(normalized) == value || normalized == AsFloat(own);
+}
+
+double IParam::HostValueFor(double normalized) const {
+  const double held = Value();
+  if (StandsFor(normalized, held)) return held;
+  const double inEffect = ValueInEffect();
+  if (StandsFor(normalized, inEffect)) return inEffect;
+  return FromNormalized(normalized);
+}
+
+bool IParam::SetFromHost(double normalized) {
+  if (!std::isfinite(normalized)) return false;
+  const double value = HostValueFor(normalized);
+  if (value == Value()) return false;
+  StoreValue(value);
+  return true;
 }
 
 double IParam::GetDefault(bool normalized) const {

@@ -180,11 +180,24 @@ class IParam {
   double FromNormalized(double normalized) const;
   // Constrained, mapped through the shape, clamped to 0..1.
   double ToNormalized(double value) const;
-  // Whether a host's normalized value is the value in effect as a host that keeps values as
-  // floats hands it back (0.2 as 0.2000000030): another normalized value, mapping to another
-  // value, that rounds to the same float as the normalized value in effect. The same
-  // normalized value, or one of the same value, is never such an echo.
-  bool IsFloatRoundedEcho(double normalized) const;
+  // The value in effect: the one the plug-in last reacted to (MarkInEffect), which is what
+  // it sounds with; the value held (Value) may be newer, set without a reaction yet. The
+  // default until the first reaction.
+  double ValueInEffect() const { return mValueInEffect.load(); }
+  // The value held becomes the value in effect (the plug-in reacts to it).
+  void MarkInEffect() { mValueInEffect.store(mValue.load()); }
+  // Whether a host's normalized value stands for the value: it is the value's normalized
+  // value, maps to the value, or is the value's normalized value rounded to a float (a host
+  // that keeps values as floats hands 0.2 back as 0.2000000030). Any other normalized value
+  // is another value, however close.
+  bool StandsFor(double normalized, double value) const;
+  // The value a host's normalized value stands for: the value held; else the value in
+  // effect; else the value it maps to (FromNormalized). A held value newer than the one in
+  // effect comes first: it is the host's own edit (set on its controller) coming back, even
+  // as a float that is also the normalized value in effect.
+  double HostValueFor(double normalized) const;
+  // Holds the value a host's normalized value stands for; false when it is held already.
+  bool SetFromHost(double normalized);
 
   double GetDefault(bool normalized = false) const;
   void GetBounds(double* minOut, double* maxOut) const;
@@ -252,6 +265,7 @@ class IParam {
   ParamUnit mUnit = kUnitCustom;
   std::atomic<double> mValue{0.0};
   std::atomic<double> mPreviousValue{0.0};
+  std::atomic<double> mValueInEffect{0.0};
   double mMin = 0.0;
   double mMax = 1.0;
   double mStep = 1.0;

@@ -25,6 +25,7 @@ IPluginAPIBase::IPluginAPIBase(const PluginConfig& config, PluginApiKind api)
   mBundleId.Set(config.bundleId ? config.bundleId : "");
   mHostName.Set("Unknown");
   mRestateMarks = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(NParams()));
+  mRefusedHostValues = std::make_unique<RefusedHostValue[]>(static_cast<size_t>(NParams()));
 }
 
 IPluginAPIBase::~IPluginAPIBase() {
@@ -77,7 +78,7 @@ void IPluginAPIBase::SetParameterValue(int paramIdx, double normalizedValue, boo
   if (!param) return;
   param->SetNormalized(normalizedValue);
   NotifyHostParamValue(paramIdx, normalizedValue);
-  if (notifyPlugin) OnParamChange(paramIdx, kParamChangeUI, -1);
+  if (notifyPlugin) ParamTakesEffect(paramIdx, kParamChangeUI, -1);
 }
 
 void IPluginAPIBase::NotifyHostAllParamsFromEditor() {
@@ -216,12 +217,33 @@ bool IPluginAPIBase::HostHearsLatencyAtOnce() const { return true; }
 bool IPluginAPIBase::RefuseHostParamValue(int paramIdx, double normalizedValue) {
   const IParam* param = GetParam(paramIdx);
   if (!param || !std::isfinite(normalizedValue)) return false;
-  const double value = param->Value();
-  if (param->ToNormalized(value) == normalizedValue) return false;
-  if (param->FromNormalized(normalizedValue) == value) return false;
-  if (param->IsFloatRoundedEcho(normalizedValue)) return false;
+  RefusedHostValue& last = mRefusedHostValues[paramIdx];
+  const double held = param->Value();
+  if (param->StandsFor(normalizedValue, held)) {
+    // The host holds the value again: what it sends next is a new try.
+    last.host.store(std::nan(""));
+    return false;
+  }
+  // A value and its float are one value to a host that keeps floats.
+  const double lastHost = last.host.exchange(normalizedValue);
+  const double lastHeld = last.held.exchange(held);
+  if (static_cast<float>(lastHost) == static_cast<float>(normalizedValue) && lastHeld == held) return true;
   mRestateMarks[paramIdx].store(true, std::memory_order_release);
   mRestatePending.store(true, std::memory_order_release);
+  return true;
+}
+
+void IPluginAPIBase::ForgetRefusedHostValue(int paramIdx) {
+  if (paramIdx < 0 || paramIdx >= NParams()) return;
+  mRefusedHostValues[paramIdx].host.store(std::nan(""));
+}
+
+bool IPluginAPIBase::TakeHostParamValue(int paramIdx, double normalizedValue, int sampleOffset) {
+  IParam* param = GetParam(paramIdx);
+  if (!param || !std::isfinite(normalizedValue)) return false;
+  if (param->HostValueFor(normalizedValue) == param->ValueInEffect()) return false;
+  param->SetFromHost(normalizedValue);
+  ParamTakesEffect(paramIdx, kParamChangeHost, sampleOffset);
   return true;
 }
 

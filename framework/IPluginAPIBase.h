@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -91,12 +92,20 @@ class IPluginAPIBase : public IPluginBase {
   // next idle call. Every host by default.
   virtual bool HostHearsLatencyAtOnce() const;
   // A host's value of a parameter whose host changes the plug-in does not take: the
-  // parameter keeps the value in effect. When the host's value is another one (neither the
-  // same normalized nor the same plain value, nor the normalized value in effect rounded to
-  // a float, IParam::IsFloatRoundedEcho), the host is told at the next idle call that the
-  // value stands (RestateHostParamValues), and the answer is true. Any thread; no lock, no
-  // allocation.
+  // parameter keeps the value it holds, and the answer is whether the host's value is
+  // another one (one that does not stand for it, IParam::StandsFor). The host is told at the
+  // next idle call that the value stands (RestateHostParamValues) once for each value it
+  // sends: a host that sends its values again in every block hears it once, until it sends
+  // another value or the value held changes. Any thread; no lock, no allocation.
   bool RefuseHostParamValue(int paramIdx, double normalizedValue);
+  // The host's next refused value of the parameter is told that the value stands even when
+  // it is the one refused last: the host set it anew (its controls, not a stream of blocks).
+  void ForgetRefusedHostValue(int paramIdx);
+  // A host's value of a parameter the plug-in takes (automation, the host's controls): the
+  // value it stands for (IParam::HostValueFor) is held and takes effect with the host as its
+  // source, unless that value is in effect already (sent back, exactly or as a float): then
+  // nothing changes. True when it took effect.
+  bool TakeHostParamValue(int paramIdx, double normalizedValue, int sampleOffset);
 
  protected:
   // Idle work: tells the host the value of every parameter whose value it was refused. By
@@ -127,6 +136,12 @@ class IPluginAPIBase : public IPluginBase {
   // was refused, and whether any is set.
   std::unique_ptr<std::atomic<bool>[]> mRestateMarks;
   std::atomic<bool> mRestatePending{false};
+  // Per parameter, the host value refused last and the value held then (NaN: none).
+  struct RefusedHostValue {
+    std::atomic<double> host{std::nan("")};
+    std::atomic<double> held{std::nan("")};
+  };
+  std::unique_ptr<RefusedHostValue[]> mRefusedHostValues;
 };
 
 }  // namespace plugfw

@@ -59,9 +59,10 @@ AAX_Result AAX_CEffectGUI_IPLUGIN::OnParameterChanged(const char* id) {
     plugin->RefuseHostParamValue(paramIdx, value);
     return AAX_SUCCESS;
   }
-  plugin->GetParam(paramIdx)->SetNormalized(value);
+  // The value in effect sent back, exactly or as a float, does not move it.
+  plugin->GetParam(paramIdx)->SetFromHost(value);
   plugin->QueueParamValueForUI(paramIdx, value, true);
-  plugin->OnParamChange(paramIdx, kParamChangeHost, -1);
+  plugin->ParamTakesEffect(paramIdx, kParamChangeHost, -1);
   return AAX_SUCCESS;
 }
 

@@ -165,13 +165,10 @@ AAX_Result IPluginAAX::ApplyHostParameterValue(const char* id, double normalized
   // A value the plug-in does not take leaves its parameter, and the host's, at the value in
   // effect: only that value lands (the plug-in asked for it); another is told back at idle.
   if (taken || !RefuseHostParamValue(paramIdx, normalized)) parameter->ApplyHostValue(normalized);
-  if (framework && taken) {
-    // The value the plug-in itself asked for comes back unchanged: converting it again
-    // would move a value that does not survive the normalized round trip.
-    IParam* param = GetParam(paramIdx);
-    if (param->ToNormalized(param->Value()) != normalized) param->SetNormalized(normalized);
+  // The value in effect sent back (the one the plug-in itself asked for, or its float)
+  // changes nothing: no reaction, no change of the state.
+  if (framework && taken && TakeHostParamValue(paramIdx, normalized, -1)) {
     QueueParamValueForUI(paramIdx, normalized, true);
-    OnParamChange(paramIdx, kParamChangeHost, -1);
   }
   mPacketDispatcher.SetDirty(id, true);
   ++mChangeCounter;

@@ -153,21 +153,22 @@ bool IPluginVST3ControllerBase::SetExportedParamValue(ParamID id, double normali
 
 tresult PLUGIN_API IPluginVST3::setParamNormalized(ParamID id, ParamValue value) try {
   VST3HostCall call(*this);
+  const int paramIdx = static_cast<int>(id);
+  IParam* param = id < kBypassParamId ? GetParam(paramIdx) : nullptr;
   // A change the plug-in does not take leaves the parameter, and what the host reads back,
-  // at the value in effect: only that value lands.
-  if (id < kBypassParamId && GetParam(static_cast<int>(id)) &&
-      !TakesHostParamChange(static_cast<int>(id))) {
+  // at the value it holds: only that value lands. The host set it anew, so it hears that.
+  if (param && !TakesHostParamChange(paramIdx)) {
     if (!std::isfinite(value)) return kResultFalse;
-    if (!RefuseHostParamValue(static_cast<int>(id), value)) SetExportedParamValue(id, value);
+    ForgetRefusedHostValue(paramIdx);
+    if (!RefuseHostParamValue(paramIdx, value)) SetExportedParamValue(id, value);
     return kResultOk;
   }
   if (!SetExportedParamValue(id, value)) return kResultFalse;
-  if (id < kBypassParamId) {
-    if (IParam* param = GetParam(static_cast<int>(id))) {
-      param->SetNormalized(value);
-      OnParamChangeInEditor(static_cast<int>(id), kParamChangeHost);
-      PushParamValueToEditor(static_cast<int>(id), value, true);
-    }
+  // The value it stands for is held: the sound takes it with the next block. The value in
+  // effect sent back, exactly or as a float, changes nothing.
+  if (param && param->SetFromHost(value)) {
+    OnParamChangeInEditor(paramIdx, kParamChangeHost);
+    PushParamValueToEditor(paramIdx, value, true);
   }
   return kResultOk;
 } catch (...) {

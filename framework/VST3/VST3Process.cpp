@@ -136,19 +136,17 @@ void IPluginVST3ProcessorBase::ApplyParamPoint(ParamID id, int offset, double va
     return;
   }
   if (id < IPluginVST3ControllerBase::kBypassParamId) {
-    IParam* param = mPlugin->GetParam(static_cast<int>(id));
-    if (!param) return;
-    // A change the plug-in does not take leaves the parameter at the value in effect.
-    if (!mPlugin->TakesHostParamChange(static_cast<int>(id))) {
-      mPlugin->RefuseHostParamValue(static_cast<int>(id), value);
+    const int paramIdx = static_cast<int>(id);
+    if (!mPlugin->GetParam(paramIdx)) return;
+    // A change the plug-in does not take leaves the parameter at the value it holds.
+    if (!mPlugin->TakesHostParamChange(paramIdx)) {
+      mPlugin->RefuseHostParamValue(paramIdx, value);
       return;
     }
-    // The value in effect handed back rounded to a float (a host that keeps floats sends
-    // every value again in every block) is no change. The value in effect itself goes on to
-    // the reaction: a host's edit set on the controller first reaches the sound here.
-    if (param->IsFloatRoundedEcho(value)) return;
-    param->SetNormalized(value);
-    mPlugin->OnParamChange(static_cast<int>(id), kParamChangeHost, offset);
+    // The value in effect sent back (a host that keeps floats sends every value again in
+    // every block) changes nothing; a host's edit set on the controller first, even when
+    // it comes back here as a float, reaches the sound here.
+    mPlugin->TakeHostParamValue(paramIdx, value, offset);
     return;
   }
   if (id < IPluginVST3ControllerBase::kMidiParamIdBase) return;

@@ -400,6 +400,53 @@ TEST_F(AaxEffectTest, TheValueInEffectRoundedToAFloatIsNotRefused) {
   EXPECT_EQ(after, before);
 }
 
+// A host's edit of a parameter the effect takes, at a value whose normalized value is no
+// float, then that value sent back in every block, exactly or rounded to a float: the edit is
+// heard, and what is sent back changes nothing: the chunk stays that of the edit, and the
+// effect sounds as one restored from it.
+TEST_F(AaxEffectTest, AnEditIsHeardAndItsValueSentBackInEveryBlockChangesNothing) {
+  const struct {
+    const char* name;
+    const char* value;
+  } edits[] = {{"Slope", "73.3"}, {"Center Frequency", "1234.5678901234"}, {"Gain", "-3.21"}, {"Mix", "37.123456789"}};
+  const Channels input = Noise(2, 16 * kBlock, 57);
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.name);
+    EffectInstance& effect = Make();
+    std::vector<uint8_t> opened;
+    std::string error;
+    // An opened project: the effect restored, so a value set before the first block settles.
+    ASSERT_EQ(effect.SaveChunk(opened, error), 0) << error;
+    ASSERT_EQ(effect.LoadChunk(opened), 0);
+    const std::string id = effect.FindParameter(e.name);
+    ASSERT_FALSE(id.empty());
+    HostString text(e.value);
+    double edit = 0.0;
+    ASSERT_EQ(effect.Face().ParameterTextToValue(id.c_str(), &edit, &text), 0);
+    const double asFloat = static_cast<float>(edit);
+    ASSERT_NE(asFloat, edit);
+
+    ASSERT_EQ(effect.Automate(id, edit), 0);
+    std::vector<uint8_t> edited;
+    ASSERT_EQ(effect.SaveChunk(edited, error), 0) << error;
+    ASSERT_NE(edited, opened) << "the edit did not reach the state";
+    Channels output;
+    int sent = 0;
+    effect.Render(input, output, kBlock, [&](int64_t) {
+      ASSERT_EQ(effect.Automate(id, sent++ % 2 ? edit : asFloat), 0);
+    });
+    std::vector<uint8_t> after;
+    ASSERT_EQ(effect.SaveChunk(after, error), 0) << error;
+    EXPECT_EQ(after, edited) << "the value sent back changed the state";
+
+    EffectInstance& restored = Make();
+    ASSERT_EQ(restored.LoadChunk(edited), 0);
+    Channels expected;
+    restored.Render(input, expected, kBlock);
+    EXPECT_TRUE(output == expected) << "the effect does not sound as one restored from its state";
+  }
+}
+
 TEST_F(AaxEffectTest, TheStateChunkRoundTripsBitForBit) {
   EffectInstance& effect = Make();
   int32_t count = 0;

@@ -1,6 +1,7 @@
 // The idle timer: values, MIDI and SysEx queued for the editor arrive on the UI thread's
 // idle ticks, and OnIdle runs on every tick.
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -199,6 +200,61 @@ TEST_F(IdleTest, TheValueInEffectRoundedToAFloatIsNotRefused) {
     EXPECT_EQ(plugin->Values(), before);
     RunOneTick(*plugin);
     EXPECT_EQ(plugin->events.size(), c.refused ? 1u : 0u);
+  }
+}
+
+// A host that sends its values again in every block sends a refused value again too: the
+// host is told once for each value it sends, not at every arrival. Another value, the value
+// held sent in between, a change of the value held, or the host setting the value anew on
+// its controls (ForgetRefusedHostValue) is told again.
+TEST_F(IdleTest, ARefusedValueIsToldOnceForEachValueTheHostSends) {
+  const double held = 0.5;  // Gain 0
+  const double refused = 0.75;
+  const double other = 0.8;
+  struct Step {
+    const char* what;
+    std::function<void(RecordingPlugin&)> act;
+    bool told;
+  };
+  const auto send = [](double value) {
+    return [value](RecordingPlugin& plugin) {
+      for (int block = 0; block < 3; ++block) plugin.RefuseHostParamValue(0, value);
+    };
+  };
+  const Step steps[] = {
+      {"the value refused, in three blocks", send(refused), true},
+      {"the same value again", send(refused), false},
+      {"its float", send(static_cast<float>(refused)), false},
+      {"another value", send(other), true},
+      {"back to the first", send(refused), true},
+      {"the value held, then the first again",
+       [&](RecordingPlugin& plugin) {
+         plugin.RefuseHostParamValue(0, held);
+         plugin.RefuseHostParamValue(0, refused);
+       },
+       true},
+      {"the value held changed",
+       [&](RecordingPlugin& plugin) {
+         plugin.GetParam(0)->Set(3.0);
+         plugin.RefuseHostParamValue(0, refused);
+       },
+       true},
+      {"set anew on the host's controls",
+       [&](RecordingPlugin& plugin) {
+         plugin.ForgetRefusedHostValue(0);
+         plugin.RefuseHostParamValue(0, refused);
+       },
+       true},
+  };
+  auto plugin = MakePlugin(true);
+  plugin->takesNoHostChange = true;
+  plugin->CreateTimer();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    plugin->events.clear();
+    step.act(*plugin);
+    RunOneTick(*plugin);
+    EXPECT_EQ(plugin->events.size(), step.told ? 1u : 0u);
   }
 }
 

@@ -245,12 +245,14 @@ TEST(ParamValues, StepOfZeroDoesNotBreakConstrain) {
   EXPECT_EQ(param.Value(), 0.7);
 }
 
-// The normalized value in effect as a host that keeps floats hands it back: another
-// normalized value, mapping to another value, that rounds to the same float. A value one
-// float away, the value in effect itself (as its normalized value or as another one of the
-// same value) and anything outside 0..1 are not.
-TEST(ParamValues, AFloatRoundedEchoIsTheValueInEffectRoundedToAFloat) {
-  const auto linear = [](IParam& p) { p.InitDouble("Slope", 50.0, 0.0, 100.0, 1.0); };
+// What a host's normalized value stands for, with the value in effect (what the plug-in
+// last reacted to) and the value held (newer when set without a reaction yet): the value
+// held for its own normalized value, one of the same value or its float, before the value in
+// effect for the same (a host's edit coming back as a float, however close to the value in
+// effect); else the value the normalized value maps to, so a double that differs from the
+// value in effect is an edit even when it rounds to the same float.
+TEST(ParamValues, AHostValueStandsForTheValueInEffectTheValueHeldOrTheValueItMapsTo) {
+  const auto linear = [](IParam& p) { p.InitDouble("Slope", 50.0, 0.0, 100.0, 0.01); };
   const auto curve = [](IParam& p) {
     p.InitDouble("Freq", 1000.0, 10.0, 22000.0, 1.0, "Hz", 0, "", IParam::ShapePowCurve(4.0));
   };
@@ -260,65 +262,81 @@ TEST(ParamValues, AFloatRoundedEchoIsTheValueInEffectRoundedToAFloat) {
   const auto floatAbove = [](double x) {
     return static_cast<double>(std::nextafter(static_cast<float>(x), 2.0f));
   };
+  enum Stands { kInEffect, kHeld, kMapped };
   struct Case {
     const char* what;
     std::function<void(IParam&)> init;
-    double value;  // in effect
+    double inEffect;
+    double held;
     std::function<double(const IParam&)> host;  // the host's normalized value
-    bool echo;
+    Stands stands;
   };
+  const auto own = [](double value) { return [value](const IParam& p) { return p.ToNormalized(value); }; };
+  const auto ownFloat = [&](double value) { return [=](const IParam& p) { return asFloat(p.ToNormalized(value)); }; };
+  // A value held less than a float step of the normalized value above the value in effect.
+  const double heldNearValue = 33.000000001;
   const Case cases[] = {
-      {"linear, rounded to a float", linear, 33.0, [&](const IParam& p) { return asFloat(p.ToNormalized(33.0)); }, true},
-      {"linear, the next double", linear, 33.0,
-       [](const IParam& p) { return std::nextafter(p.ToNormalized(33.0), 1.0); }, true},
-      {"linear, the normalized value in effect", linear, 33.0, [](const IParam& p) { return p.ToNormalized(33.0); },
-       false},
-      {"linear, one float above", linear, 33.0, [&](const IParam& p) { return floatAbove(p.ToNormalized(33.0)); },
-       false},
-      {"linear, another value", linear, 33.0, [](const IParam&) { return 0.34; }, false},
-      {"power curve, rounded to a float", curve, 440.0,
-       [&](const IParam& p) { return asFloat(p.ToNormalized(440.0)); }, true},
-      {"power curve, one float above", curve, 440.0,
-       [&](const IParam& p) { return floatAbove(p.ToNormalized(440.0)); }, false},
-      {"exponential, rounded to a float", exponential, 333.0,
-       [&](const IParam& p) { return asFloat(p.ToNormalized(333.0)); }, true},
-      {"GUI-scale-like 1.0 of 0.5..3", [](IParam& p) { p.InitDouble("Scale", 1.0, 0.5, 3.0, 0.01); }, 1.0,
-       [](const IParam&) { return static_cast<double>(0.2f); }, true},
-      {"a list, the step in effect rounded to a float", list, 1.0,
-       [&](const IParam& p) { return asFloat(p.ToNormalized(1.0)); }, false},
-      {"above 1", linear, 99.9999999, [](const IParam&) { return 1.0 + 1e-10; }, false},
-      {"below 0", linear, 0.0, [](const IParam&) { return -1e-12; }, false},
-      {"not a number", linear, 33.0, [](const IParam&) { return kNaN; }, false},
-      {"infinite", linear, 33.0, [](const IParam&) { return kInf; }, false},
-      {"far outside the float range", linear, 100.0, [](const IParam&) { return 1e300; }, false},
+      {"its own normalized value", linear, 33.0, 33.0, own(33.0), kInEffect},
+      {"its float", linear, 33.0, 33.0, ownFloat(33.0), kInEffect},
+      {"the next double", linear, 33.0, 33.0, [](const IParam& p) { return std::nextafter(p.ToNormalized(33.0), 1.0); },
+       kMapped},
+      {"one float above", linear, 33.0, 33.0, [&](const IParam& p) { return floatAbove(p.ToNormalized(33.0)); },
+       kMapped},
+      {"another value", linear, 33.0, 33.0, [](const IParam&) { return 0.34; }, kMapped},
+      {"1000 Hz on a curve, its own normalized value (no round trip)", curve, 1000.0, 1000.0, own(1000.0), kInEffect},
+      {"1000 Hz on a curve, its float", curve, 1000.0, 1000.0, ownFloat(1000.0), kInEffect},
+      {"an exponential, its float", exponential, 333.0, 333.0, ownFloat(333.0), kInEffect},
+      {"GUI-scale-like 1.0 of 0.5..3 as 0.2f", [](IParam& p) { p.InitDouble("Scale", 1.0, 0.5, 3.0, 0.01); }, 1.0, 1.0,
+       [](const IParam&) { return static_cast<double>(0.2f); }, kInEffect},
+      {"a list, the step as a float", list, 1.0, 1.0, ownFloat(1.0), kInEffect},
+      {"held 73.3, its own normalized value", linear, 25.0, 73.3, own(73.3), kHeld},
+      {"held 73.3, its float", linear, 25.0, 73.3, ownFloat(73.3), kHeld},
+      {"held 73.3, the float of the value in effect", linear, 25.0, 73.3, ownFloat(25.0), kInEffect},
+      {"held 73.3, the value in effect", linear, 25.0, 73.3, own(25.0), kInEffect},
+      {"held within a float of the value in effect, the float they share", linear, 33.0, heldNearValue,
+       ownFloat(33.0), kHeld},
+      {"held 73.3, another value", linear, 25.0, 73.3, [](const IParam&) { return 0.5; }, kMapped},
+      {"held 30, the float of its normalized value, which is that of the value in effect", linear,
+       100.0 * static_cast<double>(0.3f), 30.0, ownFloat(30.0), kHeld},
+      {"above 1", linear, 99.9999999, 99.9999999, [](const IParam&) { return 1.0 + 1e-10; }, kMapped},
+      {"below 0", linear, 0.5, 0.5, [](const IParam&) { return -1e-12; }, kMapped},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     IParam param;
     c.init(param);
-    param.Set(c.value);
-    ASSERT_EQ(param.Value(), c.value) << c.what;
-    EXPECT_EQ(param.IsFloatRoundedEcho(c.host(param)), c.echo) << c.what;
-    EXPECT_EQ(param.Value(), c.value) << c.what;
+    param.Set(c.inEffect);
+    param.MarkInEffect();
+    param.Set(c.held);
+    ASSERT_EQ(param.ValueInEffect(), c.inEffect);
+    ASSERT_EQ(param.Value(), c.held);
+    const double host = c.host(param);
+    const double expected = c.stands == kInEffect ? c.inEffect : c.stands == kHeld ? c.held : param.FromNormalized(host);
+    EXPECT_EQ(param.HostValueFor(host), expected);
+    EXPECT_TRUE(param.StandsFor(host, expected));
+    if (c.stands == kMapped && expected != c.inEffect) EXPECT_FALSE(param.StandsFor(host, c.inEffect));
+    EXPECT_EQ(param.SetFromHost(host), expected != c.held);
+    EXPECT_EQ(param.Value(), expected);
+    EXPECT_EQ(param.ValueInEffect(), c.inEffect) << "only a reaction puts a value in effect";
   }
 }
 
-// A value set from a host's normalized value whose round trip through the value does not
-// give it back: that normalized value is the value in effect, not an echo of it, though it
-// rounds to the same float as the normalized value in effect.
-TEST(ParamValues, AHostsOwnNormalizedValueOfTheValueInEffectIsNoEcho) {
+// A new parameter, and one initialised again, has its default in effect; a value set takes
+// effect only when marked, and what is not finite is never held.
+TEST(ParamValues, TheDefaultIsInEffectUntilAnotherValueIsMarked) {
   IParam param;
-  param.InitDouble("Freq", 1000.0, 10.0, 22000.0, 1.0, "Hz", 0, "", IParam::ShapePowCurve(4.0));
-  double host = -1.0;
-  for (int i = 1; i < 1000 && host < 0.0; ++i) {
-    const double candidate = static_cast<float>(i / 1000.0);
-    if (param.ToNormalized(param.FromNormalized(candidate)) != candidate) host = candidate;
+  param.InitDouble("Gain", 0.0, -12.0, 12.0, 0.01);
+  EXPECT_EQ(param.ValueInEffect(), 0.0);
+  param.Set(3.5);
+  EXPECT_EQ(param.ValueInEffect(), 0.0);
+  param.MarkInEffect();
+  EXPECT_EQ(param.ValueInEffect(), 3.5);
+  for (const double host : {kNaN, kInf, -kInf}) {
+    EXPECT_FALSE(param.SetFromHost(host));
+    EXPECT_EQ(param.Value(), 3.5);
   }
-  ASSERT_GE(host, 0.0) << "no normalized value of this curve misses its round trip";
-  param.SetNormalized(host);
-  const double inEffect = param.ToNormalized(param.Value());
-  ASSERT_NE(inEffect, host);
-  ASSERT_EQ(static_cast<float>(inEffect), static_cast<float>(host));
-  EXPECT_FALSE(param.IsFloatRoundedEcho(host));
+  param.InitDouble("Gain", 1.0, -12.0, 12.0, 0.01);
+  EXPECT_EQ(param.ValueInEffect(), 1.0);
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
+#include <functional>
+#include <tuple>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -39,6 +42,14 @@ constexpr unsigned kIdlePeriodMs = 20;
 // "Quality", which a host may not automate.
 const std::vector<std::string> kProject = {"GUI Scale=1",  "Filter Mode=NP",       "Quality=Max", "Slope=33",
                                            "Mix=83",       "Center Frequency=440", "Gain=-3.7"};
+
+// A user's edit in a host: the block whose values carry it first, the parameter, and the
+// value as a double.
+struct Edit {
+  int64_t block;
+  ParamID id;
+  double normalized;
+};
 
 // The host's own copy of every value, as floats: each value it read when it loaded the
 // plug-in, then each the plug-in reported (a restored project's values among them). It
@@ -80,6 +91,35 @@ class FloatHost {
     std::string error;
     const bool done = session_.AudioEngine().Render(input, std::move(points), output, nullptr, &error);
     EXPECT_TRUE(done) << error;
+    return done;
+  }
+
+  // Renders the input as a host whose user edits values: each edit's double reaches the
+  // controller (before its block, or just after it when the block comes first), and from its
+  // block on the host holds the edit's float, sent in every block with every other value.
+  bool RenderEdits(const AudioBuffer& input, const std::vector<Edit>& edits, bool controllerFirst,
+                   AudioBuffer* output) {
+    std::vector<AutomationPoint> points;
+    size_t held = 0;
+    for (int64_t frame = 0; frame < input.Frames(); frame += kBlock) {
+      for (; held < edits.size() && edits[held].block * kBlock <= frame; ++held) {
+        values_[edits[held].id] = static_cast<float>(edits[held].normalized);
+      }
+      for (const auto& [id, value] : values_) points.push_back(AutomationPoint{id, frame, value});
+    }
+    size_t told = 0;
+    const auto tellController = [&](int64_t blocksDone) {
+      const int64_t lastBlock = controllerFirst ? blocksDone : blocksDone - 1;
+      for (; told < edits.size() && edits[told].block <= lastBlock; ++told) {
+        EXPECT_EQ(session_.Plugin().SetParamNormalized(edits[told].id, edits[told].normalized), Steinberg::kResultOk);
+      }
+    };
+    tellController(0);
+    std::string error;
+    const bool done = session_.AudioEngine().Render(
+        input, std::move(points), output, [&](int64_t frames, int64_t) { tellController(frames / kBlock); }, &error);
+    EXPECT_TRUE(done) << error;
+    EXPECT_EQ(told, edits.size());
     return done;
   }
 
@@ -302,10 +342,10 @@ TEST(HostFloatValueEdits, AnEditOnTheControllerThenInTheBlocksChangesTheSound) {
 }
 
 // Every parameter with a few values in effect (the project's and others, restored with the
-// project), then set by the host to that value rounded to a float, on its controller and in
-// the next call: no value is refused, the host is asked for nothing, and a value the plug-in
-// does not take stays.
-TEST(HostFloatValueTable, EveryParameterSetToItsValueAsAFloatIsNotRefused) {
+// project; Center Frequency 1000 Hz does not survive its normalized round trip), then sent
+// back by the host exactly and rounded to a float, on its controller and in the next call:
+// nothing changes (the state to the byte), no value is refused, the host is asked for nothing.
+TEST(HostFloatValueTable, EveryParameterSentItsValueBackExactlyOrAsAFloatChangesNothing) {
   const host_test::HeldClock clock;
   auto session = StartProject(HostLoopMode::kPump);
   ASSERT_TRUE(session);
@@ -315,26 +355,184 @@ TEST(HostFloatValueTable, EveryParameterSetToItsValueAsAFloatIsNotRefused) {
     if (info.IsBypass()) continue;  // the host's own, not in the project's values
     std::vector<double> plains = {SavedValue(project, info.title)};
     for (const double at : {0.0, 0.37, 0.71, 1.0}) plains.push_back(plugin.NormalizedToPlain(info.id, at));
+    if (info.title == "Center Frequency") plains.push_back(1000.0);
     for (const double plain : plains) {
-      SCOPED_TRACE(info.title + " = " + std::to_string(plain));
       std::vector<char> state = project;
       std::string error;
       ASSERT_TRUE(hoststate::SetValuesInState(&state, {{info.title, plain}}, &error)) << error;
       ASSERT_TRUE(plugin.LoadState(state, &error)) << error;
-      const float host = static_cast<float>(plugin.CurrentNormalized(info.id));
-      plugin.Loop().Wait(3 * kIdlePeriodMs);
-      plugin.Handler().Clear();
-
-      ASSERT_EQ(plugin.SetParamNormalized(info.id, host), Steinberg::kResultOk);
-      ASSERT_TRUE(session->AudioEngine().Flush({{info.id, host}}, &error)) << error;
-      plugin.Loop().Wait(3 * kIdlePeriodMs);
-      EXPECT_FALSE(plugin.Handler().SawRestart(Steinberg::Vst::kParamValuesChanged));
-      EXPECT_TRUE(plugin.Handler().Edits().empty());
-      if (!info.CanAutomate()) {
-        EXPECT_EQ(SavedValue(SavedState(plugin), info.title), SavedValue(state, info.title));
+      const std::vector<char> restored = SavedState(plugin);
+      const double inEffect = plugin.CurrentNormalized(info.id);
+      for (const double host : {inEffect, static_cast<double>(static_cast<float>(inEffect))}) {
+        SCOPED_TRACE(info.title + " = " + std::to_string(plain) + (host == inEffect ? ", exactly" : ", as a float"));
+        plugin.Loop().Wait(3 * kIdlePeriodMs);
+        plugin.Handler().Clear();
+        ASSERT_EQ(plugin.SetParamNormalized(info.id, host), Steinberg::kResultOk);
+        ASSERT_TRUE(session->AudioEngine().Flush({{info.id, host}}, &error)) << error;
+        plugin.Loop().Wait(3 * kIdlePeriodMs);
+        EXPECT_FALSE(plugin.Handler().SawRestart(Steinberg::Vst::kParamValuesChanged));
+        EXPECT_TRUE(plugin.Handler().Edits().empty());
+        EXPECT_EQ(SavedState(plugin), restored);
       }
     }
   }
 }
+
+int ValuesRestarts(HostedPlugin& plugin) {
+  int count = 0;
+  for (const Steinberg::int32 flags : plugin.Handler().Restarts()) count += (flags & Steinberg::Vst::kParamValuesChanged) ? 1 : 0;
+  return count;
+}
+
+// A value the plug-in does not take, set on the host's controls and then sent in every block
+// (for two seconds of idle calls): the host is told once that the value in effect stands, and
+// once more when its user sets it again; the value stays.
+TEST(HostFloatValueRefusals, ARefusedValueSentInEveryBlockIsToldOnce) {
+  const struct {
+    const char* title;
+    const char* value;
+  } refusals[] = {{"Quality", "Low"}, {"GUI Scale", "1.5"}};
+  const AudioBuffer first = host_test::MakeNoise(2, kFirstBlocks, kRate, 0.25, 38);
+  const AudioBuffer later = host_test::MakeNoise(2, kLaterBlocks, kRate, 0.25, 39);
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.title);
+    const host_test::HeldClock clock;
+    OpenedProject project = OpenProject(HostLoopMode::kPump);
+    ASSERT_TRUE(project.host);
+    HostedPlugin& plugin = project.session->Plugin();
+    FloatHost& host = *project.host;
+    const vst3host::ParameterInfo& info = Parameter(plugin, r.title);
+    AudioBuffer ignored;
+    ASSERT_TRUE(host.Render(first, &ignored));
+    vst3host::ResolvedValue refused;
+    std::string error;
+    ASSERT_TRUE(vst3host::ResolveValue(plugin, info, r.value, &refused, &error)) << error;
+    const double before = SavedValue(project.state, r.title);
+    for (int set = 1; set <= 2; ++set) {
+      ASSERT_TRUE(host.RenderEdits(later, {Edit{0, info.id, refused.normalized}}, true, &ignored));
+      EXPECT_EQ(ValuesRestarts(plugin), set);
+      EXPECT_EQ(SavedValue(SavedState(plugin), r.title), before);
+    }
+  }
+}
+
+// ---- Edits as a host makes them: the controller gets the double, every block the float ----
+
+// A series of edits of one parameter, one every `spacing` blocks, given as the doubles the
+// host's controls make of them.
+struct EditSeries {
+  const char* name;
+  const char* title;
+  std::function<std::vector<double>(HostedPlugin&, ParamID)> values;
+  int spacing;
+};
+
+std::function<std::vector<double>(HostedPlugin&, ParamID)> Plains(std::vector<double> plains) {
+  return [plains](HostedPlugin& plugin, ParamID id) {
+    std::vector<double> normalized;
+    for (const double plain : plains) normalized.push_back(plugin.PlainToNormalized(id, plain));
+    return normalized;
+  };
+}
+
+std::vector<double> Steps(double from, double to, double step) {
+  std::vector<double> plains;
+  const int count = static_cast<int>(std::lround((to - from) / step));
+  for (int i = 1; i <= count; ++i) plains.push_back(from + i * step);
+  return plains;
+}
+
+// Back and forth between two doubles whose floats are neighbours: the host holds one float,
+// then the next, and so on.
+std::vector<double> NeighbouringFloats(HostedPlugin& plugin, ParamID id) {
+  const float low = static_cast<float>(plugin.PlainToNormalized(id, 1.0));
+  const float high = std::nextafter(low, 1.0f);
+  const double a = static_cast<double>(low) + 1e-11;
+  const double b = static_cast<double>(high) + 1e-11;
+  return {a, b, a, b, a, b};
+}
+
+void PrintTo(const EditSeries& series, std::ostream* os) { *os << series.name; }
+
+using EditCase = std::tuple<EditSeries, bool>;
+
+std::string EditCaseName(const ::testing::TestParamInfo<EditCase>& info) {
+  std::string name = std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_ControllerFirst" : "_BlockFirst");
+  for (char& ch : name) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return name;
+}
+
+// What the host's edits leave: the value held is the last edit's double, as the state says,
+// and the plug-in sounds as one restored from that state, and unlike one given no edit.
+class HostEdits : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(HostEdits, EveryEditIsHeardAndTheSoundIsThatOfTheSavedState) {
+  const EditSeries& series = std::get<0>(GetParam());
+  const bool controllerFirst = std::get<1>(GetParam());
+  const host_test::HeldClock clock;
+  const AudioBuffer first = host_test::MakeNoise(2, kFirstBlocks, kRate, 0.25, 36);
+  const AudioBuffer later = host_test::MakeNoise(2, kLaterBlocks, kRate, 0.25, 37);
+  // Past the last edit, the change of the filters and their latency.
+  constexpr int64_t kSettled = kLaterBlocks / 2;
+  OpenedProject project = OpenProject(HostLoopMode::kPump);
+  ASSERT_TRUE(project.host);
+  HostedPlugin& plugin = project.session->Plugin();
+  FloatHost& host = *project.host;
+  const vst3host::ParameterInfo& info = Parameter(plugin, series.title);
+  AudioBuffer ignored;
+  ASSERT_TRUE(host.Render(first, &ignored));
+
+  std::vector<Edit> edits;
+  for (const double normalized : series.values(plugin, info.id)) {
+    edits.push_back(Edit{static_cast<int64_t>(edits.size()) * series.spacing + 1, info.id, normalized});
+  }
+  ASSERT_LT(edits.back().block * kBlock, kSettled / 2);
+  AudioBuffer output;
+  ASSERT_TRUE(host.RenderEdits(later, edits, controllerFirst, &output));
+
+  const std::vector<char> state = SavedState(plugin);
+  const double last = plugin.NormalizedToPlain(info.id, edits.back().normalized);
+  EXPECT_NEAR(SavedValue(state, series.title), last, 1e-9 * (1.0 + std::fabs(last)));
+  EXPECT_EQ(plugin.CurrentNormalized(info.id), edits.back().normalized);
+  EXPECT_FALSE(plugin.Handler().SawRestart(Steinberg::Vst::kParamValuesChanged));
+
+  AudioBuffer restored;
+  {
+    auto session = StartProject(HostLoopMode::kPump);
+    ASSERT_TRUE(session);
+    std::string error;
+    ASSERT_TRUE(session->Plugin().LoadState(state, &error)) << error;
+    ASSERT_TRUE(session->AudioEngine().Render(first, {}, &ignored, nullptr, &error)) << error;
+    ASSERT_TRUE(session->AudioEngine().Render(later, {}, &restored, nullptr, &error)) << error;
+  }
+  // A block that brings the float first sets the value a glide starts from for that block:
+  // what is left of it differs from the restored glide in the last bit at most.
+  const double tolerance = controllerFirst ? 0.0 : 1e-6;
+  EXPECT_LE(host_test::MaxDifference(output, restored, 0, kSettled, kLaterBlocks), tolerance)
+      << "the sound is not that of the saved state";
+  AudioBuffer unedited;
+  ASSERT_TRUE(RenderQuietly(HostLoopMode::kPump, kProject, first, later, &unedited));
+  EXPECT_GT(host_test::MaxDifference(output, unedited, 0, kSettled, kLaterBlocks), 1e-4) << "no audible change";
+}
+
+// The project holds Slope 33, Mix 83, Center Frequency 440 and Gain -3.7.
+INSTANTIATE_TEST_SUITE_P(
+    Edits, HostEdits,
+    ::testing::Combine(
+        ::testing::Values(EditSeries{"Slope 73.3", "Slope", Plains({73.3}), 1},
+                          EditSeries{"Center Frequency 5000", "Center Frequency", Plains({5000.0}), 1},
+                          EditSeries{"Center Frequency 1234.5678901234", "Center Frequency", Plains({1234.5678901234}), 1},
+                          EditSeries{"Gain -3.21", "Gain", Plains({-3.21}), 1},
+                          EditSeries{"Gain 7.78 then 7.8", "Gain", Plains({7.78, 7.8}), 3},
+                          EditSeries{"Mix 37.123456789", "Mix", Plains({37.123456789}), 1},
+                          EditSeries{"Slope in small steps", "Slope", Plains(Steps(33.0, 34.0, 0.1)), 1},
+                          EditSeries{"Gain in a slow ramp", "Gain", Plains(Steps(-3.7, 2.3, 0.2)), 1},
+                          EditSeries{"Center Frequency back and forth", "Center Frequency",
+                                     Plains({600.0, 440.0, 600.0, 700.0}), 2},
+                          EditSeries{"Gain between neighbouring floats", "Gain", NeighbouringFloats, 2}),
+        ::testing::Bool()),
+    EditCaseName);
 
 }  // namespace

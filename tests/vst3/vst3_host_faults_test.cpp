@@ -601,7 +601,7 @@ const PluginFaultCase kPluginFaults[] = {
     {"OnParamChangeInEditor", "setParamNormalized",
      [](Session& s) {
        s.Initialize();
-       return s.controller()->setParamNormalized(0, 0.25);
+       return s.controller()->setParamNormalized(0, 0.3);
      }},
     {"SerializeState", "getState",
      [](Session& s) {

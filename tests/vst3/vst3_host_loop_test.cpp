@@ -637,7 +637,7 @@ TEST(Vst3HostLoopTest, AHostThatLocksItsCallsHearsOfTheLatencyTheyChangedAtItsNe
   };
   const Call calls[] = {
       {"setActive", [](HostCallPlugin& p) { return p.setActive(true); }},
-      {"setParamNormalized", [](HostCallPlugin& p) { return p.setParamNormalized(0, 0.25); }},
+      {"setParamNormalized", [](HostCallPlugin& p) { return p.setParamNormalized(0, 0.3); }},
       {"setupProcessing", [](HostCallPlugin& p) { return SetUpForProcessing(p); }},
   };
   const IdlingHost hosts[] = {{"NoLoop", Idling::kNoLoop}, {"RunLoop", Idling::kRunLoop}, {"Pump", Idling::kPump}};

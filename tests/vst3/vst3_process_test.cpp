@@ -199,26 +199,33 @@ TEST(Vst3ProcessTest, NotFiniteUnreadableAndMissingPointsAreSkipped) {
   EXPECT_FALSE(session.plugin().GetBypassed());
 }
 
-// A point of a parameter the plug-in takes, after its value in effect came from a point or
-// from the controller (a host's own edit reaches the controller first and the processor
-// with its next call). The value in effect handed back rounded to a float is no change: no
-// reaction, the value stays. The value in effect itself, however it came, goes on to the
-// reaction (it may be the first the sound hears of a host's edit); another value changes it.
-TEST(Vst3ProcessTest, OnlyTheValueInEffectRoundedToAFloatIsNoChange) {
+// A point of a parameter the plug-in takes, after the host set a value before: with a
+// point (the sound took it) or on the controller (a host's own edit reaches the controller
+// first and the processor with its next call, as the double or as a float). The value in
+// effect sent back, exactly or as a float, is no change: no reaction, the value stays. The
+// controller's value the sound has not taken yet is the host's edit: its point, as a
+// double or a float, makes the sound take that value, not the float's. Any other value is
+// an edit, even one that rounds to the same float as the value in effect.
+TEST(Vst3ProcessTest, OnlyTheValueInEffectSentBackIsNoChange) {
   constexpr ParamID kLevel = 0;
   constexpr ParamID kFreq = 3;
-  enum class Before { kPoint, kController };
+  // kFloatThenController: the block brings the float of the host's edit first, then the
+  // controller gets the double.
+  enum class Before { kPoint, kController, kFloatThenController };
   struct Case {
     const char* name;
     ParamID id;
     Before before;
-    double inEffect;  // normalized, as the host set it before
-    double point;     // normalized
+    double set;    // normalized, as the host set it before
+    double point;  // normalized
     bool reaction;
+    double value;  // normalized whose value the parameter then holds
   };
   const double level = 0.15;  // 0.3, not a float
   const double levelAsFloat = static_cast<float>(level);
   const double levelFloatAbove = std::nextafter(static_cast<float>(level), 1.0f);
+  const double levelWithinAFloat = level + 1e-12;
+  ASSERT_EQ(static_cast<float>(levelWithinAFloat), static_cast<float>(level));
   // A float whose value, on the exponential curve, does not map back to it exactly.
   Session probe;
   probe.Initialize();
@@ -229,14 +236,25 @@ TEST(Vst3ProcessTest, OnlyTheValueInEffectRoundedToAFloatIsNoChange) {
     if (freq.ToNormalized(freq.FromNormalized(candidate)) != candidate) freqFloat = candidate;
   }
   ASSERT_GE(freqFloat, 0.0);
+  const double freq5k = freq.ToNormalized(5000.0);
   const Case cases[] = {
-      {"an echo after a point", kLevel, Before::kPoint, level, levelAsFloat, false},
-      {"the value in effect after a point", kLevel, Before::kPoint, level, level, true},
-      {"a host's edit of a float, controller then point", kLevel, Before::kController, levelAsFloat,
-       levelAsFloat, true},
-      {"a host's edit that misses its round trip, controller then point", kFreq, Before::kController,
-       freqFloat, freqFloat, true},
-      {"one float above", kLevel, Before::kPoint, level, levelFloatAbove, true},
+      {"its float after a point", kLevel, Before::kPoint, level, levelAsFloat, false, level},
+      {"the value in effect after a point", kLevel, Before::kPoint, level, level, false, level},
+      {"a host's edit as a double, then its float", kLevel, Before::kController, level, levelAsFloat, true, level},
+      {"a host's edit as a double, then the double", kLevel, Before::kController, level, level, true, level},
+      {"5000 Hz as a double, then its float", kFreq, Before::kController, freq5k, static_cast<float>(freq5k), true,
+       freq5k},
+      {"the float of a host's edit, the double, then the float", kLevel, Before::kFloatThenController, level,
+       levelAsFloat, true, level},
+      {"the float of 5000 Hz, the double, then the float", kFreq, Before::kFloatThenController, freq5k,
+       static_cast<float>(freq5k), true, freq5k},
+      {"a host's edit of a float, then the float", kLevel, Before::kController, levelAsFloat, levelAsFloat, true,
+       levelAsFloat},
+      {"a host's edit that misses its round trip, then it", kFreq, Before::kController, freqFloat, freqFloat, true,
+       freqFloat},
+      {"one float above", kLevel, Before::kPoint, level, levelFloatAbove, true, levelFloatAbove},
+      {"a double within a float of the value in effect", kLevel, Before::kPoint, level, levelWithinAFloat, true,
+       levelWithinAFloat},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,15 +262,15 @@ TEST(Vst3ProcessTest, OnlyTheValueInEffectRoundedToAFloatIsNoChange) {
     session.Start();
     AudioBlock block(2, 64);
     FillInput(block, 0);
-    if (c.before == Before::kPoint) {
+    if (c.before != Before::kController) {
       TestParamChanges first;
-      first.Add(c.id, 0, c.inEffect);
+      first.Add(c.id, 0, c.before == Before::kPoint ? c.set : c.point);
       session.Process(block, 64, false, &first);
-    } else {
-      ASSERT_EQ(session.controller()->setParamNormalized(c.id, c.inEffect), kResultOk);
+    }
+    if (c.before != Before::kPoint) {
+      ASSERT_EQ(session.controller()->setParamNormalized(c.id, c.set), kResultOk);
     }
     const plugfw::IParam& param = *session.plugin().GetParam(static_cast<int>(c.id));
-    const double valueBefore = param.Value();
     session.plugin().changes.clear();
     TestParamChanges changes;
     changes.Add(c.id, 7, c.point);
@@ -262,11 +280,30 @@ TEST(Vst3ProcessTest, OnlyTheValueInEffectRoundedToAFloatIsNoChange) {
     if (c.reaction) {
       EXPECT_EQ(seen[0].paramIdx, static_cast<int>(c.id));
       EXPECT_EQ(seen[0].sampleOffset, 7);
-      EXPECT_EQ(param.Value(), param.FromNormalized(c.point));
-    } else {
-      EXPECT_EQ(param.Value(), valueBefore);
     }
+    EXPECT_EQ(param.Value(), param.FromNormalized(c.value));
+    EXPECT_EQ(param.ValueInEffect(), param.Value());
   }
+}
+
+// The value in effect sent to the controller, exactly or as a float, leaves the value held
+// as it is (a value that misses its round trip does not move); another value is held.
+TEST(Vst3ProcessTest, TheValueInEffectSentToTheControllerChangesNothing) {
+  constexpr ParamID kFreq = 3;
+  Session session;
+  session.Start();
+  plugfw::IParam& param = *session.plugin().GetParam(static_cast<int>(kFreq));
+  ASSERT_EQ(param.Value(), 1000.0);
+  const double own = param.ToNormalized(1000.0);
+  ASSERT_NE(param.FromNormalized(own), 1000.0) << "1000 Hz survives its round trip: the case shows nothing";
+  for (const double host : {own, static_cast<double>(static_cast<float>(own))}) {
+    ASSERT_EQ(session.controller()->setParamNormalized(kFreq, host), kResultOk);
+    EXPECT_EQ(param.Value(), 1000.0);
+  }
+  const double other = std::nextafter(own, 1.0);
+  ASSERT_EQ(session.controller()->setParamNormalized(kFreq, other), kResultOk);
+  EXPECT_EQ(param.Value(), param.FromNormalized(other));
+  EXPECT_EQ(param.ValueInEffect(), 1000.0) << "the controller puts no value in effect";
 }
 
 TEST(Vst3ProcessTest, ZeroSampleFlushAppliesParametersAndRendersNothing) {
@@ -274,7 +311,7 @@ TEST(Vst3ProcessTest, ZeroSampleFlushAppliesParametersAndRendersNothing) {
   session.Start();
   session.plugin().changes.clear();
   TestParamChanges changes;
-  changes.Add(0, 0, 0.25);
+  changes.Add(0, 0, 0.3);  // Level 0.6 (0.5 is in effect)
   ProcessData data;
   data.symbolicSampleSize = kSample32;
   data.numSamples = 0;
