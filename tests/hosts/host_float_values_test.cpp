@@ -372,7 +372,8 @@ TEST(HostFloatValueTable, EveryParameterSentItsValueBackExactlyOrAsAFloatChanges
         plugin.Loop().Wait(3 * kIdlePeriodMs);
         EXPECT_FALSE(plugin.Handler().SawRestart(Steinberg::Vst::kParamValuesChanged));
         EXPECT_TRUE(plugin.Handler().Edits().empty());
-        EXPECT_EQ(SavedState(plugin), restored);
+        EXPECT_TRUE(SavedState(plugin) == restored)
+            << "the state changed: " << info.title << " is now " << SavedValue(SavedState(plugin), info.title);
       }
     }
   }
