@@ -51,6 +51,8 @@ void HoldClockAtNow(bool hold) {
   WakeWaiters();
 }
 
+bool ClockHeld() { return heldAtTicks.load() >= 0; }
+
 void AdvanceClockMs(uint64_t milliseconds) {
   clockOffsetMs.fetch_add(milliseconds);
   WakeWaiters();

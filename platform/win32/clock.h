@@ -13,6 +13,8 @@ void AdvanceClockMs(uint64_t milliseconds);
 // Held, the clock stops following real time; released, it follows it again (and jumps on by
 // the real time that passed meanwhile).
 void HoldClockAtNow(bool hold);
+// Whether the clock is held; it then moves only by the hooks, which wake every waiter.
+bool ClockHeld();
 // Offset 0 and the clock released.
 void ResetClockOffset();
 

@@ -1,4 +1,5 @@
 // Messages: posting, retrieval (sent, posted, quit, paint, timers), translation and dispatch.
+#include <algorithm>
 #include <chrono>
 
 #include "clock.h"
@@ -10,6 +11,27 @@
 using namespace standin::detail;
 
 namespace standin::detail {
+
+namespace {
+
+// How long the pointer rests before a tracked hover is posted, Windows' default.
+constexpr uint64_t kHoverTimeMs = 400;
+
+// Under the process lock: the window of the thread whose hover is tracked, or null.
+Window* HoverWindowOf(DWORD thread) {
+  WindowSystem& ws = Windows();
+  if (!(ws.trackFlags & TME_HOVER) || !ws.trackWindow) return nullptr;
+  Window* w = ws.Find(ws.trackWindow);
+  return w && w->thread == thread ? w : nullptr;
+}
+
+// Under the process lock: when the hover of one of the thread's windows comes due;
+// UINT64_MAX when none of its windows is tracked. Only that thread takes the hover.
+uint64_t HoverDue(DWORD thread) {
+  return HoverWindowOf(thread) ? Windows().lastMoveTime + kHoverTimeMs : UINT64_MAX;
+}
+
+}  // namespace
 
 // Under the process lock.
 void PostLocked(ProcessState& state, const Window& window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -29,10 +51,9 @@ void PostLocked(ProcessState& state, const Window& window, UINT message, WPARAM 
 
 // Posts WM_MOUSEHOVER once the pointer rested for the hover time over a tracked window.
 void PostDueHover(ProcessState& state, DWORD thread) {
+  Window* w = HoverWindowOf(thread);
   WindowSystem& ws = Windows();
-  if (!(ws.trackFlags & TME_HOVER) || !ws.trackWindow) return;
-  Window* w = ws.Find(ws.trackWindow);
-  if (!w || w->thread != thread || NowMs() < ws.lastMoveTime + 400) return;
+  if (!w || NowMs() < ws.lastMoveTime + kHoverTimeMs) return;
   ws.trackFlags &= ~DWORD(TME_HOVER);
   POINT origin = ws.ClientOrigin(w->handle);
   PostLocked(state, *w, WM_MOUSEHOVER, 0, MAKELPARAM(ws.cursor.x - origin.x, ws.cursor.y - origin.y), 0);
@@ -87,6 +108,21 @@ bool TryRetrieve(ProcessState& state, DWORD self, const MessageFilter& filter, b
   return true;
 }
 
+// Under the process lock, which the wait releases: until something changes or the first of
+// what this thread can take comes due, its next timer or the hover of one of its windows.
+// Nothing that only another thread takes shortens the wait, so a thread never spins on it.
+// A held clock moves only by the hooks, which wake every waiter: the wait then has no end.
+void WaitForChangeOrDue(ProcessState& state, std::unique_lock<std::mutex>& hold, DWORD self,
+                        const MessageFilter& filter) {
+  const uint64_t due = std::min(state.queues.Of(self).NextTimerDue(filter), HoverDue(self));
+  const uint64_t now = NowMs();
+  if (due == UINT64_MAX || ClockHeld()) {
+    state.changed.wait(hold);
+  } else if (due > now) {
+    state.changed.wait_for(hold, std::chrono::milliseconds(due - now));
+  }
+}
+
 bool ValidFilter(HWND window) {
   return !IsWindowFilter(window) || Windows().Find(window) != nullptr;
 }
@@ -116,15 +152,7 @@ BOOL GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {
   for (;;) {
     DeliverSent(state, hold, self);
     if (TryRetrieve(state, self, filter, true, msg)) break;
-    uint64_t due = state.queues.Of(self).NextTimerDue(filter);
-    WindowSystem& ws = Windows();
-    if (ws.trackFlags & TME_HOVER) due = std::min<uint64_t>(due, ws.lastMoveTime + 400);
-    uint64_t now = NowMs();
-    if (due == UINT64_MAX) {
-      state.changed.wait(hold);
-    } else if (due > now) {
-      state.changed.wait_for(hold, std::chrono::milliseconds(due - now));
-    }
+    WaitForChangeOrDue(state, hold, self, filter);
   }
   return msg->message == WM_QUIT ? FALSE : TRUE;
 }

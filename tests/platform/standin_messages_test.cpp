@@ -340,4 +340,38 @@ TEST_F(standin_Timers, AHeldClockMovesOnlyWithTheCallersSteps) {
   EXPECT_GE(GetTickCount(), released + 30);
 }
 
+// With the clock held, a thread waiting in GetMessageA for its timer wakes at the step that
+// makes the timer due: the wait has no real-time end of its own, every step ends it.
+TEST_F(standin_Timers, AWaitForATimerOfAHeldClockEndsAtTheStepThatMakesItDue) {
+  standin::HoldClock(true);
+  const DWORD start = GetTickCount();
+  std::promise<DWORD> armed;
+  std::promise<void> markerTaken;
+  std::promise<MSG> timerTaken;
+  std::thread waiter([&] {
+    const UINT_PTR id = SetTimer(nullptr, 0, 50, RecordTimer);
+    armed.set_value(GetCurrentThreadId());
+    MSG msg{};
+    GetMessageA(&msg, nullptr, 0, 0);
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER)) << "nothing of the timer is due before its step";
+    markerTaken.set_value();
+    GetMessageA(&msg, nullptr, 0, 0);
+    timerTaken.set_value(msg);
+    KillTimer(nullptr, id);
+  });
+  const DWORD waiterId = armed.get_future().get();
+  standin::AdvanceClock(49);
+  PostThreadMessageA(waiterId, WM_USER, 0, 0);
+  markerTaken.get_future().get();
+  standin::AdvanceClock(1);
+  std::future<MSG> timer = timerTaken.get_future();
+  if (timer.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    PostThreadMessageA(waiterId, WM_QUIT, 0, 0);  // ends a wait that would not end
+  }
+  const MSG msg = timer.get();
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
+  EXPECT_EQ(msg.time, start + 50);
+  waiter.join();
+}
+
 }  // namespace

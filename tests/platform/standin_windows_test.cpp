@@ -1,8 +1,12 @@
 // The stand-in's window system: message order, regions and blits, input conversions, the
 // things a person answers, and failures for dead handles.
 #include <gtest/gtest.h>
+#include <time.h>
 
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/standin_test.h"
@@ -178,6 +182,61 @@ TEST_F(StandinWindows, LookupsAndVersion) {
   standin::Set(standin::Setting::OsVersion, 601);
   EXPECT_FALSE(VerifyVersionInfoW(&v, VER_MAJORVERSION | VER_MINORVERSION, 0));
   EXPECT_EQ(GetLastError(), DWORD(ERROR_OLD_WIN_VERSION));
+}
+
+// The CPU time the calling thread has used, in seconds.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Only the thread of a tracked window takes its hover. Another thread waiting for its own
+// timer sleeps through that hover while the window's thread is busy elsewhere, rather than
+// looking again and again with the process lock held.
+TEST_F(StandinWindows, AnotherThreadsDueHoverLeavesAWaitAsleep) {
+  TRACKMOUSEEVENT track{sizeof(track), TME_HOVER, top, HOVER_DEFAULT};
+  ASSERT_TRUE(TrackMouseEvent(&track));
+  standin::AdvanceClock(1000);  // the hover is due at once
+  constexpr int kTicks = 20;    // of 50 ms: about a second of waiting
+  int ticks = 0;
+  double cpuSeconds = 0;
+  std::thread waiter([&] {
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, nullptr);
+    const double before = ThreadCpuSeconds();
+    MSG msg;
+    while (ticks < kTicks && GetMessageA(&msg, nullptr, 0, 0) > 0) ticks += msg.message == WM_TIMER ? 1 : 0;
+    cpuSeconds = ThreadCpuSeconds() - before;
+    KillTimer(nullptr, timer);
+  });
+  waiter.join();  // meanwhile this thread, the window's, retrieves nothing
+  EXPECT_EQ(ticks, kTicks);
+  EXPECT_LT(cpuSeconds, 0.2) << "CPU time of a thread that waited about a second";
+  MSG msg;
+  EXPECT_TRUE(PeekMessageA(&msg, top, WM_MOUSEHOVER, WM_MOUSEHOVER, PM_REMOVE))
+      << "the hover stays for the window's thread";
+}
+
+// A thread waiting for messages wakes for the hover of its own window once it is due.
+TEST_F(StandinWindows, AWaitEndsWithTheHoverOfTheThreadsOwnWindow) {
+  std::promise<DWORD> started;
+  std::promise<UINT> taken;
+  std::thread owner([&] {
+    HWND own = CreateWindowExA(0, "Recorder", "own", WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, module, nullptr);
+    TRACKMOUSEEVENT track{sizeof(track), TME_HOVER, own, HOVER_DEFAULT};
+    TrackMouseEvent(&track);
+    started.set_value(GetCurrentThreadId());
+    // The range lets WM_QUIT through as well, which ends a wait that would never end.
+    MSG msg{};
+    GetMessageA(&msg, nullptr, WM_MOUSEHOVER, WM_MOUSEHOVER);
+    taken.set_value(msg.message);
+    DestroyWindow(own);
+  });
+  const DWORD ownerId = started.get_future().get();
+  std::future<UINT> message = taken.get_future();
+  if (message.wait_for(std::chrono::seconds(10)) != std::future_status::ready) PostThreadMessageA(ownerId, WM_QUIT, 0, 0);
+  EXPECT_EQ(message.get(), static_cast<UINT>(WM_MOUSEHOVER));
+  owner.join();
 }
 
 }  // namespace
