@@ -180,8 +180,12 @@ class SystemFile {
     }
     return true;
   }
+  // Gives the file the permissions. A volume that keeps none (FAT refuses the change or
+  // does not support it) leaves the file as the volume makes it, no wider than the
+  // owner-only mode it was created with where modes exist: that does not fail a save.
   bool TakePermissions(unsigned permissions) {
-    return fchmod(mFd, static_cast<mode_t>(permissions)) == 0;
+    if (fchmod(mFd, static_cast<mode_t>(permissions)) == 0) return true;
+    return errno == EPERM || errno == ENOSYS || errno == EOPNOTSUPP || errno == ENOTSUP;
   }
   bool Sync() { return fsync(mFd) == 0; }
   bool Close() {

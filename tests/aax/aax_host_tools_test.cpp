@@ -402,6 +402,40 @@ TEST_F(ToolsFolder, BothToolsLeaveAReadOnlyFile) {
   }
 }
 
+// On a volume that keeps no permissions (each change of a mode fails, with the error FAT
+// answers through the kernel or through FUSE), each tool saves a new file and over an
+// existing one; the file is left as it was created, its owner's only.
+TEST_F(ToolsFolder, BothToolsSaveOnAVolumeThatKeepsNoPermissions) {
+  const struct {
+    const char* tool;
+    const char* name;
+  } tools[] = {{OMBREL_TEST_VST3_TOOL, "vst3"}, {OMBREL_TEST_AAX_TOOL, "aax"}};
+  for (const auto& tool : tools) {
+    for (const char* error : {"EPERM", "ENOSYS"}) {
+      for (const bool existing : {false, true}) {
+        SCOPED_TRACE(std::string(tool.name) + ", " + error + (existing ? ", over a file" : ", a new file"));
+        const std::string path = folder + "/" + tool.name + "-" + error + (existing ? "-old" : "-new") + ".state";
+        if (existing) {
+          ASSERT_TRUE(WriteText(path, "old"));
+          ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+        }
+        const std::string prefix = Quoted(OMBREL_TEST_REFUSE_MODE_CHANGES) + " " + error + " ";
+        const ToolRun run = RunTool(tool.tool, "save " + Quoted(path) + " --set 'Mix=42'", prefix);
+        ASSERT_EQ(run.status, 0) << run.output;
+        const ToolRun loaded = RunTool(tool.tool, "load " + Quoted(path));
+        EXPECT_EQ(loaded.status, 0) << loaded.output;
+        EXPECT_NE(ParameterRow(loaded.output, "Mix").find("42"), std::string::npos) << loaded.output;
+        struct stat info;
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 077, 0u) << std::oct << info.st_mode;
+      }
+    }
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+  }
+}
+
 // Two runs of a tool save one file at once, round after round: both healthy, or one whose
 // writes fail. A run that says it saved has its values in the file, which loads; one that
 // failed says so, and never is the file.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "plugin/state/PluginFileAccess.h"
+#include "refused_mode_changes.h"
 #include "save_test_support.h"
 #include "state_test_support.h"
 
@@ -241,6 +242,34 @@ TEST_F(FileSaves, NoOtherUserCanReadAFileWhileItIsSaved) {
     for (const mode_t mode : seen) EXPECT_EQ(mode & 077, 0u) << std::oct << mode;
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, c.perms);
     EXPECT_EQ(fs::file_size(path), bytes.size());
+  }
+}
+
+// On a volume that keeps no permissions (each change of a mode fails, with the error FAT
+// answers through the kernel or through FUSE), a new file and an existing one save all the
+// same; the file is left as it was created, its owner's only.
+TEST_F(FileSaves, AVolumeThatKeepsNoPermissionsDoesNotStopASave) {
+  for (const int error : {EPERM, ENOSYS}) {
+    for (const bool existing : {false, true}) {
+      SCOPED_TRACE(std::string(error == EPERM ? "EPERM" : "ENOSYS") + (existing ? ", over a file" : ", a new file"));
+      const std::string path = PathOf("saved");
+      fs::remove(path);
+      if (existing) {
+        ASSERT_TRUE(WriteFile(path, "old"));
+        ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+      }
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        if (!refused_modes::RefuseModeChanges(error)) _exit(2);
+        if (fchmod(STDIN_FILENO, 0600) == 0 || errno != error) _exit(3);
+        _exit(SaveWholeFile(path.c_str(), "new", 3) == FileSaveResult::kSaved ? kSaved : kNotSaved);
+      }
+      EXPECT_EQ(ExitCodeOf(child), kSaved);
+      EXPECT_EQ(ReadFile(path), "new");
+      EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+      EXPECT_TRUE(PartialFilesIn(mHome.Path()).empty());
+    }
   }
 }
 
