@@ -212,16 +212,6 @@ bool FolderOf(const char* path, plugfw::TextBuffer& folder) {
   return folder.Set(path, length == 1 ? 1 : length - 1);
 }
 
-// The path a symbolic link's text names: an absolute text as it is, a relative one
-// beside the link.
-bool LinkTargetPath(const plugfw::TextBuffer& linkPath, const char* text, plugfw::TextBuffer& path) {
-  if (text[0] == '/') return path.Set(text);
-  const int prefix = FolderPrefixLength(linkPath.Get());
-  if (prefix == 0) return path.Set(text);
-  if (!path.Set(linkPath.Get(), prefix)) return false;
-  return path.Append(text);
-}
-
 // Whether a save may follow the link, by the rule the system keeps for links in shared
 // folders (a world-writable sticky folder such as /tmp): there a link is followed only
 // when its owner is the one who saves or the folder's owner, so that a link another user
@@ -238,23 +228,71 @@ bool MayFollowLink(const plugfw::TextBuffer& linkPath, const struct stat& link) 
 
 enum class LinkWalk { kDone, kRefused, kFailed };
 
-// The path with every symbolic link at its end replaced by what it names, until a path
-// that is no link or names nothing; kFailed for a loop or a link that cannot be read,
-// kRefused for a link a save may not follow.
+// Moves the first component of the rest (the text up to its first separator) into the
+// component, and the rest past it; empty components (repeated separators) are skipped.
+bool TakeComponent(plugfw::TextBuffer& rest, plugfw::TextBuffer& component) {
+  const char* text = rest.Get();
+  while (*text == '/') ++text;
+  const char* end = std::strchr(text, '/');
+  const int length = end ? static_cast<int>(end - text) : static_cast<int>(std::strlen(text));
+  if (!component.Set(text, length)) return false;
+  plugfw::TextBuffer after;
+  return after.Set(text + length) && rest.Set(after.Get());
+}
+
+// The path of the component in the folder walked so far (empty: the current folder).
+bool JoinComponent(const plugfw::TextBuffer& folder, const plugfw::TextBuffer& component,
+                   plugfw::TextBuffer& path) {
+  if (!path.Set(folder.Get())) return false;
+  const int length = folder.GetLength();
+  if (length > 0 && folder.Get()[length - 1] != '/' && !path.Append("/")) return false;
+  return path.Append(component.Get());
+}
+
+// What is left to walk once the link at the front of it is replaced by its text.
+bool ReplaceLinkWithText(const char* text, plugfw::TextBuffer& rest) {
+  plugfw::TextBuffer next;
+  if (!next.Set(text)) return false;
+  if (rest.GetLength() > 0 && (!next.Append("/") || !next.Append(rest.Get()))) return false;
+  return rest.Set(next.Get());
+}
+
+// The path with every symbolic link it goes through, a folder of it or its end, replaced by
+// what the link names, as the system follows them, so that what is left names no link; a
+// save goes to that path. kFailed for a loop or a link that cannot be read, kRefused for a
+// link a save may not follow. The text walked so far never names a link, so a ".." after
+// it is the parent of the folder it names, as for the system.
 LinkWalk FinalTarget(const char* utf8Path, plugfw::TextBuffer& target) {
-  if (!target.Set(utf8Path)) return LinkWalk::kFailed;
+  plugfw::TextBuffer rest;
+  plugfw::TextBuffer component;
+  plugfw::TextBuffer candidate;
+  if (!rest.Set(utf8Path) || !target.Set(utf8Path[0] == '/' ? "/" : "")) return LinkWalk::kFailed;
   char text[PATH_MAX];
-  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+  int hops = 0;
+  while (rest.GetLength() > 0) {
+    if (!TakeComponent(rest, component)) return LinkWalk::kFailed;
+    if (component.GetLength() == 0 || std::strcmp(component.Get(), ".") == 0) continue;
+    if (!JoinComponent(target, component, candidate)) return LinkWalk::kFailed;
     struct stat info;
-    if (lstat(target.Get(), &info) != 0 || !S_ISLNK(info.st_mode)) return LinkWalk::kDone;
-    if (!MayFollowLink(target, info)) return LinkWalk::kRefused;
-    const ssize_t length = readlink(target.Get(), text, sizeof(text) - 1);
+    if (lstat(candidate.Get(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      if (!target.Set(candidate.Get())) return LinkWalk::kFailed;
+      continue;
+    }
+    if (++hops > kMaxLinkHops) return LinkWalk::kFailed;
+    if (!MayFollowLink(candidate, info)) return LinkWalk::kRefused;
+    const ssize_t length = readlink(candidate.Get(), text, sizeof(text) - 1);
     if (length <= 0 || length >= static_cast<ssize_t>(sizeof(text)) - 1) return LinkWalk::kFailed;
     text[length] = '\0';
-    plugfw::TextBuffer next;
-    if (!LinkTargetPath(target, text, next) || !target.Set(next.Get())) return LinkWalk::kFailed;
+    if (!ReplaceLinkWithText(text, rest)) return LinkWalk::kFailed;
+    if (text[0] == '/' && !target.Set("/")) return LinkWalk::kFailed;
   }
-  return LinkWalk::kFailed;
+  if (target.GetLength() == 0 && !target.Set(".")) return LinkWalk::kFailed;
+  // A path that ends in a separator names a folder, and still does.
+  const size_t pathLength = std::strlen(utf8Path);
+  if (utf8Path[pathLength - 1] == '/' && target.Get()[target.GetLength() - 1] != '/' && !target.Append("/")) {
+    return LinkWalk::kFailed;
+  }
+  return LinkWalk::kDone;
 }
 
 // The permissions a file the process creates gets: what the creation mask leaves of

@@ -30,11 +30,11 @@ bool ReadRegularFile(const char* utf8Path, int limit, plugfw::HeapBuffer& bytes,
 
 enum class FileSaveResult { kSaved, kNotRegularFile, kNotWritable, kLinkRefused, kFailed };
 
-// Makes the bytes the whole content of the file at the path. A symbolic link is followed
-// to its final target, and that file is written (on Windows the path is taken as it is);
-// a link in a shared folder (world-writable and sticky, such as /tmp) is followed only
-// when its owner is the one who saves or the folder's owner, otherwise nothing is
-// changed: kLinkRefused. The bytes go to a new temporary file beside the target, created
+// Makes the bytes the whole content of the file at the path. Every symbolic link the path
+// goes through, at its end or as one of its folders, is followed, and the final target is
+// written (on Windows the path is taken as it is); a link in a shared folder
+// (world-writable and sticky, such as /tmp) is followed only when its owner is the one who
+// saves or the folder's owner, otherwise nothing is changed: kLinkRefused. The bytes go to a new temporary file beside the target, created
 // exclusively under a name of its own ("." and the start of the target's name, a unique
 // part, kPartialFileSuffix) and readable by its owner only until it is whole; it then
 // takes the target's permissions (a new file's where there is none) and the target's

@@ -288,8 +288,8 @@ const char* const kFailingWrites = "trap '' XFSZ; prlimit --fsize=0 ";
 
 // Each tool saves its state as the plug-in saves its files: through a link to its target
 // (the link kept), never onto what is not a regular file nor onto a read-only file, nor
-// through a link another user planted in a shared folder; and a failed save keeps the old
-// file; each says why with its failure code, naming the file.
+// through a link another user planted in a shared folder (the file's or a folder's); and a
+// failed save keeps the old file; each says why with its failure code, naming the file.
 TEST_F(ToolsFolder, BothToolsSaveThroughLinksAndKeepTheOldFileOnFailure) {
   const std::string synced = folder + "/synced";
   std::filesystem::create_directory(synced);
@@ -324,7 +324,15 @@ TEST_F(ToolsFolder, BothToolsSaveThroughLinksAndKeepTheOldFileOnFailure) {
                        std::filesystem::create_symlink(path, link);
                        ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
                      },
-                     "", "it is a link that another user made in a shared folder"});
+                     "", "it goes through a link that another user made in a shared folder"});
+    cases.push_back({"through a folder link another user planted in a shared folder",
+                     [&](const std::string& path) {
+                       ASSERT_TRUE(WriteText(path, "old"));
+                       const std::string link = shared + path.substr(path.rfind('/')) + "-folder";
+                       std::filesystem::create_symlink(folder, link);
+                       ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+                     },
+                     "", "it goes through a link that another user made in a shared folder"});
   }
   const struct {
     const char* tool;
@@ -337,7 +345,10 @@ TEST_F(ToolsFolder, BothToolsSaveThroughLinksAndKeepTheOldFileOnFailure) {
       const std::string path = folder + "/state" + std::to_string(++index);
       c.make(path);
       const bool planted = std::string(c.name).find("planted") != std::string::npos;
-      const std::string saved = planted ? shared + path.substr(path.rfind('/')) : path;
+      const bool folderLink = std::string(c.name).find("folder link") != std::string::npos;
+      const std::string name = path.substr(path.rfind('/'));
+      std::string saved = path;
+      if (planted) saved = shared + name + (folderLink ? "-folder" + name : "");
       // A reader, so that a tool that opened the FIFO would not wait, and its bytes would show.
       const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
       const ToolRun run = RunTool(tool.tool, "save " + Quoted(saved) + " --set 'Mix=42'", c.prefix);
@@ -362,7 +373,7 @@ TEST_F(ToolsFolder, BothToolsSaveThroughLinksAndKeepTheOldFileOnFailure) {
       if (fifo) continue;
       EXPECT_EQ(ReadText(path), "old");
       if (planted) {
-        EXPECT_TRUE(std::filesystem::is_symlink(saved));
+        EXPECT_TRUE(std::filesystem::is_symlink(folderLink ? saved.substr(0, saved.rfind('/')) : saved));
       }
     }
     const std::string missing = folder + "/missing/state";
