@@ -25,6 +25,14 @@ namespace {
 
 // Bytes of the target's name that start the name of a save's temporary file.
 constexpr int kMaxPartialStemBytes = 64;
+// The unique part of a save's temporary file on POSIX systems, which the exclusive creation
+// fills in with letters and digits.
+constexpr const char* kPartialUniqueTemplate = "XXXXXX";
+// The unique part of one on Windows: the process's and thread's numbers and a try count.
+constexpr const char* kPartialUniqueNumbers = "%lx-%lx-%x";
+// Numbers in that part, and the most hexadecimal digits of each.
+constexpr int kPartialUniqueNumberCount = 3;
+constexpr int kMaxPartialNumberDigits = 16;
 
 #ifdef _WIN32
 // The path as UTF-16, with room for twice its length plus one characters.
@@ -356,6 +364,37 @@ bool PartialFileStem(const char* targetPath, plugfw::TextBuffer& stem) {
          stem.Append(".") && AppendBytes(stem, name, length);
 }
 
+bool IsAsciiLetterOrDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+// Whether the bytes are what the POSIX creation makes of kPartialUniqueTemplate.
+bool IsUniqueTemplateFilled(const char* text, int length) {
+  if (length != static_cast<int>(std::strlen(kPartialUniqueTemplate))) return false;
+  for (int i = 0; i < length; ++i) {
+    if (!IsAsciiLetterOrDigit(text[i])) return false;
+  }
+  return true;
+}
+
+// Whether the bytes are what kPartialUniqueNumbers makes: hexadecimal numbers joined by '-'.
+bool IsUniqueNumbers(const char* text, int length) {
+  int numbers = 1;
+  int digits = 0;
+  for (int i = 0; i < length; ++i) {
+    if (text[i] == '-') {
+      if (digits == 0) return false;
+      ++numbers;
+      digits = 0;
+      continue;
+    }
+    if (!IsHexDigit(text[i]) || ++digits > kMaxPartialNumberDigits) return false;
+  }
+  return digits > 0 && numbers == kPartialUniqueNumberCount;
+}
+
 #ifdef _WIN32
 void RemoveFileAt(const char* utf8Path) {
   plugfw::TypedBuffer<wchar_t> widePath;
@@ -379,10 +418,11 @@ bool CreatePartialFile(const char* targetPath, plugfw::TextBuffer& partialPath, 
   if (!PartialFileStem(targetPath, stem)) return false;
   for (unsigned attempt = 0; attempt < kMaxPartialFileTries; ++attempt) {
     if (!partialPath.Set(stem.Get()) ||
-        !partialPath.AppendFormatted(kMaxPartialUniqueBytes, ".%lx-%lx-%x%s",
+        !partialPath.Append(".") ||
+        !partialPath.AppendFormatted(kMaxPartialUniqueBytes, kPartialUniqueNumbers,
                                      static_cast<unsigned long>(GetCurrentProcessId()),
-                                     static_cast<unsigned long>(GetCurrentThreadId()), attempt,
-                                     kPartialFileSuffix)) {
+                                     static_cast<unsigned long>(GetCurrentThreadId()), attempt) ||
+        !partialPath.Append(kPartialFileSuffix)) {
       return false;
     }
     if (file.CreateForWriting(partialPath.Get())) return true;
@@ -426,8 +466,8 @@ FileSaveResult FindSaveTarget(const char* utf8Path, SaveTarget& target) {
 // creation.
 bool CreatePartialFile(const char* targetPath, plugfw::TextBuffer& partialPath, SystemFile& file) {
   plugfw::TextBuffer pattern;
-  if (!PartialFileStem(targetPath, pattern) || !pattern.Append(".XXXXXX") ||
-      !pattern.Append(kPartialFileSuffix)) {
+  if (!PartialFileStem(targetPath, pattern) || !pattern.Append(".") ||
+      !pattern.Append(kPartialUniqueTemplate) || !pattern.Append(kPartialFileSuffix)) {
     return false;
   }
   // The creation fills in the X's of a copy of the pattern.
@@ -503,6 +543,22 @@ PathKind KindAt(const char* utf8Path) {
 }
 
 }  // namespace
+
+bool IsPartialFileName(const char* name) {
+  if (!name || name[0] != '.') return false;
+  const int length = static_cast<int>(std::strlen(name));
+  const int suffixLength = static_cast<int>(std::strlen(kPartialFileSuffix));
+  if (length <= suffixLength || std::strcmp(name + length - suffixLength, kPartialFileSuffix) != 0) return false;
+  // The unique part runs from the last '.' before the suffix; the stem is before it.
+  const int uniqueEnd = length - suffixLength;
+  int dot = uniqueEnd - 1;
+  while (dot > 0 && name[dot] != '.') --dot;
+  const int stemLength = dot - 1;
+  if (stemLength < 1 || stemLength > kMaxPartialStemBytes) return false;
+  const char* unique = name + dot + 1;
+  const int uniqueLength = uniqueEnd - dot - 1;
+  return IsUniqueTemplateFilled(unique, uniqueLength) || IsUniqueNumbers(unique, uniqueLength);
+}
 
 bool PathExists(const char* utf8Path) {
   if (!utf8Path || !*utf8Path) return false;

@@ -14,6 +14,13 @@ constexpr int kMaxSettingsFileBytes = 64 * 1024;
 // Ends the name of the temporary file a save writes beside the file it saves.
 constexpr const char* kPartialFileSuffix = ".part";
 
+// Whether a file name is that of a save's temporary file (see SaveWholeFile), as a save on
+// any system names one: "." and at most 64 bytes of the target's name, "." and a unique
+// part (six letters or digits on POSIX systems; three hexadecimal numbers joined by '-' on
+// Windows), kPartialFileSuffix. A folder's listing leaves such a file out: it is a save in
+// progress, or what is left of one that was killed.
+bool IsPartialFileName(const char* name);
+
 // True when something (file or folder) exists at the path.
 bool PathExists(const char* utf8Path);
 

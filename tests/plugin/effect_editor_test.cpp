@@ -20,7 +20,7 @@
 
 #include <cerrno>
 
-#include "refused_mode_changes.h"
+#include "syscall_filters.h"
 #endif
 
 namespace {
@@ -219,7 +219,7 @@ TEST(EffectEditor, SaveToDefaultSavesOnAVolumeThatKeepsNoPermissions) {
       const pid_t child = fork();
       ASSERT_GE(child, 0);
       if (child == 0) {
-        if (!refused_modes::RefuseModeChanges(error)) _exit(2);
+        if (!syscall_filters::RefuseModeChanges(error)) _exit(2);
         _exit(saveToDefault(-5.0) ? 0 : 1);
       }
       EXPECT_EQ(state_test::ExitCodeOf(child), 0) << "1: the save failed with a message";

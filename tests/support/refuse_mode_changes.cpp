@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "refused_mode_changes.h"
+#include "syscall_filters.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   int error = 0;
   if (std::strcmp(argv[1], "EPERM") == 0) error = EPERM;
   if (std::strcmp(argv[1], "ENOSYS") == 0) error = ENOSYS;
-  if (error == 0 || !refused_modes::RefuseModeChanges(error)) {
+  if (error == 0 || !syscall_filters::RefuseModeChanges(error)) {
     std::fprintf(stderr, "refuse_mode_changes: cannot refuse mode changes with %s\n", argv[1]);
     return 125;
   }

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "plugin/state/PluginFileAccess.h"
-#include "refused_mode_changes.h"
+#include "syscall_filters.h"
 #include "save_test_support.h"
 #include "state_test_support.h"
 
@@ -262,7 +262,7 @@ TEST_F(FileSaves, AVolumeThatKeepsNoPermissionsDoesNotStopASave) {
       const pid_t child = fork();
       ASSERT_GE(child, 0);
       if (child == 0) {
-        if (!refused_modes::RefuseModeChanges(error)) _exit(2);
+        if (!syscall_filters::RefuseModeChanges(error)) _exit(2);
         if (fchmod(STDIN_FILENO, 0600) == 0 || errno != error) _exit(3);
         _exit(SaveWholeFile(path.c_str(), "new", 3) == FileSaveResult::kSaved ? kSaved : kNotSaved);
       }
