@@ -636,17 +636,17 @@ namespace {
 
 bool IsFolderAt(const char* utf8Path) { return KindAt(utf8Path) == PathKind::kFolder; }
 
-// Makes the folder (its last component), the owner's only where the system has modes.
-void MakeFolder(const char* utf8Path) {
+}  // namespace
+
+bool CreateFolder(const char* utf8Path) {
+  if (!utf8Path || !*utf8Path) return false;
 #ifdef _WIN32
   plugfw::TypedBuffer<wchar_t> widePath;
-  if (WidePath(utf8Path, widePath)) CreateDirectoryW(widePath.Get(), nullptr);
+  return WidePath(utf8Path, widePath) && CreateDirectoryW(widePath.Get(), nullptr) != 0;
 #else
-  mkdir(utf8Path, 0700);
+  return mkdir(utf8Path, 0700) == 0;
 #endif
 }
-
-}  // namespace
 
 bool CreateFolderPath(const char* utf8Path) {
   if (!utf8Path || !*utf8Path) return false;
@@ -657,8 +657,8 @@ bool CreateFolderPath(const char* utf8Path) {
   for (int end = 1; end < length; ++end) {
     if (!IsSeparator(utf8Path[end]) || IsSeparator(utf8Path[end - 1])) continue;
     if (!folder.Set(utf8Path, end)) return false;
-    if (!IsFolderAt(folder.Get())) MakeFolder(folder.Get());
+    if (!IsFolderAt(folder.Get())) CreateFolder(folder.Get());
   }
-  if (!IsFolderAt(utf8Path)) MakeFolder(utf8Path);
+  if (!IsFolderAt(utf8Path)) CreateFolder(utf8Path);
   return IsFolderAt(utf8Path);
 }

@@ -52,7 +52,14 @@ enum class FileSaveResult { kSaved, kNotRegularFile, kNotWritable, kLinkRefused,
 // kNotRegularFile; one its user may not write (read-only) is left alone: kNotWritable.
 FileSaveResult SaveWholeFile(const char* utf8Path, const void* bytes, size_t size);
 
-// Makes every missing folder of the path, from the top down, each the owner's only (0700)
-// where the system has modes (on Windows a new folder takes its parent's access rules);
+// Every folder the plug-in makes (its data and settings folders, by a new instance and by
+// a save alike) is the owner's only (0700) where the system has modes, as the XDG rules
+// have a missing data folder made; on Windows a new folder takes its parent's access rules.
+
+// Makes the folder at the path (its last component only), the owner's only. False when
+// it could not be made, or something is already there.
+bool CreateFolder(const char* utf8Path);
+
+// Makes every missing folder of the path, from the top down, each the owner's only;
 // folders already there are left as they are. True when a folder is at the path in the end.
 bool CreateFolderPath(const char* utf8Path);
