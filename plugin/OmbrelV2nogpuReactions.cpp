@@ -12,6 +12,7 @@
 #include "platform/win32.h"
 #include "plugin/OmbrelV2nogpu.h"
 #include "plugin/editor/EditorServices.h"
+#include "plugin/state/PluginFileAccess.h"
 
 namespace {
 
@@ -266,6 +267,8 @@ void OmbrelV2nogpu::RescanPresetFiles() {
 
   for (const auto& [systemName, isFolder] : entries) {
     if (isFolder || systemName.find(kPresetFileMarker) == std::string::npos) continue;
+    // A save of a preset in progress, by this process or another, or one that was killed.
+    if (IsPartialFileName(systemName.c_str())) continue;
     plugfw::TextBuffer ansiName(systemName.c_str());
     plugfw::TextBuffer fileName;
     fileName.AssignUtf8FromAnsi(ansiName);

@@ -15,7 +15,8 @@ bool SaveFile(const std::string& path, const void* bytes, size_t size, std::stri
       return false;
     case FileSaveResult::kLinkRefused:
       *error = "cannot write " + path +
-               ": it is a link that another user made in a shared folder, and it is not followed; nothing is changed";
+               ": it goes through a link that another user made in a shared folder, and that link is not followed; "
+               "nothing is changed";
       return false;
     case FileSaveResult::kFailed: break;
   }

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "framework/Folders.h"
-#include "framework/TextConversion.h"
 #include "platform/win32.h"
 #include "plugin/state/PluginFileAccess.h"
 
@@ -75,12 +74,7 @@ bool IMPlugPaths::FindFolders(bool create) {
 void IMPlugPaths::EnsureFolder(const plugfw::TextBuffer* path) {
   if (!path || path->GetLength() == 0) return;
   if (PathExists(path->Get())) return;
-  const int capacity = path->GetLength() * 2 + 1;
-  plugfw::TypedBuffer<wchar_t> wide;
-  wide.Resize(capacity);
-  if (wide.GetSize() != capacity) return;
-  if (plugfw::Utf8ToWide(wide.Get(), path->Get(), capacity) <= 0 || wide.Get()[0] == 0) return;
-  CreateDirectoryW(wide.Get(), nullptr);
+  CreateFolder(path->Get());
 }
 
 bool IMPlugPaths::ScanIniLine(const char* line, const char* key, int* value) {

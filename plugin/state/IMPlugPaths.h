@@ -15,16 +15,17 @@ class IMPlugPaths {
   void SetPlugin(plugfw::IPluginBase* plugin) { mPlugin = plugin; }
   plugfw::IPluginBase* GetPlugin() const { return mPlugin; }
 
-  // Fills both paths and creates the folders that are missing. Without a local
-  // application-data folder both paths stay empty and nothing is created.
+  // Fills both paths and creates the folders that are missing, the owner's only (as every
+  // folder the plug-in makes: PluginFileAccess.h). Without a local application-data folder
+  // both paths stay empty and nothing is created.
   void Init();
   // Before a save into the settings folder, on the UI thread: without paths (Init found no
   // local application-data folder) asks for that folder to be made and fills both paths as
   // Init does; then makes every missing folder of the settings folder, the owner's only.
   // False when there is still no settings folder.
   bool MakeSettingsFolder();
-  // Creates the folder (its last component only) when nothing exists at the path; an
-  // empty or null path is left alone.
+  // Creates the folder (its last component only, the owner's only) when nothing exists at
+  // the path; an empty or null path is left alone.
   static void EnsureFolder(const plugfw::TextBuffer* path);
   // The value of the last line of the settings file that reads key=integer, or the
   // default. The section is not consulted. A line ends at its newline whatever its length;

@@ -25,6 +25,14 @@ namespace {
 
 // Bytes of the target's name that start the name of a save's temporary file.
 constexpr int kMaxPartialStemBytes = 64;
+// The unique part of a save's temporary file on POSIX systems, which the exclusive creation
+// fills in with letters and digits.
+constexpr const char* kPartialUniqueTemplate = "XXXXXX";
+// The unique part of one on Windows: the process's and thread's numbers and a try count.
+constexpr const char* kPartialUniqueNumbers = "%lx-%lx-%x";
+// Numbers in that part, and the most hexadecimal digits of each.
+constexpr int kPartialUniqueNumberCount = 3;
+constexpr int kMaxPartialNumberDigits = 16;
 
 #ifdef _WIN32
 // The path as UTF-16, with room for twice its length plus one characters.
@@ -180,8 +188,12 @@ class SystemFile {
     }
     return true;
   }
+  // Gives the file the permissions. A volume that keeps none (FAT refuses the change or
+  // does not support it) leaves the file as the volume makes it, no wider than the
+  // owner-only mode it was created with where modes exist: that does not fail a save.
   bool TakePermissions(unsigned permissions) {
-    return fchmod(mFd, static_cast<mode_t>(permissions)) == 0;
+    if (fchmod(mFd, static_cast<mode_t>(permissions)) == 0) return true;
+    return errno == EPERM || errno == ENOSYS || errno == EOPNOTSUPP || errno == ENOTSUP;
   }
   bool Sync() { return fsync(mFd) == 0; }
   bool Close() {
@@ -208,16 +220,6 @@ bool FolderOf(const char* path, plugfw::TextBuffer& folder) {
   return folder.Set(path, length == 1 ? 1 : length - 1);
 }
 
-// The path a symbolic link's text names: an absolute text as it is, a relative one
-// beside the link.
-bool LinkTargetPath(const plugfw::TextBuffer& linkPath, const char* text, plugfw::TextBuffer& path) {
-  if (text[0] == '/') return path.Set(text);
-  const int prefix = FolderPrefixLength(linkPath.Get());
-  if (prefix == 0) return path.Set(text);
-  if (!path.Set(linkPath.Get(), prefix)) return false;
-  return path.Append(text);
-}
-
 // Whether a save may follow the link, by the rule the system keeps for links in shared
 // folders (a world-writable sticky folder such as /tmp): there a link is followed only
 // when its owner is the one who saves or the folder's owner, so that a link another user
@@ -234,23 +236,71 @@ bool MayFollowLink(const plugfw::TextBuffer& linkPath, const struct stat& link) 
 
 enum class LinkWalk { kDone, kRefused, kFailed };
 
-// The path with every symbolic link at its end replaced by what it names, until a path
-// that is no link or names nothing; kFailed for a loop or a link that cannot be read,
-// kRefused for a link a save may not follow.
+// Moves the first component of the rest (the text up to its first separator) into the
+// component, and the rest past it; empty components (repeated separators) are skipped.
+bool TakeComponent(plugfw::TextBuffer& rest, plugfw::TextBuffer& component) {
+  const char* text = rest.Get();
+  while (*text == '/') ++text;
+  const char* end = std::strchr(text, '/');
+  const int length = end ? static_cast<int>(end - text) : static_cast<int>(std::strlen(text));
+  if (!component.Set(text, length)) return false;
+  plugfw::TextBuffer after;
+  return after.Set(text + length) && rest.Set(after.Get());
+}
+
+// The path of the component in the folder walked so far (empty: the current folder).
+bool JoinComponent(const plugfw::TextBuffer& folder, const plugfw::TextBuffer& component,
+                   plugfw::TextBuffer& path) {
+  if (!path.Set(folder.Get())) return false;
+  const int length = folder.GetLength();
+  if (length > 0 && folder.Get()[length - 1] != '/' && !path.Append("/")) return false;
+  return path.Append(component.Get());
+}
+
+// What is left to walk once the link at the front of it is replaced by its text.
+bool ReplaceLinkWithText(const char* text, plugfw::TextBuffer& rest) {
+  plugfw::TextBuffer next;
+  if (!next.Set(text)) return false;
+  if (rest.GetLength() > 0 && (!next.Append("/") || !next.Append(rest.Get()))) return false;
+  return rest.Set(next.Get());
+}
+
+// The path with every symbolic link it goes through, a folder of it or its end, replaced by
+// what the link names, as the system follows them, so that what is left names no link; a
+// save goes to that path. kFailed for a loop or a link that cannot be read, kRefused for a
+// link a save may not follow. The text walked so far never names a link, so a ".." after
+// it is the parent of the folder it names, as for the system.
 LinkWalk FinalTarget(const char* utf8Path, plugfw::TextBuffer& target) {
-  if (!target.Set(utf8Path)) return LinkWalk::kFailed;
+  plugfw::TextBuffer rest;
+  plugfw::TextBuffer component;
+  plugfw::TextBuffer candidate;
+  if (!rest.Set(utf8Path) || !target.Set(utf8Path[0] == '/' ? "/" : "")) return LinkWalk::kFailed;
   char text[PATH_MAX];
-  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+  int hops = 0;
+  while (rest.GetLength() > 0) {
+    if (!TakeComponent(rest, component)) return LinkWalk::kFailed;
+    if (component.GetLength() == 0 || std::strcmp(component.Get(), ".") == 0) continue;
+    if (!JoinComponent(target, component, candidate)) return LinkWalk::kFailed;
     struct stat info;
-    if (lstat(target.Get(), &info) != 0 || !S_ISLNK(info.st_mode)) return LinkWalk::kDone;
-    if (!MayFollowLink(target, info)) return LinkWalk::kRefused;
-    const ssize_t length = readlink(target.Get(), text, sizeof(text) - 1);
+    if (lstat(candidate.Get(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      if (!target.Set(candidate.Get())) return LinkWalk::kFailed;
+      continue;
+    }
+    if (++hops > kMaxLinkHops) return LinkWalk::kFailed;
+    if (!MayFollowLink(candidate, info)) return LinkWalk::kRefused;
+    const ssize_t length = readlink(candidate.Get(), text, sizeof(text) - 1);
     if (length <= 0 || length >= static_cast<ssize_t>(sizeof(text)) - 1) return LinkWalk::kFailed;
     text[length] = '\0';
-    plugfw::TextBuffer next;
-    if (!LinkTargetPath(target, text, next) || !target.Set(next.Get())) return LinkWalk::kFailed;
+    if (!ReplaceLinkWithText(text, rest)) return LinkWalk::kFailed;
+    if (text[0] == '/' && !target.Set("/")) return LinkWalk::kFailed;
   }
-  return LinkWalk::kFailed;
+  if (target.GetLength() == 0 && !target.Set(".")) return LinkWalk::kFailed;
+  // A path that ends in a separator names a folder, and still does.
+  const size_t pathLength = std::strlen(utf8Path);
+  if (utf8Path[pathLength - 1] == '/' && target.Get()[target.GetLength() - 1] != '/' && !target.Append("/")) {
+    return LinkWalk::kFailed;
+  }
+  return LinkWalk::kDone;
 }
 
 // The permissions a file the process creates gets: what the creation mask leaves of
@@ -314,6 +364,37 @@ bool PartialFileStem(const char* targetPath, plugfw::TextBuffer& stem) {
          stem.Append(".") && AppendBytes(stem, name, length);
 }
 
+bool IsAsciiLetterOrDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+// Whether the bytes are what the POSIX creation makes of kPartialUniqueTemplate.
+bool IsUniqueTemplateFilled(const char* text, int length) {
+  if (length != static_cast<int>(std::strlen(kPartialUniqueTemplate))) return false;
+  for (int i = 0; i < length; ++i) {
+    if (!IsAsciiLetterOrDigit(text[i])) return false;
+  }
+  return true;
+}
+
+// Whether the bytes are what kPartialUniqueNumbers makes: hexadecimal numbers joined by '-'.
+bool IsUniqueNumbers(const char* text, int length) {
+  int numbers = 1;
+  int digits = 0;
+  for (int i = 0; i < length; ++i) {
+    if (text[i] == '-') {
+      if (digits == 0) return false;
+      ++numbers;
+      digits = 0;
+      continue;
+    }
+    if (!IsHexDigit(text[i]) || ++digits > kMaxPartialNumberDigits) return false;
+  }
+  return digits > 0 && numbers == kPartialUniqueNumberCount;
+}
+
 #ifdef _WIN32
 void RemoveFileAt(const char* utf8Path) {
   plugfw::TypedBuffer<wchar_t> widePath;
@@ -337,10 +418,11 @@ bool CreatePartialFile(const char* targetPath, plugfw::TextBuffer& partialPath, 
   if (!PartialFileStem(targetPath, stem)) return false;
   for (unsigned attempt = 0; attempt < kMaxPartialFileTries; ++attempt) {
     if (!partialPath.Set(stem.Get()) ||
-        !partialPath.AppendFormatted(kMaxPartialUniqueBytes, ".%lx-%lx-%x%s",
+        !partialPath.Append(".") ||
+        !partialPath.AppendFormatted(kMaxPartialUniqueBytes, kPartialUniqueNumbers,
                                      static_cast<unsigned long>(GetCurrentProcessId()),
-                                     static_cast<unsigned long>(GetCurrentThreadId()), attempt,
-                                     kPartialFileSuffix)) {
+                                     static_cast<unsigned long>(GetCurrentThreadId()), attempt) ||
+        !partialPath.Append(kPartialFileSuffix)) {
       return false;
     }
     if (file.CreateForWriting(partialPath.Get())) return true;
@@ -384,8 +466,8 @@ FileSaveResult FindSaveTarget(const char* utf8Path, SaveTarget& target) {
 // creation.
 bool CreatePartialFile(const char* targetPath, plugfw::TextBuffer& partialPath, SystemFile& file) {
   plugfw::TextBuffer pattern;
-  if (!PartialFileStem(targetPath, pattern) || !pattern.Append(".XXXXXX") ||
-      !pattern.Append(kPartialFileSuffix)) {
+  if (!PartialFileStem(targetPath, pattern) || !pattern.Append(".") ||
+      !pattern.Append(kPartialUniqueTemplate) || !pattern.Append(kPartialFileSuffix)) {
     return false;
   }
   // The creation fills in the X's of a copy of the pattern.
@@ -461,6 +543,22 @@ PathKind KindAt(const char* utf8Path) {
 }
 
 }  // namespace
+
+bool IsPartialFileName(const char* name) {
+  if (!name || name[0] != '.') return false;
+  const int length = static_cast<int>(std::strlen(name));
+  const int suffixLength = static_cast<int>(std::strlen(kPartialFileSuffix));
+  if (length <= suffixLength || std::strcmp(name + length - suffixLength, kPartialFileSuffix) != 0) return false;
+  // The unique part runs from the last '.' before the suffix; the stem is before it.
+  const int uniqueEnd = length - suffixLength;
+  int dot = uniqueEnd - 1;
+  while (dot > 0 && name[dot] != '.') --dot;
+  const int stemLength = dot - 1;
+  if (stemLength < 1 || stemLength > kMaxPartialStemBytes) return false;
+  const char* unique = name + dot + 1;
+  const int uniqueLength = uniqueEnd - dot - 1;
+  return IsUniqueTemplateFilled(unique, uniqueLength) || IsUniqueNumbers(unique, uniqueLength);
+}
 
 bool PathExists(const char* utf8Path) {
   if (!utf8Path || !*utf8Path) return false;
@@ -538,17 +636,17 @@ namespace {
 
 bool IsFolderAt(const char* utf8Path) { return KindAt(utf8Path) == PathKind::kFolder; }
 
-// Makes the folder (its last component), the owner's only where the system has modes.
-void MakeFolder(const char* utf8Path) {
+}  // namespace
+
+bool CreateFolder(const char* utf8Path) {
+  if (!utf8Path || !*utf8Path) return false;
 #ifdef _WIN32
   plugfw::TypedBuffer<wchar_t> widePath;
-  if (WidePath(utf8Path, widePath)) CreateDirectoryW(widePath.Get(), nullptr);
+  return WidePath(utf8Path, widePath) && CreateDirectoryW(widePath.Get(), nullptr) != 0;
 #else
-  mkdir(utf8Path, 0700);
+  return mkdir(utf8Path, 0700) == 0;
 #endif
 }
-
-}  // namespace
 
 bool CreateFolderPath(const char* utf8Path) {
   if (!utf8Path || !*utf8Path) return false;
@@ -559,8 +657,8 @@ bool CreateFolderPath(const char* utf8Path) {
   for (int end = 1; end < length; ++end) {
     if (!IsSeparator(utf8Path[end]) || IsSeparator(utf8Path[end - 1])) continue;
     if (!folder.Set(utf8Path, end)) return false;
-    if (!IsFolderAt(folder.Get())) MakeFolder(folder.Get());
+    if (!IsFolderAt(folder.Get())) CreateFolder(folder.Get());
   }
-  if (!IsFolderAt(utf8Path)) MakeFolder(utf8Path);
+  if (!IsFolderAt(utf8Path)) CreateFolder(utf8Path);
   return IsFolderAt(utf8Path);
 }

@@ -14,6 +14,13 @@ constexpr int kMaxSettingsFileBytes = 64 * 1024;
 // Ends the name of the temporary file a save writes beside the file it saves.
 constexpr const char* kPartialFileSuffix = ".part";
 
+// Whether a file name is that of a save's temporary file (see SaveWholeFile), as a save on
+// any system names one: "." and at most 64 bytes of the target's name, "." and a unique
+// part (six letters or digits on POSIX systems; three hexadecimal numbers joined by '-' on
+// Windows), kPartialFileSuffix. A folder's listing leaves such a file out: it is a save in
+// progress, or what is left of one that was killed.
+bool IsPartialFileName(const char* name);
+
 // True when something (file or folder) exists at the path.
 bool PathExists(const char* utf8Path);
 
@@ -30,11 +37,11 @@ bool ReadRegularFile(const char* utf8Path, int limit, plugfw::HeapBuffer& bytes,
 
 enum class FileSaveResult { kSaved, kNotRegularFile, kNotWritable, kLinkRefused, kFailed };
 
-// Makes the bytes the whole content of the file at the path. A symbolic link is followed
-// to its final target, and that file is written (on Windows the path is taken as it is);
-// a link in a shared folder (world-writable and sticky, such as /tmp) is followed only
-// when its owner is the one who saves or the folder's owner, otherwise nothing is
-// changed: kLinkRefused. The bytes go to a new temporary file beside the target, created
+// Makes the bytes the whole content of the file at the path. Every symbolic link the path
+// goes through, at its end or as one of its folders, is followed, and the final target is
+// written (on Windows the path is taken as it is); a link in a shared folder
+// (world-writable and sticky, such as /tmp) is followed only when its owner is the one who
+// saves or the folder's owner, otherwise nothing is changed: kLinkRefused. The bytes go to a new temporary file beside the target, created
 // exclusively under a name of its own ("." and the start of the target's name, a unique
 // part, kPartialFileSuffix) and readable by its owner only until it is whole; it then
 // takes the target's permissions (a new file's where there is none) and the target's
@@ -45,7 +52,14 @@ enum class FileSaveResult { kSaved, kNotRegularFile, kNotWritable, kLinkRefused,
 // kNotRegularFile; one its user may not write (read-only) is left alone: kNotWritable.
 FileSaveResult SaveWholeFile(const char* utf8Path, const void* bytes, size_t size);
 
-// Makes every missing folder of the path, from the top down, each the owner's only (0700)
-// where the system has modes (on Windows a new folder takes its parent's access rules);
+// Every folder the plug-in makes (its data and settings folders, by a new instance and by
+// a save alike) is the owner's only (0700) where the system has modes, as the XDG rules
+// have a missing data folder made; on Windows a new folder takes its parent's access rules.
+
+// Makes the folder at the path (its last component only), the owner's only. False when
+// it could not be made, or something is already there.
+bool CreateFolder(const char* utf8Path);
+
+// Makes every missing folder of the path, from the top down, each the owner's only;
 // folders already there are left as they are. True when a folder is at the path in the end.
 bool CreateFolderPath(const char* utf8Path);

@@ -288,8 +288,8 @@ const char* const kFailingWrites = "trap '' XFSZ; prlimit --fsize=0 ";
 
 // Each tool saves its state as the plug-in saves its files: through a link to its target
 // (the link kept), never onto what is not a regular file nor onto a read-only file, nor
-// through a link another user planted in a shared folder; and a failed save keeps the old
-// file; each says why with its failure code, naming the file.
+// through a link another user planted in a shared folder (the file's or a folder's); and a
+// failed save keeps the old file; each says why with its failure code, naming the file.
 TEST_F(ToolsFolder, BothToolsSaveThroughLinksAndKeepTheOldFileOnFailure) {
   const std::string synced = folder + "/synced";
   std::filesystem::create_directory(synced);
@@ -324,7 +324,15 @@ TEST_F(ToolsFolder, BothToolsSaveThroughLinksAndKeepTheOldFileOnFailure) {
                        std::filesystem::create_symlink(path, link);
                        ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
                      },
-                     "", "it is a link that another user made in a shared folder"});
+                     "", "it goes through a link that another user made in a shared folder"});
+    cases.push_back({"through a folder link another user planted in a shared folder",
+                     [&](const std::string& path) {
+                       ASSERT_TRUE(WriteText(path, "old"));
+                       const std::string link = shared + path.substr(path.rfind('/')) + "-folder";
+                       std::filesystem::create_symlink(folder, link);
+                       ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+                     },
+                     "", "it goes through a link that another user made in a shared folder"});
   }
   const struct {
     const char* tool;
@@ -337,7 +345,10 @@ TEST_F(ToolsFolder, BothToolsSaveThroughLinksAndKeepTheOldFileOnFailure) {
       const std::string path = folder + "/state" + std::to_string(++index);
       c.make(path);
       const bool planted = std::string(c.name).find("planted") != std::string::npos;
-      const std::string saved = planted ? shared + path.substr(path.rfind('/')) : path;
+      const bool folderLink = std::string(c.name).find("folder link") != std::string::npos;
+      const std::string name = path.substr(path.rfind('/'));
+      std::string saved = path;
+      if (planted) saved = shared + name + (folderLink ? "-folder" + name : "");
       // A reader, so that a tool that opened the FIFO would not wait, and its bytes would show.
       const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
       const ToolRun run = RunTool(tool.tool, "save " + Quoted(saved) + " --set 'Mix=42'", c.prefix);
@@ -362,7 +373,7 @@ TEST_F(ToolsFolder, BothToolsSaveThroughLinksAndKeepTheOldFileOnFailure) {
       if (fifo) continue;
       EXPECT_EQ(ReadText(path), "old");
       if (planted) {
-        EXPECT_TRUE(std::filesystem::is_symlink(saved));
+        EXPECT_TRUE(std::filesystem::is_symlink(folderLink ? saved.substr(0, saved.rfind('/')) : saved));
       }
     }
     const std::string missing = folder + "/missing/state";
@@ -399,6 +410,40 @@ TEST_F(ToolsFolder, BothToolsLeaveAReadOnlyFile) {
     EXPECT_EQ(run.status, tool.failure) << run.output;
     EXPECT_NE(run.output.find("cannot write " + path + ": it is read-only"), std::string::npos) << run.output;
     EXPECT_EQ(ReadText(path), "old");
+  }
+}
+
+// On a volume that keeps no permissions (each change of a mode fails, with the error FAT
+// answers through the kernel or through FUSE), each tool saves a new file and over an
+// existing one; the file is left as it was created, its owner's only.
+TEST_F(ToolsFolder, BothToolsSaveOnAVolumeThatKeepsNoPermissions) {
+  const struct {
+    const char* tool;
+    const char* name;
+  } tools[] = {{OMBREL_TEST_VST3_TOOL, "vst3"}, {OMBREL_TEST_AAX_TOOL, "aax"}};
+  for (const auto& tool : tools) {
+    for (const char* error : {"EPERM", "ENOSYS"}) {
+      for (const bool existing : {false, true}) {
+        SCOPED_TRACE(std::string(tool.name) + ", " + error + (existing ? ", over a file" : ", a new file"));
+        const std::string path = folder + "/" + tool.name + "-" + error + (existing ? "-old" : "-new") + ".state";
+        if (existing) {
+          ASSERT_TRUE(WriteText(path, "old"));
+          ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+        }
+        const std::string prefix = Quoted(OMBREL_TEST_REFUSE_MODE_CHANGES) + " " + error + " ";
+        const ToolRun run = RunTool(tool.tool, "save " + Quoted(path) + " --set 'Mix=42'", prefix);
+        ASSERT_EQ(run.status, 0) << run.output;
+        const ToolRun loaded = RunTool(tool.tool, "load " + Quoted(path));
+        EXPECT_EQ(loaded.status, 0) << loaded.output;
+        EXPECT_NE(ParameterRow(loaded.output, "Mix").find("42"), std::string::npos) << loaded.output;
+        struct stat info;
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 077, 0u) << std::oct << info.st_mode;
+      }
+    }
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    EXPECT_NE(entry.path().extension(), ".part") << entry.path();
   }
 }
 

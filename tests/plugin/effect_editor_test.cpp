@@ -15,6 +15,14 @@
 #include "recording_gfx.h"
 #include "state/save_test_support.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "syscall_filters.h"
+#endif
+
 namespace {
 
 using effect_test::EffectRig;
@@ -177,6 +185,54 @@ TEST(EffectEditor, SaveToDefaultMakesTheMissingDataFolder) {
   ASSERT_TRUE(next);
   EXPECT_EQ(next->GetParam(P::kGain)->Value(), -5.0);
 }
+
+#ifndef _WIN32
+// On a volume that keeps no permissions (each change of a mode fails, with the error FAT
+// answers through the kernel or through FUSE), "Save to default" saves without a message,
+// a new file and over the one there; the file is left as it was created, its owner's only,
+// and the next instance starts at the saved values. The save runs in a child process, the
+// one whose mode changes fail.
+TEST(EffectEditor, SaveToDefaultSavesOnAVolumeThatKeepsNoPermissions) {
+  namespace fs = std::filesystem;
+  // A new instance with an open editor saves the gain to default; true when no message shows.
+  const auto saveToDefault = [](double gain) {
+    std::unique_ptr<P> effect(CreatePluginInstance({}));
+    if (!effect) return false;
+    RecordedEditor editor(*effect);
+    effect->GetParam(P::kGain)->Set(gain);
+    effect->OnParamChange(P::kGain, plugfw::kParamChangeUI, -1);
+    effect->OnParamChange(P::kCmdSaveDefaultPreset, plugfw::kParamChangeUI, -1);
+    effect->OnIdle();
+    effect->OnIdle();
+    return editor.graphics->messageBoxes.empty();
+  };
+  for (const int error : {EPERM, ENOSYS}) {
+    for (const bool existing : {false, true}) {
+      SCOPED_TRACE(std::string(error == EPERM ? "EPERM" : "ENOSYS") + (existing ? ", over a file" : ", a new file"));
+      TempDataHome home;
+      const std::string path = home.SettingsFolder() + state_test::kSep + "default.tps";
+      if (existing) {
+        ASSERT_TRUE(saveToDefault(-3.0));
+        ASSERT_TRUE(fs::is_regular_file(path));
+        fs::permissions(path, fs::perms(0644));
+      }
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        if (!syscall_filters::RefuseModeChanges(error)) _exit(2);
+        _exit(saveToDefault(-5.0) ? 0 : 1);
+      }
+      EXPECT_EQ(state_test::ExitCodeOf(child), 0) << "1: the save failed with a message";
+      ASSERT_TRUE(fs::is_regular_file(path));
+      EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+      EXPECT_TRUE(state_test::PartialFilesIn(home.SettingsFolder()).empty());
+      std::unique_ptr<P> next(CreatePluginInstance({}));
+      ASSERT_TRUE(next);
+      EXPECT_EQ(next->GetParam(P::kGain)->Value(), -5.0);
+    }
+  }
+}
+#endif
 
 // Where no data folder can be had (no home; a file where the local application-data folder
 // would be made), "Save to default" says so in its message box and makes nothing.

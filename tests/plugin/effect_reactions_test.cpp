@@ -2,10 +2,21 @@
 // scale, the dry delay on latency changes and the preset-file records.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "effect_test_support.h"
+#include "plugin/state/PluginFileAccess.h"
+#include "state/save_test_support.h"
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "syscall_filters.h"
+#endif
 
 namespace {
 
@@ -340,5 +351,90 @@ TEST(EffectPresetFiles, RescanKeepsOneRecordPerValidFile) {
   rig->RescanPresetFiles();
   EXPECT_EQ(rig->NPresetFileRecords(), 1);
 }
+
+// The preset files of a rescan, by the names their records carry, in the menu's order.
+std::vector<std::string> RescannedNames(P& effect) {
+  effect.RescanPresetFiles();
+  std::vector<std::string> names;
+  for (int i = 0; i < effect.NPresetFileRecords(); ++i) names.push_back(effect.GetPresetFileRecord(i)->name);
+  return names;
+}
+
+// Saves the effect's preset, named, as the file of the data folder.
+void SavePresetFile(EffectRig& rig, const std::string& file, const char* presetName) {
+  const std::string path = std::string(rig->GetDataFolder().Get()) + state_test::kSep + file;
+  plugfw::TextBuffer name(presetName);
+  ASSERT_TRUE(rig->SavePresetXML(*rig, plugfw::TextBuffer(path.c_str()), &name, false, false, nullptr));
+}
+
+// The temporary files saves leave behind on either system, whole presets under the names
+// saves give them, are not presets; a copy under a name of the user's is.
+TEST(EffectPresetFiles, ARescanLeavesOutTheTemporaryFilesOfSaves) {
+  EffectRig rig(false);
+  const std::string folder = std::string(rig->GetDataFolder().Get()) + state_test::kSep;
+  SavePresetFile(rig, "b.tps", "Bright");
+  const std::string bytes = state_test::ReadFile(folder + "b.tps");
+  for (const char* leftover : {".b.tps.Ab12zZ.part", ".b.tps.1a2b-3c4-0.part"}) {
+    ASSERT_TRUE(state_test::WriteFile(folder + leftover, bytes));
+  }
+  ASSERT_TRUE(state_test::WriteFile(folder + "b copy.tps", bytes));
+  EXPECT_EQ(RescannedNames(*rig), std::vector<std::string>({"Bright", "Bright"}));
+  std::filesystem::remove(folder + "b copy.tps");
+  EXPECT_EQ(RescannedNames(*rig), std::vector<std::string>({"Bright"}));
+}
+
+#ifndef _WIN32
+// A rescan while another process saves a preset file lists each file once. Each of ten
+// saves is stopped half-way, its whole temporary file beside the file, while the folder is
+// rescanned, and is then killed, leaving that file behind. Then another process saves the
+// file over and over while the folder is rescanned.
+TEST(EffectPresetFiles, ARescanTakesNoSaveOfAnotherProcessForAPreset) {
+  EffectRig rig(false);
+  const std::string folder = rig->GetDataFolder().Get();
+  const std::string path = folder + state_test::kSep + "b.tps";
+  rig->GetParam(P::kSlope)->Set(90.0);
+  SavePresetFile(rig, "b.tps", "Bright");
+  rig->GetParam(P::kSlope)->Set(10.0);
+  SavePresetFile(rig, "a.tps", "Dark");
+  const std::string bytes = state_test::ReadFile(path);
+  const std::vector<std::string> presets = {"Dark", "Bright"};
+  const auto save = [&] { return SaveWholeFile(path.c_str(), bytes.data(), bytes.size()); };
+
+  constexpr size_t kKilledSaves = 10;
+  for (size_t round = 1; round <= kKilledSaves; ++round) {
+    SCOPED_TRACE(round);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!syscall_filters::StopAtFileSync()) _exit(2);
+      save();
+      _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the save ended with " << status;
+    EXPECT_EQ(state_test::PartialFilesIn(folder).size(), round);
+    EXPECT_EQ(RescannedNames(*rig), presets);
+    kill(child, SIGKILL);
+    EXPECT_EQ(state_test::ExitCodeOf(child), 128 + SIGKILL);
+  }
+  for (const std::string& left : state_test::PartialFilesIn(folder)) {
+    EXPECT_TRUE(IsPartialFileName(std::filesystem::path(left).filename().string().c_str())) << left;
+  }
+  EXPECT_EQ(RescannedNames(*rig), presets);
+
+  const pid_t saver = fork();
+  ASSERT_GE(saver, 0);
+  if (saver == 0) {
+    for (;;) save();
+  }
+  int wrong = 0;
+  for (int rescan = 0; rescan < 300; ++rescan) wrong += RescannedNames(*rig) == presets ? 0 : 1;
+  kill(saver, SIGKILL);
+  EXPECT_EQ(state_test::ExitCodeOf(saver), 128 + SIGKILL);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(state_test::ReadFile(path), bytes);
+}
+#endif
 
 }  // namespace

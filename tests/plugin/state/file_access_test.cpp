@@ -299,6 +299,40 @@ TEST_F(FileAccess, ASaveTouchesNoFileButItsOwnAndTakesTheLongestNames) {
 #endif
 }
 
+// The name of a save's temporary file, as a save on either system makes it, is known for
+// one, so that a folder's listing can leave it out; the user's own names are not.
+TEST_F(FileAccess, TheTemporaryFileOfASaveIsKnownByItsName) {
+  const std::string longest(64, 's');
+  const struct {
+    std::string name;
+    bool partial;
+  } cases[] = {
+      {".b.tps.Ab12zZ.part", true},                 // POSIX
+      {".b.tps.1a2b-3c4-0.part", true},             // Windows
+      {"." + longest + ".x0X9aB.part", true},       // the longest start of a name
+      {".\xC3\xA9.tps.abcdef.part", true},           // a start that is not ASCII
+      {"." + longest + "s.x0X9aB.part", false},     // a start longer than a save takes
+      {"b.tps.Ab12zZ.part", false},                 // not hidden
+      {"..Ab12zZ.part", false},                     // no start of a name
+      {".b.tps.Ab12z.part", false},                 // a unique part too short
+      {".b.tps.Ab12zZ9.part", false},               // and too long
+      {".b.tps.Ab-2zZ.part", false},                // not a letter or a digit
+      {".b.tps.1a2b-3c4.part", false},              // two numbers
+      {".b.tps.1a2b-3c4-0-1.part", false},          // four
+      {".b.tps.1a2b--0.part", false},               // an empty one
+      {".b.tps.1A2B-3C4-0.part", false},            // capital hexadecimal digits
+      {".b.tps.11111111111111111-3-0.part", false}, // a number too long
+      {".b.tps.Ab12zZ.parts", false},
+      {".b.tps.part", false},
+      {".b.tps", false},
+      {".part", false},
+      {".", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsPartialFileName(c.name.c_str()), c.partial) << c.name;
+  EXPECT_FALSE(IsPartialFileName(nullptr));
+}
+
 // A file its user made read-only is not replaced: the save says so and changes nothing.
 // (An administrator may write any file, and saves it as before, keeping it read-only.)
 TEST_F(FileAccess, AReadOnlyFileIsNotReplaced) {

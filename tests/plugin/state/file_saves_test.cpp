@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "plugin/state/PluginFileAccess.h"
+#include "syscall_filters.h"
 #include "save_test_support.h"
 #include "state_test_support.h"
 
@@ -244,13 +246,47 @@ TEST_F(FileSaves, NoOtherUserCanReadAFileWhileItIsSaved) {
   }
 }
 
+// On a volume that keeps no permissions (each change of a mode fails, with the error FAT
+// answers through the kernel or through FUSE), a new file and an existing one save all the
+// same; the file is left as it was created, its owner's only.
+TEST_F(FileSaves, AVolumeThatKeepsNoPermissionsDoesNotStopASave) {
+  for (const int error : {EPERM, ENOSYS}) {
+    for (const bool existing : {false, true}) {
+      SCOPED_TRACE(std::string(error == EPERM ? "EPERM" : "ENOSYS") + (existing ? ", over a file" : ", a new file"));
+      const std::string path = PathOf("saved");
+      fs::remove(path);
+      if (existing) {
+        ASSERT_TRUE(WriteFile(path, "old"));
+        ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+      }
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        if (!syscall_filters::RefuseModeChanges(error)) _exit(2);
+        if (fchmod(STDIN_FILENO, 0600) == 0 || errno != error) _exit(3);
+        _exit(SaveWholeFile(path.c_str(), "new", 3) == FileSaveResult::kSaved ? kSaved : kNotSaved);
+      }
+      EXPECT_EQ(ExitCodeOf(child), kSaved);
+      EXPECT_EQ(ReadFile(path), "new");
+      EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+      EXPECT_TRUE(PartialFilesIn(mHome.Path()).empty());
+    }
+  }
+}
+
 // A link in a shared folder (world-writable and sticky, as /tmp) is followed only as the
 // system follows one there when a file is opened: when its owner is the one who saves or
 // the folder's owner. A link another user planted is refused and nothing changes, so that
-// it cannot make a save replace a file of the saver's elsewhere.
+// it cannot make a save replace a file of the saver's elsewhere; that holds for every link
+// the path goes through: the file's own name, a folder of the path (with an absolute or a
+// relative text), and a link met through the saver's own links.
 TEST_F(FileSaves, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
   if (geteuid() != 0) GTEST_SKIP() << "links of other users can only be made by the administrator";
-  const std::string precious = PathOf("precious");
+  const std::string own = PathOf("own");
+  ASSERT_TRUE(fs::create_directory(own));
+  ASSERT_EQ(chmod(own.c_str(), 0700), 0);
+  const std::string precious = own + kSep + "default.tps";
+  const std::string shared = PathOf("shared");
   struct Case {
     const char* name;
     mode_t folderMode;
@@ -265,31 +301,74 @@ TEST_F(FileSaves, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
       {"another user's link in a folder all may write, not sticky", 0777, 0, kOrdinaryUser, true},
       {"another user's link in a sticky folder only its owner writes", 01755, 0, kOrdinaryUser, true},
   };
+  struct Way {
+    const char* name;
+    std::string link;  // in the shared folder
+    std::string text;  // the link's
+    std::string saved;
+  };
+  const Way ways[] = {
+      {"the file is the link", shared + kSep + "default.tps", precious, shared + kSep + "default.tps"},
+      {"a folder of the path is the link", shared + kSep + "proj", own, shared + kSep + "proj" + kSep + "default.tps"},
+      {"a folder link with a relative text", shared + kSep + "proj", "../own",
+       shared + kSep + "proj" + kSep + "default.tps"},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string shared = PathOf("shared");
-    fs::remove_all(shared);
-    ASSERT_TRUE(fs::create_directory(shared));
-    ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0);
-    ASSERT_EQ(chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
-    ASSERT_TRUE(WriteFile(precious, "precious"));
-    const std::string link = shared + kSep + "default.tps";
-    fs::create_symlink(precious, link);
-    ASSERT_EQ(lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
-    // The link planted at the end of a chain of the saver's own links counts as well.
-    const std::string own = PathOf("own link");
-    fs::remove(own);
-    fs::create_symlink(link, own);
-    for (const std::string& saved : {link, own}) {
-      SCOPED_TRACE(saved);
-      ASSERT_TRUE(WriteFile(precious, "precious"));
-      const FileSaveResult result = SaveWholeFile(saved.c_str(), "new", 3);
-      EXPECT_EQ(result, c.followed ? FileSaveResult::kSaved : FileSaveResult::kLinkRefused);
-      EXPECT_EQ(ReadFile(precious), c.followed ? "new" : "precious");
-      EXPECT_TRUE(fs::is_symlink(link));
-      EXPECT_TRUE(PartialFilesIn(shared).empty());
-      EXPECT_TRUE(PartialFilesIn(mHome.Path()).empty());
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(c.name) + ", " + way.name);
+      fs::remove_all(shared);
+      ASSERT_TRUE(fs::create_directory(shared));
+      ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0);
+      ASSERT_EQ(chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+      fs::create_symlink(way.text, way.link);
+      ASSERT_EQ(lchown(way.link.c_str(), c.linkOwner, c.linkOwner), 0);
+      // The planted link reached through a chain of the saver's own links counts as well.
+      const std::string chain = PathOf("own link");
+      fs::remove(chain);
+      fs::create_symlink(way.saved, chain);
+      for (const std::string& saved : {way.saved, chain}) {
+        SCOPED_TRACE(saved);
+        ASSERT_TRUE(WriteFile(precious, "precious"));
+        ASSERT_EQ(chmod(precious.c_str(), 0600), 0);
+        const FileSaveResult result = SaveWholeFile(saved.c_str(), "new", 3);
+        EXPECT_EQ(result, c.followed ? FileSaveResult::kSaved : FileSaveResult::kLinkRefused);
+        EXPECT_EQ(ReadFile(precious), c.followed ? "new" : "precious");
+        EXPECT_EQ(fs::status(precious).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_TRUE(fs::is_symlink(way.link));
+        EXPECT_EQ(fs::read_symlink(way.link), way.text);
+        for (const std::string& folder : {shared, own, mHome.Path()}) EXPECT_TRUE(PartialFilesIn(folder).empty());
+      }
     }
+  }
+}
+
+// A save through links that are no one else's reaches the file the system would open:
+// links as folders of the path, "." and ".." after a link (the parent of the folder it
+// names), repeated separators, and relative texts that climb out of their folder.
+TEST_F(FileSaves, ASaveFollowsEveryLinkOfItsPathAsTheSystemDoes) {
+  const std::string real = PathOf("real");
+  ASSERT_TRUE(fs::create_directories(real + kSep + "deep" + kSep + "er"));
+  const std::string file = real + kSep + "deep" + kSep + "file";
+  fs::create_symlink(real + kSep + "deep" + kSep + "er", PathOf("absolute"));
+  fs::create_symlink("real/deep", PathOf("relative"));
+  fs::create_symlink("../relative", real + kSep + "up");
+  fs::create_symlink("file", real + kSep + "deep" + kSep + "name");
+  const struct {
+    const char* name;
+    std::string saved;
+  } cases[] = {
+      {"an absolute folder link, then ..", PathOf("absolute") + kSep + ".." + kSep + "file"},
+      {"a relative folder link", PathOf("relative") + kSep + "file"},
+      {"a link that climbs out, to a link, then .", PathOf("real") + kSep + "up" + kSep + "." + kSep + "file"},
+      {"repeated separators, and a link at the end", PathOf("relative") + kSep + kSep + "name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WriteFile(file, "old"));
+    EXPECT_EQ(SaveWholeFile(c.saved.c_str(), c.name, std::strlen(c.name)), FileSaveResult::kSaved);
+    EXPECT_EQ(ReadFile(file), c.name);
+    EXPECT_TRUE(fs::is_symlink(real + kSep + "deep" + kSep + "name"));
+    EXPECT_TRUE(PartialFilesIn(real + kSep + "deep").empty());
   }
 }
 

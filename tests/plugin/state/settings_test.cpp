@@ -24,13 +24,43 @@ class SettingsFolders : public ::testing::Test {
   TempDataHome mHome;
 };
 
+#ifndef _WIN32
+// The folder's mode bits; 0 when nothing is there.
+unsigned ModeOf(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? static_cast<unsigned>(info.st_mode & 07777) : 0;
+}
+
+// For the scope, the process's file creation mask is one that leaves new folders open to
+// all to read, as most users' is.
+class ScopedCreationMask {
+ public:
+  explicit ScopedCreationMask(mode_t mask) : mOld(umask(mask)) {}
+  ~ScopedCreationMask() { umask(mOld); }
+  ScopedCreationMask(const ScopedCreationMask&) = delete;
+  ScopedCreationMask& operator=(const ScopedCreationMask&) = delete;
+
+ private:
+  mode_t mOld;
+};
+#endif
+
+// A new instance makes the data and settings folders, the owner's only, as "Save to
+// default" makes them.
 TEST_F(SettingsFolders, InitCreatesTheDataAndSettingsFolders) {
+#ifndef _WIN32
+  const ScopedCreationMask mask(022);
+#endif
   StateTestPlugin plugin;
   EXPECT_EQ(std::string(plugin.GetDataFolder().Get()), mHome.DataFolder());
   EXPECT_EQ(std::string(plugin.GetSettingsFolder().Get()), mHome.SettingsFolder("VST3"));
   EXPECT_TRUE(std::filesystem::is_directory(mHome.DataFolder()));
   EXPECT_TRUE(std::filesystem::is_directory(mHome.SettingsFolder("VST3")));
   EXPECT_EQ(plugin.GetPlugin(), &plugin);
+#ifndef _WIN32
+  EXPECT_EQ(ModeOf(mHome.DataFolder()), 0700u);
+  EXPECT_EQ(ModeOf(mHome.SettingsFolder("VST3")), 0700u);
+#endif
 }
 
 TEST_F(SettingsFolders, TheAaxDeliverableUsesItsOwnSettingsFolder) {
@@ -45,9 +75,17 @@ TEST_F(SettingsFolders, TheAaxDeliverableUsesItsOwnSettingsFolder) {
 TEST_F(SettingsFolders, ExistingFoldersAreKeptAndOnlyAMissingSettingsFolderIsMade) {
   std::filesystem::create_directory(mHome.DataFolder());
   ASSERT_TRUE(WriteFile(mHome.DataFolder() + kSep + "keep.tps", "x"));
+#ifndef _WIN32
+  const ScopedCreationMask mask(022);
+  ASSERT_EQ(chmod(mHome.DataFolder().c_str(), 0755), 0);
+#endif
   StateTestPlugin plugin;
   EXPECT_EQ(ReadFile(mHome.DataFolder() + kSep + "keep.tps"), "x");
   EXPECT_TRUE(std::filesystem::is_directory(mHome.SettingsFolder()));
+#ifndef _WIN32
+  EXPECT_EQ(ModeOf(mHome.DataFolder()), 0755u);
+  EXPECT_EQ(ModeOf(mHome.SettingsFolder()), 0700u);
+#endif
   StateTestPlugin second;
   EXPECT_EQ(std::string(second.GetSettingsFolder().Get()), mHome.SettingsFolder());
 }
