@@ -68,8 +68,7 @@ TEST(FftInitThreads, EveryThreadFindsCompleteTables) {
     threads.emplace_back([&, t] {
       Work& mine = work[static_cast<size_t>(t)];
       waiting.fetch_sub(1);
-      while (waiting.load() > 0) {
-      }
+      while (waiting.load() > 0) std::this_thread::yield();
       FftInit();
       for (size_t i = 0; i < mine.bins.size(); ++i) {
         if (FftPermuteIndex(n, mine.bins[i]) != mine.positions[i]) failures.fetch_add(1);

@@ -300,24 +300,39 @@ TEST(LatencyDelayLine, LengthsWithinTheReservedRoomStartWithTheNextBlockWithoutA
 
 // The UI thread changes the latency while the audio thread runs the bypass path: the
 // storage never moves (AddressSanitizer would report a use after free) and every output
-// block is a delayed copy of the input with silence in front.
+// block is a delayed copy of the input with silence in front. The overlap is made, not left
+// to the scheduler: the UI thread changes the length until the blocks are done, and every
+// few blocks the audio thread waits for a change made since its last wait.
 TEST(LatencyDelayLine, LatencyChangesWhileBlocksRun) {
+  constexpr int kBlocks = 2000;
+  constexpr int kBlocksPerChange = 50;
   LatencyDelayLine line(2, 2);
   ASSERT_TRUE(line.Reserve(6144));
   std::atomic<bool> done{false};
+  std::atomic<bool> changed{false};
   std::thread ui([&] {
-    for (int i = 0; !done.load(); ++i) line.SetLength((i * 389) % 6145);
+    // The lengths step through 0 to 6144 by 389, wrapping: no product to overflow however
+    // long the thread runs.
+    for (int length = 0; !done.load(); length = (length + 389) % 6145) {
+      line.SetLength(length);
+      changed = true;
+    }
   });
   std::vector<double> left(512), right(512);
   double* channels[] = {left.data(), right.data()};
-  for (int block = 0; block < 2000; ++block) {
+  bool delayedCopies = true;
+  for (int block = 0; block < kBlocks && delayedCopies; ++block) {
+    if (block % kBlocksPerChange == 0) {
+      while (!changed.exchange(false)) std::this_thread::yield();
+    }
     std::fill(left.begin(), left.end(), 1.0);
     std::fill(right.begin(), right.end(), 1.0);
     line.Process(channels, channels, 512);
-    for (double v : left) ASSERT_TRUE(v == 0.0 || v == 1.0);
+    for (double v : left) delayedCopies = delayedCopies && (v == 0.0 || v == 1.0);
   }
   done = true;
   ui.join();
+  EXPECT_TRUE(delayedCopies);
 }
 
 }  // namespace

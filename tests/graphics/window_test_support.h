@@ -61,9 +61,10 @@ class WindowFixture {
   bool Key(platform_test::InputEvent::Kind kind, UINT key);
   // Whether the system has the OS version the fixture was made for (always on the stand-in).
   bool HasOsVersion() const { return hasOsVersion; }
-  // Pumps (real time) until the condition holds or the seconds pass.
+  // Pumps (real time) until the condition holds or the seconds pass. The default only catches
+  // a hang: a busy machine may take long before a thread's tick or post arrives.
   template <typename Condition>
-  bool PumpUntil(Condition condition, double seconds = 5.0);
+  bool PumpUntil(Condition condition, double seconds = 60.0);
   void WritePng(const std::string& name) const;
 
   TestDelegate delegate;

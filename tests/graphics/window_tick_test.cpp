@@ -122,11 +122,14 @@ TEST(DisplayTick, TicksQueuedBehindASlowFrameAreDropped) {
     afterSlowFrame = served.size();
   });
   f.red->SetDirty(false);
-  // The first drawn frame is slow: the thread goes on posting meanwhile. The loop may serve
-  // more ticks after it before it returns, so the hook marks where the slow frame ended.
+  // The first drawn frame is slow: it lasts until the thread has posted three more ticks (a
+  // busy machine may starve that thread for any time; the wait is bounded only against a
+  // hang). The loop may serve more ticks after it before it returns, so the hook marks where
+  // the slow frame ended.
   f.Gfx()->SetFrameHook([&]() {
     if (!slow) return;
-    Sleep(120);
+    const int32_t atStart = f.Gfx()->VBlankTickCount();
+    for (int i = 0; i < 12000 && f.Gfx()->VBlankTickCount() <= atStart + 3; ++i) Sleep(5);
     counterAfterSlowFrame = f.Gfx()->VBlankTickCount();
   });
   ASSERT_TRUE(f.PumpUntil([&] { return !slow; }));
@@ -169,7 +172,7 @@ TEST(DisplayTick, APostedTickIsCountedAndQueuedWithItsNumber) {
     return true;
   };
   bool all = allQueued();
-  for (int i = 0; i < 1000 && !all; ++i) {
+  for (int i = 0; i < 12000 && !all; ++i) {
     Sleep(5);  // the thread's post of a number it counted may still be on its way
     all = allQueued();
   }

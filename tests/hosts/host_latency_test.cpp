@@ -84,8 +84,9 @@ TEST(HostLatencyReport, ReadAtOnceAndToldAtTheNextIdleCallOrAtOnceByHostName) {
     plugin.Handler().Clear();
     ASSERT_TRUE(engine.Flush({{mode->id, 1.0}}, &error)) << error;  // "ZD"
     EXPECT_EQ(plugin.Handler().SawRestart(Steinberg::Vst::kLatencyChanged), c.atOnce);
-    // The next idle call comes within an interval; a loaded machine may take longer.
-    for (int wait = 0; wait < 200 && !plugin.Handler().SawRestart(Steinberg::Vst::kLatencyChanged); ++wait) {
+    // The next idle call comes within an interval; a loaded machine may take far longer (the
+    // bound, a minute, only catches a hang).
+    for (int wait = 0; wait < 2400 && !plugin.Handler().SawRestart(Steinberg::Vst::kLatencyChanged); ++wait) {
       plugin.Loop().Wait(25);
     }
     EXPECT_TRUE(plugin.Handler().SawRestart(Steinberg::Vst::kLatencyChanged));

@@ -99,8 +99,9 @@ TEST(HostLoad, OnlyALatencyChangedSinceInitializeIsToldByARestart) {
     ASSERT_TRUE(loaded && restored);
     std::string error;
     ASSERT_TRUE(restored->LoadState(npMax, &error)) << error;
-    // Idle calls come for each: the host's loop, or the plug-in's own thread.
-    for (int wait = 0; wait < 200 && !restored->Handler().SawRestart(Steinberg::Vst::kLatencyChanged); ++wait) {
+    // Idle calls come for each: the host's loop, or the plug-in's own thread, which a busy
+    // machine may starve for long (the bound, a minute, only catches a hang).
+    for (int wait = 0; wait < 2400 && !restored->Handler().SawRestart(Steinberg::Vst::kLatencyChanged); ++wait) {
       restored->Loop().Wait(25);
     }
     loaded->Loop().Wait(100);

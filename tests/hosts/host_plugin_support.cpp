@@ -116,7 +116,7 @@ bool HostComesToHold(vst3host::tool::Session& session, Steinberg::uint32 expecte
   constexpr unsigned kFewIdlePeriodsMs = 60;
   // A host without a loop depends on the plug-in's own thread, which the machine schedules:
   // the wait for it is bounded generously in real time.
-  constexpr auto kLongestRealWait = std::chrono::seconds(10);
+  constexpr auto kLongestRealWait = std::chrono::seconds(60);
   vst3host::HostedPlugin& plugin = session.Plugin();
   plugin.Loop().Wait(kFewIdlePeriodsMs);
   if (plugin.Loop().Mode() != vst3host::HostLoopMode::kNone) return plugin.HeldLatency() == expected;

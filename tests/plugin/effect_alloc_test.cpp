@@ -123,30 +123,36 @@ TEST(EffectAlloc, HostBypassBlocksAllocateNothing) {
 
 // Quick "Quality" and "Filter Mode" switches and the idle work on a second thread while the
 // audio thread runs blocks: nothing is redesigned or resized under a running block, and
-// the output stays finite and protected.
+// the output stays finite and protected. The overlap is made, not left to the scheduler:
+// the control thread waits for a new block before each switch, so blocks run between every
+// two switches, and the audio thread runs a fixed count of blocks once the last one is made.
 void SwitchWhileProcessing(const char* hostName) {
+  constexpr int kSwitches = 30;
+  constexpr int kBlocksAfterTheLastSwitch = 10;
   EffectRig rig;
   if (hostName) rig->IdentifyHost(hostName);
   rig.Set(P::kSlope, 30.0);
   std::atomic<bool> done{false};
+  std::atomic<int> blocksRun{0};
   std::thread control([&] {
-    for (int i = 0; i < 30; ++i) {
+    int seen = 0;
+    for (int i = 0; i < kSwitches; ++i) {
+      while (blocksRun.load() <= seen) std::this_thread::yield();
+      seen = blocksRun.load();
       rig.Set(P::kQuality, (i * 3) % 5);
       rig.Set(P::kFilterMode, (i / 2) % 3);
       if (i % 4 == 0) rig->HostParamChange(P::kFilterMode, ((i / 4) % 3) / 2.0);
       rig.Set(P::kChannelMode, i % 5);
       rig->OnIdle();
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     done = true;
   });
 
   const Stereo in = NoisePair(effect_test::kHostBlock, 0.5, 50);
   std::vector<double> left(effect_test::kHostBlock), right(effect_test::kHostBlock);
-  int blocks = 0;
   double worst = 0.0;
   bool finite = true;
-  while (!done.load() || blocks < 10) {
+  auto runBlock = [&] {
     double* inputs[2] = {const_cast<double*>(in.left.data()), const_cast<double*>(in.right.data())};
     double* outputs[2] = {left.data(), right.data()};
     rig->RunBlock(inputs, 2, outputs, 2, effect_test::kHostBlock);
@@ -154,14 +160,17 @@ void SwitchWhileProcessing(const char* hostName) {
       finite = finite && std::isfinite(left[k]) && std::isfinite(right[k]);
       worst = std::max({worst, std::fabs(left[k]), std::fabs(right[k])});
     }
-    ++blocks;
+    blocksRun.fetch_add(1);
     // A host's audio thread waits for its next buffer between blocks.
     std::this_thread::sleep_for(std::chrono::microseconds(50));
-  }
+  };
+  while (!done.load()) runBlock();
+  for (int k = 0; k < kBlocksAfterTheLastSwitch; ++k) runBlock();
   control.join();
   EXPECT_TRUE(finite);
   EXPECT_LE(worst, 0.99);
-  EXPECT_GT(blocks, 10);
+  // A block before each switch, then the fixed count after the last.
+  EXPECT_GE(blocksRun.load(), kSwitches + kBlocksAfterTheLastSwitch);
   // The last switch has been taken and, by the host's rule, reported.
   rig->OnIdle();
   rig.Process(NoisePair(64));

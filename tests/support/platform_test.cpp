@@ -1,5 +1,6 @@
 #include "platform_test.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -98,6 +99,12 @@ struct LastClick {
 };
 LastClick gLastClick;
 
+// The time the test let pass (its pumps and waits), in milliseconds. Whether two presses make
+// a double click is decided by it, not by the real clock, as on the stand-in's held clock: a
+// busy machine that stalls the test between two presses cannot part them, and a test that
+// lets the double-click time pass parts them however fast it runs.
+std::atomic<DWORD> gTestTime{0};
+
 // Presses or releases a key in the thread's key state, the one GetKeyState and
 // GetKeyboardState read; left and right keys move the generic one and back.
 void SetKey(UINT key, bool down) {
@@ -154,7 +161,7 @@ void PlaceCursor(POINT screen) {
 }
 
 UINT PressMessage(HWND window, int button, POINT screen) {
-  const DWORD now = GetTickCount();
+  const DWORD now = gTestTime.load();
   const bool doubleClicks = (GetClassLongPtrW(window, GCL_STYLE) & CS_DBLCLKS) != 0;
   const bool paired = !gLastClick.paired && gLastClick.window == window && gLastClick.message == kDown[button] &&
                       now - gLastClick.time <= GetDoubleClickTime() &&
@@ -283,20 +290,26 @@ void Reset() {
 void HoldClock() {}
 void ReleaseClock() {}
 
+// The time is read before each drain, so the last drain comes after the time has passed: a
+// thread stalled past the end (a busy machine) still gets what fell due meanwhile, a timer's
+// tick included, before it returns.
 int Pump(unsigned milliseconds) {
+  gTestTime += milliseconds;
   const DWORD start = GetTickCount();
-  const DWORD deadline = start + milliseconds + kDrainLimitMs;
-  int count = DispatchQueued(deadline);
+  int count = 0;
   for (;;) {
     const DWORD passed = GetTickCount() - start;
+    count += DispatchQueued(GetTickCount() + kDrainLimitMs);
     if (passed >= milliseconds) break;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - passed, QS_ALLINPUT);
-    count += DispatchQueued(deadline);
   }
   return count;
 }
 
-void LetTimePass(unsigned milliseconds) { Sleep(milliseconds); }
+void LetTimePass(unsigned milliseconds) {
+  gTestTime += milliseconds;
+  Sleep(milliseconds);
+}
 bool Fail(const char*, int, unsigned) { return false; }
 
 HMODULE ModuleOf(const void* address) {
