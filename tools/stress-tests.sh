@@ -82,8 +82,11 @@ LOGS=$(mktemp -d "${TMPDIR:-/tmp}/ombrel-stress.XXXXXX")
 # Busy processes: each spins on its core until this script ends (the trap), and at most six
 # hours should the trap never run.
 BUSY_PIDS=()
+RUN_GROUP=""
 stop_busy() {
   local pid
+  # A run still going (interrupted): its whole process group, the tests it started among them.
+  [ -n "$RUN_GROUP" ] && kill -- "-$RUN_GROUP" 2>/dev/null
   for pid in "${BUSY_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
   for pid in "${BUSY_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
   BUSY_PIDS=()
@@ -102,7 +105,10 @@ if [ "$CI_MODE" = 1 ]; then
   git -C "$clone" checkout -q "$(git rev-parse HEAD)"
   start=$SECONDS
   status=0
-  (cd "$clone" && "${PIN[@]}" .ci/run) >"$LOGS/ci.log" 2>&1 || status=$?
+  (cd "$clone" && exec setsid "${PIN[@]}" .ci/run) >"$LOGS/ci.log" 2>&1 &
+  RUN_GROUP=$!
+  wait "$RUN_GROUP" || status=$?
+  RUN_GROUP=""
   echo "CI: exit $status after $(( (SECONDS - start) / 60 ))m$(( (SECONDS - start) % 60 ))s; log $LOGS/ci.log"
   grep '^RETRIED TESTS' "$LOGS/ci.log"
   retried=$(grep '^RETRIED TESTS' "$LOGS/ci.log" | grep -vc 'none' || true)
@@ -198,9 +204,14 @@ for pass in $PASSES; do
   echo "== $pass: $COUNT runs of $(wc -w <<<"$programs") programs"
   for run in $(seq "$COUNT"); do
     log="$LOGS/$pass-$run.log"
-    env "${env[@]}" "${PIN[@]}" ctest --test-dir "$dir" -j "$JOBS" --timeout 1200 --output-on-failure \
-      "${select[@]}" >"$log" 2>&1
+    # In a process group of its own, waited for in the background so that an interrupt ends
+    # it and its tests at once (the trap).
+    setsid env "${env[@]}" "${PIN[@]}" ctest --test-dir "$dir" -j "$JOBS" --timeout 1200 --output-on-failure \
+      "${select[@]}" >"$log" 2>&1 &
+    RUN_GROUP=$!
+    wait "$RUN_GROUP"
     status=$?
+    RUN_GROUP=""
     failed=$(sed -n '/^The following tests FAILED:/,$p' "$log" | sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (.*)$/\1/p')
     if [ $status -ne 0 ] && [ -z "$failed" ]; then failed="?"; fi
     if [ -z "$failed" ]; then
