@@ -52,8 +52,9 @@ STANDIN_API void Fail(const char* function, int count = 1, uint32_t error = 0);
 
 // Runs the calling thread's message loop (PeekMessageA, TranslateMessage, DispatchMessageA),
 // advancing the clock in 1 ms steps up to `milliseconds` so timers come due; 0 only drains.
-// Stops at WM_QUIT, which stays queued for the caller's own loop. Returns the number of
-// messages dispatched.
+// On a clock that is not held, one drain ends after 100 ms even when messages keep coming
+// due (what is left waits for the next). Stops at WM_QUIT, which stays queued for the
+// caller's own loop. Returns the number of messages dispatched.
 STANDIN_API int Pump(unsigned milliseconds);
 
 // The pixels of the bitmap selected into a device context (32 bits each, rows `stride` bytes

@@ -8,10 +8,16 @@ using namespace standin::detail;
 
 namespace {
 
+// The longest a drain runs on a clock that is not held: messages that come due faster than
+// they are handled (a timer whose work outlasts its interval on a slow machine) wait for the
+// next drain instead of keeping this one going for ever.
+constexpr uint64_t kDrainLimitMs = 100;
+
 // Dispatches what is there; false once WM_QUIT comes, which stays for the caller's own loop.
 bool Drain(int* dispatched) {
+  const uint64_t until = NowMs() + kDrainLimitMs;
   MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  while (NowMs() <= until && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
       PostQuitMessage(static_cast<int>(msg.wParam));
       return false;

@@ -32,7 +32,7 @@ constexpr int64_t kFrames = 24000;
 constexpr unsigned kIdlePeriodMs = 20;
 // A host without a loop depends on the plug-in's own thread, which the machine schedules:
 // the wait for it is bounded generously in real time.
-constexpr auto kLongestRealWait = std::chrono::seconds(10);
+constexpr auto kLongestRealWait = std::chrono::seconds(60);
 const std::vector<std::string> kSettings = {"Filter Mode=LP", "Slope=80", "Center Frequency=440"};
 
 // The output of `input` once the plug-in has settled on silence.

@@ -57,24 +57,49 @@ inline bool RefuseModeChanges(int error) {
   return Install(program, sizeof(program) / sizeof(program[0]));
 }
 
-// The process stops itself (SIGSTOP) at its first fsync, before the call is made, and
-// ends when it is let go on; its parent sees it stopped with waitpid(WUNTRACED). A save
-// syncs its temporary file once the file is whole, just before renaming it into place, so
-// the process stops in the middle of that save. False when the filter could not be put in
-// place.
-inline bool StopAtFileSync() {
+// A trapped call (SIGSYS) stops the process (SIGSTOP) before the call is made, and it ends
+// when it is let go on; its parent sees it stopped with waitpid(WUNTRACED).
+inline bool StopOnTrappedCall() {
   struct sigaction action = {};
   action.sa_handler = [](int) {
     kill(getpid(), SIGSTOP);
     _exit(0);
   };
-  if (sigaction(SIGSYS, &action, nullptr) != 0) return false;
+  return sigaction(SIGSYS, &action, nullptr) == 0;
+}
+
+// The process stops at its first fsync (StopOnTrappedCall). A save syncs its temporary file
+// once the file is whole, just before renaming it into place, so the process stops in the
+// middle of that save. False when the filter could not be put in place.
+inline bool StopAtFileSync() {
+  if (!StopOnTrappedCall()) return false;
   sock_filter program[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kThisArchitecture, 1, 0),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  return Install(program, sizeof(program) / sizeof(program[0]));
+}
+
+// The process stops at its first write to a file, a descriptor past the standard streams
+// (StopOnTrappedCall): a save stops once it has made its temporary file and before it has
+// written a byte. False when the filter could not be put in place.
+inline bool StopAtFileWrite() {
+  if (!StopOnTrappedCall()) return false;
+  constexpr unsigned kFirstFile = 3;
+  sock_filter program[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kThisArchitecture, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_write, 0, 3),
+      // The descriptor's low word (both architectures are little-endian).
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args)),
+      BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, kFirstFile, 0, 1),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };

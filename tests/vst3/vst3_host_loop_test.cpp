@@ -28,7 +28,7 @@ using vst3_test::PluginOptions;
 using vst3_test::Vst3TestPlugin;
 using vst3host::HostLock;
 
-constexpr auto kLongestRealWait = std::chrono::seconds(10);
+constexpr auto kLongestRealWait = std::chrono::seconds(60);
 
 // Reports the latency it wants from its idle work, as the effect does, and records where
 // that work ran.

@@ -182,21 +182,6 @@ TEST_F(FileSaves, TwoSavesAtOnceLeaveOneWholeFileAndTellTheTruth) {
   }
 }
 
-// The modes of the temporary files seen in the folder while a save writes them, for as
-// long as one is shorter than the whole.
-std::vector<mode_t> ModesWhileWriting(const std::string& folder, size_t whole, std::atomic<bool>& done) {
-  std::vector<mode_t> modes;
-  while (!done.load()) {
-    for (const std::string& file : PartialFilesIn(folder)) {
-      struct stat info;
-      if (lstat(file.c_str(), &info) == 0 && static_cast<size_t>(info.st_size) < whole) {
-        modes.push_back(info.st_mode & 07777);
-      }
-    }
-  }
-  return modes;
-}
-
 mode_t CreationMask() {
   const mode_t mask = umask(022);
   umask(mask);
@@ -205,7 +190,8 @@ mode_t CreationMask() {
 
 // While a save writes, its temporary file is readable by its owner only, whatever the
 // file it replaces allows; once whole it takes that file's permissions (a new file's
-// where there is none) and then its place.
+// where there is none) and then its place. The save looked at half-way is stopped in
+// another process at its first write, so it is seen there every time.
 TEST_F(FileSaves, NoOtherUserCanReadAFileWhileItIsSaved) {
   struct Case {
     const char* name;
@@ -217,7 +203,7 @@ TEST_F(FileSaves, NoOtherUserCanReadAFileWhileItIsSaved) {
       {"a file all may read", true, fs::perms(0644)},
       {"a new file", false, fs::perms(0666 & ~CreationMask())},
   };
-  const std::string bytes(32 * 1024 * 1024, 'x');
+  const std::string bytes(64 * 1024, 'x');
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = PathOf("secret");
@@ -226,21 +212,28 @@ TEST_F(FileSaves, NoOtherUserCanReadAFileWhileItIsSaved) {
       ASSERT_TRUE(WriteFile(path, "old"));
       fs::permissions(path, c.perms);
     }
-    std::vector<mode_t> seen;
-    // A save can end before a look finds it: a few tries until one is seen half-way.
-    for (int attempt = 0; attempt < 20 && seen.empty(); ++attempt) {
-      std::atomic<bool> done{false};
-      FileSaveResult result = FileSaveResult::kFailed;
-      std::thread saver([&] {
-        result = SaveWholeFile(path.c_str(), bytes.data(), bytes.size());
-        done.store(true);
-      });
-      seen = ModesWhileWriting(mHome.Path(), bytes.size(), done);
-      saver.join();
-      ASSERT_EQ(result, FileSaveResult::kSaved);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!syscall_filters::StopAtFileWrite()) _exit(2);
+      SaveWholeFile(path.c_str(), bytes.data(), bytes.size());
+      _exit(3);
     }
-    ASSERT_FALSE(seen.empty()) << "no save was seen half-way";
-    for (const mode_t mode : seen) EXPECT_EQ(mode & 077, 0u) << std::oct << mode;
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the save ended with " << status;
+    const std::vector<std::string> halfWay = PartialFilesIn(mHome.Path());
+    EXPECT_EQ(halfWay.size(), 1u);
+    for (const std::string& file : halfWay) {
+      struct stat info;
+      ASSERT_EQ(lstat(file.c_str(), &info), 0) << file;
+      EXPECT_EQ(info.st_mode & 077, 0u) << std::oct << (info.st_mode & 07777);
+    }
+    kill(child, SIGKILL);
+    EXPECT_EQ(ExitCodeOf(child), 128 + SIGKILL);
+    for (const std::string& file : halfWay) fs::remove(file);
+
+    ASSERT_EQ(SaveWholeFile(path.c_str(), bytes.data(), bytes.size()), FileSaveResult::kSaved);
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, c.perms);
     EXPECT_EQ(fs::file_size(path), bytes.size());
   }
