@@ -179,6 +179,14 @@ OpenedProject OpenProject(HostLoopMode loop) {
   return opened;
 }
 
+// The project opened by a float host that has played the first blocks with it.
+OpenedProject OpenAndPlayProject(const AudioBuffer& first) {
+  OpenedProject opened = OpenProject(HostLoopMode::kPump);
+  AudioBuffer ignored;
+  if (opened.host && !opened.host->Render(first, &ignored)) opened.host.reset();
+  return opened;
+}
+
 // The project (or the sets) opened by a host that sends nothing: the first blocks, then the
 // later ones.
 bool RenderQuietly(HostLoopMode loop, const std::vector<std::string>& sets, const AudioBuffer& first,
@@ -315,13 +323,11 @@ TEST(HostFloatValueEdits, AnEditOnTheControllerThenInTheBlocksChangesTheSound) {
   for (const auto& e : edits) {
     SCOPED_TRACE(e.title);
     const host_test::HeldClock clock;
-    OpenedProject project = OpenProject(HostLoopMode::kPump);
+    OpenedProject project = OpenAndPlayProject(first);
     ASSERT_TRUE(project.host);
     HostedPlugin& plugin = project.session->Plugin();
     FloatHost& host = *project.host;
     const vst3host::ParameterInfo& info = Parameter(plugin, e.title);
-    AudioBuffer ignored;
-    ASSERT_TRUE(host.Render(first, &ignored));
 
     vst3host::ResolvedValue edit;
     std::string error;
@@ -398,13 +404,12 @@ TEST(HostFloatValueRefusals, ARefusedValueSentInEveryBlockIsToldOnce) {
   for (const auto& r : refusals) {
     SCOPED_TRACE(r.title);
     const host_test::HeldClock clock;
-    OpenedProject project = OpenProject(HostLoopMode::kPump);
+    OpenedProject project = OpenAndPlayProject(first);
     ASSERT_TRUE(project.host);
     HostedPlugin& plugin = project.session->Plugin();
     FloatHost& host = *project.host;
     const vst3host::ParameterInfo& info = Parameter(plugin, r.title);
     AudioBuffer ignored;
-    ASSERT_TRUE(host.Render(first, &ignored));
     vst3host::ResolvedValue refused;
     std::string error;
     ASSERT_TRUE(vst3host::ResolveValue(plugin, info, r.value, &refused, &error)) << error;
@@ -477,13 +482,11 @@ TEST_P(HostEdits, EveryEditIsHeardAndTheSoundIsThatOfTheSavedState) {
   const AudioBuffer later = host_test::MakeNoise(2, kLaterBlocks, kRate, 0.25, 37);
   // Past the last edit, the change of the filters and their latency.
   constexpr int64_t kSettled = kLaterBlocks / 2;
-  OpenedProject project = OpenProject(HostLoopMode::kPump);
+  OpenedProject project = OpenAndPlayProject(first);
   ASSERT_TRUE(project.host);
   HostedPlugin& plugin = project.session->Plugin();
   FloatHost& host = *project.host;
   const vst3host::ParameterInfo& info = Parameter(plugin, series.title);
-  AudioBuffer ignored;
-  ASSERT_TRUE(host.Render(first, &ignored));
 
   std::vector<Edit> edits;
   for (const double normalized : series.values(plugin, info.id)) {
@@ -501,6 +504,7 @@ TEST_P(HostEdits, EveryEditIsHeardAndTheSoundIsThatOfTheSavedState) {
 
   AudioBuffer restored;
   {
+    AudioBuffer ignored;
     auto session = StartProject(HostLoopMode::kPump);
     ASSERT_TRUE(session);
     std::string error;
