@@ -275,11 +275,18 @@ TEST_F(ToolsFolder, BothToolsTakeAndRefuseTheSameListValues) {
 }
 
 // Runs a command line as "nobody" (a user with no rights of their own) when the tests run
-// as root, else as it is; the folder becomes theirs.
+// as root, else as it is; the folder becomes theirs. Empty as root when that user cannot
+// run both tools (a build in a folder only root may enter).
 std::string AsOrdinaryUser(const std::string& folder) {
   if (geteuid() != 0) return "";
   if (chown(folder.c_str(), 65534, 65534) != 0) return "";
-  return "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  const std::string prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  for (const char* tool : {OMBREL_TEST_VST3_TOOL, OMBREL_TEST_AAX_TOOL}) {
+    int status = -1;
+    aax_test::RunCommand(prefix + Quoted(tool) + " --help 2>&1", status);
+    if (status != 0) return "";
+  }
+  return prefix;
 }
 
 // Before a tool on its command line: every write of the tool to a file fails, as on a full
@@ -392,7 +399,7 @@ TEST_F(ToolsFolder, BothToolsSaveThroughLinksAndKeepTheOldFileOnFailure) {
 // stays as it was.
 TEST_F(ToolsFolder, BothToolsLeaveAReadOnlyFile) {
   const std::string user = AsOrdinaryUser(folder);
-  if (geteuid() == 0 && user.empty()) GTEST_SKIP() << "no ordinary user to save as";
+  if (geteuid() == 0 && user.empty()) GTEST_SKIP() << "no ordinary user who can run the tools to save as";
   const struct {
     const char* tool;
     int failure;
