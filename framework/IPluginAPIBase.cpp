@@ -8,6 +8,18 @@
 
 namespace plugfw {
 
+namespace {
+
+// Whether two host values are one: equal, or normalized values (0..1) that round to the same
+// float, as a host that keeps floats sends a value it was given as a double.
+bool SameHostValue(double a, double b) {
+  if (a == b) return true;
+  const bool normalized = a >= 0.0 && a <= 1.0 && b >= 0.0 && b <= 1.0;
+  return normalized && static_cast<float>(a) == static_cast<float>(b);
+}
+
+}  // namespace
+
 IPluginAPIBase::IPluginAPIBase(const PluginConfig& config, PluginApiKind api)
     : IPluginBase(config.nParams, config.nPresets) {
   mUniqueId = config.uniqueId;
@@ -224,10 +236,9 @@ bool IPluginAPIBase::RefuseHostParamValue(int paramIdx, double normalizedValue) 
     last.host.store(std::nan(""));
     return false;
   }
-  // A value and its float are one value to a host that keeps floats.
   const double lastHost = last.host.exchange(normalizedValue);
   const double lastHeld = last.held.exchange(held);
-  if (static_cast<float>(lastHost) == static_cast<float>(normalizedValue) && lastHeld == held) return true;
+  if (SameHostValue(lastHost, normalizedValue) && lastHeld == held) return true;
   mRestateMarks[paramIdx].store(true, std::memory_order_release);
   mRestatePending.store(true, std::memory_order_release);
   return true;

@@ -148,6 +148,7 @@ TEST_F(IdleTest, ARefusedHostValueIsToldBackOnceAtTheNextTick) {
       {"another step", 1, 1.0, "host-value 1,0"},
       {"the step in effect, not at its centre", 1, 0.1, nullptr},
       {"a value that is no number", 0, std::nan(""), nullptr},
+      {"a value far outside 0..1", 0, 1e300, "host-value 0,0.5"},
       {"no parameter", 2, 0.75, nullptr},
   };
   for (const Case& c : cases) {
