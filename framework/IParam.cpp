@@ -392,7 +392,7 @@ double IParam::HostValueFor(double normalized) const {
   const double held = Value();
   if (StandsFor(normalized, held)) return held;
   const double inEffect = ValueInEffect();
-  if (StandsFor(normalized, inEffect)) return inEffect;
+  if (inEffect != held && StandsFor(normalized, inEffect)) return inEffect;
   return FromNormalized(normalized);
 }
 

@@ -252,8 +252,10 @@ void IPluginAPIBase::ForgetRefusedHostValue(int paramIdx) {
 bool IPluginAPIBase::TakeHostParamValue(int paramIdx, double normalizedValue, int sampleOffset) {
   IParam* param = GetParam(paramIdx);
   if (!param || !std::isfinite(normalizedValue)) return false;
-  if (param->HostValueFor(normalizedValue) == param->ValueInEffect()) return false;
-  param->SetFromHost(normalizedValue);
+  const double value = param->HostValueFor(normalizedValue);
+  if (value == param->ValueInEffect()) return false;
+  // Already constrained: Set keeps it as it is, without mapping the host's value again.
+  param->Set(value);
   ParamTakesEffect(paramIdx, kParamChangeHost, sampleOffset);
   return true;
 }
