@@ -59,10 +59,10 @@ AAX_Result AAX_CEffectGUI_IPLUGIN::OnParameterChanged(const char* id) {
     plugin->RefuseHostParamValue(paramIdx, value);
     return AAX_SUCCESS;
   }
-  // The value in effect sent back, exactly or as a float, does not move it.
-  plugin->GetParam(paramIdx)->SetFromHost(value);
+  // As a value the host applies: the value in effect sent back, exactly or as a float,
+  // changes nothing; another takes effect.
   plugin->QueueParamValueForUI(paramIdx, value, true);
-  plugin->ParamTakesEffect(paramIdx, kParamChangeHost, -1);
+  plugin->TakeHostParamValue(paramIdx, value, -1);
   return AAX_SUCCESS;
 }
 
