@@ -3,6 +3,7 @@
 #include <new>
 
 #include "framework/IParam.h"
+#include "framework/Mutex.h"
 
 namespace plugfw {
 
@@ -49,7 +50,9 @@ void IEditorDelegate::OnParamChange(int paramIdx, ParamChangeSource, int) {
 
 void IEditorDelegate::OnParamChangeInEditor(int, ParamChangeSource) {}
 
+// Every value takes effect in one step: no other thread's change lands between two of them.
 void IEditorDelegate::OnAllParamsReset(ParamChangeSource source) {
+  MutexLock lock(ParamLock());
   const int count = NParams();
   for (int i = 0; i < count; ++i) {
     ParamTakesEffect(i, source, -1);
@@ -58,9 +61,12 @@ void IEditorDelegate::OnAllParamsReset(ParamChangeSource source) {
 }
 
 void IEditorDelegate::ParamTakesEffect(int paramIdx, ParamChangeSource source, int sampleOffset) {
+  MutexLock lock(ParamLock());
   if (IParam* param = GetParam(paramIdx)) param->MarkInEffect();
   OnParamChange(paramIdx, source, sampleOffset);
 }
+
+Mutex* IEditorDelegate::ParamLock() const { return nullptr; }
 
 void IEditorDelegate::OnMidiInEditor(const MidiMessage&) {}
 

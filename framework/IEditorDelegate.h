@@ -12,6 +12,8 @@
 
 namespace plugfw {
 
+class Mutex;
+
 // Where a parameter change came from.
 enum ParamChangeSource : int {
   kParamChangeReset = 0,
@@ -95,9 +97,17 @@ class IEditorDelegate {
   void PushAllParamValuesToEditor();
 
   // The parameter's value held takes effect: it becomes the value in effect
-  // (IParam::MarkInEffect) and the plug-in reacts to it (OnParamChange). Every reaction to a
-  // parameter's value goes through here.
+  // (IParam::MarkInEffect) and the plug-in reacts to it (OnParamChange), both under the
+  // parameter lock. Every reaction to a parameter's value goes through here.
   void ParamTakesEffect(int paramIdx, ParamChangeSource source, int sampleOffset);
+
+  // The lock under which parameters' values change and take effect, whichever thread
+  // changes them (the host's audio thread, its UI thread, the editor): a value held, the
+  // decision whether a host's value is a change, and the plug-in's reaction happen while it
+  // is held, so two threads' changes of one parameter land one after the other, and a
+  // restore lands whole between two blocks' changes. The plug-in's own critical section;
+  // none (null) by default. Re-entrant. No host is called while the framework holds it.
+  virtual Mutex* ParamLock() const;
 
   // Editor size in editor units and its limits.
   int GetEditorWidth() const { return mEditorWidth; }

@@ -393,12 +393,15 @@ double IParam::HostValueFor(double normalized) const {
   if (StandsFor(normalized, held)) return held;
   const double inEffect = ValueInEffect();
   if (inEffect != held && StandsFor(normalized, inEffect)) return inEffect;
+  const double hosts = ValueHostHolds();
+  if (!std::isnan(hosts) && hosts != held && hosts != inEffect && StandsFor(normalized, hosts)) return hosts;
   return FromNormalized(normalized);
 }
 
 bool IParam::SetFromHost(double normalized) {
   if (!std::isfinite(normalized)) return false;
   const double value = HostValueFor(normalized);
+  mValueHostHolds.store(value);
   if (value == Value()) return false;
   StoreValue(value);
   return true;

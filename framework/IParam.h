@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <type_traits>
 
 #include "framework/HeapBuffer.h"
@@ -186,17 +187,28 @@ class IParam {
   double ValueInEffect() const { return mValueInEffect.load(); }
   // The value held becomes the value in effect (the plug-in reacts to it).
   void MarkInEffect() { mValueInEffect.store(mValue.load()); }
+  // The value the host holds, as far as the plug-in knows: the one it was told last (an edit
+  // of the editor's, a restored state's value) or set last on its controller. It hands that
+  // value back. NaN until there is one.
+  double ValueHostHolds() const { return mValueHostHolds.load(); }
+  // The host holds the value held: it is told it, or has set it.
+  void MarkHostHolds() { mValueHostHolds.store(mValue.load()); }
   // Whether a host's normalized value stands for the value: it is the value's normalized
   // value, maps to the value, or is the value's normalized value rounded to a float (a host
   // that keeps values as floats hands 0.2 back as 0.2000000030). Any other normalized value
   // is another value, however close.
   bool StandsFor(double normalized, double value) const;
   // The value a host's normalized value stands for: the value held; else the value in
-  // effect; else the value it maps to (FromNormalized). A held value newer than the one in
-  // effect comes first: it is the host's own edit (set on its controller) coming back, even
-  // as a float that is also the normalized value in effect.
+  // effect; else the value the host holds (ValueHostHolds); else the value it maps to
+  // (FromNormalized). A held value newer than the one in effect comes first: it is the
+  // host's own edit (set on its controller) coming back, even as a float that is also the
+  // normalized value in effect. The value the host holds comes back after a block the host
+  // built before (a restore, an edit in the editor or on its controller) has moved the value
+  // held: the host then sends its own value, which returns as it was, not as its normalized
+  // value maps.
   double HostValueFor(double normalized) const;
-  // Holds the value a host's normalized value stands for; false when it is held already.
+  // Holds the value a host's normalized value stands for, which the host then holds (its
+  // controller's value); false when it is held already.
   bool SetFromHost(double normalized);
 
   double GetDefault(bool normalized = false) const;
@@ -266,6 +278,7 @@ class IParam {
   std::atomic<double> mValue{0.0};
   std::atomic<double> mPreviousValue{0.0};
   std::atomic<double> mValueInEffect{0.0};
+  std::atomic<double> mValueHostHolds{std::numeric_limits<double>::quiet_NaN()};
   double mMin = 0.0;
   double mMax = 1.0;
   double mStep = 1.0;

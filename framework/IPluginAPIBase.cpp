@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "framework/IParam.h"
+#include "framework/Mutex.h"
 
 namespace plugfw {
 
@@ -85,19 +86,59 @@ void IPluginAPIBase::SetHost(const char* hostName, int hostVersion) {
   OnHostIdentified();
 }
 
+// The host is called with no lock held: a change another thread makes meanwhile lands after
+// this one's value is held, and the reaction takes the value then held (the last one given).
 void IPluginAPIBase::SetParameterValue(int paramIdx, double normalizedValue, bool notifyPlugin) {
   IParam* param = GetParam(paramIdx);
   if (!param) return;
-  param->SetNormalized(normalizedValue);
+  {
+    MutexLock lock(ParamLock());
+    param->SetNormalized(normalizedValue);
+    param->MarkHostHolds();
+  }
   NotifyHostParamValue(paramIdx, normalizedValue);
   if (notifyPlugin) ParamTakesEffect(paramIdx, kParamChangeUI, -1);
+}
+
+double IPluginAPIBase::HeldValueToTell(int paramIdx) {
+  IParam* param = GetParam(paramIdx);
+  if (!param) return 0.0;
+  MutexLock lock(ParamLock());
+  param->MarkHostHolds();
+  return param->ToNormalized(param->Value());
+}
+
+bool IPluginAPIBase::TakeValuesToTell(TypedBuffer<double>& normalized) {
+  MutexLock lock(ParamLock());
+  const int count = NParams();
+  normalized.Resize(count);
+  const bool room = normalized.GetSize() == count;
+  for (int i = 0; i < count; ++i) {
+    IParam* param = GetParam(i);
+    param->MarkHostHolds();
+    const double held = param->Value();
+    if (room) normalized.Get()[i] = param->ToNormalized(held);
+    // The host's last value of a parameter it may not set, sent before it is told this one
+    // (a block in flight), is answered by it.
+    RefusedHostValue& refused = mRefusedHostValues[i];
+    const double seen = refused.seen.load();
+    if (std::isnan(seen) || param->StandsFor(seen, held)) continue;
+    refused.host.store(seen);
+    refused.held.store(held);
+  }
+  return room;
+}
+
+double IPluginAPIBase::ValueToTell(const TypedBuffer<double>& told, int paramIdx) const {
+  if (paramIdx >= 0 && paramIdx < told.GetSize()) return told.Get()[paramIdx];
+  const IParam* param = GetParam(paramIdx);
+  return param ? param->ToNormalized(param->Value()) : 0.0;
 }
 
 void IPluginAPIBase::NotifyHostAllParamsFromEditor() {
   const int count = NParams();
   for (int i = 0; i < count; ++i) {
-    const IParam* param = GetParam(i);
-    if (param) NotifyHostParamValue(i, param->ToNormalized(param->Value()));
+    if (GetParam(i)) NotifyHostParamValue(i, HeldValueToTell(i));
   }
 }
 
@@ -105,8 +146,19 @@ void IPluginAPIBase::BeginParamGestureFromEditor(int paramIdx) { BeginHostParamG
 
 void IPluginAPIBase::SetParamValueFromEditor(int paramIdx, double normalizedValue,
                                              bool notifyPlugin) {
+  if (!GetParam(paramIdx)) return;
   SetParameterValue(paramIdx, normalizedValue, notifyPlugin);
-  IEditorDelegate::SetParamValueFromEditor(paramIdx, normalizedValue, notifyPlugin);
+  SetAgainFromEditor(paramIdx, normalizedValue);
+  OnParamChangeInEditor(paramIdx, kParamChangeUI);
+}
+
+// Set once more, so its previous value is the new one; a change another thread made since
+// (a host's value taken by the audio thread) stays.
+void IPluginAPIBase::SetAgainFromEditor(int paramIdx, double normalizedValue) {
+  IParam* param = GetParam(paramIdx);
+  if (!param) return;
+  MutexLock lock(ParamLock());
+  if (param->Value() == param->FromNormalized(normalizedValue)) param->SetNormalized(normalizedValue);
 }
 
 void IPluginAPIBase::EndParamGestureFromEditor(int paramIdx) { EndHostParamGesture(paramIdx); }
@@ -229,7 +281,9 @@ bool IPluginAPIBase::HostHearsLatencyAtOnce() const { return true; }
 bool IPluginAPIBase::RefuseHostParamValue(int paramIdx, double normalizedValue) {
   const IParam* param = GetParam(paramIdx);
   if (!param || !std::isfinite(normalizedValue)) return false;
+  MutexLock lock(ParamLock());
   RefusedHostValue& last = mRefusedHostValues[paramIdx];
+  last.seen.store(normalizedValue);
   const double held = param->Value();
   if (param->StandsFor(normalizedValue, held)) {
     // The host holds the value again: what it sends next is a new try.
@@ -249,9 +303,12 @@ void IPluginAPIBase::ForgetRefusedHostValue(int paramIdx) {
   mRefusedHostValues[paramIdx].host.store(std::nan(""));
 }
 
+// Decided and held under the parameter lock: no change of another thread's lands between the
+// mapping and the store, so a newer value held is never overwritten by an older mapping.
 bool IPluginAPIBase::TakeHostParamValue(int paramIdx, double normalizedValue, int sampleOffset) {
   IParam* param = GetParam(paramIdx);
   if (!param || !std::isfinite(normalizedValue)) return false;
+  MutexLock lock(ParamLock());
   const double value = param->HostValueFor(normalizedValue);
   if (value == param->ValueInEffect()) return false;
   // Already constrained: Set keeps it as it is, without mapping the host's value again.
@@ -267,9 +324,7 @@ bool IPluginAPIBase::TakeRestateMark(int paramIdx) {
 
 void IPluginAPIBase::RestateHostParamValues() {
   for (int i = 0; i < NParams(); ++i) {
-    if (!TakeRestateMark(i)) continue;
-    const IParam* param = GetParam(i);
-    NotifyHostParamValue(i, param->ToNormalized(param->Value()));
+    if (TakeRestateMark(i)) NotifyHostParamValue(i, HeldValueToTell(i));
   }
 }
 

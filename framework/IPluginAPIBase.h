@@ -106,6 +106,19 @@ class IPluginAPIBase : public IPluginBase {
   // source, unless that value is in effect already (sent back, exactly or as a float): then
   // nothing changes. True when it took effect.
   bool TakeHostParamValue(int paramIdx, double normalizedValue, int sampleOffset);
+  // The value held, as the host is told it (its normalized value), marked as the value the
+  // host holds (IParam::MarkHostHolds), under the parameter lock.
+  double HeldValueToTell(int paramIdx);
+  // Right after a restore, under the parameter lock the restore holds: every value held is
+  // what the host is told and then holds (IParam::MarkHostHolds), its normalized value in
+  // `normalized` (one per parameter), and what the host sent last of a parameter whose host
+  // changes the plug-in does not take counts as answered by it (the host's value from
+  // before the restore, still in flight, is not told back again). False when there was no
+  // room for the values.
+  bool TakeValuesToTell(TypedBuffer<double>& normalized);
+  // The normalized value of the parameter in `told` (TakeValuesToTell); without it, the
+  // value held's.
+  double ValueToTell(const TypedBuffer<double>& told, int paramIdx) const;
 
  protected:
   // Idle work: tells the host the value of every parameter whose value it was refused. By
@@ -113,6 +126,9 @@ class IPluginAPIBase : public IPluginBase {
   virtual void RestateHostParamValues();
   // Takes the parameter's mark of a refused host value; true when it was set.
   bool TakeRestateMark(int paramIdx);
+  // An edit of the editor's is set once more (its previous value becomes the new value),
+  // unless another thread has changed the value since.
+  void SetAgainFromEditor(int paramIdx, double normalizedValue);
   // The wrappers' audio-side ends of the queues.
   RingQueue<MidiMessage>& MidiFromEditor() { return mMidiFromEditor; }
   RingQueue<MidiMessage>& MidiToEditor() { return mMidiToEditor; }
@@ -136,10 +152,12 @@ class IPluginAPIBase : public IPluginBase {
   // was refused, and whether any is set.
   std::unique_ptr<std::atomic<bool>[]> mRestateMarks;
   std::atomic<bool> mRestatePending{false};
-  // Per parameter, the host value refused last and the value held then (NaN: none).
+  // Per parameter whose host changes the plug-in does not take: the host value refused
+  // last and the value held then, and the host's last value, refused or not (NaN: none).
   struct RefusedHostValue {
     std::atomic<double> host{std::nan("")};
     std::atomic<double> held{std::nan("")};
+    std::atomic<double> seen{std::nan("")};
   };
   std::unique_ptr<RefusedHostValue[]> mRefusedHostValues;
 };

@@ -7,6 +7,7 @@
 #include "framework/Base64.h"
 #include "framework/HeapBuffer.h"
 #include "framework/IParam.h"
+#include "framework/Mutex.h"
 
 namespace plugfw {
 
@@ -100,6 +101,8 @@ int IPluginBase::UnserializeParams(const StateChunk& chunk, int startPos) {
     chunk.Get(&value, startPos + 8 * i);
     if (!std::isfinite(value)) return -1;
   }
+  // Held and taken into effect in one step (the parameter lock).
+  MutexLock lock(ParamLock());
   for (int i = 0; i < count; ++i) {
     double value = 0.0;
     chunk.Get(&value, startPos + 8 * i);

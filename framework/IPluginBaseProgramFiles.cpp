@@ -6,6 +6,7 @@
 #include <new>
 
 #include "framework/IPluginBase.h"
+#include "framework/Mutex.h"
 
 namespace plugfw {
 
@@ -400,20 +401,24 @@ bool IPluginBase::LoadProgramFromFXP(const char* path) {
     return false;
   }
 
-  LoadRollback rollback(*this, mPresets, mCurrentPresetIdx);
-  if (!rollback.Save()) return false;
-  if (chunkForm) {
-    if (UnserializeState(file, statePos) != file.Size()) {
+  {
+    // Held and taken into effect in one step: no other thread's change lands in between.
+    MutexLock lock(ParamLock());
+    LoadRollback rollback(*this, mPresets, mCurrentPresetIdx);
+    if (!rollback.Save()) return false;
+    if (chunkForm) {
+      if (UnserializeState(file, statePos) != file.Size()) {
+        rollback.Restore();
+        return false;
+      }
+    } else {
+      ApplyNormalizedFloats(*this, file, kProgramHeaderSize);
+    }
+    ModifyCurrentPreset(header.name);
+    if (GetPreset(mCurrentPresetIdx) && !RestorePreset(mCurrentPresetIdx)) {
       rollback.Restore();
       return false;
     }
-  } else {
-    ApplyNormalizedFloats(*this, file, kProgramHeaderSize);
-  }
-  ModifyCurrentPreset(header.name);
-  if (GetPreset(mCurrentPresetIdx) && !RestorePreset(mCurrentPresetIdx)) {
-    rollback.Restore();
-    return false;
   }
   NotifyHostAllParams();
   return true;
@@ -440,15 +445,24 @@ bool IPluginBase::LoadBankFromFXB(const char* path) {
     return false;
   }
 
+  bool applied = false;
+  {
+    // Held and taken into effect in one step: no other thread's change lands in between.
+    MutexLock lock(ParamLock());
+    applied = ApplyBank(file, statePos, programCount, currentProgram);
+  }
+  if (!applied) return false;
+  NotifyHostAllParams();
+  return true;
+}
+
+bool IPluginBase::ApplyBank(const StateChunk& file, int statePos, int programCount, int currentProgram) {
   LoadRollback rollback(*this, mPresets, mCurrentPresetIdx);
   if (!rollback.Save()) return false;
-  if (chunkForm) {
-    if (UnserializePresets(file, statePos) != file.Size()) {
-      rollback.Restore();
-      return false;
-    }
-    NotifyHostAllParams();
-    return true;
+  if (statePos >= 0) {
+    if (UnserializePresets(file, statePos) == file.Size()) return true;
+    rollback.Restore();
+    return false;
   }
   const long long recordSize = ValueProgramSize(*this);
   for (int i = 0; i < programCount; ++i) {
@@ -466,7 +480,6 @@ bool IPluginBase::LoadBankFromFXB(const char* path) {
     rollback.Restore();
     return false;
   }
-  NotifyHostAllParams();
   return true;
 }
 

@@ -135,6 +135,8 @@ class OmbrelV2nogpu : public OMBREL_WRAPPER_CLASS,
   void OnUIClose() override;
   void OnParamChange(int paramIdx, plugfw::ParamChangeSource source, int sampleOffset) override;
   bool TakesHostParamChange(int paramIdx) const override;
+  // The block lock: values change and take effect under it, whichever thread changes them.
+  plugfw::Mutex* ParamLock() const override { return &mBlockLock; }
   bool HostHearsLatencyAtOnce() const override;
   void OnHostIdentified() override;
   bool SerializeState(plugfw::StateChunk& chunk) const override;
@@ -273,8 +275,9 @@ class OmbrelV2nogpu : public OMBREL_WRAPPER_CLASS,
   int mBlockSize = 0;
   std::atomic<bool> mAboutRequest{false};
   std::atomic<bool> mUpdateCheckRequest{false};
-  // Held for a whole block, for a reset, for every filter redesign and for every change of
-  // the processor's latency (and so of its bypass delay).
+  // Held for a whole block, for a reset, for every reaction to a parameter's value (and so
+  // every filter redesign), for every change of the processor's latency (and so of its bypass
+  // delay), and by the framework while a value changes (ParamLock).
   mutable plugfw::Mutex mBlockLock;
   std::atomic<bool> mRefreshFlag{false};
   std::atomic<bool> mRescaleFlag{false};

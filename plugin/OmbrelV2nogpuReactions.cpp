@@ -55,15 +55,18 @@ void OmbrelV2nogpu::SettleMixBeforeFirstBlock(plugfw::ParamChangeSource source) 
   mMixState = MixTarget();
 }
 
+// A parameter's reaction reads the value and decides under the block lock, whichever thread
+// delivers it, as the framework marks the value in effect under the same lock (ParamLock):
+// of two reactions to one parameter the later one stores last, and what it stores is the
+// value held then, which is the value in effect.
 void OmbrelV2nogpu::React(int paramIdx) {
   const plugfw::IParam* param = GetParam(paramIdx);
-  if (param) {
-    ReactToHostParam(paramIdx, param->Value());
-  } else {
-    ReactToCommand(paramIdx);
-  }
+  if (!param) return ReactToCommand(paramIdx);
+  plugfw::MutexLock lock(&mBlockLock);
+  ReactToHostParam(paramIdx, param->Value());
 }
 
+// With the block lock held (React).
 void OmbrelV2nogpu::ReactToHostParam(int paramIdx, double value) {
   switch (paramIdx) {
     case kGuiScale:
@@ -83,7 +86,6 @@ void OmbrelV2nogpu::ReactToHostParam(int paramIdx, double value) {
       break;
     case kQuality:
       if (ToInt(value) != mQuality.load(kRelaxed)) {
-        plugfw::MutexLock lock(&mBlockLock);
         mQuality.store(ToInt(value), kRelaxed);
         mFir->SetQuality(mSampleRate, ToInt(value), mFilterMode.load(kRelaxed));
         Redesign();
@@ -91,7 +93,6 @@ void OmbrelV2nogpu::ReactToHostParam(int paramIdx, double value) {
       break;
     case kSlope:
       if (value != mSlope.load(kRelaxed)) {
-        plugfw::MutexLock lock(&mBlockLock);
         mSlope.store(value, kRelaxed);
         mTilt.store(mTiltLow + (mTiltHigh - mTiltLow) * value / 100.0, kRelaxed);
         Redesign();
@@ -99,7 +100,6 @@ void OmbrelV2nogpu::ReactToHostParam(int paramIdx, double value) {
       break;
     case kCenterFrequency:
       if (value != mCenterFrequency.load(kRelaxed)) {
-        plugfw::MutexLock lock(&mBlockLock);
         mCenterFrequency.store(value, kRelaxed);
         Redesign();
       }
@@ -108,14 +108,12 @@ void OmbrelV2nogpu::ReactToHostParam(int paramIdx, double value) {
     case kUnitGain: mUnitGain.store(ToInt(value), kRelaxed); break;
     case kLimitSpectrum:
       if (ToInt(value) != mLimitSpectrum.load(kRelaxed)) {
-        plugfw::MutexLock lock(&mBlockLock);
         mLimitSpectrum.store(ToInt(value), kRelaxed);
         Redesign();
       }
       break;
     case kChannelMode:
       if (ToInt(value) != mChannelMode.load(kRelaxed)) {
-        plugfw::MutexLock lock(&mBlockLock);
         mChannelMode.store(ToInt(value), kRelaxed);
         Redesign();
       }
@@ -125,7 +123,6 @@ void OmbrelV2nogpu::ReactToHostParam(int paramIdx, double value) {
     case kGain: mGain.store(value, kRelaxed); break;
     case kFilterMode:
       if (ToInt(value) != mFilterMode.load(kRelaxed)) {
-        plugfw::MutexLock lock(&mBlockLock);
         mFilterMode.store(ToInt(value), kRelaxed);
         mFir->SetQuality(mSampleRate, mQuality.load(kRelaxed), ToInt(value));
         // The editor is brought up to date by the idle work on its own thread.

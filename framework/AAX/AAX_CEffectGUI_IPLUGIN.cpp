@@ -2,6 +2,7 @@
 
 #include "framework/AAX/IPluginAAX.h"
 #include "framework/AAX/IPluginAAXView_Interface.h"
+#include "framework/Mutex.h"
 
 namespace plugfw {
 
@@ -59,9 +60,11 @@ AAX_Result AAX_CEffectGUI_IPLUGIN::OnParameterChanged(const char* id) {
     plugin->RefuseHostParamValue(paramIdx, value);
     return AAX_SUCCESS;
   }
-  // The value in effect sent back, exactly or as a float, does not move it.
-  plugin->GetParam(paramIdx)->SetFromHost(value);
+  // The value sent back, exactly or as a float, does not move it; the reaction runs again
+  // with the value held, in one step under the parameter lock.
   plugin->QueueParamValueForUI(paramIdx, value, true);
+  MutexLock lock(plugin->ParamLock());
+  plugin->GetParam(paramIdx)->SetFromHost(value);
   plugin->ParamTakesEffect(paramIdx, kParamChangeHost, -1);
   return AAX_SUCCESS;
 }

@@ -1,5 +1,6 @@
 // Taper of an AAX parameter bound to a framework parameter: the framework parameter does
-// all shaping and stepping, so the host's normalized values equal the framework's.
+// all shaping and stepping, so the host's normalized values equal the framework's, and a
+// normalized value maps to the value the framework takes it for.
 #pragma once
 
 #include <algorithm>
@@ -28,8 +29,11 @@ class AAX_CIPluginTaperDelegate : public AAX_ITaperDelegate<T> {
     return static_cast<T>(std::min(std::max(constrained, mParam->GetMin()), mParam->GetMax()));
   }
 
+  // The value a host's normalized value stands for (IParam::HostValueFor): the normalized
+  // value of the value held, or its float, is that value exactly, so the parameter hands out
+  // that value's own normalized value again, and sent back it changes nothing.
   T NormalizedToReal(double normalizedValue) const override {
-    return static_cast<T>(mParam->FromNormalized(normalizedValue));
+    return static_cast<T>(mParam->HostValueFor(normalizedValue));
   }
   double RealToNormalized(T realValue) const override {
     return mParam->ToNormalized(static_cast<double>(realValue));

@@ -164,7 +164,8 @@ AAX_Result IPluginAAX::ApplyHostParameterValue(const char* id, double normalized
   const bool taken = !framework || TakesHostParamChange(paramIdx);
   // A value the plug-in does not take leaves its parameter, and the host's, at the value in
   // effect: only that value lands (the plug-in asked for it); another is told back at idle.
-  if (taken || !RefuseHostParamValue(paramIdx, normalized)) parameter->ApplyHostValue(normalized);
+  const bool refused = !taken && RefuseHostParamValue(paramIdx, normalized);
+  if (!refused) parameter->ApplyHostValue(normalized);
   // The value in effect sent back (the one the plug-in itself asked for, or its float)
   // changes nothing: no reaction, no change of the state.
   if (framework && taken && TakeHostParamValue(paramIdx, normalized, -1)) {
@@ -206,8 +207,7 @@ void IPluginAAX::QueueParamValueForUI(int paramIdx, double value, bool normalize
 
 void IPluginAAX::NotifyHostAllParams() {
   for (int i = 0; i < NParams(); ++i) {
-    const IParam* param = GetParam(i);
-    const double normalized = param->ToNormalized(param->Value());
+    const double normalized = HeldValueToTell(i);
     SetParamValueFromEditor(i, normalized, true);
     NotifyHostParamValue(i, normalized);
   }
@@ -386,14 +386,18 @@ AAX_Result ReadRecordState(const AAX_ChunkBlock* chunk, StateChunk& state) {
 // again, from inside that request finds no lock of this call held.
 AAX_Result IPluginAAX::SetChunk(uint32_t chunkId, const AAX_ChunkBlock* chunk) {
   if (chunkId != static_cast<uint32_t>(GetUniqueId())) return AAX_ERROR_INVALID_CHUNK_ID;
+  // One step against the host's values on its other threads: they land wholly before the
+  // restore or after it, and the host is asked for the restored values.
+  TypedBuffer<double> told;
   {
     MutexLock lock(&mChunkLock);
+    MutexLock values(ParamLock());
     const AAX_Result applied = ApplyRecordState(chunk);
     if (applied != AAX_SUCCESS) return applied;
+    TakeValuesToTell(told);
   }
   for (int i = 0; i < NParams(); ++i) {
-    const IParam* param = GetParam(i);
-    const double normalized = param->ToNormalized(param->Value());
+    const double normalized = ValueToTell(told, i);
     if (const char* id = IdentifierOf(i)) AAX_CEffectParameters::SetParameterValue(id, normalized);
     // The editor takes the restored values from its queue on the UI thread.
     QueueParamValueForUI(i, normalized, true);

@@ -183,7 +183,9 @@ class IPluginVST3 : public IPluginAPIBase,
   void RestartComponent(Steinberg::int32 flags);
   // The handler the host gave, as IComponentHandler; null when none.
   Steinberg::IPtr<Steinberg::Vst::IComponentHandler> HostComponentHandler();
-  void PushRestoredStateToHost(int32_t bypassFlag);
+  // The restored values told (TakeValuesToTell): what the controller shows, then the host's
+  // edits.
+  void PushRestoredStateToHost(int32_t bypassFlag, const TypedBuffer<double>& told);
   // The host has taken its handler back or given another: what was taken for the old one
   // stays for the new one. Then, outside every lock, WaitForHandlerCalls.
   void HandlerChanged() { mHearing->HandlerChanged(); }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/Mutex.h"
 #include "framework/VST3/IPluginVST3.h"
 #include "framework/VST3/VST3HostBoundary.h"
 #include "framework/VST3/VST3Strings.h"
@@ -159,14 +160,25 @@ tresult PLUGIN_API IPluginVST3::setParamNormalized(ParamID id, ParamValue value)
   // at the value it holds: only that value lands. The host set it anew, so it hears that.
   if (param && !TakesHostParamChange(paramIdx)) {
     if (!std::isfinite(value)) return kResultFalse;
-    ForgetRefusedHostValue(paramIdx);
-    if (!RefuseHostParamValue(paramIdx, value)) SetExportedParamValue(id, value);
+    bool refused = false;
+    {
+      MutexLock lock(ParamLock());
+      ForgetRefusedHostValue(paramIdx);
+      refused = RefuseHostParamValue(paramIdx, value);
+    }
+    if (!refused) SetExportedParamValue(id, value);
     return kResultOk;
   }
   if (!SetExportedParamValue(id, value)) return kResultFalse;
-  // The value it stands for is held: the sound takes it with the next block. The value in
-  // effect sent back, exactly or as a float, changes nothing.
-  if (param && param->SetFromHost(value)) {
+  // The value it stands for is held, under the parameter lock (the audio thread's values of
+  // a block land wholly before or after it): the sound takes it with the next block. The
+  // value in effect sent back, exactly or as a float, changes nothing.
+  bool held = false;
+  if (param) {
+    MutexLock lock(ParamLock());
+    held = param->SetFromHost(value);
+  }
+  if (held) {
     OnParamChangeInEditor(paramIdx, kParamChangeHost);
     PushParamValueToEditor(paramIdx, value, true);
   }
@@ -209,10 +221,7 @@ void IPluginVST3::NotifyHostParamValue(int paramIdx, double normalizedValue) {
 }
 
 void IPluginVST3::NotifyHostAllParams() {
-  for (int i = 0; i < NParams(); ++i) {
-    const IParam* param = GetParam(i);
-    NotifyHostParamValue(i, param->ToNormalized(param->Value()));
-  }
+  for (int i = 0; i < NParams(); ++i) NotifyHostParamValue(i, HeldValueToTell(i));
 }
 
 void IPluginVST3::NotifyHostAllParamsFromEditor() {
@@ -230,11 +239,10 @@ void IPluginVST3::RestateHostParamValues() {
 
 void IPluginVST3::SetParamValueFromEditor(int paramIdx, double normalizedValue,
                                           bool notifyPlugin) {
-  IParam* param = GetParam(paramIdx);
-  if (!param) return;
+  if (!GetParam(paramIdx)) return;
   SetExportedParamValue(static_cast<ParamID>(paramIdx), normalizedValue);
   SetParameterValue(paramIdx, normalizedValue, notifyPlugin);
-  param->SetNormalized(normalizedValue);
+  SetAgainFromEditor(paramIdx, normalizedValue);
   OnParamChangeInEditor(paramIdx, kParamChangeUI);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "framework/Mutex.h"
 #include "framework/VST3/IPluginVST3.h"
 #include "framework/VST3/VST3HostBoundary.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
@@ -109,10 +110,13 @@ void IPluginVST3ProcessorBase::ReadProcessContext(const ProcessContext* context)
 
 // ---- Parameter changes ----
 
+// The block's values land in one step under the parameter lock: a restore on another thread
+// comes wholly before or wholly after them.
 void IPluginVST3ProcessorBase::ApplyParamChanges(ProcessData& data,
                                                  RingQueue<MidiMessage>& midiToEditor) {
   IParameterChanges* changes = data.inputParameterChanges;
   if (!changes) return;
+  MutexLock lock(mPlugin->ParamLock());
   const int32 queueCount = changes->getParameterCount();
   for (int32 q = 0; q < queueCount; ++q) {
     IParamValueQueue* queue = changes->getParameterData(q);

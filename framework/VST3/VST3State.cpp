@@ -2,6 +2,8 @@
 // (little-endian, 1 bypassed, 0 not).
 #include <algorithm>
 
+#include "framework/HeapBuffer.h"
+#include "framework/Mutex.h"
 #include "framework/StateChunk.h"
 #include "framework/VST3/IPluginVST3.h"
 #include "framework/VST3/VST3HostBoundary.h"
@@ -96,29 +98,33 @@ bool IPluginVST3::RestoreComponentState(IBStream* stream) {
   const StateReading reading = ReadSerializedState(chunk, 0);
   int32_t bypassFlag = 0;
   if (!reading.holdsState || !ReadBypassFlag(chunk, reading.end, bypassFlag)) return false;
-  if (UnserializeState(chunk, 0) != reading.end) return false;
+  // One step against the audio thread: a block's values land wholly before the restore or
+  // wholly after it, and the host is told the restored values, whatever lands after them.
+  TypedBuffer<double> told;
+  {
+    MutexLock lock(ParamLock());
+    if (UnserializeState(chunk, 0) != reading.end) return false;
+    TakeValuesToTell(told);
+  }
   // The plug-in has its new state: a stream that throws here only keeps its position.
   if (knowsStart) {
     VST3ContainHostCall(kInternalError, [&] {
       return stream->seek(start + reading.end + kBypassFlagSize, IBStream::kIBSeekSet, nullptr);
     });
   }
-  PushRestoredStateToHost(bypassFlag);
+  PushRestoredStateToHost(bypassFlag, told);
   return true;
 }
 
-void IPluginVST3::PushRestoredStateToHost(int32_t bypassFlag) {
-  for (int i = 0; i < NParams(); ++i) {
-    const IParam* param = GetParam(i);
-    SetExportedParamValue(static_cast<ParamID>(i), param->ToNormalized(param->Value()));
-  }
+void IPluginVST3::PushRestoredStateToHost(int32_t bypassFlag, const TypedBuffer<double>& told) {
+  for (int i = 0; i < NParams(); ++i) SetExportedParamValue(static_cast<ParamID>(i), ValueToTell(told, i));
   if (IPluginVST3BypassParameter* bypass = GetBypassParameter()) {
     bypass->setNormalized(static_cast<double>(bypassFlag));
   }
   OnStateRestored();
   // Inside the host's restore call, on its thread: a host takes these as the restored
   // state's values, where an edit arriving later would be a user's.
-  NotifyHostAllParams();
+  for (int i = 0; i < NParams(); ++i) NotifyHostParamValue(i, ValueToTell(told, i));
 }
 
 }  // namespace plugfw

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/IParam.h"
+#include "framework/Mutex.h"
 #include "plugin/state/PresetDocument.h"
 #include "plugin/state/XmlNameText.h"
 
@@ -104,6 +105,8 @@ int IXMLParameters::UnSerializeXMLString2Params(plugfw::IPluginBase& plugin,
   PresetDocumentContent content;
   const int end = ReadContent(plugin, in, pos, content);
   if (end == 0) return 0;
+  // Held and taken into effect in one step: no other thread's change lands in between.
+  plugfw::MutexLock lock(plugin.ParamLock());
   ApplyContent(plugin, content, useFilter, table);
   plugin.OnAllParamsReset(plugfw::kParamChangePreset);
   return end;

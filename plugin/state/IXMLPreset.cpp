@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/IParam.h"
+#include "framework/Mutex.h"
 #include "platform/win32.h"
 #include "plugin/state/PluginFileAccess.h"
 #include "plugin/state/PresetDocument.h"
@@ -122,18 +123,22 @@ bool IXMLPreset::_LoadPresetXML(plugfw::IPluginBase& plugin, const plugfw::TextB
   if (readData && data && content.hasData) data->Set(content.data.Get());
   if (checkOnly) return true;
 
-  if (mPresetTableOn) SetSelectedToDefaults(plugin, mPresetTable);
-  const bool filtered = !storeOnly && useFilter && mPresetTableOn;
-  for (int i = 0; i < plugin.NParams(); ++i) {
-    plugfw::IParam* param = plugin.GetParam(i);
-    if (!param || !content.found.Get()[i]) continue;
-    if (filtered && !IsParamSelectedByTable(mPresetTable, i, *param)) continue;
-    param->Set(content.values.Get()[i]);
+  {
+    // Held and taken into effect in one step: no other thread's change lands in between.
+    plugfw::MutexLock lock(plugin.ParamLock());
+    if (mPresetTableOn) SetSelectedToDefaults(plugin, mPresetTable);
+    const bool filtered = !storeOnly && useFilter && mPresetTableOn;
+    for (int i = 0; i < plugin.NParams(); ++i) {
+      plugfw::IParam* param = plugin.GetParam(i);
+      if (!param || !content.found.Get()[i]) continue;
+      if (filtered && !IsParamSelectedByTable(mPresetTable, i, *param)) continue;
+      param->Set(content.values.Get()[i]);
+    }
+    plugin.ModifyCurrentPreset(presetName.Get());
+    if (storeOnly) return true;
+    plugin.RestorePreset(plugin.GetCurrentPresetIdx());
+    plugin.ModifyCurrentPreset(presetName.Get());
   }
-  plugin.ModifyCurrentPreset(presetName.Get());
-  if (storeOnly) return true;
-  plugin.RestorePreset(plugin.GetCurrentPresetIdx());
-  plugin.ModifyCurrentPreset(presetName.Get());
   plugin.NotifyHostAllParams();
   return true;
 }

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <iomanip>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +128,57 @@ TEST_F(AaxGuiTest, HostValueChangeThenGuiNotification) {
   EXPECT_DOUBLE_EQ(value, 0.75);
   EXPECT_EQ(gui->ParameterChanged("MasterBypassID"), kInvalidParameterId);
   EXPECT_EQ(gui->ParameterChanged("16"), kInvalidParameterId);
+  EXPECT_EQ(gui->Detach(), 0);
+}
+
+// A value the host sends back with the GUI open changes nothing: the value the effect hands
+// out (GetParameterValue), applied and told to the GUI, exactly or as a float, leaves the
+// state to the bit. For every parameter a host sets, at and near the ends of its range and
+// in between, and along Center Frequency's curve at values whose normalized value does not
+// map back to them exactly.
+TEST_F(AaxGuiTest, AValueSentBackWithTheGuiOpenChangesNothing) {
+  ASSERT_EQ(gui->Initialize(), 0);
+  ASSERT_EQ(gui->Attach(&Container()), 0);
+  const double positions[] = {0.0, 1e-12, 1e-6, 0.013, 0.3, 0.5, 0.77777, 1.0 - 1e-6, 1.0 - 1e-12, 1.0};
+  const double frequencies[] = {10.0, 10.0000123, 10.252848834988216, 20.5, 440.0, 1000.0, 1234.5678901,
+                                19876.54321, 21999.999, 22000.0};
+  struct Setting {
+    std::string id;
+    std::string name;
+    double normalized;  // a host's edit, or (-1) the plain value through the state
+    double plain;
+  };
+  std::vector<Setting> settings;
+  for (const aaxhost::HostParameter& parameter : effect->Parameters()) {
+    if (!parameter.automatable || parameter.name == "Master Bypass") continue;
+    for (double position : positions) settings.push_back({parameter.id, parameter.name, position, 0.0});
+    if (parameter.name != "Center Frequency") continue;
+    for (double frequency : frequencies) settings.push_back({parameter.id, parameter.name, -1.0, frequency});
+  }
+  ASSERT_FALSE(settings.empty());
+  std::string error;
+  for (const Setting& s : settings) {
+    SCOPED_TRACE(s.name + (s.normalized >= 0 ? " at position " + std::to_string(s.normalized)
+                                              : " at " + std::to_string(s.plain)));
+    if (s.normalized >= 0) {
+      ASSERT_EQ(effect->Automate(s.id, s.normalized), 0);
+      ASSERT_EQ(gui->ParameterChanged(s.id.c_str()), 0);
+    } else {
+      ASSERT_TRUE(effect->SetThroughState({{s.name, s.plain}}, error)) << error;
+    }
+    std::vector<uint8_t> before;
+    ASSERT_EQ(effect->SaveChunk(before, error), 0) << error;
+    double handedOut = -1.0;
+    ASSERT_EQ(effect->Face().GetParameterValue(s.id.c_str(), &handedOut), 0);
+    const double sentBack[] = {handedOut, static_cast<double>(static_cast<float>(handedOut))};
+    for (double value : sentBack) {
+      ASSERT_EQ(effect->Automate(s.id, value), 0);
+      ASSERT_EQ(gui->ParameterChanged(s.id.c_str()), 0);
+      std::vector<uint8_t> after;
+      ASSERT_EQ(effect->SaveChunk(after, error), 0) << error;
+      EXPECT_EQ(after, before) << "sent back as " << std::setprecision(17) << value;
+    }
+  }
   EXPECT_EQ(gui->Detach(), 0);
 }
 

@@ -207,7 +207,8 @@ TEST_F(IdleTest, TheValueInEffectRoundedToAFloatIsNotRefused) {
 // A host that sends its values again in every block sends a refused value again too: the
 // host is told once for each value it sends, not at every arrival. Another value, the value
 // held sent in between, a change of the value held, or the host setting the value anew on
-// its controls (ForgetRefusedHostValue) is told again.
+// its controls (ForgetRefusedHostValue) is told again. A restore, which tells the host the
+// values held, answers the value the host sent before it.
 TEST_F(IdleTest, ARefusedValueIsToldOnceForEachValueTheHostSends) {
   const double held = 0.5;  // Gain 0
   const double refused = 0.75;
@@ -243,6 +244,23 @@ TEST_F(IdleTest, ARefusedValueIsToldOnceForEachValueTheHostSends) {
       {"set anew on the host's controls",
        [&](RecordingPlugin& plugin) {
          plugin.ForgetRefusedHostValue(0);
+         plugin.RefuseHostParamValue(0, refused);
+       },
+       true},
+      // A restore tells the host every value held: what it sent before, still in flight in
+      // a block it built before it was told, is answered by that.
+      {"a restore, then the host's value from before it",
+       [&](RecordingPlugin& plugin) {
+         plugin.GetParam(0)->Set(-6.0);
+         plugfw::TypedBuffer<double> told;
+         EXPECT_TRUE(plugin.TakeValuesToTell(told));
+         EXPECT_EQ(told.GetSize(), plugin.NParams());
+         plugin.RefuseHostParamValue(0, refused);
+       },
+       false},
+      {"the value the restore told, then the value from before it again",
+       [&](RecordingPlugin& plugin) {
+         plugin.RefuseHostParamValue(0, 0.25);
          plugin.RefuseHostParamValue(0, refused);
        },
        true},

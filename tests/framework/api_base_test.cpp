@@ -157,6 +157,28 @@ TEST(EditorEditTest, SetParamValueFromEditorSetsNotifiesAndSetsAgain) {
   }
 }
 
+// The host is told of an edit with no lock held: a host's value that the audio thread takes
+// meanwhile (here, from inside that call) lands after the edit. It stays, held and in effect,
+// and the editor's second set of the parameter does not undo it.
+TEST(EditorEditTest, AHostValueTakenWhileTheHostIsToldOfAnEditStays) {
+  class TakingPlugin : public EditOrderPlugin {
+   public:
+    void NotifyHostParamValue(int paramIdx, double normalizedValue) override {
+      EditOrderPlugin::NotifyHostParamValue(paramIdx, normalizedValue);
+      if (!taken) taken = TakeHostParamValue(paramIdx, 0.75, 0);
+    }
+    bool taken = false;
+  };
+  for (const bool notifyPlugin : {true, false}) {
+    SCOPED_TRACE(notifyPlugin ? "the plug-in reacts" : "the plug-in is not told");
+    TakingPlugin plugin;
+    plugin.SetParamValueFromEditor(1, 0.25, notifyPlugin);
+    ASSERT_TRUE(plugin.taken);
+    EXPECT_EQ(plugin.GetParam(1)->Value(), 6.0);
+    EXPECT_EQ(plugin.GetParam(1)->ValueInEffect(), 6.0);
+  }
+}
+
 TEST(EditorEditTest, SetParameterValueOutsideTheParametersDoesNothing) {
   EditOrderPlugin plugin;
   plugin.SetParameterValue(2, 0.5, true);

@@ -262,7 +262,7 @@ TEST(ParamValues, AHostValueStandsForTheValueInEffectTheValueHeldOrTheValueItMap
   const auto floatAbove = [](double x) {
     return static_cast<double>(std::nextafter(static_cast<float>(x), 2.0f));
   };
-  enum Stands { kInEffect, kHeld, kMapped };
+  enum Stands { kInEffect, kHeld, kTold, kMapped };
   struct Case {
     const char* what;
     std::function<void(IParam&)> init;
@@ -270,6 +270,7 @@ TEST(ParamValues, AHostValueStandsForTheValueInEffectTheValueHeldOrTheValueItMap
     double held;
     std::function<double(const IParam&)> host;  // the host's normalized value
     Stands stands;
+    double told = std::nan("");  // the value the host holds (told or set), if any
   };
   const auto own = [](double value) { return [value](const IParam& p) { return p.ToNormalized(value); }; };
   const auto ownFloat = [&](double value) { return [=](const IParam& p) { return asFloat(p.ToNormalized(value)); }; };
@@ -300,25 +301,63 @@ TEST(ParamValues, AHostValueStandsForTheValueInEffectTheValueHeldOrTheValueItMap
        100.0 * static_cast<double>(0.3f), 30.0, ownFloat(30.0), kHeld},
       {"above 1", linear, 99.9999999, 99.9999999, [](const IParam&) { return 1.0 + 1e-10; }, kMapped},
       {"below 0", linear, 0.5, 0.5, [](const IParam&) { return -1e-12; }, kMapped},
+      // A block built before the host was told a value (a restore) or set it on its controller
+      // has moved the value held: the host then sends its value, which comes back as it was.
+      {"told 1234.5678901 on an exponential, its own normalized value", exponential, 440.0, 440.0,
+       own(1234.5678901), kTold, 1234.5678901},
+      {"told 1234.5678901 on an exponential, its float", exponential, 440.0, 440.0, ownFloat(1234.5678901), kTold,
+       1234.5678901},
+      {"told 20.0000123 on an exponential, its float", exponential, 440.0, 440.0, ownFloat(20.0000123), kTold,
+       20.0000123},
+      {"told 73.3, held 25 newer, the float of the value held", linear, 40.0, 25.0, ownFloat(25.0), kHeld, 73.3},
+      {"told 73.3, another value", linear, 40.0, 40.0, [](const IParam&) { return 0.5; }, kMapped, 73.3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     IParam param;
     c.init(param);
+    if (!std::isnan(c.told)) {
+      param.Set(c.told);
+      param.MarkHostHolds();
+    }
     param.Set(c.inEffect);
     param.MarkInEffect();
     param.Set(c.held);
     ASSERT_EQ(param.ValueInEffect(), c.inEffect);
     ASSERT_EQ(param.Value(), c.held);
     const double host = c.host(param);
-    const double expected = c.stands == kInEffect ? c.inEffect : c.stands == kHeld ? c.held : param.FromNormalized(host);
+    const double expected = c.stands == kInEffect ? c.inEffect
+                            : c.stands == kHeld   ? c.held
+                            : c.stands == kTold   ? c.told
+                                                  : param.FromNormalized(host);
     EXPECT_EQ(param.HostValueFor(host), expected);
     EXPECT_TRUE(param.StandsFor(host, expected));
-    if (c.stands == kMapped && expected != c.inEffect) EXPECT_FALSE(param.StandsFor(host, c.inEffect));
+    if (c.stands == kMapped && expected != c.inEffect) {
+      EXPECT_FALSE(param.StandsFor(host, c.inEffect));
+    }
     EXPECT_EQ(param.SetFromHost(host), expected != c.held);
     EXPECT_EQ(param.Value(), expected);
     EXPECT_EQ(param.ValueInEffect(), c.inEffect) << "only a reaction puts a value in effect";
   }
+}
+
+// The host's edit on its controller, then a block it built before the edit (an earlier value
+// of its own) taken in between: the edit's value, coming back as a float, is the value the
+// controller was given, not the float's own mapping.
+TEST(ParamValues, TheControllersValueComesBackAfterABlockFromBeforeIt) {
+  IParam param;
+  param.InitFrequency("Freq", 1000.0, 20.0, 20000.0, 0.001);
+  const double edit = 0.38749153939446068;
+  const double asFloat = static_cast<double>(static_cast<float>(edit));
+  ASSERT_NE(param.FromNormalized(asFloat), param.FromNormalized(edit));
+  ASSERT_TRUE(param.SetFromHost(edit));
+  const double controllers = param.Value();
+  EXPECT_EQ(param.ValueHostHolds(), controllers);
+  param.Set(300.0);  // the block from before the edit
+  param.MarkInEffect();
+  EXPECT_EQ(param.HostValueFor(asFloat), controllers);
+  EXPECT_EQ(param.HostValueFor(edit), controllers);
+  EXPECT_EQ(param.HostValueFor(param.ToNormalized(300.0)), 300.0);
 }
 
 // A new parameter, and one initialised again, has its default in effect; a value set takes

@@ -84,3 +84,9 @@ ombrel_add_test(host_vst3_restore_settled
 ombrel_add_test(host_vst3_locked_calls_latency
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_locked_calls_latency_test.cpp
   LIBS ${_host_e2e_libs})
+
+# A host calling from two threads: restores and controller edits on its UI thread while its
+# audio thread sends its values in every block.
+ombrel_add_test(host_vst3_two_threads
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_two_threads_test.cpp
+  LIBS ${_host_e2e_libs})

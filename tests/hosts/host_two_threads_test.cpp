@@ -1,0 +1,537 @@
+// A host that calls the plug-in from two threads, as the VST3 contract allows and hosts
+// without a lock around their calls do: restores, and edits on its controller, on its UI
+// thread while its audio thread runs blocks that carry every value the host holds (a host
+// that keeps its values as floats, or as doubles, and sends all of them in every block; one
+// whose automation also moves some). Once both threads stop, the plug-in sounds as an
+// instance restored from the state it saves, what it shows the host stands for that state,
+// and the values of a last restore, which the host then sends back, are held exactly. A
+// block the host built before a restore and ran after it changes nothing of that, nor asks
+// the host for anything more than the restore does.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "hosts/state/StateValues.h"
+#include "hosts/vst3/ParameterChanges.h"
+#include "tests/hosts/host_plugin_support.h"
+
+namespace {
+
+using Steinberg::int32;
+using Steinberg::Vst::ParamID;
+using vst3host::AudioBuffer;
+using vst3host::HostedPlugin;
+using vst3host::ParameterEdit;
+using vst3host::Renderer;
+using vst3host::tool::Session;
+
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 256;
+// Long enough for every filter, the mix and the "ZD" fade-in to settle on silence.
+constexpr int64_t kSettle = 65536;
+constexpr int64_t kFrames = 4096;
+// Blocks the host runs once its UI thread is done, sending the values it then holds.
+constexpr int kBlocksAfter = 8;
+
+// Restored states: each differs from the others in every value a restore may lose, among them
+// values whose normalized value does not map back to them exactly (Center Frequency), and
+// those a host may not set (Quality, GUI Scale).
+const std::vector<std::vector<hoststate::StateValue>> kStateValues = {
+    {{"Filter Mode", 0}, {"Quality", 1}, {"Slope", 1.3}, {"Center Frequency", 1234.5678901}, {"Mix", 0},
+     {"Gain", -3.7}, {"Channel Mode", 0}, {"GUI Scale", 1.0}},
+    {{"Filter Mode", 2}, {"Quality", 0}, {"Slope", 82.25}, {"Center Frequency", 10.0000123}, {"Mix", 100},
+     {"Gain", 4.25}, {"Channel Mode", 3}, {"GUI Scale", 1.5}},
+    {{"Filter Mode", 1}, {"Quality", 2}, {"Slope", 45.21}, {"Center Frequency", 10.252848834988216}, {"Mix", 57.5},
+     {"Gain", -11.1}, {"Channel Mode", 1}, {"GUI Scale", 2.0}},
+    {{"Filter Mode", 2}, {"Quality", 1}, {"Slope", 99.9}, {"Center Frequency", 19876.54321}, {"Mix", 12.3},
+     {"Gain", 0}, {"Channel Mode", 4}, {"GUI Scale", 0.75}},
+};
+
+std::vector<char> StateOf(const std::vector<hoststate::StateValue>& values) {
+  std::vector<char> state = host_test::SavedStateWith({});
+  std::string error;
+  EXPECT_TRUE(hoststate::SetValuesInState(&state, values, &error)) << error;
+  return state;
+}
+
+const std::vector<std::vector<char>>& States() {
+  static const std::vector<std::vector<char>> states = [] {
+    std::vector<std::vector<char>> made;
+    for (const auto& values : kStateValues) made.push_back(StateOf(values));
+    return made;
+  }();
+  return states;
+}
+
+double SavedValue(const std::vector<char>& state, const std::string& title) {
+  double value = std::nan("");
+  std::string error;
+  EXPECT_TRUE(hoststate::ReadValueFromState(state, title, &value, &error)) << error;
+  return value;
+}
+
+// How the host keeps the values it sends in every block.
+enum class Copy { kFloats, kDoubles };
+
+// A host whose UI thread restores states and edits values on its controller while its audio
+// thread runs blocks. It keeps its own copy of every value, taken from what the plug-in
+// reports (a restore's edits) and what it sets itself, and sends all of it in every block.
+// Its own lock guards only that copy: it never holds it across a call into the plug-in.
+class TwoThreadHost {
+ public:
+  TwoThreadHost(Session& session, Copy copy) : plugin_(session.Plugin()), copy_(copy) {
+    session.AudioEngine().SetShowsController(false);
+    for (const vst3host::ParameterInfo& info : plugin_.Parameters()) {
+      if (info.IsBypass()) continue;
+      values_[info.id] = Kept(plugin_.CurrentNormalized(info.id));
+    }
+    editsRead_ = plugin_.Handler().Edits().size();
+    const int32 channels = plugin_.Channels();
+    inputs_.assign(static_cast<size_t>(channels), std::vector<float>(kBlock));
+    outputs_.assign(static_cast<size_t>(channels), std::vector<float>(kBlock));
+    for (int32 c = 0; c < channels; ++c) {
+      inputPointers_.push_back(inputs_[c].data());
+      outputPointers_.push_back(outputs_[c].data());
+    }
+    inputBus_.numChannels = channels;
+    inputBus_.channelBuffers32 = inputPointers_.data();
+    outputBus_.numChannels = channels;
+    outputBus_.channelBuffers32 = outputPointers_.data();
+    std::mt19937 noise(7);
+    std::uniform_real_distribution<float> sample(-0.25f, 0.25f);
+    for (auto& channel : inputs_) {
+      for (float& v : channel) v = sample(noise);
+    }
+  }
+
+  // UI thread: a project or preset load; the values it reports become the host's.
+  void Restore(const std::vector<char>& state) {
+    std::string error;
+    EXPECT_TRUE(plugin_.LoadState(state, &error)) << error;
+    TakeReportedValues();
+  }
+
+  // UI thread: the user sets a value in the host: its controller first, then the blocks.
+  void Edit(ParamID id, double normalized) {
+    EXPECT_EQ(plugin_.SetParamNormalized(id, normalized), Steinberg::kResultOk);
+    std::lock_guard<std::mutex> hold(lock_);
+    values_[id] = Kept(normalized);
+  }
+
+  // Audio thread: the host's automation moves a value, from this block on.
+  void Automate(ParamID id, double normalized) {
+    std::lock_guard<std::mutex> hold(lock_);
+    values_[id] = Kept(normalized);
+    automated_.push_back(id);
+  }
+
+  // UI thread: the host shows its controller where its automation has moved the values.
+  void ShowAutomation() {
+    std::vector<std::pair<ParamID, double>> shown;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      for (ParamID id : automated_) shown.emplace_back(id, values_.at(id));
+      automated_.clear();
+    }
+    for (const auto& [id, value] : shown) EXPECT_EQ(plugin_.SetParamNormalized(id, value), Steinberg::kResultOk);
+  }
+
+  // Audio thread: the changes of the next block, every value the host holds now.
+  void BuildBlock(vst3host::ParameterChanges* changes) {
+    changes->Clear();
+    std::lock_guard<std::mutex> hold(lock_);
+    for (const auto& [id, value] : values_) {
+      int32 index = 0;
+      changes->QueueFor(id)->addPoint(0, value, index);
+    }
+  }
+
+  bool RunBlock(vst3host::ParameterChanges* changes) {
+    Steinberg::Vst::ProcessData data;
+    data.processMode = plugin_.Settings().processMode;
+    data.symbolicSampleSize = Steinberg::Vst::kSample32;
+    data.numSamples = kBlock;
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &inputBus_;
+    data.outputs = &outputBus_;
+    data.inputParameterChanges = changes;
+    return plugin_.Process(data) == Steinberg::kResultOk;
+  }
+
+  // Audio thread: a block of every value the host holds now.
+  bool RunBlock() {
+    BuildBlock(&blockChanges_);
+    return RunBlock(&blockChanges_);
+  }
+
+  double Held(ParamID id) {
+    std::lock_guard<std::mutex> hold(lock_);
+    return values_.at(id);
+  }
+
+ private:
+  double Kept(double normalized) const {
+    return copy_ == Copy::kFloats ? static_cast<double>(static_cast<float>(normalized)) : normalized;
+  }
+
+  void TakeReportedValues() {
+    const std::vector<ParameterEdit> edits = plugin_.Handler().Edits();
+    std::lock_guard<std::mutex> hold(lock_);
+    for (size_t i = editsRead_; i < edits.size(); ++i) {
+      if (edits[i].kind == ParameterEdit::kPerform && values_.count(edits[i].id)) {
+        values_[edits[i].id] = Kept(edits[i].value);
+      }
+    }
+    editsRead_ = edits.size();
+  }
+
+  HostedPlugin& plugin_;
+  Copy copy_;
+  std::mutex lock_;
+  std::map<ParamID, double> values_;
+  std::vector<ParamID> automated_;
+  size_t editsRead_ = 0;
+  std::vector<std::vector<float>> inputs_;
+  std::vector<std::vector<float>> outputs_;
+  std::vector<float*> inputPointers_;
+  std::vector<float*> outputPointers_;
+  Steinberg::Vst::AudioBusBuffers inputBus_{};
+  Steinberg::Vst::AudioBusBuffers outputBus_{};
+  vst3host::ParameterChanges blockChanges_;
+};
+
+// What the plug-in plays once settled: the same noise through it after silence.
+AudioBuffer SettledSound(Renderer& renderer) {
+  const AudioBuffer input = host_test::MakeNoise(2, kFrames, kRate, 0.25, 23);
+  AudioBuffer output;
+  std::string error;
+  EXPECT_TRUE(renderer.RenderSilence(kSettle, &error) && renderer.Render(input, {}, &output, nullptr, &error))
+      << error;
+  return output;
+}
+
+// A value the controller shows stands for the saved one: it is its normalized value, maps
+// to it, or is that normalized value as a float.
+bool ShownStandsFor(HostedPlugin& plugin, ParamID id, double shown, double saved) {
+  const double own = plugin.PlainToNormalized(id, saved);
+  return shown == own || plugin.NormalizedToPlain(id, shown) == saved ||
+         shown == static_cast<double>(static_cast<float>(own));
+}
+
+// What a round found wrong; empty when nothing.
+struct RoundFaults {
+  bool sound = false;
+  std::vector<std::string> shown;
+  std::vector<std::string> notHeld;
+  bool Any() const { return sound || !shown.empty() || !notHeld.empty(); }
+};
+
+// The checks once both threads have stopped: the plug-in against an instance restored from
+// its saved state, the values shown against the saved ones and, when `last` is given, the
+// saved values against that restored state's.
+RoundFaults CheckRound(Session& session, HostedPlugin& reference, Renderer& referenceRenderer,
+                       const std::vector<char>* last) {
+  RoundFaults faults;
+  HostedPlugin& plugin = session.Plugin();
+  std::vector<char> state;
+  std::string error;
+  EXPECT_TRUE(plugin.SaveState(&state, &error)) << error;
+  for (const vst3host::ParameterInfo& info : plugin.Parameters()) {
+    if (info.IsBypass()) continue;
+    const double saved = SavedValue(state, info.title);
+    const double shown = plugin.CurrentNormalized(info.id);
+    if (!ShownStandsFor(plugin, info.id, shown, saved)) {
+      char text[160];
+      std::snprintf(text, sizeof text, "%s shown %.17g, saved %.17g", info.title.c_str(), shown, saved);
+      faults.shown.push_back(text);
+    }
+    if (last && SavedValue(*last, info.title) != saved) {
+      char text[160];
+      std::snprintf(text, sizeof text, "%s restored %.17g, held %.17g", info.title.c_str(),
+                    SavedValue(*last, info.title), saved);
+      faults.notHeld.push_back(text);
+    }
+  }
+  EXPECT_TRUE(reference.LoadState(state, &error)) << error;
+  const AudioBuffer played = SettledSound(session.AudioEngine());
+  const AudioBuffer restored = SettledSound(referenceRenderer);
+  // Blocks of 32-bit samples: what a settled filter leaves of its past differs between two
+  // instances by an LSB of the output at most; a reaction lost is heard far above that.
+  faults.sound = !(host_test::MaxDifference(played, restored, 0, 0, kFrames) < 1e-6);
+  return faults;
+}
+
+// What the UI thread does in a round, and whether the audio thread's automation moves values.
+enum class Script {
+  // Restores, the last action a restore: its values are held at the end.
+  kRestores,
+  // Restores and edits on the controller, the last an edit.
+  kRestoresAndEdits,
+  // Restores while the host's automation moves values in the blocks.
+  kRestoresAndAutomation,
+};
+
+struct RaceCase {
+  bool twoThreads;
+  Copy copy;
+  Script script;
+  int rounds;
+};
+
+std::string Label(const RaceCase& c) {
+  const char* script = c.script == Script::kRestores            ? "Restores"
+                       : c.script == Script::kRestoresAndEdits ? "RestoresAndEdits"
+                                                                : "RestoresAndAutomation";
+  return std::string(c.twoThreads ? "TwoThreads" : "OneThread") + "_" +
+         (c.copy == Copy::kFloats ? "Floats" : "Doubles") + "_" + script;
+}
+
+void PrintTo(const RaceCase& c, std::ostream* os) { *os << Label(c); }
+
+// One step of the UI thread's script.
+struct UiStep {
+  int state = -1;  // a restore of States()[state], else an edit
+  ParamID id = 0;
+  double normalized = 0.0;
+};
+
+// The parameters a host sets: every one it may automate.
+std::vector<ParamID> AutomatableIds(HostedPlugin& plugin) {
+  std::vector<ParamID> ids;
+  for (const vst3host::ParameterInfo& info : plugin.Parameters()) {
+    if (!info.IsBypass() && info.CanAutomate()) ids.push_back(info.id);
+  }
+  return ids;
+}
+
+std::vector<UiStep> ScriptFor(Script script, const std::vector<ParamID>& ids, std::mt19937& random) {
+  std::uniform_int_distribution<size_t> state(0, States().size() - 1);
+  std::uniform_int_distribution<size_t> param(0, ids.size() - 1);
+  std::uniform_real_distribution<double> value(0.0, 1.0);
+  const auto restore = [&] { return UiStep{static_cast<int>(state(random))}; };
+  const auto edit = [&] { return UiStep{-1, ids[param(random)], value(random)}; };
+  switch (script) {
+    case Script::kRestores: return {restore(), restore(), restore()};
+    case Script::kRestoresAndEdits: return {restore(), edit(), restore(), edit(), edit()};
+    case Script::kRestoresAndAutomation: return {restore(), restore(), restore()};
+  }
+  return {};
+}
+
+// The blocks of the audio thread, with its automation when the script has it.
+class AudioSide {
+ public:
+  AudioSide(TwoThreadHost& host, Script script, const std::vector<ParamID>& ids, unsigned seed)
+      : host_(host), automates_(script == Script::kRestoresAndAutomation), ids_(ids), random_(seed) {}
+
+  bool Block() {
+    if (automates_ && blocks_ % 3 == 0) {
+      std::uniform_int_distribution<size_t> param(0, ids_.size() - 1);
+      std::uniform_real_distribution<double> value(0.0, 1.0);
+      host_.Automate(ids_[param(random_)], value(random_));
+    }
+    ++blocks_;
+    return host_.RunBlock();
+  }
+
+ private:
+  TwoThreadHost& host_;
+  bool automates_;
+  const std::vector<ParamID>& ids_;
+  std::mt19937 random_;
+  int blocks_ = 0;
+};
+
+// The UI thread's steps while the audio thread runs: the audio thread is running blocks
+// before the first step and goes on until after the last, and at least one block runs
+// between two steps, so every step overlaps the blocks by construction.
+void RunTwoThreads(TwoThreadHost& host, AudioSide& audio, const std::vector<UiStep>& steps) {
+  std::mutex lock;
+  std::condition_variable changed;
+  int blocksRun = 0;
+  bool uiDone = false;
+  std::thread audioThread([&] {
+    int after = 0;
+    while (after < kBlocksAfter) {
+      EXPECT_TRUE(audio.Block()) << "a block failed";
+      std::lock_guard<std::mutex> hold(lock);
+      ++blocksRun;
+      if (uiDone) ++after;
+      changed.notify_all();
+    }
+  });
+  for (const UiStep& step : steps) {
+    {
+      std::unique_lock<std::mutex> hold(lock);
+      const int seen = blocksRun;
+      changed.wait(hold, [&] { return blocksRun > seen; });
+    }
+    if (step.state >= 0) {
+      host.Restore(States()[static_cast<size_t>(step.state)]);
+    } else {
+      host.Edit(step.id, step.normalized);
+    }
+  }
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    uiDone = true;
+  }
+  audioThread.join();
+  host.ShowAutomation();
+}
+
+// The same calls on one thread: two blocks, then a step, and the blocks after.
+void RunOneThread(TwoThreadHost& host, AudioSide& audio, const std::vector<UiStep>& steps) {
+  for (const UiStep& step : steps) {
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(audio.Block());
+    if (step.state >= 0) {
+      host.Restore(States()[static_cast<size_t>(step.state)]);
+    } else {
+      host.Edit(step.id, step.normalized);
+    }
+  }
+  for (int i = 0; i < kBlocksAfter; ++i) EXPECT_TRUE(audio.Block());
+  host.ShowAutomation();
+}
+
+class TwoThreadRace : public ::testing::TestWithParam<RaceCase> {};
+
+TEST_P(TwoThreadRace, ThePlugInSoundsAndShowsWhatItSavesAndHoldsALastRestore) {
+  const RaceCase& c = GetParam();
+  States();
+  const host_test::RenderOptions options{kRate, kBlock};
+  auto session = host_test::StartSession({}, 2, options);
+  ASSERT_TRUE(session);
+  std::string error;
+  auto reference = HostedPlugin::Create(host_test::SharedModule(), HostedPlugin::Options(), &error);
+  ASSERT_TRUE(reference) << error;
+  vst3host::ProcessSettings settings;
+  settings.sampleRate = kRate;
+  settings.maxBlockSize = kBlock;
+  ASSERT_TRUE(reference->Start(settings, 2, &error)) << error;
+  Renderer referenceRenderer(*reference);
+
+  TwoThreadHost host(*session, c.copy);
+  const std::vector<ParamID> ids = AutomatableIds(session->Plugin());
+  std::mt19937 random(1234);
+  int soundFaults = 0;
+  int shownFaults = 0;
+  int notHeldFaults = 0;
+  std::string first;
+  for (int round = 0; round < c.rounds; ++round) {
+    const std::vector<UiStep> steps = ScriptFor(c.script, ids, random);
+    AudioSide audio(host, c.script, ids, static_cast<unsigned>(round));
+    if (c.twoThreads) {
+      RunTwoThreads(host, audio, steps);
+    } else {
+      RunOneThread(host, audio, steps);
+    }
+    const std::vector<char>* last =
+        c.script == Script::kRestores ? &States()[static_cast<size_t>(steps.back().state)] : nullptr;
+    const RoundFaults faults = CheckRound(*session, *reference, referenceRenderer, last);
+    soundFaults += faults.sound ? 1 : 0;
+    shownFaults += faults.shown.empty() ? 0 : 1;
+    notHeldFaults += faults.notHeld.empty() ? 0 : 1;
+    if (faults.Any() && first.empty()) {
+      first = "round " + std::to_string(round) + (faults.sound ? ": the sound is not the saved state's" : ":");
+      for (const std::string& s : faults.shown) first += "\n  " + s;
+      for (const std::string& s : faults.notHeld) first += "\n  " + s;
+    }
+  }
+  std::printf("%s: %d rounds; sound not the saved state's %d, shown values not the saved ones %d, "
+              "restored values not held %d\n",
+              Label(c).c_str(), c.rounds, soundFaults, shownFaults, notHeldFaults);
+  EXPECT_EQ(soundFaults + shownFaults + notHeldFaults, 0) << first;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, TwoThreadRace,
+    ::testing::Values(RaceCase{false, Copy::kFloats, Script::kRestores, 20},
+                      RaceCase{false, Copy::kFloats, Script::kRestoresAndEdits, 20},
+                      RaceCase{false, Copy::kFloats, Script::kRestoresAndAutomation, 20},
+                      RaceCase{true, Copy::kFloats, Script::kRestores, 150},
+                      RaceCase{true, Copy::kDoubles, Script::kRestores, 150},
+                      RaceCase{true, Copy::kFloats, Script::kRestoresAndEdits, 150},
+                      RaceCase{true, Copy::kDoubles, Script::kRestoresAndEdits, 150},
+                      RaceCase{true, Copy::kFloats, Script::kRestoresAndAutomation, 150},
+                      RaceCase{true, Copy::kDoubles, Script::kRestoresAndAutomation, 150}),
+    [](const ::testing::TestParamInfo<RaceCase>& info) { return Label(info.param); });
+
+// A block in flight: the host built it before a restore (it carries the values from before)
+// and runs it after; then it sends the values the restore told it. The plug-in ends at the
+// restored values exactly, shows them, and the host hears no restart beyond those the
+// restore itself brings.
+class BlockInFlight : public ::testing::TestWithParam<Copy> {};
+
+struct AfterRestore {
+  std::vector<char> state;
+  std::vector<std::string> restarts;
+};
+
+// Restores states[to] over states[from] and runs the blocks after it, with the block built
+// before the restore first when `inFlight`; then lets the host idle.
+AfterRestore RestoreWithBlocks(Copy copy, int from, int to, bool inFlight) {
+  const host_test::HeldClock clock;
+  AfterRestore result;
+  auto session = host_test::StartSession({}, 2, host_test::RenderOptions{kRate, kBlock});
+  if (!session) return result;
+  HostedPlugin& plugin = session->Plugin();
+  TwoThreadHost host(*session, copy);
+  host.Restore(States()[static_cast<size_t>(from)]);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(host.RunBlock());
+  plugin.Loop().Wait(100);
+  const size_t restartsBefore = plugin.Handler().RestartRecords().size();
+
+  vst3host::ParameterChanges before;
+  host.BuildBlock(&before);
+  host.Restore(States()[static_cast<size_t>(to)]);
+  if (inFlight) {
+    EXPECT_TRUE(host.RunBlock(&before));
+  }
+  for (int i = 0; i < kBlocksAfter; ++i) EXPECT_TRUE(host.RunBlock());
+  plugin.Loop().Wait(100);
+  const std::vector<vst3host::RestartRecord> restarts = plugin.Handler().RestartRecords();
+  for (size_t i = restartsBefore; i < restarts.size(); ++i) result.restarts.push_back(std::to_string(restarts[i].flags));
+  std::string error;
+  EXPECT_TRUE(plugin.SaveState(&result.state, &error)) << error;
+  for (const vst3host::ParameterInfo& info : plugin.Parameters()) {
+    if (info.IsBypass()) continue;
+    const double saved = SavedValue(result.state, info.title);
+    EXPECT_EQ(saved, SavedValue(States()[static_cast<size_t>(to)], info.title)) << info.title;
+    EXPECT_TRUE(ShownStandsFor(plugin, info.id, plugin.CurrentNormalized(info.id), saved))
+        << info.title << " shows " << plugin.CurrentNormalized(info.id) << ", saved " << saved;
+  }
+  return result;
+}
+
+TEST_P(BlockInFlight, TheRestoredValuesAreHeldExactlyWithNoRestartBeyondTheRestores) {
+  States();
+  for (int from = 0; from < static_cast<int>(States().size()); ++from) {
+    const int to = (from + 1) % static_cast<int>(States().size());
+    SCOPED_TRACE("state " + std::to_string(from) + " to " + std::to_string(to));
+    const AfterRestore settled = RestoreWithBlocks(GetParam(), from, to, false);
+    const AfterRestore inFlight = RestoreWithBlocks(GetParam(), from, to, true);
+    EXPECT_EQ(inFlight.state, settled.state);
+    EXPECT_EQ(inFlight.restarts, settled.restarts) << "restarts (flags) after the restore";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, BlockInFlight, ::testing::Values(Copy::kFloats, Copy::kDoubles),
+                         [](const ::testing::TestParamInfo<Copy>& info) {
+                           return std::string(info.param == Copy::kFloats ? "Floats" : "Doubles");
+                         });
+
+}  // namespace
