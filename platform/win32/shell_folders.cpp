@@ -1,12 +1,12 @@
 // SHGetFolderPathW over the XDG folders, read from the environment on every call.
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cwchar>
 #include <string>
 
 #include "faults.h"
+#include "platform/posix/path_walk.h"
 #include "utf8.h"
 #include "windows.h"
 
@@ -65,20 +65,6 @@ bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Folders made on request are the owner's only, as the XDG base-directory rules have a
-// missing data folder made.
-constexpr mode_t kMadeFolderMode = 0700;
-
-// Creates the folder and any missing parents; those already there keep their modes.
-bool MakeFolderChain(const std::string& path) {
-  for (size_t slash = path.find('/', 1); slash != std::string::npos;
-       slash = path.find('/', slash + 1)) {
-    std::string parent = path.substr(0, slash);
-    if (mkdir(parent.c_str(), kMadeFolderMode) != 0 && errno != EEXIST) return false;
-  }
-  return (mkdir(path.c_str(), kMadeFolderMode) == 0 || errno == EEXIST) && IsFolder(path);
-}
-
 HRESULT InjectedFailure() {
   DWORD error = 0;
   if (!TakeFault("SHGetFolderPathW", 0, &error)) return S_OK;
@@ -108,7 +94,9 @@ HRESULT SHGetFolderPathW(HWND, int csidl, HANDLE token, DWORD flags, LPWSTR path
   std::wstring wide;
   if (!Utf8ToWideStrict(folder, &wide) || wide.size() >= MAX_PATH) return E_FAIL;
   if (!IsFolder(folder)) {
-    if (!(csidl & CSIDL_FLAG_CREATE) || !MakeFolderChain(folder)) return E_FAIL;
+    // Made as the plug-in makes its folders: each missing one the owner's only, those there
+    // left as they are, none through a link another user planted in a shared folder.
+    if (!(csidl & CSIDL_FLAG_CREATE) || !path_walk::MakeFolderPath(folder.c_str())) return E_FAIL;
   }
   std::wmemcpy(path, wide.c_str(), wide.size() + 1);
   return S_OK;

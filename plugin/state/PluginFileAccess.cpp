@@ -17,22 +17,27 @@
 #else
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
+
+#include "platform/posix/path_walk.h"
 #endif
 
 namespace {
 
 // Bytes of the target's name that start the name of a save's temporary file.
 constexpr int kMaxPartialStemBytes = 64;
-// The unique part of a save's temporary file on POSIX systems, which the exclusive creation
-// fills in with letters and digits.
-constexpr const char* kPartialUniqueTemplate = "XXXXXX";
+// The unique part of a save's temporary file on POSIX systems: random letters and digits.
+constexpr int kPartialUniqueLetters = 6;
 // The unique part of one on Windows: the process's and thread's numbers and a try count.
 constexpr const char* kPartialUniqueNumbers = "%lx-%lx-%x";
 // Numbers in that part, and the most hexadecimal digits of each.
 constexpr int kPartialUniqueNumberCount = 3;
 constexpr int kMaxPartialNumberDigits = 16;
+// Names tried for a save's temporary file.
+constexpr unsigned kMaxPartialFileTries = 100;
 
 #ifdef _WIN32
 // The path as UTF-16, with room for twice its length plus one characters.
@@ -47,8 +52,7 @@ bool WidePath(const char* utf8Path, plugfw::TypedBuffer<wchar_t>& wide) {
 
 // Largest count one ReadFile or WriteFile call is given.
 constexpr int64_t kMaxTransfer = 1 << 30;
-// Names tried for a save's temporary file, and the longest unique part of one.
-constexpr unsigned kMaxPartialFileTries = 100;
+// The longest unique part of a save's temporary file.
 constexpr int kMaxPartialUniqueBytes = 64;
 
 // An open file handle, closed when the object goes.
@@ -133,8 +137,6 @@ class SystemFile {
   HANDLE mHandle = INVALID_HANDLE_VALUE;
 };
 #else
-// Links followed before a save gives up (a loop).
-constexpr int kMaxLinkHops = 40;
 // Largest process status text read, for the file creation mask.
 constexpr int kMaxStatusBytes = 16 * 1024;
 
@@ -207,102 +209,6 @@ class SystemFile {
   int mFd = -1;
 };
 
-// The part of the path before its file name, with the separator; empty when there is none.
-int FolderPrefixLength(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  return slash ? static_cast<int>(slash - path) + 1 : 0;
-}
-
-// The folder that holds what the path names.
-bool FolderOf(const char* path, plugfw::TextBuffer& folder) {
-  const int length = FolderPrefixLength(path);
-  if (length == 0) return folder.Set(".");
-  return folder.Set(path, length == 1 ? 1 : length - 1);
-}
-
-// Whether a save may follow the link, by the rule the system keeps for links in shared
-// folders (a world-writable sticky folder such as /tmp): there a link is followed only
-// when its owner is the one who saves or the folder's owner, so that a link another user
-// planted never redirects a save to a file of the saver's.
-bool MayFollowLink(const plugfw::TextBuffer& linkPath, const struct stat& link) {
-  if (link.st_uid == geteuid()) return true;
-  plugfw::TextBuffer folderPath;
-  struct stat folder;
-  if (!FolderOf(linkPath.Get(), folderPath) || stat(folderPath.Get(), &folder) != 0) return false;
-  constexpr mode_t kShared = S_ISVTX | S_IWOTH;
-  if ((folder.st_mode & kShared) != kShared) return true;
-  return folder.st_uid == link.st_uid;
-}
-
-enum class LinkWalk { kDone, kRefused, kFailed };
-
-// Moves the first component of the rest (the text up to its first separator) into the
-// component, and the rest past it; empty components (repeated separators) are skipped.
-bool TakeComponent(plugfw::TextBuffer& rest, plugfw::TextBuffer& component) {
-  const char* text = rest.Get();
-  while (*text == '/') ++text;
-  const char* end = std::strchr(text, '/');
-  const int length = end ? static_cast<int>(end - text) : static_cast<int>(std::strlen(text));
-  if (!component.Set(text, length)) return false;
-  plugfw::TextBuffer after;
-  return after.Set(text + length) && rest.Set(after.Get());
-}
-
-// The path of the component in the folder walked so far (empty: the current folder).
-bool JoinComponent(const plugfw::TextBuffer& folder, const plugfw::TextBuffer& component,
-                   plugfw::TextBuffer& path) {
-  if (!path.Set(folder.Get())) return false;
-  const int length = folder.GetLength();
-  if (length > 0 && folder.Get()[length - 1] != '/' && !path.Append("/")) return false;
-  return path.Append(component.Get());
-}
-
-// What is left to walk once the link at the front of it is replaced by its text.
-bool ReplaceLinkWithText(const char* text, plugfw::TextBuffer& rest) {
-  plugfw::TextBuffer next;
-  if (!next.Set(text)) return false;
-  if (rest.GetLength() > 0 && (!next.Append("/") || !next.Append(rest.Get()))) return false;
-  return rest.Set(next.Get());
-}
-
-// The path with every symbolic link it goes through, a folder of it or its end, replaced by
-// what the link names, as the system follows them, so that what is left names no link; a
-// save goes to that path. kFailed for a loop or a link that cannot be read, kRefused for a
-// link a save may not follow. The text walked so far never names a link, so a ".." after
-// it is the parent of the folder it names, as for the system.
-LinkWalk FinalTarget(const char* utf8Path, plugfw::TextBuffer& target) {
-  plugfw::TextBuffer rest;
-  plugfw::TextBuffer component;
-  plugfw::TextBuffer candidate;
-  if (!rest.Set(utf8Path) || !target.Set(utf8Path[0] == '/' ? "/" : "")) return LinkWalk::kFailed;
-  char text[PATH_MAX];
-  int hops = 0;
-  while (rest.GetLength() > 0) {
-    if (!TakeComponent(rest, component)) return LinkWalk::kFailed;
-    if (component.GetLength() == 0 || std::strcmp(component.Get(), ".") == 0) continue;
-    if (!JoinComponent(target, component, candidate)) return LinkWalk::kFailed;
-    struct stat info;
-    if (lstat(candidate.Get(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-      if (!target.Set(candidate.Get())) return LinkWalk::kFailed;
-      continue;
-    }
-    if (++hops > kMaxLinkHops) return LinkWalk::kFailed;
-    if (!MayFollowLink(candidate, info)) return LinkWalk::kRefused;
-    const ssize_t length = readlink(candidate.Get(), text, sizeof(text) - 1);
-    if (length <= 0 || length >= static_cast<ssize_t>(sizeof(text)) - 1) return LinkWalk::kFailed;
-    text[length] = '\0';
-    if (!ReplaceLinkWithText(text, rest)) return LinkWalk::kFailed;
-    if (text[0] == '/' && !target.Set("/")) return LinkWalk::kFailed;
-  }
-  if (target.GetLength() == 0 && !target.Set(".")) return LinkWalk::kFailed;
-  // A path that ends in a separator names a folder, and still does.
-  const size_t pathLength = std::strlen(utf8Path);
-  if (utf8Path[pathLength - 1] == '/' && target.Get()[target.GetLength() - 1] != '/' && !target.Append("/")) {
-    return LinkWalk::kFailed;
-  }
-  return LinkWalk::kDone;
-}
-
 // The permissions a file the process creates gets: what the creation mask leaves of
 // read and write for all. Owner-only when the mask cannot be read (it is read from the
 // system rather than set and set back, which would change it for the other threads).
@@ -319,9 +225,15 @@ unsigned NewFilePermissions() {
 }
 #endif
 
-// Where a save goes and what is there now.
+// Where a save goes and what is there now. On POSIX systems the target is its name in the
+// folder its path led to, held open: what the save looks at, makes and renames is there,
+// whatever is renamed or swapped for a link meanwhile.
 struct SaveTarget {
+#ifdef _WIN32
   plugfw::TextBuffer path;
+#else
+  path_walk::End end;
+#endif
   bool exists = false;
   bool regular = false;
   bool writable = true;
@@ -350,9 +262,10 @@ bool AppendBytes(plugfw::TextBuffer& buffer, const char* text, int length) {
   return length <= 0 || buffer.Append(text, length);
 }
 
-// The path of a save's temporary file up to its unique part: the target's folder, a dot
-// and the start of the target's name (cut at a character boundary, so that the whole
-// name stays far within any system's limit for a name whatever the target's length).
+// The name (or path) of a save's temporary file up to its unique part: the target's
+// folder, if the target is a path, a dot and the start of the target's name (cut at a
+// character boundary, so that the whole name stays far within any system's limit for a
+// name whatever the target's length).
 bool PartialFileStem(const char* targetPath, plugfw::TextBuffer& stem) {
   const char* name = FileNameOf(targetPath);
   int length = static_cast<int>(std::strlen(name));
@@ -370,9 +283,9 @@ bool IsAsciiLetterOrDigit(char c) {
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
-// Whether the bytes are what the POSIX creation makes of kPartialUniqueTemplate.
-bool IsUniqueTemplateFilled(const char* text, int length) {
-  if (length != static_cast<int>(std::strlen(kPartialUniqueTemplate))) return false;
+// Whether the bytes are a POSIX save's unique part: kPartialUniqueLetters letters or digits.
+bool IsUniqueLetters(const char* text, int length) {
+  if (length != kPartialUniqueLetters) return false;
   for (int i = 0; i < length; ++i) {
     if (!IsAsciiLetterOrDigit(text[i])) return false;
   }
@@ -395,6 +308,13 @@ bool IsUniqueNumbers(const char* text, int length) {
   return digits > 0 && numbers == kPartialUniqueNumberCount;
 }
 
+SaveStepHook gSaveStepHook = nullptr;
+void* gSaveStepContext = nullptr;
+
+void ReachStep(SaveStep step) {
+  if (gSaveStepHook) gSaveStepHook(step, gSaveStepContext);
+}
+
 #ifdef _WIN32
 void RemoveFileAt(const char* utf8Path) {
   plugfw::TypedBuffer<wchar_t> widePath;
@@ -402,91 +322,139 @@ void RemoveFileAt(const char* utf8Path) {
 }
 
 FileSaveResult FindSaveTarget(const char* utf8Path, SaveTarget& target) {
-  if (!target.path.Set(utf8Path)) return FileSaveResult::kFailed;
+  return target.path.Set(utf8Path) ? FileSaveResult::kSaved : FileSaveResult::kFailed;
+}
+
+FileSaveResult LookAtTarget(SaveTarget& target) {
   SystemFile file;
-  target.exists = file.OpenToInspect(utf8Path);
+  target.exists = file.OpenToInspect(target.path.Get());
   target.regular = target.exists && file.IsRegular();
   target.writable = !target.regular || !file.IsReadOnly();
   return FileSaveResult::kSaved;
 }
 
-// A new temporary file for a save of the target, open for writing, under a name no other
-// file has: this process's and thread's numbers and a count of tries, taken with an
-// exclusive creation.
-bool CreatePartialFile(const char* targetPath, plugfw::TextBuffer& partialPath, SystemFile& file) {
-  plugfw::TextBuffer stem;
-  if (!PartialFileStem(targetPath, stem)) return false;
-  for (unsigned attempt = 0; attempt < kMaxPartialFileTries; ++attempt) {
-    if (!partialPath.Set(stem.Get()) ||
-        !partialPath.Append(".") ||
-        !partialPath.AppendFormatted(kMaxPartialUniqueBytes, kPartialUniqueNumbers,
-                                     static_cast<unsigned long>(GetCurrentProcessId()),
-                                     static_cast<unsigned long>(GetCurrentThreadId()), attempt) ||
-        !partialPath.Append(kPartialFileSuffix)) {
-      return false;
-    }
-    if (file.CreateForWriting(partialPath.Get())) return true;
-    const DWORD error = GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;
-  }
-  return false;
+const char* TargetName(const SaveTarget& target) { return target.path.Get(); }
+
+// This process's and thread's numbers and a count of tries.
+bool AppendUniquePart(plugfw::TextBuffer& name, unsigned attempt) {
+  return name.AppendFormatted(kMaxPartialUniqueBytes, kPartialUniqueNumbers,
+                              static_cast<unsigned long>(GetCurrentProcessId()),
+                              static_cast<unsigned long>(GetCurrentThreadId()), attempt);
 }
 
-bool ReplaceFileWith(const char* sourcePath, const char* targetPath) {
+bool CreateNewFile(const SaveTarget&, const char* partialPath, SystemFile& file) {
+  return file.CreateForWriting(partialPath);
+}
+
+bool NameWasTaken() {
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+}
+
+bool ReplaceTargetWith(const SaveTarget& target, const plugfw::TextBuffer& partialPath) {
   plugfw::TypedBuffer<wchar_t> wideSource;
   plugfw::TypedBuffer<wchar_t> wideTarget;
-  if (!WidePath(sourcePath, wideSource) || !WidePath(targetPath, wideTarget)) return false;
+  if (!WidePath(partialPath.Get(), wideSource) || !WidePath(target.path.Get(), wideTarget)) return false;
   return MoveFileExW(wideSource.Get(), wideTarget.Get(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
-#else
-void RemoveFileAt(const char* utf8Path) { unlink(utf8Path); }
 
-// Whether this user may write the file at the path (a read-only file is not replaced).
-bool MayWrite(const char* path) {
-  if (faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0) return true;
+void RemovePartialFile(const SaveTarget&, const plugfw::TextBuffer& partialPath) { RemoveFileAt(partialPath.Get()); }
+#else
+FileSaveResult FindSaveTarget(const char* utf8Path, SaveTarget& target) {
+  switch (path_walk::WalkToEnd(utf8Path, false, target.end)) {
+    case path_walk::Result::kDone: return FileSaveResult::kSaved;
+    case path_walk::Result::kRefused: return FileSaveResult::kLinkRefused;
+    case path_walk::Result::kFailed: break;
+  }
+  return FileSaveResult::kFailed;
+}
+
+// Whether this user may write the target (a read-only file is not replaced).
+bool MayWrite(const path_walk::End& end) {
+  if (faccessat(end.folder.Fd(), end.name, W_OK, AT_EACCESS) == 0) return true;
   return errno != EACCES && errno != EPERM;
 }
 
-FileSaveResult FindSaveTarget(const char* utf8Path, SaveTarget& target) {
-  switch (FinalTarget(utf8Path, target.path)) {
-    case LinkWalk::kDone: break;
-    case LinkWalk::kRefused: return FileSaveResult::kLinkRefused;
-    case LinkWalk::kFailed: return FileSaveResult::kFailed;
+// What is at the target now. A path that names a folder ("folder/", "file/.", "/") saves no
+// file: a folder there is not a regular file, and anything else fails as the system fails
+// to make a file there.
+FileSaveResult LookAtTarget(SaveTarget& target) {
+  const path_walk::End& end = target.end;
+  if (end.name[0] == '\0') {
+    target.exists = true;
+    return FileSaveResult::kSaved;
   }
   struct stat info;
-  target.exists = lstat(target.path.Get(), &info) == 0;
+  target.exists = fstatat(end.folder.Fd(), end.name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+  if (end.namesFolder && !(target.exists && S_ISDIR(info.st_mode))) return FileSaveResult::kFailed;
   target.regular = target.exists && S_ISREG(info.st_mode);
-  target.writable = !target.regular || MayWrite(target.path.Get());
+  target.writable = !target.regular || MayWrite(end);
   target.permissions = target.exists ? static_cast<unsigned>(info.st_mode & 0777) : NewFilePermissions();
   return FileSaveResult::kSaved;
 }
 
-// A new temporary file for a save of the target, open for writing, readable and
-// writable by its owner only, under a name the system makes unique with an exclusive
-// creation.
-bool CreatePartialFile(const char* targetPath, plugfw::TextBuffer& partialPath, SystemFile& file) {
-  plugfw::TextBuffer pattern;
-  if (!PartialFileStem(targetPath, pattern) || !pattern.Append(".") ||
-      !pattern.Append(kPartialUniqueTemplate) || !pattern.Append(kPartialFileSuffix)) {
-    return false;
+const char* TargetName(const SaveTarget& target) { return target.end.name; }
+
+// Random letters and digits from the system; where it has none to give, from the clock, the
+// process and the try (the exclusive creation keeps names apart all the same).
+bool AppendUniquePart(plugfw::TextBuffer& name, unsigned attempt) {
+  static const char kLetters[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  unsigned char random[kPartialUniqueLetters];
+  if (getrandom(random, sizeof(random), GRND_NONBLOCK) != static_cast<ssize_t>(sizeof(random))) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    uint64_t mixed = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(now.tv_sec) << 30) ^
+                     (static_cast<uint64_t>(getpid()) << 40) ^ attempt;
+    for (unsigned char& byte : random) {
+      mixed = mixed * 6364136223846793005u + 1442695040888963407u;
+      byte = static_cast<unsigned char>(mixed >> 56);
+    }
   }
-  // The creation fills in the X's of a copy of the pattern.
-  plugfw::HeapBuffer name;
-  name.Resize(pattern.GetLength() + 1, false);
-  if (name.GetSize() != pattern.GetLength() + 1) return false;
-  char* text = static_cast<char*>(name.Get());
-  std::memcpy(text, pattern.Get(), static_cast<size_t>(pattern.GetLength()) + 1);
-  const int fd = mkostemps(text, static_cast<int>(std::strlen(kPartialFileSuffix)), O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool adopted = file.Adopt(fd) && partialPath.Set(text);
-  if (!adopted) RemoveFileAt(text);
-  return adopted;
+  char unique[kPartialUniqueLetters + 1];
+  for (int i = 0; i < kPartialUniqueLetters; ++i) unique[i] = kLetters[random[i] % (sizeof(kLetters) - 1)];
+  unique[kPartialUniqueLetters] = '\0';
+  return name.Append(unique);
 }
 
-bool ReplaceFileWith(const char* sourcePath, const char* targetPath) {
-  return std::rename(sourcePath, targetPath) == 0;
+// A new file of that name in the target's folder, readable and writable by its owner only.
+bool CreateNewFile(const SaveTarget& target, const char* partialName, SystemFile& file) {
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  const int fd = openat(target.end.folder.Fd(), partialName, flags, 0600);
+  if (fd < 0) return false;
+  if (file.Adopt(fd)) return true;
+  unlinkat(target.end.folder.Fd(), partialName, 0);
+  errno = EIO;
+  return false;
+}
+
+bool NameWasTaken() { return errno == EEXIST; }
+
+bool ReplaceTargetWith(const SaveTarget& target, const plugfw::TextBuffer& partialName) {
+  const int folder = target.end.folder.Fd();
+  return renameat(folder, partialName.Get(), folder, target.end.name) == 0;
+}
+
+void RemovePartialFile(const SaveTarget& target, const plugfw::TextBuffer& partialName) {
+  unlinkat(target.end.folder.Fd(), partialName.Get(), 0);
 }
 #endif
+
+// A new temporary file for a save of the target, open for writing, beside the target under
+// a name no other file has (the unique part tried again while the exclusive creation finds
+// one there).
+bool CreatePartialFile(const SaveTarget& target, plugfw::TextBuffer& partial, SystemFile& file) {
+  plugfw::TextBuffer stem;
+  if (!PartialFileStem(TargetName(target), stem)) return false;
+  for (unsigned attempt = 0; attempt < kMaxPartialFileTries; ++attempt) {
+    if (!partial.Set(stem.Get()) || !partial.Append(".") || !AppendUniquePart(partial, attempt) ||
+        !partial.Append(kPartialFileSuffix)) {
+      return false;
+    }
+    if (CreateNewFile(target, partial.Get(), file)) return true;
+    if (!NameWasTaken()) return false;
+  }
+  return false;
+}
 
 // Reads on until capacity bytes are in or the file ends; the buffer has room for one
 // more byte. False on a read error or when the buffer cannot be had.
@@ -514,11 +482,11 @@ bool Emptied(plugfw::HeapBuffer& bytes) {
 bool WritePartialFile(const SaveTarget& target, const void* bytes, size_t size,
                       plugfw::TextBuffer& partialPath) {
   SystemFile file;
-  if (!CreatePartialFile(target.path.Get(), partialPath, file)) return false;
+  if (!CreatePartialFile(target, partialPath, file)) return false;
   const bool written =
       file.WriteAll(bytes, size) && file.TakePermissions(target.permissions) && file.Sync();
   if (file.Close() && written) return true;
-  RemoveFileAt(partialPath.Get());
+  RemovePartialFile(target, partialPath);
   return false;
 }
 
@@ -557,7 +525,7 @@ bool IsPartialFileName(const char* name) {
   if (stemLength < 1 || stemLength > kMaxPartialStemBytes) return false;
   const char* unique = name + dot + 1;
   const int uniqueLength = uniqueEnd - dot - 1;
-  return IsUniqueTemplateFilled(unique, uniqueLength) || IsUniqueNumbers(unique, uniqueLength);
+  return IsUniqueLetters(unique, uniqueLength) || IsUniqueNumbers(unique, uniqueLength);
 }
 
 bool PathExists(const char* utf8Path) {
@@ -623,20 +591,32 @@ FileSaveResult SaveWholeFile(const char* utf8Path, const void* bytes, size_t siz
   SaveTarget target;
   const FileSaveResult found = FindSaveTarget(utf8Path, target);
   if (found != FileSaveResult::kSaved) return found;
+  ReachStep(SaveStep::kFolderHeld);
+  const FileSaveResult seen = LookAtTarget(target);
+  if (seen != FileSaveResult::kSaved) return seen;
   if (target.exists && !target.regular) return FileSaveResult::kNotRegularFile;
   if (!target.writable) return FileSaveResult::kNotWritable;
+  ReachStep(SaveStep::kBeforePartialFile);
   plugfw::TextBuffer partial;
   if (!WritePartialFile(target, bytes, size, partial)) return FileSaveResult::kFailed;
-  if (ReplaceFileWith(partial.Get(), target.path.Get())) return FileSaveResult::kSaved;
-  RemoveFileAt(partial.Get());
+  ReachStep(SaveStep::kBeforeRename);
+  if (ReplaceTargetWith(target, partial)) return FileSaveResult::kSaved;
+  RemovePartialFile(target, partial);
   return FileSaveResult::kFailed;
 }
 
+void SetSaveStepHook(SaveStepHook hook, void* context) {
+  gSaveStepHook = hook;
+  gSaveStepContext = context;
+}
+
+#ifdef _WIN32
 namespace {
 
 bool IsFolderAt(const char* utf8Path) { return KindAt(utf8Path) == PathKind::kFolder; }
 
 }  // namespace
+#endif
 
 bool CreateFolder(const char* utf8Path) {
   if (!utf8Path || !*utf8Path) return false;
@@ -644,12 +624,14 @@ bool CreateFolder(const char* utf8Path) {
   plugfw::TypedBuffer<wchar_t> widePath;
   return WidePath(utf8Path, widePath) && CreateDirectoryW(widePath.Get(), nullptr) != 0;
 #else
-  return mkdir(utf8Path, 0700) == 0;
+  path_walk::End end;
+  return path_walk::WalkToEnd(utf8Path, false, end) == path_walk::Result::kDone && path_walk::MakeFolder(end);
 #endif
 }
 
 bool CreateFolderPath(const char* utf8Path) {
   if (!utf8Path || !*utf8Path) return false;
+#ifdef _WIN32
   const int length = static_cast<int>(std::strlen(utf8Path));
   plugfw::TextBuffer folder;
   // Each folder above the last, from the top; one that cannot be made leaves those below it
@@ -661,4 +643,7 @@ bool CreateFolderPath(const char* utf8Path) {
   }
   if (!IsFolderAt(utf8Path)) CreateFolder(utf8Path);
   return IsFolderAt(utf8Path);
+#else
+  return path_walk::MakeFolderPath(utf8Path);
+#endif
 }

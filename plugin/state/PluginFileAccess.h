@@ -41,7 +41,13 @@ enum class FileSaveResult { kSaved, kNotRegularFile, kNotWritable, kLinkRefused,
 // goes through, at its end or as one of its folders, is followed, and the final target is
 // written (on Windows the path is taken as it is); a link in a shared folder
 // (world-writable and sticky, such as /tmp) is followed only when its owner is the one who
-// saves or the folder's owner, otherwise nothing is changed: kLinkRefused. The bytes go to a new temporary file beside the target, created
+// saves or the folder's owner, otherwise nothing is changed: kLinkRefused. On POSIX systems
+// the path is resolved once, component by component over open folders, and everything the
+// save then does (look at the target, make, write and rename its temporary file) is done in
+// the folder it reached, held open: a folder of the path renamed or swapped for a link
+// meanwhile never sends the bytes elsewhere. A path that names a folder (it ends in "/" or
+// "/.", itself or through a link's text) saves no file: a folder there is kNotRegularFile,
+// anything else kFailed. The bytes go to a new temporary file beside the target, created
 // exclusively under a name of its own ("." and the start of the target's name, a unique
 // part, kPartialFileSuffix) and readable by its owner only until it is whole; it then
 // takes the target's permissions (a new file's where there is none) and the target's
@@ -52,9 +58,22 @@ enum class FileSaveResult { kSaved, kNotRegularFile, kNotWritable, kLinkRefused,
 // kNotRegularFile; one its user may not write (read-only) is left alone: kNotWritable.
 FileSaveResult SaveWholeFile(const char* utf8Path, const void* bytes, size_t size);
 
+// The steps of a save at which a hook set for tests is called, on the saving thread: the
+// path resolved to the folder held, before the target is looked at; the target looked at,
+// before the temporary file is made; the temporary file whole, before it takes the
+// target's place.
+enum class SaveStep { kFolderHeld, kBeforePartialFile, kBeforeRename };
+using SaveStepHook = void (*)(SaveStep step, void* context);
+// Sets the hook every save calls at each step (null, as in use: none), for tests that change
+// the file system at a given step of a save. Not for use while saves run.
+void SetSaveStepHook(SaveStepHook hook, void* context);
+
 // Every folder the plug-in makes (its data and settings folders, by a new instance and by
 // a save alike) is the owner's only (0700) where the system has modes, as the XDG rules
 // have a missing data folder made; on Windows a new folder takes its parent's access rules.
+// On POSIX systems a folder is made in the folder its path was resolved to, held open, and
+// the path's links follow the save's rule: a path through a link that rule refuses makes
+// nothing.
 
 // Makes the folder at the path (its last component only), the owner's only. False when
 // it could not be made, or something is already there.

@@ -395,6 +395,89 @@ TEST_F(ToolsFolder, BothToolsSaveThroughLinksAndKeepTheOldFileOnFailure) {
   }
 }
 
+// Each tool takes the path of a state file as the system takes it: one that ends in "/" or
+// "/.", itself or through a link's text, names a folder, and no file is saved there. Each
+// says so with its failure code and a message that names the path; a file there keeps its
+// bytes, a missing name gets no file, and a folder stays empty.
+TEST_F(ToolsFolder, BothToolsSaveNoFileWhereThePathNamesAFolder) {
+  const std::string file = folder + "/file.state";
+  const std::string dir = folder + "/dir";
+  std::filesystem::create_directory(dir);
+  const struct {
+    const char* link;
+    const char* text;
+  } links[] = {{"to-file-slash", "file.state/"}, {"to-file-slash-dot", "file.state/."}, {"to-new-slash", "new/"}};
+  for (const auto& link : links) std::filesystem::create_symlink(link.text, folder + "/" + link.link);
+  const struct {
+    const char* saved;  // in the folder
+    const char* refusal;
+  } cases[] = {
+      {"file.state/.", "a file there is kept as it was"},
+      {"file.state/", "a file there is kept as it was"},
+      {"new/", "a file there is kept as it was"},
+      {"new/.", "a file there is kept as it was"},
+      {"dir/", "it is not a regular file"},
+      {"dir/.", "it is not a regular file"},
+      {"to-file-slash", "a file there is kept as it was"},
+      {"to-file-slash-dot", "a file there is kept as it was"},
+      {"to-new-slash", "a file there is kept as it was"},
+  };
+  const struct {
+    const char* tool;
+    int failure;
+  } tools[] = {{OMBREL_TEST_VST3_TOOL, 1}, {OMBREL_TEST_AAX_TOOL, 2}};
+  for (const auto& tool : tools) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(tool.tool) + " " + c.saved);
+      ASSERT_TRUE(WriteText(file, "old"));
+      const std::string saved = folder + "/" + c.saved;
+      const ToolRun run = RunTool(tool.tool, "save " + Quoted(saved) + " --set 'Mix=42'");
+      EXPECT_EQ(run.status, tool.failure) << run.output;
+      EXPECT_NE(run.output.find("cannot write " + saved), std::string::npos) << run.output;
+      EXPECT_NE(run.output.find(c.refusal), std::string::npos) << run.output;
+      EXPECT_EQ(ReadText(file), "old");
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder + "/new")));
+      EXPECT_TRUE(std::filesystem::is_empty(dir));
+    }
+  }
+}
+
+// Where "Save to default", the plug-in menu's last item, is clicked once the menu is open (at
+// 18,18), in editor units.
+constexpr const char* kSaveToDefaultRow = "60,282";
+
+// With a data home whose path goes through a link another user planted in a shared folder
+// (world-writable and sticky, as /tmp), neither tool makes a folder through it: not a new
+// instance's data folders (the data home there through the link), nor "Save to default"
+// chosen in the editor (the data home not there yet), which says in a message box that the
+// default preset could not be saved.
+TEST_F(ToolsFolder, BothToolsMakeNoFolderThroughALinkAnotherUserPlanted) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of other users can only be made by the administrator";
+  const std::string shared = folder + "/shared";
+  const std::string target = folder + "/target";
+  std::filesystem::create_directory(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  std::filesystem::create_directory(target);
+  std::filesystem::create_symlink(target, shared + "/planted");
+  ASSERT_EQ(lchown((shared + "/planted").c_str(), 65534, 65534), 0);
+  const std::string dataHome = "XDG_DATA_HOME=" + Quoted(shared + "/planted/share") + " ";
+  // The plug-in menu, then its last item.
+  const std::string saveToDefault = " --click 18,18 --click " + std::string(kSaveToDefaultRow);
+  for (const char* tool : {OMBREL_TEST_VST3_TOOL, OMBREL_TEST_AAX_TOOL}) {
+    SCOPED_TRACE(tool);
+    std::filesystem::remove_all(target + "/share");
+    const ToolRun editor = RunTool(tool, "editor " + Quoted(folder + "/editor.png") + saveToDefault, dataHome);
+    EXPECT_EQ(editor.status, 0) << editor.output;
+    EXPECT_NE(editor.output.find("The default preset could not be saved"), std::string::npos) << editor.output;
+    EXPECT_TRUE(std::filesystem::is_empty(target)) << "a folder was made through the link";
+
+    std::filesystem::create_directory(target + "/share");
+    const ToolRun save = RunTool(tool, "save " + Quoted(folder + "/saved.state"), dataHome);
+    EXPECT_EQ(save.status, 0) << save.output;
+    EXPECT_TRUE(std::filesystem::is_empty(target + "/share")) << "a folder was made through the link";
+  }
+}
+
 // A file its user made read-only is not replaced by either tool, which says so; the file
 // stays as it was.
 TEST_F(ToolsFolder, BothToolsLeaveAReadOnlyFile) {

@@ -1,5 +1,6 @@
 // SHGetFolderPathW over temporary HOME and XDG folders (never the real home).
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -122,6 +123,39 @@ TEST_F(standin_ShellFolders, FoldersMadeOnRequestAreTheOwnersOnly) {
   EXPECT_EQ(0700u, modeOf(home_.path() + "/.local"));
   EXPECT_EQ(0700u, modeOf(home_.path() + "/.local/share"));
   EXPECT_EQ(0755u, modeOf(home_.path()));
+}
+
+// A data folder whose path goes through a link another user planted in a shared folder
+// (world-writable and sticky, as /tmp) is not made on request, wherever the link stands in
+// the path and also through a link of the user's own: the query fails and nothing appears
+// in the link's target. A link of the user's own there is followed.
+TEST_F(standin_ShellFolders, NoFolderIsMadeThroughALinkAnotherUserPlantedInASharedFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of other users can only be made by the administrator";
+  const std::string shared = data_ / "shared";
+  const std::string target = data_ / "target";
+  ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  ASSERT_EQ(mkdir(target.c_str(), 0700), 0);
+  ASSERT_EQ(symlink(target.c_str(), (shared + "/planted").c_str()), 0);
+  ASSERT_EQ(lchown((shared + "/planted").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(symlink(target.c_str(), (shared + "/own").c_str()), 0);
+  ASSERT_EQ(symlink((shared + "/planted").c_str(), (home_ / "mine").c_str()), 0);
+  const struct {
+    std::string dataHome;
+    HRESULT result;
+  } cases[] = {
+      {shared + "/planted/share", E_FAIL},
+      {shared + "/planted/share/deeper", E_FAIL},
+      {home_ / "mine/share", E_FAIL},
+      {shared + "/own/share", S_OK},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dataHome);
+    ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome.c_str());
+    std::string path;
+    EXPECT_EQ(c.result, Query(CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, &path));
+    EXPECT_EQ(c.result == S_OK, IsFolder(target + "/share"));
+  }
 }
 
 TEST_F(standin_ShellFolders, WithoutHomeTheHomeFoldersFail) {

@@ -47,6 +47,15 @@ struct RecordedEditor {
   gfxtest::RecordingGfx* graphics = nullptr;
 };
 
+// Chooses "Save to default" in an editor opened on the effect and runs the idle work that
+// shows a message; the message boxes shown.
+std::vector<gfxtest::RecordingGfx::ShownMessageBox> SaveToDefaultInAnEditor(P& effect) {
+  RecordedEditor editor(effect);
+  effect.OnParamChange(P::kCmdSaveDefaultPreset, plugfw::kParamChangeUI, -1);
+  effect.OnIdle();
+  return editor.graphics->messageBoxes;
+}
+
 // An effect in its own data home; made before the editor opens on it.
 struct EffectInHome {
   EffectRig rig;
@@ -232,6 +241,39 @@ TEST(EffectEditor, SaveToDefaultSavesOnAVolumeThatKeepsNoPermissions) {
     }
   }
 }
+
+// With a data home whose path goes through a link another user planted in a shared folder
+// (world-writable and sticky, as /tmp), a new instance makes no folder through it, and "Save
+// to default" says so in its message box and makes nothing either, whether the data home is
+// there through the link or not.
+TEST(EffectEditor, SaveToDefaultMakesNothingThroughALinkAnotherUserPlanted) {
+  namespace fs = std::filesystem;
+  if (geteuid() != 0) GTEST_SKIP() << "links of other users can only be made by the administrator";
+  TempDataHome scratch;
+  const std::string shared = scratch.Path() + "/shared";
+  const std::string target = scratch.Path() + "/target";
+  ASSERT_TRUE(fs::create_directory(shared));
+  fs::permissions(shared, fs::perms(01777));
+  ASSERT_TRUE(fs::create_directory(target));
+  fs::create_symlink(target, shared + "/planted");
+  ASSERT_EQ(lchown((shared + "/planted").c_str(), state_test::kOrdinaryUser, state_test::kOrdinaryGroup), 0);
+  const std::string dataHome = shared + "/planted/share";
+  state_test::ScopedEnvVar dataHomeVariable("XDG_DATA_HOME", dataHome.c_str());
+  for (const bool there : {false, true}) {
+    SCOPED_TRACE(there ? "the data home there" : "no data home yet");
+    if (there) {
+      ASSERT_TRUE(fs::create_directory(target + "/share"));
+    }
+    std::unique_ptr<P> effect(CreatePluginInstance({}));
+    ASSERT_TRUE(effect);
+    const auto boxes = SaveToDefaultInAnEditor(*effect);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Save to default");
+    EXPECT_EQ(fs::exists(target + "/share"), there);
+    EXPECT_TRUE(!there || fs::is_empty(target + "/share")) << "a folder was made through the link";
+  }
+}
+
 #endif
 
 // Where no data folder can be had (no home; a file where the local application-data folder
@@ -260,11 +302,9 @@ TEST(EffectEditor, SaveToDefaultWithNoDataFolderToBeHadSaysSo) {
 #endif
     std::unique_ptr<P> effect(CreatePluginInstance({}));
     ASSERT_TRUE(effect);
-    RecordedEditor editor(*effect);
-    effect->OnParamChange(P::kCmdSaveDefaultPreset, plugfw::kParamChangeUI, -1);
-    effect->OnIdle();
-    ASSERT_EQ(editor.graphics->messageBoxes.size(), 1u);
-    EXPECT_EQ(editor.graphics->messageBoxes[0].text,
+    const auto boxes = SaveToDefaultInAnEditor(*effect);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
               "The default preset could not be saved: there is no data folder.");
     EXPECT_STREQ(effect->GetSettingsFolder().Get(), "");
   }

@@ -435,6 +435,65 @@ TEST_F(FileAccess, ASaveWritesThroughLinksToTheirTarget) {
   }
 }
 
+// A path is taken as the system takes it: one that ends in "/" or "/." names a folder, and so
+// does one whose link's text ends so; no file is saved there. A folder there is not a
+// regular file; a file there is left as it is, no file is made for a missing name, and no
+// link changes.
+TEST_F(FileAccess, APathThatNamesAFolderSavesNoFile) {
+  ASSERT_TRUE(WriteFile(PathOf("file"), "old"));
+  fs::create_directory(PathOf("folder"));
+  const struct {
+    const char* link;
+    std::string text;
+  } links[] = {
+      {"to-file-slash", "file/"},
+      {"to-file-slash-dot", "file/."},
+      {"to-new-slash", "new/"},
+      {"to-new-slash-dot", "new/."},
+      {"to-folder-slash", "folder/"},
+      {"absolutely-to-file-slash", PathOf("file") + "/"},
+      {"to-to-file-slash", "to-file-slash"},
+      {"to-file", "file"},
+  };
+  for (const auto& link : links) fs::create_symlink(link.text, PathOf(link.link));
+  const struct {
+    const char* saved;  // in the folder
+    FileSaveResult result;
+  } cases[] = {
+      {"file/", FileSaveResult::kFailed},
+      {"file/.", FileSaveResult::kFailed},
+      {"file/./", FileSaveResult::kFailed},
+      {"file//.", FileSaveResult::kFailed},
+      {"file/..", FileSaveResult::kFailed},
+      {"new/", FileSaveResult::kFailed},
+      {"new/.", FileSaveResult::kFailed},
+      {"folder/", FileSaveResult::kNotRegularFile},
+      {"folder/.", FileSaveResult::kNotRegularFile},
+      {"folder/..", FileSaveResult::kNotRegularFile},
+      {".", FileSaveResult::kNotRegularFile},
+      {"to-file-slash", FileSaveResult::kFailed},
+      {"to-file-slash-dot", FileSaveResult::kFailed},
+      {"to-new-slash", FileSaveResult::kFailed},
+      {"to-new-slash-dot", FileSaveResult::kFailed},
+      {"to-folder-slash", FileSaveResult::kNotRegularFile},
+      {"absolutely-to-file-slash", FileSaveResult::kFailed},
+      {"to-to-file-slash", FileSaveResult::kFailed},
+      // A link to the file, its name followed by "/" or "/.".
+      {"to-file/", FileSaveResult::kFailed},
+      {"to-file/.", FileSaveResult::kFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.saved);
+    EXPECT_EQ(Save(PathOf(c.saved), "new"), c.result);
+    EXPECT_EQ(ReadFile(PathOf("file")), "old");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(PathOf("new"))));
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(PathOf("folder"))));
+    EXPECT_TRUE(fs::is_empty(PathOf("folder")));
+    for (const auto& link : links) EXPECT_EQ(fs::read_symlink(PathOf(link.link)), link.text);
+    ExpectNoPartialFile(mHome.Path());
+  }
+}
+
 TEST_F(FileAccess, AReplacedFileKeepsItsPermissions) {
   for (const fs::perms perms : {fs::perms(0600), fs::perms(0640), fs::perms(0604)}) {
     SCOPED_TRACE(static_cast<int>(perms));

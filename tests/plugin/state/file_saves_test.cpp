@@ -1,6 +1,7 @@
 // Saves that meet other saves and other users: two processes saving one file at once, one
 // of them failing, slowed or killed half-way; what others may read of a file while it is
-// saved; and links another user planted in a shared folder.
+// saved; links another user planted in a shared folder, or swapped in during a save; and
+// folders made through such links.
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -332,6 +334,189 @@ TEST_F(FileSaves, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
         for (const std::string& folder : {shared, own, mHome.Path()}) EXPECT_TRUE(PartialFilesIn(folder).empty());
       }
     }
+  }
+}
+
+// Swaps two names of one folder at once, as a user who owns both may even in a shared
+// folder (renameat2 with RENAME_EXCHANGE).
+bool SwapNames(const std::string& a, const std::string& b) {
+  return renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+constexpr int StepBit(SaveStep step) { return 1 << static_cast<int>(step); }
+constexpr int kEveryStep =
+    StepBit(SaveStep::kFolderHeld) | StepBit(SaveStep::kBeforePartialFile) | StepBit(SaveStep::kBeforeRename);
+
+// A save step hook that swaps two names at the chosen steps of a save.
+struct NameSwapper {
+  std::string a;
+  std::string b;
+  int steps = 0;
+  int swaps = 0;
+  bool failed = false;
+
+  static void AtStep(SaveStep step, void* context) {
+    NameSwapper& swapper = *static_cast<NameSwapper*>(context);
+    if ((swapper.steps & StepBit(step)) == 0) return;
+    if (SwapNames(swapper.a, swapper.b)) {
+      ++swapper.swaps;
+    } else {
+      swapper.failed = true;
+    }
+  }
+};
+
+// Every name in the folder.
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+// Another user swaps what a save goes through for their link to a folder of the saver's, at
+// a chosen step of the save: after its path is resolved, before its temporary file is made,
+// before it is renamed into place, or at each. The swap is of their folder in a shared folder
+// (a folder of the path) or, in their folder, of their file (the target). Whatever the step,
+// no byte, no temporary file and no mode reaches the link's target, and what a save says is
+// true: one that saved put its bytes in the folder it resolved, in place of the file it
+// looked at and with that file's mode; one that was refused changed nothing.
+TEST_F(FileSaves, ASwapForALinkAtAnyStepOfASaveNeverSendsItsBytesElsewhere) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user's folders and links can only be made by the administrator";
+  const std::string own = PathOf("own");
+  const std::string precious = own + kSep + "state";
+  const std::string shared = PathOf("shared");
+  const std::string theirs = shared + kSep + "proj";
+  const std::string theirLink = shared + kSep + "projlnk";
+  const std::string saved = theirs + kSep + "state";
+  const std::string savedLink = theirs + kSep + "statelnk";
+  enum class Swapped { kFolder, kFile };
+  const struct {
+    const char* name;
+    Swapped swapped;
+    int steps;
+    bool linkFirst;  // the link has the folder's name when the save starts
+    FileSaveResult result;
+  } cases[] = {
+      {"the folder, after the path is resolved", Swapped::kFolder, StepBit(SaveStep::kFolderHeld), false,
+       FileSaveResult::kSaved},
+      {"the folder, before the temporary file", Swapped::kFolder, StepBit(SaveStep::kBeforePartialFile), false,
+       FileSaveResult::kSaved},
+      {"the folder, before the rename", Swapped::kFolder, StepBit(SaveStep::kBeforeRename), false,
+       FileSaveResult::kSaved},
+      {"the folder, at every step", Swapped::kFolder, kEveryStep, false, FileSaveResult::kSaved},
+      {"the link first, then the folder at every step", Swapped::kFolder, kEveryStep, true,
+       FileSaveResult::kLinkRefused},
+      // A link that is there when the save looks at its target is no regular file.
+      {"the file, after the path is resolved", Swapped::kFile, StepBit(SaveStep::kFolderHeld), false,
+       FileSaveResult::kNotRegularFile},
+      {"the file, before the temporary file", Swapped::kFile, StepBit(SaveStep::kBeforePartialFile), false,
+       FileSaveResult::kSaved},
+      {"the file, before the rename", Swapped::kFile, StepBit(SaveStep::kBeforeRename), false,
+       FileSaveResult::kSaved},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(own);
+    fs::remove_all(shared);
+    ASSERT_TRUE(fs::create_directory(own));
+    ASSERT_EQ(chmod(own.c_str(), 0700), 0);
+    ASSERT_TRUE(WriteFile(precious, "precious"));
+    ASSERT_EQ(chmod(precious.c_str(), 0600), 0);
+    // The shared folder, the other user's folder and file in it, and their links.
+    ASSERT_TRUE(fs::create_directory(shared));
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_TRUE(fs::create_directory(theirs));
+    ASSERT_TRUE(WriteFile(saved, "theirs"));
+    fs::create_symlink(own, theirLink);
+    fs::create_symlink(precious, savedLink);
+    for (const std::string& path : {theirs, saved, theirLink, savedLink}) {
+      ASSERT_EQ(lchown(path.c_str(), kOrdinaryUser, kOrdinaryGroup), 0) << path;
+    }
+    ASSERT_EQ(chmod(theirs.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(saved.c_str(), 0666), 0);
+
+    NameSwapper swapper;
+    swapper.a = c.swapped == Swapped::kFolder ? theirs : saved;
+    swapper.b = c.swapped == Swapped::kFolder ? theirLink : savedLink;
+    swapper.steps = c.steps;
+    if (c.linkFirst) {
+      ASSERT_TRUE(SwapNames(swapper.a, swapper.b));
+    }
+    SetSaveStepHook(&NameSwapper::AtStep, &swapper);
+    const FileSaveResult result = SaveWholeFile(saved.c_str(), "new", 3);
+    SetSaveStepHook(nullptr, nullptr);
+    EXPECT_FALSE(swapper.failed) << "a swap failed";
+    EXPECT_GT(swapper.swaps + (c.linkFirst ? 1 : 0), 0) << "nothing was swapped";
+
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(ReadFile(precious), "precious");
+    EXPECT_EQ(fs::status(precious).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(NamesIn(own), std::vector<std::string>{"state"}) << "something was made in the link's target";
+    // The other user's folder and file, under whichever name each has now.
+    const std::string folderNow = fs::is_symlink(theirs) ? theirLink : theirs;
+    const std::string fileNow = folderNow + kSep + (fs::is_symlink(folderNow + kSep + "state") ? "statelnk" : "state");
+    EXPECT_TRUE(PartialFilesIn(folderNow).empty());
+    if (result == FileSaveResult::kSaved) {
+      // Put in place of the file looked at: with the folder's swap, the file now named by the
+      // other one; with the file's swap, the name that was the target's.
+      const std::string placed = c.swapped == Swapped::kFolder ? fileNow : folderNow + kSep + "state";
+      EXPECT_EQ(ReadFile(placed), "new");
+      EXPECT_EQ(fs::symlink_status(placed).permissions() & fs::perms::all, fs::perms(0666));
+    } else {
+      EXPECT_EQ(ReadFile(fileNow), "theirs");
+    }
+  }
+}
+
+// A path through a link another user planted in a shared folder makes no folder, wherever
+// the link stands (the first folder below the shared one, one deeper, the last of the path),
+// whatever its text, and when it is reached through the maker's own link: nothing appears in
+// the link's target, and the folder asked for is not had.
+TEST_F(FileSaves, NoFolderIsMadeThroughALinkAnotherUserPlantedInASharedFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of other users can only be made by the administrator";
+  const std::string target = PathOf("target");
+  ASSERT_TRUE(fs::create_directory(target));
+  ASSERT_EQ(chmod(target.c_str(), 0700), 0);
+  const std::string shared = PathOf("shared");
+  const std::string deeper = shared + kSep + "deeper";
+  for (const std::string& folder : {shared, deeper}) {
+    ASSERT_TRUE(fs::create_directory(folder));
+    ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+  }
+  const struct {
+    std::string link;
+    std::string text;
+  } planted[] = {
+      {shared + kSep + "L", target},
+      {shared + kSep + "relative", "../target"},
+      {deeper + kSep + "L", target},
+  };
+  for (const auto& link : planted) {
+    fs::create_symlink(link.text, link.link);
+    ASSERT_EQ(lchown(link.link.c_str(), kOrdinaryUser, kOrdinaryGroup), 0);
+  }
+  fs::create_symlink(shared + kSep + "L", PathOf("mine"));
+  const std::string data = std::string(1, kSep) + "share" + kSep + "OmbrelV2nogpu" + kSep + "VST3";
+  const struct {
+    std::string path;
+    bool wholePath;  // CreateFolderPath; else CreateFolder
+  } cases[] = {
+      {shared + kSep + "L" + data, true},
+      {shared + kSep + "relative" + data, true},
+      {deeper + kSep + "L" + data, true},
+      {PathOf("mine") + data, true},
+      {shared + kSep + "L" + kSep + "share", false},
+      {shared + kSep + "L" + kSep + "share" + kSep, false},
+      {PathOf("mine") + kSep + "share", false},
+      // The link as the last component: the folder it names is not the maker's to have.
+      {shared + kSep + "L", true},
+      {shared + kSep + "L" + kSep + ".", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_FALSE(c.wholePath ? CreateFolderPath(c.path.c_str()) : CreateFolder(c.path.c_str()));
+    EXPECT_TRUE(NamesIn(target).empty()) << "a folder was made through the link";
   }
 }
 
