@@ -90,3 +90,10 @@ ombrel_add_test(host_vst3_locked_calls_latency
 ombrel_add_test(host_vst3_two_threads
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_two_threads_test.cpp
   LIBS ${_host_e2e_libs})
+
+# The README's table of parameters against the parameters the built bundle declares.
+ombrel_add_test(host_vst3_readme_parameters
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_readme_parameters_test.cpp
+  LIBS ${_host_e2e_libs})
+target_compile_definitions(host_vst3_readme_parameters PRIVATE
+  "OMBREL_README_PATH=\"${PROJECT_SOURCE_DIR}/README.md\"")
