@@ -103,6 +103,23 @@ stop_busy() {
 }
 trap stop_busy EXIT
 trap 'exit 130' INT TERM
+
+# Starts a command in a process group of its own, waited for in the background so that an
+# interrupt ends it and what it started at once (the trap); its status. It stays in this
+# session, as the busy processes do: with the kernel's automatic grouping by session, a test
+# in a session of its own would take half of every core whatever the number of busy
+# processes; here its threads compete with each of them as with any other thread.
+run_group() {
+  set -m
+  "$@" &
+  RUN_GROUP=$!
+  set +m
+  wait "$RUN_GROUP"
+  local status=$?
+  RUN_GROUP=""
+  return $status
+}
+
 for _ in $(seq "$BUSY"); do
   "${PIN[@]}" timeout 6h sh -c 'while :; do :; done' &
   BUSY_PIDS+=($!)
@@ -115,10 +132,7 @@ if [ "$CI_MODE" = 1 ]; then
   git -C "$clone" checkout -q "$(git rev-parse HEAD)"
   start=$SECONDS
   status=0
-  (cd "$clone" && exec setsid "${PIN[@]}" .ci/run) >"$LOGS/ci.log" 2>&1 &
-  RUN_GROUP=$!
-  wait "$RUN_GROUP" || status=$?
-  RUN_GROUP=""
+  run_group bash -c 'cd "$1" && shift && exec "$@"' ci "$clone" "${PIN[@]}" .ci/run >"$LOGS/ci.log" 2>&1 || status=$?
   echo "CI: exit $status after $(( (SECONDS - start) / 60 ))m$(( (SECONDS - start) % 60 ))s; log $LOGS/ci.log"
   grep '^RETRIED TESTS' "$LOGS/ci.log"
   retried=$(grep '^RETRIED TESTS' "$LOGS/ci.log" | grep -vc 'none' || true)
@@ -194,17 +208,6 @@ note_time() {
        "$seconds" "${LONGEST[$key]}"; then
     LONGEST[$key]=$seconds
   fi
-}
-
-# Starts a command in a process group of its own, waited for in the background so that an
-# interrupt ends it and what it started at once (the trap); its status.
-run_group() {
-  setsid "$@" &
-  RUN_GROUP=$!
-  wait "$RUN_GROUP"
-  local status=$?
-  RUN_GROUP=""
-  return $status
 }
 
 # One ctest run of all the pass's programs; notes which programs went red and the longest
