@@ -113,19 +113,19 @@ class Doorbell {
 };
 
 // A producer and a consumer thread pass numbered records through a small queue: every record
-// arrives whole and in order. Where the two threads run on cores of their own, they meet at
-// the full and at the empty queue, each retrying its push or pop at once: the consumer copies
-// a slot the moment it is published, so a queue that published a slot before its copy was
-// made hands over torn or old records. A side that has retried for some tens of microseconds
-// (the other thread is not running) sleeps until the other has moved half the queue on,
-// instead of spinning or yielding on: where the threads share a busy core, they take turns
-// about once per half a queue and are woken when the other is done, so the test's time does
-// not grow with how the scheduler hands the core over.
+// arrives whole and in order. Where the two threads run at once, they meet at the full and at
+// the empty queue, each retrying its push or pop at once: the consumer copies a slot the
+// moment it is published, so a queue that published a slot before its copy was made hands
+// over torn or old records. A side that has retried for a few hundred microseconds (the other
+// thread is not running) sleeps until the other has moved half the queue on, instead of
+// spinning or yielding on: where the threads share a busy core, they take turns about once
+// per half a queue and are woken when the other is done, so the test's time does not grow
+// with how the scheduler hands the core over.
 TEST(RingQueue, ProducerAndConsumerThreadsPassEveryRecordIntactInOrder) {
   constexpr uint64_t kRecords = 200000;
   constexpr int kCapacity = 64;
   constexpr size_t kHalf = kCapacity / 2;
-  constexpr int kRetries = 10000;
+  constexpr int kRetries = 100000;
   RingQueue<Numbered> queue(kCapacity);
   Doorbell dataCame;
   Doorbell roomMade;
