@@ -24,9 +24,10 @@
 # The build folders are those of build.sh and .ci/run: build/, build-asan/, build-tsan/ and
 # build-windows/ (made by ./build.sh test). A missing Linux folder is configured; the programs
 # are built before their pass. Each run's log is kept when it failed (the folder is printed).
-# Ends with one line per pass and program (its green and red runs, or copies with -k, and its
-# longest run: of the whole program with -k or under Wine, else of its longest test), and
-# exits non-zero when any run failed.
+# The tests run in this script's session, beside the busy processes, so that their threads
+# compete with each busy process. Ends with one line per pass and program (its green and red
+# runs, or copies with -k, and its longest run: of the whole program with -k or under Wine,
+# else of its longest test), and exits non-zero when any run failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -67,10 +68,11 @@ while [ $# -gt 0 ]; do
     -k) COPIES=$2; shift 2 ;;
     -P) PROGRAMS=$2; shift 2 ;;
     --ci) CI_MODE=1; shift ;;
-    -h|--help) sed -n '2,31p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,/^set -uo pipefail/{/^#/p}' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
 done
+[[ "$COPIES" =~ ^[0-9]+$ ]] || { echo "-k takes a number of copies, not $COPIES" >&2; exit 2; }
 
 # The cores used: the list given, else all.
 if [ -n "$CPUS" ]; then
