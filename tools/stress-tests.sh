@@ -2,7 +2,9 @@
 # Runs every test program that starts threads, sleeps or reads a clock many times in each pass
 # (Linux, AddressSanitizer with UndefinedBehaviorSanitizer, ThreadSanitizer, Windows under
 # Wine) while busy processes hold every core, and counts the runs that went red: a test that
-# depends on how fast threads run shows here. Not part of CI (it takes long).
+# depends on how fast threads run shows here, and so does one whose run time grows with how
+# the scheduler shares the cores (the longest run of each program is reported). Not part of CI
+# (it takes long).
 #
 #   tools/stress-tests.sh [options]
 #     -n COUNT    runs of each program in each pass (default 50)
@@ -11,6 +13,10 @@
 #                 for a machine of 2 cores as CI may have
 #     -b BUSY     busy processes (default: one per core used)
 #     -j JOBS     tests ctest runs at once (default: one per core used)
+#     -k COPIES   instead of one ctest run of all the programs: COPIES copies of each program
+#                 at once, one program after another (tools/stress_copies.py); a copy runs
+#                 the program's tests in turn, as ctest would. The programs on Wine's virtual
+#                 display run their copies in turn (they share its cursor and focus)
 #     -P "A B"    only these programs (ctest labels; under Wine, test names)
 #     --ci        instead: a clean clone of HEAD runs .ci/run beside the busy processes, and
 #                 must pass with no test retried
@@ -18,7 +24,10 @@
 # The build folders are those of build.sh and .ci/run: build/, build-asan/, build-tsan/ and
 # build-windows/ (made by ./build.sh test). A missing Linux folder is configured; the programs
 # are built before their pass. Each run's log is kept when it failed (the folder is printed).
-# Ends with one line per pass and program, and exits non-zero when any run failed.
+# The tests run in this script's session, beside the busy processes, so that their threads
+# compete with each busy process. Ends with one line per pass and program (its green and red
+# runs, or copies with -k, and its longest run: of the whole program with -k or under Wine,
+# else of its longest test), and exits non-zero when any run failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -47,6 +56,7 @@ PASSES="linux asan tsan wine"
 CPUS=""
 BUSY=""
 JOBS=""
+COPIES=0
 CI_MODE=0
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -55,12 +65,14 @@ while [ $# -gt 0 ]; do
     -c) CPUS=$2; shift 2 ;;
     -b) BUSY=$2; shift 2 ;;
     -j) JOBS=$2; shift 2 ;;
+    -k) COPIES=$2; shift 2 ;;
     -P) PROGRAMS=$2; shift 2 ;;
     --ci) CI_MODE=1; shift ;;
-    -h|--help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,/^set -uo pipefail/{/^#/p}' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
 done
+[[ "$COPIES" =~ ^[0-9]+$ ]] || { echo "-k takes a number of copies, not $COPIES" >&2; exit 2; }
 
 # The cores used: the list given, else all.
 if [ -n "$CPUS" ]; then
@@ -93,6 +105,23 @@ stop_busy() {
 }
 trap stop_busy EXIT
 trap 'exit 130' INT TERM
+
+# Starts a command in a process group of its own, waited for in the background so that an
+# interrupt ends it and what it started at once (the trap); its status. It stays in this
+# session, as the busy processes do: with the kernel's automatic grouping by session, a test
+# in a session of its own would take half of every core whatever the number of busy
+# processes; here its threads compete with each of them as with any other thread.
+run_group() {
+  set -m
+  "$@" &
+  RUN_GROUP=$!
+  set +m
+  wait "$RUN_GROUP"
+  local status=$?
+  RUN_GROUP=""
+  return $status
+}
+
 for _ in $(seq "$BUSY"); do
   "${PIN[@]}" timeout 6h sh -c 'while :; do :; done' &
   BUSY_PIDS+=($!)
@@ -105,10 +134,7 @@ if [ "$CI_MODE" = 1 ]; then
   git -C "$clone" checkout -q "$(git rev-parse HEAD)"
   start=$SECONDS
   status=0
-  (cd "$clone" && exec setsid "${PIN[@]}" .ci/run) >"$LOGS/ci.log" 2>&1 &
-  RUN_GROUP=$!
-  wait "$RUN_GROUP" || status=$?
-  RUN_GROUP=""
+  run_group bash -c 'cd "$1" && shift && exec "$@"' ci "$clone" "${PIN[@]}" .ci/run >"$LOGS/ci.log" 2>&1 || status=$?
   echo "CI: exit $status after $(( (SECONDS - start) / 60 ))m$(( (SECONDS - start) % 60 ))s; log $LOGS/ci.log"
   grep '^RETRIED TESTS' "$LOGS/ci.log"
   retried=$(grep '^RETRIED TESTS' "$LOGS/ci.log" | grep -vc 'none' || true)
@@ -173,9 +199,74 @@ map_tests() {
   done
 }
 
-declare -A RED
+declare -A RED LONGEST
 SUMMARY=()
 overall=0
+
+# Notes a program's run time in seconds when it is its longest yet.
+note_time() {
+  local key=$1 seconds=$2
+  if [ -z "${LONGEST[$key]:-}" ] || python3 -c 'import sys; sys.exit(float(sys.argv[1]) <= float(sys.argv[2]))' \
+       "$seconds" "${LONGEST[$key]}"; then
+    LONGEST[$key]=$seconds
+  fi
+}
+
+# One ctest run of all the pass's programs; notes which programs went red and the longest
+# test time of each.
+ctest_run() {
+  local pass=$1 dir=$2 run=$3 log="$LOGS/$1-$3.log" status=0 failed name seconds p
+  run_group env "${env[@]}" "${PIN[@]}" ctest --test-dir "$dir" -j "$JOBS" --timeout 1200 --output-on-failure \
+    "${select[@]}" >"$log" 2>&1 || status=$?
+  while IFS=$'\t' read -r seconds name; do
+    p=${PROGRAM_OF["$pass/$name"]:-}
+    [ -n "$p" ] && note_time "$pass/$p" "$seconds"
+  done < <(python3 -c 'import re, sys
+for line in open(sys.argv[1], errors="replace"):
+    m = re.match(r"\s*\d+/\d+ Test\s+#\d+: (.+?) \.*\s*(?:Passed|Failed|\*+\w+)\s.*?([\d.]+) sec$", line.rstrip("\n"))
+    if m:
+        print(m.group(2) + "\t" + m.group(1))' "$log")
+  failed=$(sed -n '/^The following tests FAILED:/,$p' "$log" | sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (.*)$/\1/p')
+  if [ $status -ne 0 ] && [ -z "$failed" ]; then failed="?"; fi
+  if [ -z "$failed" ]; then
+    rm -f "$log"
+    return 0
+  fi
+  declare -A seen=()
+  while read -r name; do
+    p=${PROGRAM_OF["$pass/$name"]:-?}
+    [ -n "${seen[$p]:-}" ] && continue
+    seen[$p]=1
+    RED["$pass/$p"]=$(( ${RED["$pass/$p"]:-0} + 1 ))
+  done <<<"$failed"
+  echo "   run $run red: $(tr '\n' ' ' <<<"$failed") (log $log)"
+  return 1
+}
+
+# COPIES copies of each of the pass's programs at once, one program after another; notes the
+# red copies and the longest copy of each program.
+copies_run() {
+  local pass=$1 dir=$2 run=$3 out="$LOGS/$1-$3.copies" p green red seconds failed any=0
+  # shellcheck disable=SC2086  # the programs are separate words
+  run_group env "${env[@]}" "${PIN[@]}" python3 tools/stress_copies.py "$dir" "$pass" "$COPIES" "$run" "$LOGS" \
+    $programs >"$out" 2>&1
+  while read -r p green red seconds failed; do
+    [ -n "${RED["$pass/$p"]+x}" ] || continue
+    note_time "$pass/$p" "$seconds"
+    [ "$red" -gt 0 ] || continue
+    RED["$pass/$p"]=$(( ${RED["$pass/$p"]} + red ))
+    echo "   run $run: $p $red of $COPIES copies red: $failed (logs $LOGS/$pass-$run-$p-copy*.log)"
+    any=1
+  done <"$out"
+  if ! grep -q . "$out" || grep -qv '^[^ ]* [0-9]* [0-9]* [0-9.]*' "$out"; then
+    echo "   run $run: the copies did not all report (output $out)"
+    RED["$pass/?"]=1
+    return 1
+  fi
+  rm -f "$out"
+  return $any
+}
+
 for pass in $PASSES; do
   dir=$(pass_dir "$pass")
   [ -n "$dir" ] || { echo "unknown pass $pass" >&2; exit 2; }
@@ -201,44 +292,33 @@ for pass in $PASSES; do
   esac
   for p in $programs; do RED["$pass/$p"]=0; done
   pass_red=0
-  echo "== $pass: $COUNT runs of $(wc -w <<<"$programs") programs"
+  if [ "$COPIES" -gt 0 ]; then
+    per_run=$COPIES
+    echo "== $pass: $COUNT runs of $COPIES copies at once of each of $(wc -w <<<"$programs") programs"
+  else
+    per_run=1
+    echo "== $pass: $COUNT runs of $(wc -w <<<"$programs") programs"
+  fi
   for run in $(seq "$COUNT"); do
-    log="$LOGS/$pass-$run.log"
-    # In a process group of its own, waited for in the background so that an interrupt ends
-    # it and its tests at once (the trap).
-    setsid env "${env[@]}" "${PIN[@]}" ctest --test-dir "$dir" -j "$JOBS" --timeout 1200 --output-on-failure \
-      "${select[@]}" >"$log" 2>&1 &
-    RUN_GROUP=$!
-    wait "$RUN_GROUP"
-    status=$?
-    RUN_GROUP=""
-    failed=$(sed -n '/^The following tests FAILED:/,$p' "$log" | sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (.*)$/\1/p')
-    if [ $status -ne 0 ] && [ -z "$failed" ]; then failed="?"; fi
-    if [ -z "$failed" ]; then
-      rm -f "$log"
-      continue
+    if [ "$COPIES" -gt 0 ]; then
+      copies_run "$pass" "$dir" "$run" || pass_red=$((pass_red + 1))
+    else
+      ctest_run "$pass" "$dir" "$run" || pass_red=$((pass_red + 1))
     fi
-    pass_red=$((pass_red + 1))
-    declare -A seen=()
-    while read -r name; do
-      p=${PROGRAM_OF["$pass/$name"]:-?}
-      [ -n "${seen[$p]:-}" ] && continue
-      seen[$p]=1
-      RED["$pass/$p"]=$(( ${RED["$pass/$p"]:-0} + 1 ))
-    done <<<"$failed"
-    unset seen
-    echo "   run $run red: $(tr '\n' ' ' <<<"$failed") (log $log)"
   done
+  total=$((COUNT * per_run))
   for p in $programs; do
     red=${RED["$pass/$p"]}
-    echo "   $pass $p: $((COUNT - red)) green, $red red of $COUNT"
+    echo "   $pass $p: $((total - red)) green, $red red of $total; longest ${LONGEST["$pass/$p"]:-?} s"
     [ "$red" -eq 0 ] || overall=1
   done
   [ -n "${RED["$pass/?"]:-}" ] && overall=1
   SUMMARY+=("$pass: $((COUNT - pass_red)) of $COUNT runs of all $(wc -w <<<"$programs") programs green")
 done
 
-echo "== Summary (${CPUS:-all $CORES cores}, $BUSY busy processes)"
+copies_note=""
+[ "$COPIES" -gt 0 ] && copies_note=", $COPIES copies of each program at once"
+echo "== Summary (${CPUS:-all $CORES cores}, $BUSY busy processes$copies_note)"
 printf '%s\n' "${SUMMARY[@]}"
 [ $overall -eq 0 ] && echo "ALL GREEN" || echo "SOME RUNS FAILED (logs in $LOGS)"
 exit $overall

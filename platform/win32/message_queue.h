@@ -54,6 +54,11 @@ struct ThreadQueue {
   int quitCode = 0;
   std::vector<ThreadTimer> timers;  // in creation order
   DWORD lastMessageTime = 0;
+  // The thread has called GetMessageA: it runs a message loop.
+  bool runsLoop = false;
+  // The thread waits in GetMessageA, for what this filter accepts.
+  bool waiting = false;
+  MessageFilter waitFilter{};
 
   // Takes (or with remove false, copies) the next message the filter accepts. `paint` makes
   // a WM_PAINT for a window of the thread with an update region (between quit and timers).
@@ -81,6 +86,11 @@ class MessageQueues {
   // Window-less timer ids are unique in the process and never 0.
   UINT_PTR NewTimerId() { return nextTimerId_++; }
   bool IsLiveTimerProc(TIMERPROC proc) const;
+  // Calls f(threadId, queue) for every queue.
+  template <class F>
+  void ForEach(F f) {
+    for (auto& entry : queues_) f(entry.first, entry.second);
+  }
 
  private:
   std::unordered_map<DWORD, ThreadQueue> queues_;

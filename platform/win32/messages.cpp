@@ -4,6 +4,7 @@
 
 #include "clock.h"
 #include "errors.h"
+#include "standin_test.h"
 #include "state.h"
 #include "threads.h"
 #include "window_system.h"
@@ -123,6 +124,28 @@ void WaitForChangeOrDue(ProcessState& state, std::unique_lock<std::mutex>& hold,
   }
 }
 
+// Under the process lock: marks the thread as waiting in GetMessageA for what the filter
+// accepts (null: no longer waiting), and tells Settle when it starts to wait.
+void SetWaiting(ProcessState& state, DWORD self, const MessageFilter* filter) {
+  ThreadQueue& queue = state.queues.Of(self);
+  queue.waiting = filter != nullptr;
+  if (!filter) return;
+  queue.waitFilter = *filter;
+  state.settled.notify_all();
+}
+
+// Under the process lock: whether every thread but `self` that runs a message loop waits in
+// GetMessageA with nothing it could take now (nothing sent to it, nothing its filter accepts).
+bool OtherLoopsWait(ProcessState& state, DWORD self) {
+  bool all = true;
+  state.queues.ForEach([&](DWORD thread, ThreadQueue& queue) {
+    if (!all || thread == self || !queue.runsLoop) return;
+    MSG msg;
+    all = queue.waiting && queue.sent.empty() && !TryRetrieve(state, thread, queue.waitFilter, false, &msg);
+  });
+  return all;
+}
+
 bool ValidFilter(HWND window) {
   return !IsWindowFilter(window) || Windows().Find(window) != nullptr;
 }
@@ -149,12 +172,26 @@ BOOL GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {
     return -1;
   }
   MessageFilter filter{window, filterMin, filterMax};
+  state.queues.Of(self).runsLoop = true;
   for (;;) {
     DeliverSent(state, hold, self);
     if (TryRetrieve(state, self, filter, true, msg)) break;
+    SetWaiting(state, self, &filter);
     WaitForChangeOrDue(state, hold, self, filter);
+    SetWaiting(state, self, nullptr);
   }
   return msg->message == WM_QUIT ? FALSE : TRUE;
+}
+
+bool standin::Settle(unsigned limitMs) {
+  const DWORD self = CurrentThreadId();
+  ProcessState& state = Process();
+  std::unique_lock<std::mutex> hold(state.lock);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  while (!OtherLoopsWait(state, self)) {
+    if (state.settled.wait_until(hold, until) == std::cv_status::timeout) return OtherLoopsWait(state, self);
+  }
+  return true;
 }
 
 BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {

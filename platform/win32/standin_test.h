@@ -57,6 +57,13 @@ STANDIN_API void Fail(const char* function, int count = 1, uint32_t error = 0);
 // caller's own loop. Returns the number of messages dispatched.
 STANDIN_API int Pump(unsigned milliseconds);
 
+// Waits until every other thread that runs a message loop (has called GetMessageA) waits in
+// it again with nothing it could take: on a held clock, whatever the clock's last steps made
+// due there (a timer's tick) has then run to its end, however late the machine scheduled
+// it. False when some such thread has not come back within `limitMs` of real time (a hang
+// limit), or waits in a loop of its own that is not GetMessageA.
+STANDIN_API bool Settle(unsigned limitMs = 60000);
+
 // The pixels of the bitmap selected into a device context (32 bits each, rows `stride` bytes
 // apart), valid while that bitmap lives; false for an unknown context.
 struct BitmapPixels {

@@ -18,6 +18,8 @@ struct ProcessState {
   // Notified whenever a kernel object is signalled, a message is posted, a timer changes or the
   // clock moves, so that waiting threads look again.
   std::condition_variable changed;
+  // Notified whenever a thread comes back to wait in GetMessageA (for standin::Settle).
+  std::condition_variable settled;
   HandleTable handles;
   FaultTable faults;
   ResourceRegistry resources;

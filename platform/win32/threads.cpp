@@ -24,6 +24,7 @@ void ReleaseThreadState(DWORD threadId) {
     if (auto* mutex = dynamic_cast<MutexObject*>(&object)) mutex->AbandonIfOwnedBy(threadId);
   });
   state.changed.notify_all();
+  state.settled.notify_all();
 }
 
 struct ThreadContext {

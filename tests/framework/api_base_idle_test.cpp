@@ -127,8 +127,14 @@ TEST_F(IdleTest, QueuesDrainInOrderValuesMidiSysexThenIdle) {
   plugin->QueueParamValueForUI(0, 1.0, false);
 
   RunOneTick(*plugin);
-  EXPECT_EQ(plugin->events,
-            (std::vector<std::string>{"editor 0,4", "midi 144,60,100", "sysex 3,2,240", "idle"}));
+  // The tick drains the queues in this order and then runs OnIdle. Where the clock runs on
+  // (real Windows), a stalled machine may let more ticks through: they find the queues empty
+  // and bring only their OnIdle.
+  const std::vector<std::string> firstTick = {"editor 0,4", "midi 144,60,100", "sysex 3,2,240", "idle"};
+  const std::vector<std::string>& events = plugin->events;
+  ASSERT_GE(events.size(), firstTick.size()) << ::testing::PrintToString(events);
+  EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + firstTick.size()), firstTick);
+  for (size_t i = firstTick.size(); i < events.size(); ++i) EXPECT_EQ(events[i], "idle") << "event " << i;
 }
 
 // A host's value that the plug-in does not take is refused when it is another value than

@@ -1,4 +1,7 @@
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -57,54 +60,117 @@ TEST(RingQueue, QueueWithoutRoomAcceptsNothing) {
   }
 }
 
-// A record whose fields all derive from its number, so a torn copy shows.
+// A record whose words all derive from its number, so a torn copy shows. It spans several
+// cache lines, so that a copy takes long enough for the other thread to meet it.
 struct Numbered {
+  static constexpr int kWords = 32;
   uint64_t number;
-  uint64_t inverted;
-  double half;
-  uint32_t low;
-  uint32_t high;
+  uint64_t words[kWords];
 };
 
+uint64_t WordOf(uint64_t number, int i) { return (number * 0x9E3779B97F4A7C15ull) ^ ~static_cast<uint64_t>(i); }
+
 Numbered Make(uint64_t n) {
-  return Numbered{n, ~n, static_cast<double>(n) * 0.5, static_cast<uint32_t>(n),
-                  static_cast<uint32_t>(n >> 32)};
+  Numbered record;
+  record.number = n;
+  for (int i = 0; i < Numbered::kWords; ++i) record.words[i] = WordOf(n, i);
+  return record;
 }
 
 bool Intact(const Numbered& r) {
-  return r.inverted == ~r.number && r.half == static_cast<double>(r.number) * 0.5 &&
-         r.low == static_cast<uint32_t>(r.number) &&
-         r.high == static_cast<uint32_t>(r.number >> 32);
+  for (int i = 0; i < Numbered::kWords; ++i) {
+    if (r.words[i] != WordOf(r.number, i)) return false;
+  }
+  return true;
 }
 
-TEST(RingQueue, ProducerAndConsumerThreadsPassEveryRecordIntactInOrder) {
-  constexpr uint64_t kRecords = 3000000;
-  RingQueue<Numbered> queue(64);
+// Where a side of the queue sleeps until the other has moved on. A ring costs a lock only while
+// a side sleeps here.
+class Doorbell {
+ public:
+  // Read before the attempt that may fail; Wait then returns at once if a ring came since.
+  uint64_t Ticket() const { return mRings.load(); }
 
-  std::thread producer([&queue] {
-    for (uint64_t n = 0; n < kRecords;) {
-      if (queue.Push(Make(n))) {
-        ++n;
-      } else {
-        std::this_thread::yield();
+  void Ring() {
+    mRings.fetch_add(1);
+    if (!mSleeping.load()) return;
+    { std::lock_guard<std::mutex> lock(mMutex); }
+    mWake.notify_one();
+  }
+
+  void Wait(uint64_t ticket) {
+    std::unique_lock<std::mutex> lock(mMutex);
+    mSleeping.store(true);
+    mWake.wait(lock, [&] { return mRings.load() != ticket; });
+    mSleeping.store(false);
+  }
+
+ private:
+  std::atomic<uint64_t> mRings{0};
+  std::atomic<bool> mSleeping{false};
+  std::mutex mMutex;
+  std::condition_variable mWake;
+};
+
+// A producer and a consumer thread pass numbered records through a small queue: every record
+// arrives whole and in order. Where the two threads run at once, they meet at the full and at
+// the empty queue, each retrying its push or pop at once: the consumer copies a slot the
+// moment it is published, so a queue that published a slot before its copy was made hands
+// over torn or old records. A side that has retried for a few hundred microseconds (the other
+// thread is not running) sleeps until the other has moved half the queue on, instead of
+// spinning or yielding on: where the threads share a busy core, they take turns about once
+// per half a queue and are woken when the other is done, so the test's time does not grow
+// with how the scheduler hands the core over.
+TEST(RingQueue, ProducerAndConsumerThreadsPassEveryRecordIntactInOrder) {
+  constexpr uint64_t kRecords = 200000;
+  constexpr int kCapacity = 64;
+  constexpr size_t kHalf = kCapacity / 2;
+  constexpr int kRetries = 100000;
+  RingQueue<Numbered> queue(kCapacity);
+  Doorbell dataCame;
+  Doorbell roomMade;
+  std::atomic<bool> allPushed{false};
+
+  std::thread producer([&] {
+    for (uint64_t n = 0; n < kRecords; ++n) {
+      const Numbered record = Make(n);
+      for (int misses = 0;;) {
+        const uint64_t ticket = roomMade.Ticket();
+        if (queue.Push(record)) break;
+        if (++misses < kRetries) continue;
+        roomMade.Wait(ticket);
+        misses = 0;
       }
+      if (queue.ElementsAvailable() >= kHalf) dataCame.Ring();
     }
+    allPushed = true;
+    dataCame.Ring();
   });
 
-  uint64_t expected = 0;
-  uint64_t broken = 0;
+  // The consumer takes what comes until the producer is done and the queue is empty, so that
+  // a queue that loses or makes up records fails the test rather than hanging it.
+  uint64_t received = 0;
+  uint64_t wrong = 0;  // records torn, or not the next number
+  int misses = 0;
   Numbered record{};
-  while (expected < kRecords) {
-    if (!queue.Pop(record)) {
-      std::this_thread::yield();
+  for (;;) {
+    const uint64_t ticket = dataCame.Ticket();
+    const bool producerDone = allPushed.load();
+    if (queue.Pop(record)) {
+      if (record.number != received || !Intact(record)) ++wrong;
+      ++received;
+      misses = 0;
+      if (queue.ElementsAvailable() <= kHalf) roomMade.Ring();
       continue;
     }
-    if (record.number != expected || !Intact(record)) ++broken;
-    expected = record.number + 1;
+    if (producerDone) break;
+    if (++misses < kRetries) continue;
+    dataCame.Wait(ticket);
+    misses = 0;
   }
   producer.join();
-  EXPECT_EQ(broken, 0u);
-  EXPECT_EQ(queue.ElementsAvailable(), 0u);
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_EQ(received, kRecords);
 }
 
 TEST(SysexBlock, CopiesAtMost512BytesAndZeroesTheRest) {

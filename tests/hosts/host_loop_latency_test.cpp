@@ -4,12 +4,11 @@
 // the output within a few idle periods, and every restart must come where the host takes it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/win32/standin_test.h"
 #include "tests/hosts/host_plugin_support.h"
 
 namespace {
@@ -234,9 +233,9 @@ TEST(HostLoopLatencyAtStart, AHostReadingTheLatencyAfterItsSetUpReadsTheOneInEff
       EXPECT_EQ(plugin.HeldLatency(), project.latency) << label;
       plugin.Loop().Wait(100);
       EXPECT_FALSE(plugin.Handler().SawRestart(Steinberg::Vst::kLatencyChanged)) << label;
-      // A tick of the idle thread that the wait's last steps made due ends before the next
-      // load, however late the machine schedules it: the clock stays where it is meanwhile.
-      if (!host_test::LoopServesIdle(host.loop)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      // A tick of the idle thread that the wait's last steps made due has ended before the
+      // next load, however late the machine scheduled it: the clock stays where it is meanwhile.
+      ASSERT_TRUE(standin::Settle()) << label << ": the idle thread's tick has not ended";
     }
   }
 }

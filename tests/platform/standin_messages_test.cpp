@@ -1,5 +1,6 @@
 // Thread message queues, thread timers and the pump.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -372,6 +373,80 @@ TEST_F(standin_Timers, AWaitForATimerOfAHeldClockEndsAtTheStepThatMakesItDue) {
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
   EXPECT_EQ(msg.time, start + 50);
   waiter.join();
+}
+
+
+// A thread that runs a message loop, whose timer's tick takes real time and whose first tick
+// can be held until the test lets it go.
+class LoopThread {
+ public:
+  explicit LoopThread(bool holdFirstTick) : held_(holdFirstTick) {
+    std::promise<DWORD> looping;
+    thread_ = std::thread([this, &looping] {
+      const UINT_PTR timer = SetTimer(nullptr, 0, 20, nullptr);
+      PostThreadMessageA(GetCurrentThreadId(), WM_USER, 0, 0);
+      MSG msg;
+      while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == WM_USER) looping.set_value(GetCurrentThreadId());
+        if (msg.message != WM_TIMER) continue;
+        started_.fetch_add(1);
+        if (held_) go_.get_future().wait();
+        held_ = false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ended_.fetch_add(1);
+      }
+      KillTimer(nullptr, timer);
+    });
+    // From here on the thread runs its loop.
+    threadId_ = looping.get_future().get();
+  }
+  ~LoopThread() {
+    LetTheTickGo();
+    PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
+    thread_.join();
+  }
+  void LetTheTickGo() {
+    if (!released_) go_.set_value();
+    released_ = true;
+  }
+  int Started() const { return started_.load(); }
+  int Ended() const { return ended_.load(); }
+
+ private:
+  std::thread thread_;
+  DWORD threadId_ = 0;
+  bool held_;  // the thread's, once it runs
+  bool released_ = false;
+  std::promise<void> go_;
+  std::atomic<int> started_{0};
+  std::atomic<int> ended_{0};
+};
+
+// Settle returns once the tick a step of the held clock made due has run to its end on the
+// loop's thread, however late that thread ran it.
+TEST_F(standin_Timers, SettleWaitsForTheTickAStepMadeDueToEnd) {
+  standin::HoldClock(true);
+  EXPECT_TRUE(standin::Settle()) << "no other loop: settled at once";
+  LoopThread loop(false);
+  ASSERT_TRUE(standin::Settle());
+  EXPECT_EQ(loop.Started(), 0) << "nothing was due";
+  for (int step = 1; step <= 3; ++step) {
+    standin::AdvanceClock(20);
+    ASSERT_TRUE(standin::Settle()) << step;
+    EXPECT_EQ(loop.Started(), step);
+    EXPECT_EQ(loop.Ended(), step);
+  }
+}
+
+// A loop thread that has not come back to its GetMessageA within the limit: Settle says so.
+TEST_F(standin_Timers, SettleIsFalseWhileALoopHasNotComeBack) {
+  standin::HoldClock(true);
+  LoopThread loop(true);
+  standin::AdvanceClock(20);
+  EXPECT_FALSE(standin::Settle(50));
+  loop.LetTheTickGo();
+  EXPECT_TRUE(standin::Settle());
+  EXPECT_EQ(loop.Ended(), 1);
 }
 
 }  // namespace

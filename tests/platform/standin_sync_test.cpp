@@ -1,6 +1,9 @@
 // Critical sections, threads, events, mutexes, waits and handles.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -39,28 +42,57 @@ TEST(standin_CriticalSection, RecursiveForItsOwnerAndClosedToOthers) {
   DeleteCriticalSection(&section);
 }
 
+// Four threads take the section in turns. A thread first tries the section; only when that
+// fails (the section is held) does it knock, and then it waits in EnterCriticalSection. The
+// holder stays inside until a thread has knocked or every other thread is done, so the
+// threads meet at the section in every round by construction: a section that let a second
+// thread in would be entered while its holder is inside. The holder waits by sleeping, so
+// that on a busy core a round takes no longer than the threads' own steps.
 TEST(standin_CriticalSection, ExcludesOtherThreads) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 2000;
   CRITICAL_SECTION section;
   InitializeCriticalSection(&section);
   std::atomic<int> inside{0};
   std::atomic<bool> overlapped{false};
   long total = 0;
+  std::mutex doorLock;
+  std::condition_variable doorChanged;
+  int knocks = 0;    // threads that found the section held and wait to enter
+  int finished = 0;  // threads done with their rounds
+  auto tell = [&](int& count, int change) {
+    {
+      std::lock_guard<std::mutex> hold(doorLock);
+      count += change;
+    }
+    doorChanged.notify_all();
+  };
   auto work = [&] {
-    for (int i = 0; i < 2000; ++i) {
-      EnterCriticalSection(&section);
+    for (int i = 0; i < kRounds; ++i) {
+      if (!TryEnterCriticalSection(&section)) {
+        tell(knocks, 1);
+        EnterCriticalSection(&section);
+        tell(knocks, -1);
+      }
       if (inside.fetch_add(1) != 0) overlapped = true;
-      long seen = total;
-      std::this_thread::yield();
+      const long seen = total;
+      {
+        std::unique_lock<std::mutex> hold(doorLock);
+        // The minute is a hang limit only.
+        doorChanged.wait_for(hold, std::chrono::minutes(1),
+                             [&] { return knocks > 0 || finished == kThreads - 1 || overlapped.load(); });
+      }
       total = seen + 1;
       inside.fetch_sub(1);
       LeaveCriticalSection(&section);
     }
+    tell(finished, 1);
   };
   std::vector<std::thread> threads;
-  for (int i = 0; i < 4; ++i) threads.emplace_back(work);
+  for (int i = 0; i < kThreads; ++i) threads.emplace_back(work);
   for (std::thread& thread : threads) thread.join();
   EXPECT_FALSE(overlapped);
-  EXPECT_EQ(8000, total);
+  EXPECT_EQ(kThreads * kRounds, total);
   DeleteCriticalSection(&section);
 }
 

@@ -267,7 +267,7 @@ TEST(Vst3HostLoopTest, TheHostContextsRunLoopServesTheIdleWorkOnTheUIThread) {
 
     // The module's idle thread stays out while the host serves the work.
     standin::AdvanceClock(500);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(standin::Settle());  // the idle thread has taken the ticks that step made due
     EXPECT_EQ(hosted.plugin->IdleRunsElsewhere(kUiThread), 0);
 
     hosted.plugin->terminate();
@@ -392,7 +392,7 @@ TEST(Vst3HostLoopTest, AHostThatPumpsItsOwnLoopKeepsTheWorkOnItsThread) {
   const int elsewhere = hosted.plugin->IdleRunsElsewhere(kUiThread);
   hosted.plugin->wanted = 32;
   standin::AdvanceClock(200);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(standin::Settle());  // the idle thread has taken the ticks that step made due
   EXPECT_TRUE(hosted.handler.Restarts().empty());
   EXPECT_EQ(hosted.plugin->IdleRunsElsewhere(kUiThread), elsewhere);
   standin::Pump(0);
@@ -446,9 +446,9 @@ TEST(Vst3HostLoopTest, AHandlerTakenBackDuringADeliveryHearsNothingMoreAndTheNew
     })) << takeBack.name;
     EXPECT_EQ(next.Restarts().back().first, kLatencyChanged) << takeBack.name;
     EXPECT_EQ(hosted.plugin->getLatencySamples(), 6144u) << takeBack.name;
-    // Long enough for more deliveries to the old handler, had any been left to it.
+    // Ticks enough for more deliveries to the old handler, had any been left to it.
     standin::AdvanceClock(200);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(standin::Settle());  // the idle thread has taken the ticks that step made due
     EXPECT_EQ(hosted.handler.heardWhenTakenBack.load(), 0) << takeBack.name;
     EXPECT_EQ(hosted.handler.lockedOut.load(), 0) << takeBack.name;
     hosted.handler.hostLock = nullptr;
@@ -502,7 +502,7 @@ TEST(Vst3HostLoopTest, ARunLoopTakenBackServesNothingMore) {
     ASSERT_EQ(hosted.handler.Restarts().size(), 3u);
     EXPECT_EQ(hosted.handler.Restarts()[2].second, kUiThread);
     standin::AdvanceClock(500);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(standin::Settle());  // the idle thread has taken the ticks that step made due
     EXPECT_EQ(hosted.plugin->IdleRunsElsewhere(kUiThread), elsewhere);
     hosted.plugin->SetViewFrame(nullptr);
   }
