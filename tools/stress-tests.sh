@@ -48,6 +48,7 @@ PROGRAMS="framework_timer framework_state framework_processor framework_api_base
   aax_support_library aax_host_faults aax_host_tools
   standin_tests standin_bundles
   host_vst3_state host_vst3_host_loop host_vst3_float_values host_vst3_locked_calls_latency host_vst3_load
+  host_vst3_two_threads
   host_vst3_effect_editor host_vst3_editor host_vst3_latency host_vst3_unautomatable host_parts
   tsan_suppressions"
 
