@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <chrono>
 
 #include "platform/win32/standin_test.h"
 
@@ -80,6 +81,15 @@ void EditorDriver::Pump(unsigned milliseconds) {
     Sleep(kPumpSliceMs);
   }
   standin::Pump(0);
+}
+
+bool EditorDriver::PumpUntil(const std::function<bool()>& shown, unsigned limitMs) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  while (!shown()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    Pump(kPumpSliceMs);
+  }
+  return true;
 }
 
 bool EditorDriver::Mouse(int kind, int x, int y, int button, std::string* error) {

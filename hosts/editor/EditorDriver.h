@@ -36,6 +36,11 @@ class EditorDriver {
   // Runs the UI thread's loop for the milliseconds (real time; the window system's clock
   // moves on at least as far).
   void Pump(unsigned milliseconds);
+  // Runs the loop until `shown` holds: what a host waits to see (a value's idle tick and the
+  // display frame after it) comes however late a busy machine lets it. False when it has not
+  // come within `limitMs` of real time (a hang).
+  bool PumpUntil(const std::function<bool()>& shown, unsigned limitMs = kHangLimitMs);
+  static constexpr unsigned kHangLimitMs = 60000;
   // Applies one input and runs the loop a little after it; false with a message when the
   // editor window is missing or the window system refused the input.
   bool Apply(const EditorInput& input, std::string* error);

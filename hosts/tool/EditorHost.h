@@ -4,6 +4,7 @@
 // of everything the plug-in asked of the host.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ class EditorHost {
 
   // Runs the UI loop for the milliseconds.
   void Pump(unsigned milliseconds) { driver_.Pump(milliseconds); }
+  bool PumpUntil(const std::function<bool()>& shown) { return driver_.PumpUntil(shown); }
   bool Apply(const hosteditor::EditorInput& input, std::string* error);
   bool WritePng(const std::string& path, std::string* error) const {
     return driver_.WritePng(path, error);

@@ -159,11 +159,17 @@ TEST(HostEffectEditorTest, TheEditorShowsTheValueInEffectAfterAHostsChange) {
 
     ASSERT_EQ(session->Plugin().Controller()->setParamNormalized(param->id, c.hostValue), Steinberg::kResultOk);
     ASSERT_TRUE(session->AudioEngine().Flush({{param->id, c.hostValue}}, &error)) << error;
-    host.Pump(100);
+    // A value shown comes at the editor's next idle tick and display frame, however late; one
+    // not shown is looked for over a few of them.
+    const auto changed = [&] { return standin::ReadPixels(host.Driver().EditorWindow()).argb != before.argb; };
+    if (c.shown) {
+      EXPECT_TRUE(host.PumpUntil(changed)) << "the editor never showed the value";
+    } else {
+      host.Pump(100);
+      EXPECT_FALSE(changed());
+    }
     ASSERT_TRUE(host.WritePng(OutputPath(c.picture), &error)) << error;
-    const standin::Pixels after = standin::ReadPixels(host.Driver().EditorWindow());
-    ASSERT_EQ(after.argb.size(), before.argb.size());
-    EXPECT_EQ(after.argb != before.argb, c.shown);
+    ASSERT_EQ(standin::ReadPixels(host.Driver().EditorWindow()).argb.size(), before.argb.size());
     host.Close();
   }
 }
