@@ -126,9 +126,6 @@ class IPluginAPIBase : public IPluginBase {
   virtual void RestateHostParamValues();
   // Takes the parameter's mark of a refused host value; true when it was set.
   bool TakeRestateMark(int paramIdx);
-  // An edit of the editor's is set once more (its previous value becomes the new value),
-  // unless another thread has changed the value since.
-  void SetAgainFromEditor(int paramIdx, double normalizedValue);
   // The wrappers' audio-side ends of the queues.
   RingQueue<MidiMessage>& MidiFromEditor() { return mMidiFromEditor; }
   RingQueue<MidiMessage>& MidiToEditor() { return mMidiToEditor; }
@@ -140,6 +137,9 @@ class IPluginAPIBase : public IPluginBase {
 
  private:
   void DrainQueuesToEditor();
+  // An edit of the editor's is set once more (its previous value becomes the new value),
+  // unless another thread has changed the value since.
+  void SetAgainFromEditor(int paramIdx, double normalizedValue);
 
   std::unique_ptr<Timer> mTimer;
   RingQueue<ParamValueUpdate> mParamsToEditor{kParamQueueCapacity};

@@ -227,6 +227,9 @@ class IPluginBase : public gfx::IGEditorDelegate {
   Preset* TakeFreePreset(const char* name);
   // Replaces the preset's state with the current one; the flag is untouched.
   bool StoreCurrentState(Preset& preset) const;
+  // Applies a checked program file: its chunk at statePos, or (statePos -1) its value
+  // record, named `name`; false with everything rolled back.
+  bool ApplyProgram(const StateChunk& file, int statePos, const char* name);
   // Applies a checked bank file: its chunk at statePos, or (statePos -1) its programCount
   // value records, then the current program; false with everything rolled back.
   bool ApplyBank(const StateChunk& file, int statePos, int programCount, int currentProgram);

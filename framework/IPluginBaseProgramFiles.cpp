@@ -401,26 +401,33 @@ bool IPluginBase::LoadProgramFromFXP(const char* path) {
     return false;
   }
 
+  bool applied = false;
   {
     // Held and taken into effect in one step: no other thread's change lands in between.
     MutexLock lock(ParamLock());
-    LoadRollback rollback(*this, mPresets, mCurrentPresetIdx);
-    if (!rollback.Save()) return false;
-    if (chunkForm) {
-      if (UnserializeState(file, statePos) != file.Size()) {
-        rollback.Restore();
-        return false;
-      }
-    } else {
-      ApplyNormalizedFloats(*this, file, kProgramHeaderSize);
-    }
-    ModifyCurrentPreset(header.name);
-    if (GetPreset(mCurrentPresetIdx) && !RestorePreset(mCurrentPresetIdx)) {
+    applied = ApplyProgram(file, statePos, header.name);
+  }
+  if (!applied) return false;
+  NotifyHostAllParams();
+  return true;
+}
+
+bool IPluginBase::ApplyProgram(const StateChunk& file, int statePos, const char* name) {
+  LoadRollback rollback(*this, mPresets, mCurrentPresetIdx);
+  if (!rollback.Save()) return false;
+  if (statePos >= 0) {
+    if (UnserializeState(file, statePos) != file.Size()) {
       rollback.Restore();
       return false;
     }
+  } else {
+    ApplyNormalizedFloats(*this, file, kProgramHeaderSize);
   }
-  NotifyHostAllParams();
+  ModifyCurrentPreset(name);
+  if (GetPreset(mCurrentPresetIdx) && !RestorePreset(mCurrentPresetIdx)) {
+    rollback.Restore();
+    return false;
+  }
   return true;
 }
 

@@ -241,9 +241,7 @@ void IPluginVST3::SetParamValueFromEditor(int paramIdx, double normalizedValue,
                                           bool notifyPlugin) {
   if (!GetParam(paramIdx)) return;
   SetExportedParamValue(static_cast<ParamID>(paramIdx), normalizedValue);
-  SetParameterValue(paramIdx, normalizedValue, notifyPlugin);
-  SetAgainFromEditor(paramIdx, normalizedValue);
-  OnParamChangeInEditor(paramIdx, kParamChangeUI);
+  IPluginAPIBase::SetParamValueFromEditor(paramIdx, normalizedValue, notifyPlugin);
 }
 
 }  // namespace plugfw
