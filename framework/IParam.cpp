@@ -1,5 +1,6 @@
 #include "framework/IParam.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -383,9 +384,24 @@ double AsFloat(double normalized) { return static_cast<double>(static_cast<float
 
 }  // namespace
 
+// Whether the normalized value, a float, is the float copy of a normalized value that maps
+// to the value: the doubles that round to that float map, in order, to a span that holds it.
+// Near the ends of a range the mapping back (ToNormalized) is not exact, and the value's
+// own normalized value may round to the next float rather than to the one the host keeps.
+bool IParam::IsFloatCopyFor(double normalized, double value) const {
+  const float kept = static_cast<float>(normalized);
+  if (!std::isfinite(kept) || static_cast<double>(kept) != normalized) return false;
+  const double below = (normalized + static_cast<double>(std::nextafter(kept, -HUGE_VALF))) / 2.0;
+  const double above = (normalized + static_cast<double>(std::nextafter(kept, HUGE_VALF))) / 2.0;
+  const double from = FromNormalized(std::max(below, 0.0));
+  const double to = FromNormalized(std::min(above, 1.0));
+  return std::min(from, to) <= value && value <= std::max(from, to);
+}
+
 bool IParam::StandsFor(double normalized, double value) const {
   const double own = ToNormalized(value);
-  return normalized == own || FromNormalized(normalized) == value || normalized == AsFloat(own);
+  return normalized == own || FromNormalized(normalized) == value || normalized == AsFloat(own) ||
+         IsFloatCopyFor(normalized, value);
 }
 
 double IParam::HostValueFor(double normalized) const {

@@ -198,6 +198,8 @@ class IParam {
   // that keeps values as floats hands 0.2 back as 0.2000000030). Any other normalized value
   // is another value, however close.
   bool StandsFor(double normalized, double value) const;
+  // Whether the normalized value is a float that doubles mapping to the value round to.
+  bool IsFloatCopyFor(double normalized, double value) const;
   // The value a host's normalized value stands for: the value held; else the value in
   // effect; else the value the host holds (ValueHostHolds); else the value it maps to
   // (FromNormalized). A held value newer than the one in effect comes first: it is the

@@ -360,6 +360,56 @@ TEST(ParamValues, TheControllersValueComesBackAfterABlockFromBeforeIt) {
   EXPECT_EQ(param.HostValueFor(param.ToNormalized(300.0)), 300.0);
 }
 
+// Near either end of a range the value a controller's double maps to does not map back to
+// that double exactly: its own normalized value may round to the next float rather than to
+// the float the host keeps. The host's float of the double that set it still stands for the
+// value, so a block carrying it moves nothing; a float beyond it is still an edit.
+TEST(ParamValues, AControllersValueNearAnEndStandsForItAsAFloat) {
+  const auto gain = [](IParam& p) { p.InitDouble("Gain", 0.0, -24.0, 24.0, 0.001); };
+  const auto slope = [](IParam& p) { p.InitDouble("Slope", 50.0, 0.0, 100.0, 0.01); };
+  const auto mix = [](IParam& p) { p.InitDouble("Mix", 100.0, 0.0, 100.0, 0.01); };
+  const auto frequency = [](IParam& p) { p.InitFrequency("Freq", 1000.0, 10.0, 22000.0, 0.001); };
+  struct Case {
+    const char* what;
+    std::function<void(IParam&)> init;
+    double controller;  // the normalized value set on the controller
+  };
+  const Case cases[] = {
+      {"gain at its bottom", gain, 2.66e-10},          {"gain just above its bottom", gain, 3.1e-9},
+      {"gain at its top", gain, 1.0 - 2.66e-10},       {"slope at its bottom", slope, 7.3e-11},
+      {"slope at its top", slope, 1.0 - 7.3e-11},      {"mix at its bottom", mix, 1.9e-10},
+      {"frequency at its bottom", frequency, 4.1e-12}, {"frequency at its top", frequency, 1.0 - 4.1e-12},
+  };
+  int changed = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IParam param;
+    c.init(param);
+    ASSERT_TRUE(param.SetFromHost(c.controller));
+    const double held = param.Value();
+    const float kept = static_cast<float>(c.controller);
+    changed += param.ToNormalized(held) != c.controller ? 1 : 0;
+    EXPECT_TRUE(param.StandsFor(static_cast<double>(kept), held));
+    EXPECT_EQ(param.HostValueFor(static_cast<double>(kept)), held);
+    EXPECT_FALSE(param.SetFromHost(static_cast<double>(kept)));
+    EXPECT_EQ(param.Value(), held);
+    // A float beyond every float whose doubles may map to the value is an edit: one that maps
+    // a few doubles away from it.
+    const double step = std::nextafter(held, 1e300) - held;
+    for (float direction : {2.0f, -1.0f}) {
+      float away = std::nextafter(kept, direction);
+      while (away >= 0.0f && away <= 1.0f &&
+             std::fabs(param.FromNormalized(static_cast<double>(away)) - held) <= 4.0 * step) {
+        away = std::nextafter(away, direction);
+      }
+      if (away < 0.0f || away > 1.0f) continue;
+      EXPECT_FALSE(param.StandsFor(static_cast<double>(away), held)) << away;
+    }
+  }
+  // The cases reach the ends where the mapping back is not exact.
+  EXPECT_GT(changed, 0);
+}
+
 // A new parameter, and one initialised again, has its default in effect; a value set takes
 // effect only when marked, and what is not finite is never held.
 TEST(ParamValues, TheDefaultIsInEffectUntilAnotherValueIsMarked) {
