@@ -278,6 +278,8 @@ bool IPluginAPIBase::TakesHostParamChange(int) const { return true; }
 
 bool IPluginAPIBase::HostHearsLatencyAtOnce() const { return true; }
 
+void IPluginAPIBase::TellHostAtOnce() {}
+
 bool IPluginAPIBase::RefuseHostParamValue(int paramIdx, double normalizedValue) {
   const IParam* param = GetParam(paramIdx);
   if (!param || !std::isfinite(normalizedValue)) return false;

@@ -87,10 +87,13 @@ class IPluginAPIBase : public IPluginBase {
   // Whether the plug-in takes a host's changes of the parameter (automation, the host's own
   // controls); every change by default. The wrappers ask before they apply a host's value.
   virtual bool TakesHostParamChange(int paramIdx) const;
-  // Whether the host is told a changed latency as the plug-in sets it (SetLatency), also
-  // from inside one of the host's calls; otherwise a wrapper that can tells it at the host's
-  // next idle call. Every host by default.
+  // Whether the host is told a changed latency inside the call that changed it (a restore, an
+  // edit on its UI thread), once that call has left every lock; otherwise a wrapper that can
+  // tells it at the host's next idle call. Every host by default.
   virtual bool HostHearsLatencyAtOnce() const;
+  // Called outside every lock once a change the plug-in made itself (an editor command) is
+  // done: a wrapper tells the host now what it is to hear at once of it. Nothing by default.
+  virtual void TellHostAtOnce();
   // A host's value of a parameter whose host changes the plug-in does not take: the
   // parameter keeps the value it holds, and the answer is whether the host's value is
   // another one (one that does not stand for it, IParam::StandsFor). The host is told at the
@@ -115,7 +118,7 @@ class IPluginAPIBase : public IPluginBase {
   // changes the plug-in does not take counts as answered by it (the host's value from
   // before the restore, still in flight, is not told back again). False when there was no
   // room for the values.
-  bool TakeValuesToTell(TypedBuffer<double>& normalized);
+  bool TakeValuesToTell(TypedBuffer<double>& normalized) override;
   // The normalized value of the parameter in `told` (TakeValuesToTell); without it, the
   // value held's.
   double ValueToTell(const TypedBuffer<double>& told, int paramIdx) const;

@@ -81,6 +81,10 @@ void IPluginBase::NotifyHostAllParams() {}
 
 void IPluginBase::NotifyHostPresetChanged() {}
 
+bool IPluginBase::TakeValuesToTell(TypedBuffer<double>&) { return false; }
+
+void IPluginBase::NotifyHostRestoredParams(const TypedBuffer<double>&) { NotifyHostAllParams(); }
+
 bool IPluginBase::SerializeParams(StateChunk& chunk) const {
   const int count = NParams();
   for (int i = 0; i < count; ++i) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 
+#include "framework/HeapBuffer.h"
 #include "framework/HostIdentification.h"
 #include "framework/IParam.h"
 #include "framework/PointerList.h"
@@ -101,6 +102,12 @@ class IPluginBase : public gfx::IGEditorDelegate {
   virtual int UnserializeExtraState(const StateChunk& chunk, int startPos);
   virtual void NotifyHostAllParams();
   virtual void NotifyHostPresetChanged();
+  // Under the parameter lock, right after a restore: the values the host is then told, as
+  // normalized values, one per parameter. False, with nothing taken, by default.
+  virtual bool TakeValuesToTell(TypedBuffer<double>& normalized);
+  // Outside every lock, after a restore: the host is told the values taken in its locked
+  // step (TakeValuesToTell), whatever a block changed since. NotifyHostAllParams by default.
+  virtual void NotifyHostRestoredParams(const TypedBuffer<double>& told);
 
   // Default state format: one native double per parameter, in index order.
   bool SerializeParams(StateChunk& chunk) const;

@@ -365,16 +365,28 @@ class LoadRollback {
 
 }  // namespace
 
+// A file holds one state: it is built in one step against a restore (under the parameter
+// lock the restore holds) and written once the lock is left.
 bool IPluginBase::SaveProgramAsFXP(const char* path) const {
   if (!path || !*path) return false;
   StateChunk file;
-  return BuildProgramFile(*this, file) && WriteWholeFile(path, file);
+  bool built = false;
+  {
+    MutexLock lock(ParamLock());
+    built = BuildProgramFile(*this, file);
+  }
+  return built && WriteWholeFile(path, file);
 }
 
 bool IPluginBase::SaveBankAsFXB(const char* path) const {
   if (!path || !*path) return false;
   StateChunk file;
-  return BuildBankFile(*this, file) && WriteWholeFile(path, file);
+  bool built = false;
+  {
+    MutexLock lock(ParamLock());
+    built = BuildBankFile(*this, file);
+  }
+  return built && WriteWholeFile(path, file);
 }
 
 bool IPluginBase::LoadProgramFromFXP(const char* path) {
@@ -401,14 +413,17 @@ bool IPluginBase::LoadProgramFromFXP(const char* path) {
     return false;
   }
 
+  // Held and taken into effect in one step: no other thread's change lands in between. The
+  // host is told the values of that step, whatever a block changes after it.
   bool applied = false;
+  TypedBuffer<double> told;
   {
-    // Held and taken into effect in one step: no other thread's change lands in between.
     MutexLock lock(ParamLock());
     applied = ApplyProgram(file, statePos, header.name);
+    if (applied) TakeValuesToTell(told);
   }
   if (!applied) return false;
-  NotifyHostAllParams();
+  NotifyHostRestoredParams(told);
   return true;
 }
 
@@ -452,14 +467,16 @@ bool IPluginBase::LoadBankFromFXB(const char* path) {
     return false;
   }
 
+  // Held and taken into effect in one step, as a program is.
   bool applied = false;
+  TypedBuffer<double> told;
   {
-    // Held and taken into effect in one step: no other thread's change lands in between.
     MutexLock lock(ParamLock());
     applied = ApplyBank(file, statePos, programCount, currentProgram);
+    if (applied) TakeValuesToTell(told);
   }
   if (!applied) return false;
-  NotifyHostAllParams();
+  NotifyHostRestoredParams(told);
   return true;
 }
 

@@ -142,7 +142,8 @@ bool OmbrelV2nogpu::HostHearsLatencyAtOnce() const {
 
 // The processor's latency, and with it the bypass delay, changes only while no block runs.
 // It is the latency in effect for every host that reads it (a host may read it at any time
-// from its set-up on); the wrapper tells those not told at once at their next idle call.
+// from its set-up on). Setting it calls no host: the wrapper tells a host told at once when
+// the call that changed it has left this lock, and the others at their next idle call.
 void OmbrelV2nogpu::LatencyStep() {
   plugfw::MutexLock lock(&mBlockLock);
   const int latency = CurrentLatency();

@@ -38,6 +38,9 @@ void OmbrelV2nogpu::OnParamChange(int paramIdx, plugfw::ParamChangeSource source
   React(paramIdx);
   if (paramIdx == kMix || paramIdx == kBypass) SettleMixBeforeFirstBlock(source);
   LatencyStep();
+  // An editor command (a preset loaded from the menu) comes with no lock held: a host told
+  // at once hears of the latency it changed as it ends.
+  if (!GetParam(paramIdx)) TellHostAtOnce();
 }
 
 // A state restored while audio runs glides to its mix as a parameter change does. One

@@ -48,7 +48,9 @@ void ReadContextInt(IAttributeList& list, IAttributeList::AttrID key, int32_t& o
 }  // namespace
 
 IPluginVST3::IPluginVST3(const PluginConfig& config)
-    : IPluginAPIBase(config, kApiVST3), IPluginVST3ProcessorBase(config, this) {
+    : IPluginAPIBase(config, kApiVST3),
+      IPluginVST3ProcessorBase(config, this),
+      mHomeThread(GetCurrentThreadId()) {
   SetParameterContainer(&parameters);
   mHearing = std::make_shared<VST3HostHearing>(GetLatency());
 #if defined(__linux__)
@@ -79,6 +81,19 @@ uint32 PLUGIN_API IPluginVST3::release() {
 void IPluginVST3::SetViewFrame(FUnknown* frame) {
   VST3HostCall call(*this);
   mHostLoop.SetFrame(frame);
+}
+#endif
+
+#if !defined(__linux__)
+namespace {
+// Depth of host calls on the calling thread.
+thread_local int tHostCalls = 0;
+}  // namespace
+
+VST3HostCall::VST3HostCall(IPluginVST3& plugin) : mPlugin(plugin) { ++tHostCalls; }
+
+VST3HostCall::~VST3HostCall() {
+  if (--tHostCalls == 0) mPlugin.TellHostAtOnce();
 }
 #endif
 
@@ -263,7 +278,19 @@ void IPluginVST3::IdentifyHost(FUnknown* context) {
 void IPluginVST3::SetLatency(int samples) {
   if (samples < 0) return;
   IPluginProcessor::SetLatency(samples);
-  if (HostHearsLatencyAtOnce()) RestartComponent(kLatencyChanged);
+  // A change in a block or in idle work reaches every host at its next idle call.
+  if (tIdleWork > 0 || !HostHearsLatencyAtOnce() || !OnUiThreadOutsideBlocks()) return;
+  mLatencyToTellAtOnce.store(true);
+}
+
+bool IPluginVST3::OnUiThreadOutsideBlocks() const {
+  return !IPluginVST3ProcessorBase::InsideBlock() && GetCurrentThreadId() == mHomeThread;
+}
+
+void IPluginVST3::TellHostAtOnce() {
+  if (tIdleWork > 0 || !OnUiThreadOutsideBlocks()) return;
+  if (!mLatencyToTellAtOnce.exchange(false)) return;
+  mHearing->Now(HostComponentHandler(), kLatencyChanged, GetLatency()).Deliver();
 }
 
 void IPluginVST3::RestartComponent(int32 flags) {

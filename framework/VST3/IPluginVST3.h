@@ -74,6 +74,8 @@ class IPluginVST3 : public IPluginAPIBase,
   // ---- IEditController ----
   Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
                                                    Steinberg::Vst::ParamValue value) override;
+  // What the host reads back: the value it was told last or set last (SetExportedParamValue).
+  Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID id) override;
   // The base's conversions through the parameter's texts, guarded.
   Steinberg::tresult PLUGIN_API getParamStringByValue(Steinberg::Vst::ParamID id,
                                                       Steinberg::Vst::ParamValue valueNormalized,
@@ -101,6 +103,7 @@ class IPluginVST3 : public IPluginAPIBase,
   void SetParamValueFromEditor(int paramIdx, double normalizedValue, bool notifyPlugin) override;
   void NotifyHostParamInfoChanged() override;
   void NotifyHostAllParams() override;
+  void NotifyHostRestoredParams(const TypedBuffer<double>& told) override;
   void GetTrackColor(int& red, int& green, int& blue) override;
   void GetTrackName(TextBuffer& name) override;
   int GetTrackIndex() override;
@@ -116,12 +119,19 @@ class IPluginVST3 : public IPluginAPIBase,
   void BeginHostParamGesture(int paramIdx) override;
   void EndHostParamGesture(int paramIdx) override;
   void NotifyHostParamValue(int paramIdx, double normalizedValue) override;
-  // Stores the latency and restarts the bypass delay. A host that hears the latency at once
-  // (HostHearsLatencyAtOnce) is restarted now, unless the idle work sets it; any other
-  // learns it at its next idle call outside its calls, when it has not read it by then.
+  // Stores the latency and restarts the bypass delay; it calls no host (its caller may hold
+  // the block lock). A host that hears the latency at once (HostHearsLatencyAtOnce) hears of
+  // a change made on its UI thread outside blocks and idle work once the call that made it
+  // has left every lock (TellHostAtOnce); any other change, and any other host, at the next
+  // idle call outside the host's calls, when the host has not read the latency by then.
   void SetLatency(int samples) override;
+  // On the UI thread, outside every lock and block: a changed latency a host told at once is
+  // to hear is told now. Elsewhere it waits for the next idle call. The host may call back in.
+  void TellHostAtOnce() override;
 
   // ---- Idle work and what the host hears of it ----
+  // On the thread that made the object (the host's UI thread), outside any block.
+  bool OnUiThreadOutsideBlocks() const;
   // The idle timer's work. A restart the plug-in asks for in it is kept for the host's next
   // hearing, once the work has left every lock.
   void RunIdleWork(Timer& timer);
@@ -200,6 +210,10 @@ class IPluginVST3 : public IPluginAPIBase,
   std::shared_ptr<VST3HostHearing> mHearing;
   // The first initialize has returned: the latency the host starts out with is set.
   bool mInitializedOnce = false;
+  // The host's UI thread: the one that made the object, whose idle timer serves it.
+  const DWORD mHomeThread;
+  // A latency changed on the UI thread that a host told at once is still to hear.
+  std::atomic<bool> mLatencyToTellAtOnce{false};
 #if defined(__linux__)
   VST3HostLoop mHostLoop{*this};
 #endif

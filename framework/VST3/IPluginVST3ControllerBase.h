@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "framework/IPluginBase.h"
+#include "framework/Mutex.h"
 #include "framework/TextBuffer.h"
 #include "framework/VST3/IPluginVST3Parameter.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
@@ -32,7 +33,12 @@ class IPluginVST3ControllerBase {
                                 bool isInstrument, bool takesMidiInput);
   // Sets the exported parameter's normalized value (kept to 0..1); false when there is
   // none with the id or the value is not finite.
+  // Any thread: the values are read and written under a lock of their own (the UI thread's
+  // host calls and the module's idle thread may both be at them), which no host call and no
+  // block is ever made under.
   bool SetExportedParamValue(Steinberg::Vst::ParamID id, double normalizedValue);
+  // The exported parameter's normalized value; 0 when there is none with the id.
+  double GetExportedParamValue(Steinberg::Vst::ParamID id) const;
   // The bypass parameter of the last initialize; null before and after terminate.
   IPluginVST3BypassParameter* GetBypassParameter() const { return mBypassParameter; }
 
@@ -53,6 +59,7 @@ class IPluginVST3ControllerBase {
   int32_t mChannelColor = 0;
 
  private:
+  mutable Mutex mExportedValuesLock;
   Steinberg::Vst::UnitID UnitForGroup(IPluginBase& plugin,
                                       Steinberg::Vst::EditControllerEx1& controller,
                                       const char* group);

@@ -43,6 +43,16 @@ class IPluginVST3ProcessorBase : public IPluginProcessor {
   static Steinberg::Vst::SpeakerArrangement SpeakerArrangementForChannels(int channels);
 
   // ---- Per block (audio thread) ----
+  // Whether the calling thread is inside a host's process call (a BlockScope lives).
+  static bool InsideBlock();
+  // Marks the calling thread as inside a process call for its life.
+  class BlockScope {
+   public:
+    BlockScope();
+    ~BlockScope();
+    BlockScope(const BlockScope&) = delete;
+    BlockScope& operator=(const BlockScope&) = delete;
+  };
   // A block the wrapper can take: no negative sample count and, with samples to process,
   // the set-up's sample size (64-bit when `doublePrecision`), no negative bus count and a
   // channel array of that size for every bus with channels. A zero-sample block carries

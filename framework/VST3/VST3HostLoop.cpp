@@ -428,10 +428,12 @@ VST3HostLoop::HostCall::HostCall(IPluginVST3& plugin)
 }
 
 VST3HostLoop::HostCall::~HostCall() {
-  --tHostCalls;
-  if (!mLocked) return;
-  mLoop.mGuard.Leave();
-  --mLoop.mCallsInProgress;
+  const bool outermost = --tHostCalls == 0;
+  if (mLocked) {
+    mLoop.mGuard.Leave();
+    --mLoop.mCallsInProgress;
+  }
+  if (outermost) mLoop.mPlugin.TellHostAtOnce();
 }
 
 }  // namespace plugfw

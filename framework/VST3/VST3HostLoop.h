@@ -74,7 +74,8 @@ class VST3HostLoop {
 
   // Held for a host call: keeps the idle work out, and on the home thread first services
   // what is due. An audio thread of the host (one that calls process) takes no lock here,
-  // whatever it calls.
+  // whatever it calls. As the outermost one ends, with the guard left, what a host told at
+  // once is to hear of the call is told (IPluginVST3::TellHostAtOnce).
   class HostCall {
    public:
     explicit HostCall(IPluginVST3& plugin);
@@ -133,10 +134,17 @@ using VST3HostCall = VST3HostLoop::HostCall;
 
 #else
 
-// Windows hosts run the UI thread's message loop; a host call needs nothing more.
+// Windows hosts run the UI thread's message loop; a host call only tells, as the outermost
+// one ends, what a host told at once is to hear of it (IPluginVST3::TellHostAtOnce).
 class VST3HostCall {
  public:
-  explicit VST3HostCall(IPluginVST3&) {}
+  explicit VST3HostCall(IPluginVST3& plugin);
+  ~VST3HostCall();
+  VST3HostCall(const VST3HostCall&) = delete;
+  VST3HostCall& operator=(const VST3HostCall&) = delete;
+
+ private:
+  IPluginVST3& mPlugin;
 };
 
 #endif

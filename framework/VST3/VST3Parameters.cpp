@@ -146,8 +146,16 @@ bool IPluginVST3ControllerBase::SetExportedParamValue(ParamID id, double normali
   if (!mParameters || !std::isfinite(normalizedValue)) return false;
   Parameter* parameter = mParameters->getParameter(id);
   if (!parameter) return false;
+  MutexLock lock(&mExportedValuesLock);
   parameter->setNormalized(normalizedValue);
   return true;
+}
+
+double IPluginVST3ControllerBase::GetExportedParamValue(ParamID id) const {
+  Parameter* parameter = mParameters ? mParameters->getParameter(id) : nullptr;
+  if (!parameter) return 0.0;
+  MutexLock lock(&mExportedValuesLock);
+  return parameter->getNormalized();
 }
 
 // ---- Host to plug-in ----
@@ -187,6 +195,10 @@ tresult PLUGIN_API IPluginVST3::setParamNormalized(ParamID id, ParamValue value)
   return VST3HostEntryResult();
 }
 
+ParamValue PLUGIN_API IPluginVST3::getParamNormalized(ParamID id) {
+  return GetExportedParamValue(id);
+}
+
 tresult PLUGIN_API IPluginVST3::getParamStringByValue(ParamID id, ParamValue valueNormalized,
                                                      String128 string) try {
   return SingleComponentEffect::getParamStringByValue(id, valueNormalized, string);
@@ -224,6 +236,10 @@ void IPluginVST3::NotifyHostAllParams() {
   for (int i = 0; i < NParams(); ++i) NotifyHostParamValue(i, HeldValueToTell(i));
 }
 
+void IPluginVST3::NotifyHostRestoredParams(const TypedBuffer<double>& told) {
+  for (int i = 0; i < NParams(); ++i) NotifyHostParamValue(i, ValueToTell(told, i));
+}
+
 void IPluginVST3::NotifyHostAllParamsFromEditor() {
   VST3ContainHostCall(kInternalError, [&] { return startGroupEdit(); });
   NotifyHostAllParams();
@@ -242,6 +258,8 @@ void IPluginVST3::SetParamValueFromEditor(int paramIdx, double normalizedValue,
   if (!GetParam(paramIdx)) return;
   SetExportedParamValue(static_cast<ParamID>(paramIdx), normalizedValue);
   IPluginAPIBase::SetParamValueFromEditor(paramIdx, normalizedValue, notifyPlugin);
+  // The edit has left every lock: a host told at once hears of a latency it changed.
+  TellHostAtOnce();
 }
 
 }  // namespace plugfw

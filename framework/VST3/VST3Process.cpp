@@ -23,6 +23,9 @@ constexpr int kPitchBendCentre = 8192;
 constexpr int kPitchBendMax = 16383;
 constexpr uint32 kProjectTimeSamplesValid = 1u << 9;
 
+// Depth of process calls on the calling thread.
+thread_local int tBlocks = 0;
+
 uint8_t MidiDataByte(double normalized) {
   const double clamped = std::min(std::max(normalized, 0.0), 1.0);
   return static_cast<uint8_t>(static_cast<int>(clamped * 127.0));
@@ -65,6 +68,12 @@ bool BusesHaveBuffers(const AudioBusBuffers* buses, int32 count, bool doublePrec
 }
 
 }  // namespace
+
+bool IPluginVST3ProcessorBase::InsideBlock() { return tBlocks > 0; }
+
+IPluginVST3ProcessorBase::BlockScope::BlockScope() { ++tBlocks; }
+
+IPluginVST3ProcessorBase::BlockScope::~BlockScope() { --tBlocks; }
 
 bool IPluginVST3ProcessorBase::IsProcessable(const ProcessData& data, bool doublePrecision) {
   if (data.numSamples < 0) return false;
@@ -245,6 +254,7 @@ tresult PLUGIN_API IPluginVST3::process(ProcessData& data) try {
 #if defined(__linux__)
   VST3HostLoop::MarkAudioThread();
 #endif
+  const BlockScope block;
   // A call that cannot be processed changes nothing: no transport, no parameter, no audio.
   if (!mProcessingSetUp.load(std::memory_order_acquire)) return kNotInitialized;
   if (!IsProcessable(data, processSetup.symbolicSampleSize == kSample64)) return kInvalidArgument;

@@ -119,7 +119,7 @@ bool IPluginVST3::RestoreComponentState(IBStream* stream) {
 void IPluginVST3::PushRestoredStateToHost(int32_t bypassFlag, const TypedBuffer<double>& told) {
   for (int i = 0; i < NParams(); ++i) SetExportedParamValue(static_cast<ParamID>(i), ValueToTell(told, i));
   if (IPluginVST3BypassParameter* bypass = GetBypassParameter()) {
-    bypass->setNormalized(static_cast<double>(bypassFlag));
+    SetExportedParamValue(bypass->getInfo().id, static_cast<double>(bypassFlag));
   }
   OnStateRestored();
   // Inside the host's restore call, on its thread: a host takes these as the restored

@@ -95,8 +95,20 @@ bool IXMLPreset::SavePresetXML(const plugfw::IPluginBase& plugin, const plugfw::
     if (include.GetSize() != count) return false;
     for (int i = 0; i < count; ++i) include.Get()[i] = IsParamListedInTable(mPresetTable, i);
   }
+  // The values of one state, taken in one step under the parameter lock a restore holds.
+  plugfw::TypedBuffer<double> values;
+  values.Resize(count);
+  if (values.GetSize() != count) return false;
+  {
+    plugfw::MutexLock lock(plugin.ParamLock());
+    for (int i = 0; i < count; ++i) {
+      const plugfw::IParam* param = plugin.GetParam(i);
+      values.Get()[i] = param ? param->Value() : 0.0;
+    }
+  }
   TiXmlDocument doc;
-  if (!BuildPresetDocument(doc, plugin, header, nullptr, filtered ? include.Get() : nullptr)) {
+  if (!BuildPresetDocument(doc, plugin, header, count > 0 ? values.Get() : nullptr,
+                           filtered ? include.Get() : nullptr)) {
     return false;
   }
   plugfw::TextBuffer text;
@@ -123,8 +135,10 @@ bool IXMLPreset::_LoadPresetXML(plugfw::IPluginBase& plugin, const plugfw::TextB
   if (readData && data && content.hasData) data->Set(content.data.Get());
   if (checkOnly) return true;
 
+  // Held and taken into effect in one step: no other thread's change lands in between. The
+  // host is told the values of that step, whatever a block changes after it.
+  plugfw::TypedBuffer<double> told;
   {
-    // Held and taken into effect in one step: no other thread's change lands in between.
     plugfw::MutexLock lock(plugin.ParamLock());
     if (mPresetTableOn) SetSelectedToDefaults(plugin, mPresetTable);
     const bool filtered = !storeOnly && useFilter && mPresetTableOn;
@@ -138,8 +152,9 @@ bool IXMLPreset::_LoadPresetXML(plugfw::IPluginBase& plugin, const plugfw::TextB
     if (storeOnly) return true;
     plugin.RestorePreset(plugin.GetCurrentPresetIdx());
     plugin.ModifyCurrentPreset(presetName.Get());
+    plugin.TakeValuesToTell(told);
   }
-  plugin.NotifyHostAllParams();
+  plugin.NotifyHostRestoredParams(told);
   return true;
 }
 

@@ -58,15 +58,17 @@ INSTANTIATE_TEST_SUITE_P(ModesAndQualities, HostLatency,
                            return std::string(info.param.mode) + "_" + info.param.quality;
                          });
 
-// A changed filter mode is what every host reads at once. A host told at once by name hears
-// of it with a latency-changed restart from inside the change; any other one at its next idle
-// call, unless it has read the latency by then.
-TEST(HostLatencyReport, ReadAtOnceAndToldAtTheNextIdleCallOrAtOnceByHostName) {
+// A changed filter mode is what every host reads at once. A change in a block (the host's
+// automation) reaches every host, those told at once by name included, at its next idle call
+// on its UI thread, never from inside process, and only when it has not read the latency by
+// then. A restore on the UI thread is told to a host told at once by name inside the restore.
+TEST(HostLatencyReport, ReadAtOnceAndToldAtTheNextIdleCallOrInsideARestoreByHostName) {
   const HeldClock clock;
   struct Case {
     const char* hostName;
     bool atOnce;
   };
+  const std::vector<char> zeroDelay = host_test::SavedStateWith({"Filter Mode=ZD"});
   for (const Case& c : {Case{"OmbrelHost", false}, Case{"Fruity Host", true}}) {
     SCOPED_TRACE(c.hostName);
     RenderOptions options;
@@ -80,24 +82,36 @@ TEST(HostLatencyReport, ReadAtOnceAndToldAtTheNextIdleCallOrAtOnceByHostName) {
     ASSERT_TRUE(mode);
     std::string error;
 
-    // Not read: told.
+    // Not read: told at the next idle call.
     plugin.Handler().Clear();
     ASSERT_TRUE(engine.Flush({{mode->id, 1.0}}, &error)) << error;  // "ZD"
-    EXPECT_EQ(plugin.Handler().SawRestart(Steinberg::Vst::kLatencyChanged), c.atOnce);
+    EXPECT_FALSE(plugin.Handler().SawRestart(Steinberg::Vst::kLatencyChanged));
     // The next idle call comes within an interval; a loaded machine may take far longer (the
     // bound, a minute, only catches a hang).
     for (int wait = 0; wait < 2400 && !plugin.Handler().SawRestart(Steinberg::Vst::kLatencyChanged); ++wait) {
       plugin.Loop().Wait(25);
     }
     EXPECT_TRUE(plugin.Handler().SawRestart(Steinberg::Vst::kLatencyChanged));
+    for (const vst3host::RestartRecord& restart : plugin.Handler().RestartRecords()) {
+      EXPECT_FALSE(restart.duringProcess);
+      EXPECT_EQ(restart.thread, plugin.UiThread());
+    }
     EXPECT_EQ(plugin.LatencySamples(), 0u);
 
-    // Read at once: only the host told at once by name hears of it again.
+    // Read at once: no host hears of it again.
     plugin.Handler().Clear();
     ASSERT_TRUE(engine.Flush({{mode->id, 0.0}}, &error)) << error;  // "LP"
     EXPECT_EQ(plugin.LatencySamples(), 384u);
     plugin.Loop().Wait(200);
+    EXPECT_FALSE(plugin.Handler().SawRestart(Steinberg::Vst::kLatencyChanged));
+
+    // A restore on the UI thread: inside it for the host told at once, else at its idle call.
+    plugin.Handler().Clear();
+    ASSERT_TRUE(plugin.LoadState(zeroDelay, &error)) << error;
     EXPECT_EQ(plugin.Handler().SawRestart(Steinberg::Vst::kLatencyChanged), c.atOnce);
+    plugin.Loop().Wait(200);
+    EXPECT_TRUE(plugin.Handler().SawRestart(Steinberg::Vst::kLatencyChanged));
+    EXPECT_EQ(plugin.HeldLatency(), 0u);
   }
 }
 

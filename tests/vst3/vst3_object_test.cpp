@@ -224,17 +224,24 @@ TEST(Vst3ObjectTest, ChannelContextFillsTheTrackQueries) {
   EXPECT_EQ(session.plugin().setChannelContextInfos(nullptr), kResultFalse);
 }
 
-TEST(Vst3ObjectTest, LatencyChangeResizesTheBypassDelayAndTellsTheHost) {
+// Setting the latency calls no host (its caller may hold the block lock): a host told at once
+// hears of it once the change is done and every lock left (TellHostAtOnce), once.
+TEST(Vst3ObjectTest, LatencyChangeResizesTheBypassDelayAndTellsTheHostOnceItIsDone) {
   Session session;
   session.Initialize();
   session.plugin().SetLatency(96);
   EXPECT_EQ(session.processor()->getLatencySamples(), 96u);
   ASSERT_NE(session.plugin().GetLatencyDelayLine(), nullptr);
   EXPECT_EQ(session.plugin().GetLatencyDelayLine()->GetLength(), 96);
+  EXPECT_EQ(session.handler.Count("restart"), 0);
+  session.plugin().TellHostAtOnce();
   ASSERT_EQ(session.handler.Count("restart"), 1);
   EXPECT_EQ(session.handler.calls.back().flags, kLatencyChanged);
+  session.plugin().TellHostAtOnce();
+  EXPECT_EQ(session.handler.Count("restart"), 1);
 
   session.plugin().SetLatency(-5);
+  session.plugin().TellHostAtOnce();
   EXPECT_EQ(session.processor()->getLatencySamples(), 96u);
   EXPECT_EQ(session.handler.Count("restart"), 1);
 }
