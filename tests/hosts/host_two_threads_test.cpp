@@ -7,12 +7,21 @@
 // and the values of a last restore, which the host then sends back, are held exactly. A
 // block the host built before a restore and ran after it changes nothing of that, nor asks
 // the host for anything more than the restore does.
+//
+// Hosts that take locks of their own besides: one whose restartComponent takes the lock it
+// holds around process, one whose restartComponent takes the lock its UI thread holds around
+// its calls into the plug-in; neither may get stuck, and every restart comes on the UI thread.
+// And saves beside restores, on a third thread or on the audio thread: each holds the values
+// of one state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -532,6 +541,308 @@ TEST_P(BlockInFlight, TheRestoredValuesAreHeldExactlyWithNoRestartBeyondTheResto
 INSTANTIATE_TEST_SUITE_P(Hosts, BlockInFlight, ::testing::Values(Copy::kFloats, Copy::kDoubles),
                          [](const ::testing::TestParamInfo<Copy>& info) {
                            return std::string(info.param == Copy::kFloats ? "Floats" : "Doubles");
+                         });
+
+// ---- Hosts that take locks of their own ----
+
+// Ends the process with a message when a round has not finished within the hang limit: a
+// call that never returns (a deadlock between the host's lock and the plug-in's) is a
+// failure, never a hang of the suite. Not a timing: a round takes a small part of it.
+class Watchdog {
+ public:
+  static constexpr std::chrono::seconds kHangLimit{60};
+
+  explicit Watchdog(std::string what) : what_(std::move(what)), thread_([this] { Watch(); }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      done_ = true;
+    }
+    finished_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  void Watch() {
+    std::unique_lock<std::mutex> hold(lock_);
+    if (finished_.wait_for(hold, kHangLimit, [this] { return done_; })) return;
+    std::fprintf(stderr, "FAILED: %s is stuck: a call into the plug-in or a restart did not return within %d s\n",
+                 what_.c_str(), static_cast<int>(kHangLimit.count()));
+    std::fflush(stderr);
+    std::fflush(stdout);
+    std::_Exit(EXIT_FAILURE);
+  }
+
+  std::string what_;
+  std::mutex lock_;
+  std::condition_variable finished_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+// Which of the host's locks its restartComponent takes.
+enum class RestartLock {
+  // The lock its audio thread holds around every process call, as a host that stops its
+  // audio callback to read the new latency.
+  kProcess,
+  // The lock its UI thread holds around its own calls into the plug-in.
+  kUi,
+};
+
+struct LockedHostCase {
+  const char* hostName;
+  bool toldAtOnce;
+  RestartLock lock;
+  int rounds;
+};
+
+std::string Label(const LockedHostCase& c) {
+  std::string name = c.hostName;
+  name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+  return name + (c.lock == RestartLock::kProcess ? "_ProcessLock" : "_UiLock");
+}
+
+void PrintTo(const LockedHostCase& c, std::ostream* os) { *os << Label(c); }
+
+// The host's side: a lock around its blocks, a lock around its UI thread's calls (each may be
+// taken again by the thread that holds it), and its restart under one of them, reading the
+// latency there. Its idle time comes on the UI thread between its calls, with no lock held.
+class LockingHost {
+ public:
+  LockingHost(Session& session, RestartLock lock) : session_(session), host_(session, Copy::kFloats) {
+    std::recursive_mutex& taken = lock == RestartLock::kProcess ? processLock_ : uiLock_;
+    vst3host::HostedPlugin& plugin = session.Plugin();
+    held_ = plugin.Processor()->getLatencySamples();
+    plugin.Handler().OnRestart([this, &taken, &plugin](const vst3host::RestartRecord& restart) {
+      std::lock_guard<std::recursive_mutex> hold(taken);
+      if (restart.flags & Steinberg::Vst::kLatencyChanged) held_ = plugin.Processor()->getLatencySamples();
+    });
+  }
+  ~LockingHost() { session_.Plugin().Handler().OnRestart(nullptr); }
+
+  TwoThreadHost& Host() { return host_; }
+
+  void Restore(const std::vector<char>& state) {
+    std::lock_guard<std::recursive_mutex> hold(uiLock_);
+    host_.Restore(state);
+  }
+  void Edit(ParamID id, double normalized) {
+    std::lock_guard<std::recursive_mutex> hold(uiLock_);
+    host_.Edit(id, normalized);
+  }
+  bool Block() {
+    std::lock_guard<std::recursive_mutex> hold(processLock_);
+    return host_.RunBlock();
+  }
+  void Idle() { session_.Plugin().Loop().Wait(kIdleMs); }
+  Steinberg::uint32 HeldLatency() const { return held_.load(); }
+
+  static constexpr unsigned kIdleMs = 60;
+
+ private:
+  Session& session_;
+  TwoThreadHost host_;
+  std::recursive_mutex processLock_;
+  std::recursive_mutex uiLock_;
+  std::atomic<Steinberg::uint32> held_{0};
+};
+
+std::vector<std::string> RestartsOffTheUiThread(vst3host::HostedPlugin& plugin, size_t from) {
+  std::vector<std::string> wrong;
+  const std::vector<vst3host::RestartRecord> restarts = plugin.Handler().RestartRecords();
+  for (size_t i = from; i < restarts.size(); ++i) {
+    if (restarts[i].thread == plugin.UiThread() && !restarts[i].duringProcess) continue;
+    wrong.push_back("restart " + std::to_string(restarts[i].flags) +
+                    (restarts[i].duringProcess ? " inside process" : " on another thread"));
+  }
+  return wrong;
+}
+
+int LatencyRestarts(vst3host::HostedPlugin& plugin) {
+  int count = 0;
+  for (const vst3host::RestartRecord& restart : plugin.Handler().RestartRecords()) {
+    count += (restart.flags & Steinberg::Vst::kLatencyChanged) ? 1 : 0;
+  }
+  return count;
+}
+
+class LockedHosts : public ::testing::TestWithParam<LockedHostCase> {};
+
+// Restores of states in other filter modes on the UI thread, edits on the controller, and
+// automation of the filter mode in the blocks: the latency changes on both threads. Nothing
+// gets stuck, every restart comes on the UI thread outside process, a host told at once hears
+// of a restore's latency inside the restore, and every host ends holding the latency in effect.
+TEST_P(LockedHosts, NothingGetsStuckAndEveryRestartComesOnTheUiThread) {
+  const LockedHostCase& c = GetParam();
+  States();
+  const host_test::HeldClock clock;
+  host_test::RenderOptions options{kRate, kBlock};
+  options.hostName = c.hostName;
+  auto session = host_test::StartSession({}, 2, options);
+  ASSERT_TRUE(session);
+  vst3host::HostedPlugin& plugin = session->Plugin();
+  const vst3host::ParameterInfo* mode = plugin.FindParameter("Filter Mode");
+  ASSERT_TRUE(mode);
+  LockingHost host(*session, c.lock);
+  const size_t restartsFrom = plugin.Handler().RestartRecords().size();
+
+  // On one thread: a restore that changes the latency is told inside the restore to a host
+  // told at once, and at its next idle call to any other.
+  {
+    const Watchdog watchdog(Label(c) + " (one thread)");
+    host.Idle();
+    const int before = LatencyRestarts(plugin);
+    host.Restore(States()[1]);  // "ZD"
+    EXPECT_EQ(LatencyRestarts(plugin), before + (c.toldAtOnce ? 1 : 0)) << "latency restarts inside the restore";
+    host.Idle();
+    EXPECT_EQ(LatencyRestarts(plugin), before + 1);
+    EXPECT_EQ(host.HeldLatency(), 0u);
+  }
+
+  std::mt19937 random(99);
+  int stuckFree = 0;
+  for (int round = 0; round < c.rounds; ++round) {
+    const Watchdog watchdog(Label(c) + " round " + std::to_string(round));
+    std::mutex lock;
+    std::condition_variable changed;
+    int blocksRun = 0;
+    bool uiDone = false;
+    std::thread audioThread([&] {
+      int after = 0;
+      int blocks = 0;
+      while (after < kBlocksAfter) {
+        // The host's automation moves the filter mode now and then: the latency changes here.
+        if (blocks++ % 4 == 1) host.Host().Automate(mode->id, static_cast<double>(blocks % 3) / 2.0);
+        EXPECT_TRUE(host.Block()) << "a block failed";
+        std::lock_guard<std::mutex> hold(lock);
+        ++blocksRun;
+        if (uiDone) ++after;
+        changed.notify_all();
+      }
+    });
+    std::uniform_int_distribution<size_t> state(0, States().size() - 1);
+    for (int step = 0; step < 4; ++step) {
+      {
+        std::unique_lock<std::mutex> hold(lock);
+        const int seen = blocksRun;
+        changed.wait(hold, [&] { return blocksRun > seen; });
+      }
+      if (step == 2) {
+        host.Edit(mode->id, static_cast<double>(round % 3) / 2.0);
+      } else {
+        host.Restore(States()[state(random)]);
+      }
+      host.Idle();
+    }
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      uiDone = true;
+    }
+    audioThread.join();
+    ++stuckFree;
+  }
+  host.Idle();
+  const std::vector<std::string> wrong = RestartsOffTheUiThread(plugin, restartsFrom);
+  std::printf("%s: %d rounds, none stuck; restarts %zu, off the UI thread or inside process %zu\n",
+              Label(c).c_str(), stuckFree, plugin.Handler().RestartRecords().size() - restartsFrom, wrong.size());
+  EXPECT_TRUE(wrong.empty()) << wrong.front();
+  EXPECT_EQ(host.HeldLatency(), plugin.Processor()->getLatencySamples());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, LockedHosts,
+    ::testing::Values(LockedHostCase{"Waveform", true, RestartLock::kProcess, 30},
+                      LockedHostCase{"Waveform", true, RestartLock::kUi, 30},
+                      LockedHostCase{"Ardour", false, RestartLock::kProcess, 30},
+                      LockedHostCase{"Ardour", false, RestartLock::kUi, 30}),
+    [](const ::testing::TestParamInfo<LockedHostCase>& info) { return Label(info.param); });
+
+// ---- Saves beside restores ----
+
+enum class SaveThread { kThird, kAudio };
+
+class SavesBesideRestores : public ::testing::TestWithParam<SaveThread> {};
+
+// The UI thread restores the states one after another while the audio thread runs blocks
+// (carrying no values) and saves come on a third thread or on the audio thread between its
+// blocks. At least one save lands between two restores, by construction. Every save is one
+// of the states' own saves: the values of one state, never of two.
+TEST_P(SavesBesideRestores, EverySaveIsOneOfTheStatesOwn) {
+  States();
+  auto session = host_test::StartSession({}, 2, host_test::RenderOptions{kRate, kBlock});
+  ASSERT_TRUE(session);
+  vst3host::HostedPlugin& plugin = session->Plugin();
+  TwoThreadHost host(*session, Copy::kDoubles);
+  std::vector<std::vector<char>> own;
+  for (const std::vector<char>& state : States()) {
+    host.Restore(state);
+    std::vector<char> saved;
+    std::string error;
+    ASSERT_TRUE(plugin.SaveState(&saved, &error)) << error;
+    own.push_back(saved);
+  }
+
+  constexpr int kRestores = 400;
+  const Watchdog watchdog(GetParam() == SaveThread::kThird ? "saves on a third thread" : "saves on the audio thread");
+  std::mutex lock;
+  std::condition_variable changed;
+  int saves = 0;
+  int foreign = 0;
+  bool uiDone = false;
+  std::string first;
+  const auto save = [&] {
+    std::vector<char> saved;
+    std::string error;
+    const bool ok = plugin.SaveState(&saved, &error);
+    const bool known = ok && std::find(own.begin(), own.end(), saved) != own.end();
+    std::lock_guard<std::mutex> hold(lock);
+    ++saves;
+    if (!known) {
+      ++foreign;
+      if (first.empty()) first = ok ? "a save that is no state's own" : error;
+    }
+    changed.notify_all();
+    return !uiDone;
+  };
+  vst3host::ParameterChanges none;
+  std::atomic<bool> stop{false};
+  std::thread audioThread([&] {
+    bool more = true;
+    while (more) {
+      EXPECT_TRUE(host.RunBlock(&none));
+      more = GetParam() == SaveThread::kAudio ? save() : !stop.load();
+    }
+  });
+  std::thread saveThread;
+  if (GetParam() == SaveThread::kThird) {
+    saveThread = std::thread([&] {
+      while (save()) {
+      }
+    });
+  }
+  for (int i = 0; i < kRestores; ++i) {
+    {
+      std::unique_lock<std::mutex> hold(lock);
+      const int seen = saves;
+      changed.wait(hold, [&] { return saves > seen; });
+    }
+    host.Restore(States()[static_cast<size_t>(i) % States().size()]);
+  }
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    uiDone = true;
+  }
+  if (saveThread.joinable()) saveThread.join();
+  stop.store(true);
+  audioThread.join();
+  std::printf("%s: %d restores, %d saves, %d holding values of two states\n",
+              GetParam() == SaveThread::kThird ? "third thread" : "audio thread", kRestores, saves, foreign);
+  EXPECT_EQ(foreign, 0) << first;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, SavesBesideRestores, ::testing::Values(SaveThread::kThird, SaveThread::kAudio),
+                         [](const ::testing::TestParamInfo<SaveThread>& info) {
+                           return std::string(info.param == SaveThread::kThird ? "ThirdThread" : "AudioThread");
                          });
 
 }  // namespace
