@@ -120,6 +120,7 @@ AAX_Result IPluginAAX::SetUpEffect() {
   OnAllParamsReset(kParamChangeReset);
   SetUpProcessorSampleRate();
   OnReset();
+  ReportLatencyToHost();
   return AAX_SUCCESS;
 }
 
@@ -181,7 +182,9 @@ AAX_Result IPluginAAX::OnHostNotification(int32_t type, void* data, uint32_t siz
     const auto* name = static_cast<const AAX_IString*>(data);
     if (!mTrackName.Set(name->Get())) mTrackName.Set("");
   }
-  return AAX_CEffectParameters::OnHostNotification(type, data, size);
+  const AAX_Result result = AAX_CEffectParameters::OnHostNotification(type, data, size);
+  ReportLatencyToHost();
+  return result;
 }
 
 // ---- Values to the host ----
@@ -203,6 +206,14 @@ void IPluginAAX::NotifyHostParamValue(int paramIdx, double normalizedValue) {
 void IPluginAAX::QueueParamValueForUI(int paramIdx, double value, bool normalized) {
   MutexLock lock(&mEditorQueuePushLock);
   IPluginAPIBase::QueueParamValueForUI(paramIdx, value, normalized);
+}
+
+void IPluginAAX::NotifyHostRestoredParams(const TypedBuffer<double>& told) {
+  for (int i = 0; i < NParams(); ++i) {
+    const double normalized = ValueToTell(told, i);
+    NotifyHostParamValue(i, normalized);
+    QueueParamValueForUI(i, normalized, true);
+  }
 }
 
 void IPluginAAX::NotifyHostAllParams() {
@@ -239,8 +250,13 @@ void* IPluginAAX::GetHostViewInterface() {
 
 void IPluginAAX::SetLatency(int samples) {
   if (samples < 0) return;
-  if (HostController()) HostController()->ReportLatency(samples);
   IPluginProcessor::SetLatency(samples);
+  mLatencyToReport.store(samples, std::memory_order_release);
+}
+
+void IPluginAAX::ReportLatencyToHost() {
+  const int samples = mLatencyToReport.exchange(-1, std::memory_order_acq_rel);
+  if (samples >= 0 && HostController()) HostController()->ReportLatency(samples);
 }
 
 bool IPluginAAX::SendMidiMsg(const MidiMessage& message) {
@@ -491,6 +507,8 @@ void IPluginAAX::RenderContext(void* const* context, const ValuePair* const*, in
     ProcessAttachedBuffers(nFrames);
   }
   if (DoesMidiOut()) PostMidiOutput(FieldOf<AAX_IMIDINode>(context, kFieldOutputMidiNode));
+  // The block has left the block lock: a latency it (or a reset before it) set is heard now.
+  ReportLatencyToHost();
 }
 
 void IPluginAAX::ReadTransport(AAX_ITransport* transport) {

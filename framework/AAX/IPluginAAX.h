@@ -59,6 +59,9 @@ class IPluginAAX : public IPluginAPIBase, public IPluginProcessor, public AAX_CI
 
   // ---- Framework side ----
   void NotifyHostAllParams() override;
+  // Outside every lock, after a preset, program or bank load: the host is asked for the values
+  // taken in the load's locked step, and the editor's queue gets them, as after a chunk.
+  void NotifyHostRestoredParams(const TypedBuffer<double>& told) override;
   void GetTrackName(TextBuffer& name) override;
   bool ResizeHostView(int width, int height) override;
   // The open editor's host view interface (an IPluginAAXView_Interface*), or null.
@@ -71,8 +74,10 @@ class IPluginAAX : public IPluginAPIBase, public IPluginProcessor, public AAX_CI
   // queue keeps one producer at a time.
   void QueueParamValueForUI(int paramIdx, double value, bool normalized) override;
   bool SendMidiMsg(const MidiMessage& message) override;
-  // Tells the host, then hands the new length to the bypass delay (which reserves the
-  // longest latency, so this may run on the audio thread).
+  // Hands the new length to the bypass delay (which reserves the longest latency, so this
+  // may run on the audio thread) and keeps it for the host: its caller may hold the block
+  // lock, so the host hears of it only once the call that set it has left every lock
+  // (ReportLatencyToHost).
   void SetLatency(int samples) override;
 
   // ---- AAX face ----
@@ -112,8 +117,13 @@ class IPluginAAX : public IPluginAPIBase, public IPluginProcessor, public AAX_CI
   int32_t RoomOfRecordStatingNoSize() const;
   // Reads the record's state whole and applies it when it is one; with the chunk lock held.
   AAX_Result ApplyRecordState(const AAX_ChunkBlock* chunk);
+  // Outside every lock of the plug-in: the latency SetLatency kept, when there is one, is
+  // reported to the host (in the block that set it, or at the end of the host's call).
+  void ReportLatencyToHost();
 
   AAX_IParameter* mBypassParameter = nullptr;
+  // The latency set last that the host is still to hear of; -1 when there is none.
+  std::atomic<int> mLatencyToReport{-1};
   AAX_ITransport* mHostTransport = nullptr;
   PointerList<TextBuffer> mParamIdentifiers;
   MidiOutputList mMidiOutput{kInitialBlockSize, kMidiOutputGrowth};

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,7 @@ class ControllerSlots1 : public RecordingFace<Interface> {
   Result Slot9(void* argument) override { return this->Pointer(9, argument); }
   Result ReportLatency(int32_t samples) override {
     reportedLatency = samples;
+    if (onReportLatency) onReportLatency(samples);
     return this->CallWith(10, samples);
   }
   Result Slot11(void* argument) override { return this->Pointer(11, argument); }
@@ -72,6 +74,8 @@ class ControllerSlots1 : public RecordingFace<Interface> {
   uint32_t outputStemFormat = 0x00010002;
   std::vector<std::vector<uint8_t>> packets;  // the data of every packet sent
   int32_t reportedLatency = -1;               // the last latency reported; -1: none
+  // Tests: what the host does inside a latency report, on the thread that reports.
+  std::function<void(int32_t)> onReportLatency;
 };
 
 template <class Interface>

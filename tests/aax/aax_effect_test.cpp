@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,8 +14,10 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "aax_effect_fixture.h"
@@ -1134,6 +1138,48 @@ TEST_F(AaxEffectTest, ASavedDefaultIsWhatTheHostShowsAndHears) {
   const Rendered rendered = RenderNoise(effect, 48000);
   EXPECT_EQ(effect.ReportedLatency(), 256);
   EXPECT_EQ(MeasuredDelay(rendered.input[0], rendered.output[0], 20000), 256);
+}
+
+// The host hears a new latency with no lock of the plug-in held: a host whose report waits
+// for one of its own threads calling into the plug-in (automation, as a host that takes its
+// own lock in the report and holds it around its calls does) is not stuck. Both the latency
+// a block sets and the one a reset sets are reported so. The wait is a hang limit only.
+TEST_F(AaxEffectTest, TheLatencyIsReportedWithNoLockABlockTakes) {
+  EffectInstance& effect = Make();
+  const std::string slope = effect.FindParameter("Slope");
+  ASSERT_FALSE(slope.empty());
+  struct HostCall {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    std::thread thread;
+  };
+  // Joined only once the report has returned: a thread still waiting then finds the lock free.
+  std::vector<std::unique_ptr<HostCall>> calls;
+  int stuck = 0;
+  effect.Instance().controller1->onReportLatency = [&](int32_t) {
+    calls.push_back(std::make_unique<HostCall>());
+    HostCall& call = *calls.back();
+    const double value = calls.size() % 2 ? 0.25 : 0.75;
+    call.thread = std::thread([&effect, &slope, &call, value] {
+      effect.Automate(slope, value);
+      std::lock_guard<std::mutex> lock(call.mutex);
+      call.done = true;
+      call.changed.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(call.mutex);
+    if (!call.changed.wait_for(lock, std::chrono::seconds(60), [&] { return call.done; })) ++stuck;
+  };
+  Set(effect, "Filter Mode", "NP");
+  RenderNoise(effect, 4 * kBlock);
+  EXPECT_EQ(effect.ReportedLatency(), 256);
+  Set(effect, "Filter Mode", "LP");
+  RenderNoise(effect, 2 * kBlock, {2 * kBlock});  // a longer block: a reset before it
+  EXPECT_EQ(effect.ReportedLatency(), 384);
+  effect.Instance().controller1->onReportLatency = nullptr;
+  for (const std::unique_ptr<HostCall>& call : calls) call->thread.join();
+  EXPECT_GE(calls.size(), 2u);
+  EXPECT_EQ(stuck, 0) << "a latency report waited for a lock the plug-in held";
 }
 
 // A longer block than ever before resets the effect before it is processed; shorter and
