@@ -1,5 +1,6 @@
 #include "plugin/state/PluginFileAccess.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
