@@ -196,7 +196,8 @@ class IPluginBase : public gfx::IGEditorDelegate {
   void CopyParamValues(const char* fromGroup, const char* toGroup);
 
   // VST2 program (.fxp) and bank (.fxb) files. A load that fails changes nothing; a save
-  // that fails leaves no new file behind.
+  // goes as every file the plug-in saves (SaveWholeFile: links, owner, mode), and one that
+  // fails leaves the file that was there as it was and no new file behind.
   bool SaveProgramAsFXP(const char* path) const;
   bool SaveBankAsFXB(const char* path) const;
   bool LoadProgramFromFXP(const char* path);

@@ -7,6 +7,7 @@
 
 #include "framework/IPluginBase.h"
 #include "framework/Mutex.h"
+#include "plugin/state/PluginFileAccess.h"
 
 namespace plugfw {
 
@@ -160,24 +161,10 @@ bool BuildBankFile(const IPluginBase& plugin, StateChunk& file) {
   return out.Ok() && FitsFile(file, 0);
 }
 
-bool FileExists(const char* path) {
-  FILE* file = std::fopen(path, "rb");
-  if (!file) return false;
-  std::fclose(file);
-  return true;
-}
-
-// Writes the bytes as the whole file in one write. On failure a file this call created
-// is removed again.
+// Saves the bytes as the whole file, as the plug-in saves every file (SaveWholeFile): a
+// failed save keeps the file that was there.
 bool WriteWholeFile(const char* path, const StateChunk& bytes) {
-  const bool existed = FileExists(path);
-  FILE* file = std::fopen(path, "wb");
-  if (!file) return false;
-  const size_t size = static_cast<size_t>(bytes.Size());
-  bool written = size == 0 || std::fwrite(bytes.GetData(), 1, size, file) == size;
-  if (std::fclose(file) != 0) written = false;
-  if (!written && !existed) std::remove(path);
-  return written;
+  return SaveWholeFile(path, bytes.GetData(), static_cast<size_t>(bytes.Size())) == FileSaveResult::kSaved;
 }
 
 // ---- Reading ----

@@ -231,8 +231,9 @@ void OmbrelV2nogpu::SavePresetFromMenu() {
 
 void OmbrelV2nogpu::SaveDefaultPresetFromMenu() {
   // A fresh account may have no data folder yet: the save makes it.
-  const bool folder = MakeSettingsFolder();
-  if (folder && SaveDefaultPreset(*this, GetSettingsFolder(), false, false, nullptr)) return;
+  FileSaveDetail detail;
+  const bool folder = MakeSettingsFolder(&detail);
+  if (folder && SaveDefaultPreset(*this, GetSettingsFolder(), false, false, nullptr, &detail)) return;
   plugfw::TextBuffer path;
   DefaultPresetPath(GetSettingsFolder(), path);
   plugfw::TextBuffer text;
@@ -241,6 +242,13 @@ void OmbrelV2nogpu::SaveDefaultPresetFromMenu() {
   } else {
     text.Set("The default preset could not be saved to\n");
     text.Append(path.Get());
+  }
+  // A link that stopped it is named, with why.
+  if (IsLinkRefusal(detail.result)) {
+    text.Append("\nIts path goes through ");
+    text.Append(LinkRefusalReason(detail.result));
+    text.Append(":\n");
+    text.Append(detail.link.Get());
   }
   // The message box takes the system code page.
   mMessageText.AssignAnsiFromUtf8(text);

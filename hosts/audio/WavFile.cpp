@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
+
+#include "hosts/cli/SaveFile.h"
 
 namespace vst3host {
 
@@ -60,6 +63,82 @@ bool WavDataIsComplete(const std::string& path) {
   return true;
 }
 
+// A file in memory that libsndfile writes through its virtual I/O: the whole file is then
+// saved at once, as every file the tools write.
+struct MemoryFile {
+  std::vector<unsigned char> bytes;
+  sf_count_t position = 0;
+
+  static MemoryFile& Of(void* user) { return *static_cast<MemoryFile*>(user); }
+  static sf_count_t Length(void* user) { return static_cast<sf_count_t>(Of(user).bytes.size()); }
+  static sf_count_t Seek(sf_count_t offset, int whence, void* user) {
+    MemoryFile& file = Of(user);
+    sf_count_t base = 0;
+    if (whence == SEEK_CUR) base = file.position;
+    if (whence == SEEK_END) base = static_cast<sf_count_t>(file.bytes.size());
+    if (base + offset < 0) return -1;
+    file.position = base + offset;
+    return file.position;
+  }
+  static sf_count_t Read(void* data, sf_count_t count, void* user) {
+    MemoryFile& file = Of(user);
+    const sf_count_t size = static_cast<sf_count_t>(file.bytes.size());
+    const sf_count_t got = std::max<sf_count_t>(0, std::min(count, size - file.position));
+    if (got > 0) std::memcpy(data, file.bytes.data() + file.position, static_cast<size_t>(got));
+    file.position += got;
+    return got;
+  }
+  static sf_count_t Write(const void* data, sf_count_t count, void* user) {
+    MemoryFile& file = Of(user);
+    const size_t end = static_cast<size_t>(file.position + count);
+    if (end > file.bytes.size()) {
+      try {
+        file.bytes.resize(end);
+      } catch (const std::bad_alloc&) {
+        return 0;
+      }
+    }
+    std::memcpy(file.bytes.data() + file.position, data, static_cast<size_t>(count));
+    file.position += count;
+    return count;
+  }
+  static sf_count_t Tell(void* user) { return Of(user).position; }
+};
+
+// The bytes of a WAV file of the audio; false with a message naming the path on failure.
+bool EncodeWav(const std::string& path, const AudioBuffer& audio, SampleFormat format, MemoryFile& memory,
+               std::string* error) {
+  const int channels = audio.ChannelCount();
+  SF_INFO info{};
+  info.samplerate = static_cast<int>(audio.sampleRate + 0.5);
+  info.channels = channels;
+  info.format = SF_FORMAT_WAV | SubtypeOf(format);
+  SF_VIRTUAL_IO io{&MemoryFile::Length, &MemoryFile::Seek, &MemoryFile::Read, &MemoryFile::Write, &MemoryFile::Tell};
+  SndfileHandle file(sf_open_virtual(&io, SFM_WRITE, &info, &memory));
+  if (!file) {
+    *error = "cannot write " + path + ": " + sf_strerror(nullptr);
+    return false;
+  }
+  const sf_count_t frames = audio.Frames();
+  std::vector<double> interleaved(static_cast<size_t>(kChunkFrames) * channels);
+  for (sf_count_t done = 0; done < frames;) {
+    sf_count_t n = std::min(kChunkFrames, frames - done);
+    for (sf_count_t f = 0; f < n; ++f) {
+      for (int c = 0; c < channels; ++c) interleaved[f * channels + c] = audio.channels[c][done + f];
+    }
+    if (sf_writef_double(file.get(), interleaved.data(), n) != n) {
+      *error = "cannot write " + path + ": " + sf_strerror(file.get());
+      return false;
+    }
+    done += n;
+  }
+  if (sf_close(file.release()) != 0) {
+    *error = "cannot finish " + path;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ReadAudioFile(const std::string& path, AudioBuffer* audio, std::string* error) {
@@ -106,33 +185,9 @@ bool WriteWavFile(const std::string& path, const AudioBuffer& audio, SampleForma
     *error = "nothing to write to " + path;
     return false;
   }
-  SF_INFO info{};
-  info.samplerate = static_cast<int>(audio.sampleRate + 0.5);
-  info.channels = channels;
-  info.format = SF_FORMAT_WAV | SubtypeOf(format);
-  SndfileHandle file(sf_open(path.c_str(), SFM_WRITE, &info));
-  if (!file) {
-    *error = "cannot write " + path + ": " + sf_strerror(nullptr);
-    return false;
-  }
-  const sf_count_t frames = audio.Frames();
-  std::vector<double> interleaved(static_cast<size_t>(kChunkFrames) * channels);
-  bool written = true;
-  for (sf_count_t done = 0; done < frames && written;) {
-    sf_count_t n = std::min(kChunkFrames, frames - done);
-    for (sf_count_t f = 0; f < n; ++f) {
-      for (int c = 0; c < channels; ++c) interleaved[f * channels + c] = audio.channels[c][done + f];
-    }
-    written = sf_writef_double(file.get(), interleaved.data(), n) == n;
-    done += n;
-  }
-  if (!written) *error = "cannot write " + path + ": " + sf_strerror(file.get());
-  if (sf_close(file.release()) != 0 && written) {
-    written = false;
-    *error = "cannot finish " + path;
-  }
-  if (!written) std::remove(path.c_str());
-  return written;
+  MemoryFile memory;
+  if (!EncodeWav(path, audio, format, memory, error)) return false;
+  return hostcli::SaveFile(path, memory.bytes.data(), memory.bytes.size(), error);
 }
 
 }  // namespace vst3host

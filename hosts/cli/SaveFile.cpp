@@ -1,11 +1,20 @@
 #include "hosts/cli/SaveFile.h"
 
+#include <cstring>
+
 #include "plugin/state/PluginFileAccess.h"
 
 namespace hostcli {
 
 bool SaveFile(const std::string& path, const void* bytes, size_t size, std::string* error) {
-  switch (SaveWholeFile(path.c_str(), bytes, size)) {
+  FileSaveDetail detail;
+  const FileSaveResult result = SaveWholeFile(path.c_str(), bytes, size, &detail);
+  if (IsLinkRefusal(result)) {
+    *error = "cannot write " + path + ": it goes through " + LinkRefusalReason(result) + ": " +
+             detail.link.Get() + "; nothing is changed";
+    return false;
+  }
+  switch (result) {
     case FileSaveResult::kSaved: return true;
     case FileSaveResult::kNotRegularFile:
       *error = "cannot write " + path + ": it is not a regular file, and it is left as it is";
@@ -14,13 +23,12 @@ bool SaveFile(const std::string& path, const void* bytes, size_t size, std::stri
       *error = "cannot write " + path + ": it is read-only, and it is left as it is";
       return false;
     case FileSaveResult::kLinkRefused:
-      *error = "cannot write " + path +
-               ": it goes through a link that another user made in a shared folder, and that link is not followed; "
-               "nothing is changed";
-      return false;
+    case FileSaveResult::kLinkNotToFolder:
+    case FileSaveResult::kLinkToRemovedFolder:
     case FileSaveResult::kFailed: break;
   }
-  *error = "cannot write " + path + "; a file there is kept as it was";
+  const std::string why = detail.error != 0 ? std::string(": ") + std::strerror(detail.error) : std::string();
+  *error = "cannot write " + path + why + "; a file there is kept as it was";
   return false;
 }
 

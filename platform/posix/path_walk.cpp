@@ -6,6 +6,12 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -86,7 +92,10 @@ bool ClimbsOut(const char* text) {
 }
 
 bool CopyName(const Component& c, char (&name)[NAME_MAX + 1]) {
-  if (c.length > NAME_MAX) return false;
+  if (c.length > NAME_MAX) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
   std::memcpy(name, c.start, c.length);
   name[c.length] = '\0';
   return true;
@@ -121,17 +130,76 @@ bool MayFollowLink(const Folder& folder, const struct stat& link) {
   return info.st_uid == link.st_uid;
 }
 
-// Puts the text of the link in the folder held in front of what follows it; an absolute
-// text starts again from "/".
+// Names the link for a message: the path of the folder held as the system names it (its
+// name under /proc/self/fd), a separator and the link's name; the name alone where the
+// folder's path cannot be had.
+void NameLink(const Folder& at, const char* name, char (&link)[PATH_MAX]) {
+  char descriptor[64];
+  std::snprintf(descriptor, sizeof(descriptor), "/proc/self/fd/%d", at.Fd());
+  ssize_t length = readlink(descriptor, link, sizeof(link) - 1);
+  if (length <= 0 || link[0] != '/') length = 0;
+  link[length] = '\0';
+  const char* separator = length == 0 || link[length - 1] == '/' ? "" : "/";
+  const size_t room = sizeof(link) - static_cast<size_t>(length);
+  const int written = std::snprintf(link + length, room, "%s%s", separator, name);
+  if (written < 0 || static_cast<size_t>(written) >= room) std::snprintf(link, sizeof(link), "%s", name);
+}
+
+// Whether the folder held is one of a proc file system, whose links stand for what a
+// process holds rather than for their text.
+bool IsProcFolder(const Folder& at) {
+#ifdef __linux__
+  struct statfs info;
+  return fstatfs(at.Fd(), &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
+#else
+  (void)at;
+  return false;
+#endif
+}
+
+// Opens the link of /proc in the folder held as the system follows it, to the object it
+// stands for, and holds that object when it is a folder still in place; the path goes on
+// inside it.
+Result EnterProcLink(Folder& at, const char* name, const char* after, RestOfPath& rest) {
+#ifdef O_PATH
+  constexpr int kObjectFlags = O_PATH | O_CLOEXEC;
+#else
+  constexpr int kObjectFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+#endif
+  Folder object;
+  object.Hold(openat(at.Fd(), name, kObjectFlags));
+  if (object.Fd() < 0) return Result::kFailed;
+  struct stat info;
+  if (fstat(object.Fd(), &info) != 0) return Result::kFailed;
+  if (!S_ISDIR(info.st_mode)) return Result::kLinkNotToFolder;
+  if (info.st_nlink == 0) return Result::kLinkToRemovedFolder;
+  if (!rest.Replace("", 0, after)) return Result::kFailed;
+  at.Hold(dup(object.Fd()));
+  return at.Fd() >= 0 ? Result::kDone : Result::kFailed;
+}
+
+// Follows the link in the folder held: a link of /proc to the object it stands for, any
+// other by putting its text in front of what follows it (an absolute text starts again
+// from "/").
 Result FollowLink(Folder& at, const char* name, const struct stat& link, const char* after,
                   RestOfPath& rest) {
   if (!MayFollowLink(at, link)) return Result::kRefused;
+  if (IsProcFolder(at)) return EnterProcLink(at, name, after, rest);
   char text[PATH_MAX];
   const ssize_t length = readlinkat(at.Fd(), name, text, sizeof(text));
-  if (length <= 0 || length >= static_cast<ssize_t>(sizeof(text))) return Result::kFailed;
+  if (length <= 0) return Result::kFailed;
+  if (length >= static_cast<ssize_t>(sizeof(text))) {
+    errno = ENAMETOOLONG;
+    return Result::kFailed;
+  }
   if (!rest.Replace(text, static_cast<size_t>(length), after)) return Result::kFailed;
   if (text[0] == '/' && !StartAt("/", at)) return Result::kFailed;
   return Result::kDone;
+}
+
+bool StoppedByLink(Result result) {
+  return result == Result::kRefused || result == Result::kLinkNotToFolder ||
+         result == Result::kLinkToRemovedFolder;
 }
 
 }  // namespace
@@ -144,8 +212,19 @@ void Folder::Hold(int fd) {
 Result WalkToEnd(const char* path, bool makeFolders, End& end) {
   end.name[0] = '\0';
   end.namesFolder = false;
+  end.link[0] = '\0';
   RestOfPath rest;
-  if (!path || !*path || !rest.Replace(path, std::strlen(path), "")) return Result::kFailed;
+  if (!path || !*path) {
+    errno = ENOENT;
+    return Result::kFailed;
+  }
+  // The system refuses a path that long whole, before it looks at any of it.
+  const size_t length = std::strlen(path);
+  if (length >= PATH_MAX) {
+    errno = ENAMETOOLONG;
+    return Result::kFailed;
+  }
+  if (!rest.Replace(path, length, "")) return Result::kFailed;
   Folder& at = end.folder;
   if (!StartAt(path, at)) return Result::kFailed;
   int links = 0;
@@ -172,8 +251,12 @@ Result WalkToEnd(const char* path, bool makeFolders, End& end) {
     }
     struct stat link;
     if (fstatat(at.Fd(), name, &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode)) {
-      if (++links > kMaxLinks) return Result::kFailed;
+      if (++links > kMaxLinks) {
+        errno = ELOOP;
+        return Result::kFailed;
+      }
       const Result followed = FollowLink(at, name, link, component.after, rest);
+      if (StoppedByLink(followed)) NameLink(at, name, end.link);
       if (followed != Result::kDone) return followed;
       text = rest.Text();
       continue;
@@ -197,13 +280,16 @@ bool MakeFolder(const End& end) {
   return mkdirat(end.folder.Fd(), end.name, kMadeFolderMode) == 0;
 }
 
-bool MakeFolderPath(const char* path) {
-  End end;
-  if (WalkToEnd(path, true, end) != Result::kDone) return false;
-  if (end.name[0] == '\0') return true;
-  if (!MakeFolder(end) && errno != EEXIST) return false;
+Result MakeFolderPath(const char* path, End& end) {
+  const Result walked = WalkToEnd(path, true, end);
+  if (walked != Result::kDone) return walked;
+  if (end.name[0] == '\0') return Result::kDone;
+  if (!MakeFolder(end) && errno != EEXIST) return Result::kFailed;
   struct stat info;
-  return fstatat(end.folder.Fd(), end.name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+  if (fstatat(end.folder.Fd(), end.name, &info, AT_SYMLINK_NOFOLLOW) != 0) return Result::kFailed;
+  if (S_ISDIR(info.st_mode)) return Result::kDone;
+  errno = ENOTDIR;
+  return Result::kFailed;
 }
 
 }  // namespace path_walk

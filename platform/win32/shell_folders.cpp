@@ -93,10 +93,13 @@ HRESULT SHGetFolderPathW(HWND, int csidl, HANDLE token, DWORD flags, LPWSTR path
   TrimTrailingSlashes(&folder);
   std::wstring wide;
   if (!Utf8ToWideStrict(folder, &wide) || wide.size() >= MAX_PATH) return E_FAIL;
-  if (!IsFolder(folder)) {
+  // CSIDL_FLAG_DONT_VERIFY: the path, whether a folder is there or not.
+  if (!IsFolder(folder) && !(csidl & CSIDL_FLAG_DONT_VERIFY)) {
     // Made as the plug-in makes its folders: each missing one the owner's only, those there
     // left as they are, none through a link another user planted in a shared folder.
-    if (!(csidl & CSIDL_FLAG_CREATE) || !path_walk::MakeFolderPath(folder.c_str())) return E_FAIL;
+    if (!(csidl & CSIDL_FLAG_CREATE)) return E_FAIL;
+    path_walk::End end;
+    if (path_walk::MakeFolderPath(folder.c_str(), end) != path_walk::Result::kDone) return E_FAIL;
   }
   std::wmemcpy(path, wide.c_str(), wide.size() + 1);
   return S_OK;

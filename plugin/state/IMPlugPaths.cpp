@@ -50,9 +50,23 @@ void IMPlugPaths::Init() {
   EnsureFolder(&mSettingsFolder);
 }
 
-bool IMPlugPaths::MakeSettingsFolder() {
-  if (mDataFolder.GetLength() == 0 && !FindFolders(true)) return false;
-  return CreateFolderPath(mSettingsFolder.Get());
+bool IMPlugPaths::MakeSettingsFolder(FileSaveDetail* detail) {
+  if (mDataFolder.GetLength() == 0 && !FindFolders(true)) {
+    if (detail) WhyNoDataFolder(*detail);
+    return false;
+  }
+  return CreateFolderPath(mSettingsFolder.Get(), detail);
+}
+
+void IMPlugPaths::WhyNoDataFolder(FileSaveDetail& detail) {
+  detail.result = FileSaveResult::kFailed;
+#ifndef _WIN32
+  // The local application-data folder was asked for and could not be made: where it would
+  // be, walked as it was walked to be made, tells whether a link stopped it.
+  plugfw::TextBuffer appData;
+  plugfw::GetShellFolderPath(appData, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_DONT_VERIFY, SHGFP_TYPE_CURRENT);
+  if (appData.GetLength() > 0) CreateFolderPath(appData.Get(), &detail);
+#endif
 }
 
 bool IMPlugPaths::FindFolders(bool create) {

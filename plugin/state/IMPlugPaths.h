@@ -5,6 +5,7 @@
 
 #include "framework/IPluginBase.h"
 #include "framework/TextBuffer.h"
+#include "plugin/state/PluginFileAccess.h"
 
 class IMPlugPaths {
  public:
@@ -22,8 +23,10 @@ class IMPlugPaths {
   // Before a save into the settings folder, on the UI thread: without paths (Init found no
   // local application-data folder) asks for that folder to be made and fills both paths as
   // Init does; then makes every missing folder of the settings folder, the owner's only.
-  // False when there is still no settings folder.
-  bool MakeSettingsFolder();
+  // False when there is still no settings folder; detail, when given, receives what stopped
+  // it (a link of the path the save rule refuses among it, for a data folder that could not
+  // be had as for the settings folder).
+  bool MakeSettingsFolder(FileSaveDetail* detail = nullptr);
   // Creates the folder (its last component only, the owner's only) when nothing exists at
   // the path; an empty or null path is left alone.
   static void EnsureFolder(const plugfw::TextBuffer* path);
@@ -47,6 +50,8 @@ class IMPlugPaths {
   // Fills both paths below the local application-data folder, asking for that folder to be
   // made when create is set; false, both paths empty, without one.
   bool FindFolders(bool create);
+  // Why the local application-data folder could not be had (FindFolders(true) failed).
+  static void WhyNoDataFolder(FileSaveDetail& detail);
 
   plugfw::IPluginBase* mPlugin = nullptr;
   plugfw::TextBuffer mDataFolder;

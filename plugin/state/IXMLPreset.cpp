@@ -69,7 +69,7 @@ void IXMLPreset::DefaultPresetPath(const plugfw::TextBuffer& folder, plugfw::Tex
 
 bool IXMLPreset::SavePresetXML(const plugfw::IPluginBase& plugin, const plugfw::TextBuffer& path,
                                const plugfw::TextBuffer* presetName, bool useFilter, bool writeData,
-                               const char* data) const {
+                               const char* data, FileSaveDetail* detail) const {
   plugfw::TextBuffer ansiName("");
   if (presetName) ansiName.AssignAnsiFromUtf8(*presetName);
   plugfw::TextBuffer version;
@@ -113,7 +113,7 @@ bool IXMLPreset::SavePresetXML(const plugfw::IPluginBase& plugin, const plugfw::
   }
   plugfw::TextBuffer text;
   if (!PrintPresetDocument(doc, text)) return false;
-  return SaveWholeFile(path.Get(), text.Get(), static_cast<size_t>(text.GetLength())) ==
+  return SaveWholeFile(path.Get(), text.Get(), static_cast<size_t>(text.GetLength()), detail) ==
          FileSaveResult::kSaved;
 }
 
@@ -184,12 +184,12 @@ bool IXMLPreset::LoadPresetXML2ParamArray(const plugfw::IPluginBase& plugin,
 
 bool IXMLPreset::SaveDefaultPreset(const plugfw::IPluginBase& plugin,
                                    const plugfw::TextBuffer& folder, bool useFilter, bool writeData,
-                                   const char* data) const {
+                                   const char* data, FileSaveDetail* detail) const {
   plugfw::TextBuffer path;
   DefaultPresetPath(folder, path);
   if (path.GetLength() == 0) return false;
   const plugfw::TextBuffer name(kDefaultPresetName);
-  return SavePresetXML(plugin, path, &name, useFilter, writeData, data);
+  return SavePresetXML(plugin, path, &name, useFilter, writeData, data, detail);
 }
 
 bool IXMLPreset::LoadDefaultPreset(plugfw::IPluginBase& plugin, const plugfw::TextBuffer& folder,

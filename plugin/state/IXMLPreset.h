@@ -4,6 +4,7 @@
 
 #include "framework/IPluginBase.h"
 #include "framework/TextBuffer.h"
+#include "plugin/state/PluginFileAccess.h"
 #include "plugin/state/PresetParamTable.h"
 
 class IXMLPreset {
@@ -16,10 +17,11 @@ class IXMLPreset {
   // page; null counts as ""), as SaveWholeFile saves: through a link to its target, never
   // onto what is not a regular file, the old file kept when the save fails. With useFilter
   // and the table on, only the parameters the table lists are written; with writeData a
-  // "Data" element carries data. False when the file is not saved.
+  // "Data" element carries data. False when the file is not saved; detail, when given,
+  // receives what stopped the save.
   bool SavePresetXML(const plugfw::IPluginBase& plugin, const plugfw::TextBuffer& path,
                      const plugfw::TextBuffer* presetName, bool useFilter, bool writeData,
-                     const char* data) const;
+                     const char* data, FileSaveDetail* detail = nullptr) const;
 
   // Reads the file (a regular file of at most kMaxPresetFileBytes; one that starts with the
   // UTF-8 mark is UTF-8 text, its preset name too) and, only when the whole document
@@ -48,7 +50,8 @@ class IXMLPreset {
   // The live values as the folder's "default.tps", named "Init", saved as SavePresetXML
   // saves: a failed save leaves the old file.
   bool SaveDefaultPreset(const plugfw::IPluginBase& plugin, const plugfw::TextBuffer& folder,
-                         bool useFilter, bool writeData, const char* data) const;
+                         bool useFilter, bool writeData, const char* data,
+                         FileSaveDetail* detail = nullptr) const;
   // Loads the folder's "default.tps" in storeOnly mode.
   bool LoadDefaultPreset(plugfw::IPluginBase& plugin, const plugfw::TextBuffer& folder,
                          bool useFilter, bool readData, plugfw::TextBuffer* data) const;

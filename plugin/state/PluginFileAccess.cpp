@@ -1,5 +1,6 @@
 #include "plugin/state/PluginFileAccess.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -38,6 +39,15 @@ constexpr int kPartialUniqueNumberCount = 3;
 constexpr int kMaxPartialNumberDigits = 16;
 // Names tried for a save's temporary file.
 constexpr unsigned kMaxPartialFileTries = 100;
+
+// The owner and group of the file a save replaces (POSIX systems).
+struct SaveOwner {
+  bool known = false;
+#ifndef _WIN32
+  uid_t user = 0;
+  gid_t group = 0;
+#endif
+};
 
 #ifdef _WIN32
 // The path as UTF-16, with room for twice its length plus one characters.
@@ -110,6 +120,8 @@ class SystemFile {
   }
   // A new file takes its folder's access rules: there are no mode bits to carry over.
   bool TakePermissions(unsigned) { return true; }
+  // Nor an owner that the save could carry over.
+  bool TakeOwner(const SaveOwner&) { return true; }
   // Whether the file was marked read-only.
   bool IsReadOnly() const {
     BY_HANDLE_FILE_INFORMATION info;
@@ -197,6 +209,17 @@ class SystemFile {
     if (fchmod(mFd, static_cast<mode_t>(permissions)) == 0) return true;
     return errno == EPERM || errno == ENOSYS || errno == EOPNOTSUPP || errno == ENOTSUP;
   }
+  // Gives the file the owner and group of the file it replaces, where the saver may (the
+  // administrator, or a user who owns that file and is in its group). A saver who may not,
+  // and a volume that keeps no owners, leave the file the saver's: that does not fail a
+  // save.
+  bool TakeOwner(const SaveOwner& owner) {
+    struct stat info;
+    if (!owner.known || fstat(mFd, &info) != 0) return true;
+    if (info.st_uid == owner.user && info.st_gid == owner.group) return true;
+    if (fchown(mFd, owner.user, owner.group) == 0) return true;
+    return errno == EPERM || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == ENOTSUP;
+  }
   bool Sync() { return fsync(mFd) == 0; }
   bool Close() {
     if (mFd < 0) return false;
@@ -238,6 +261,7 @@ struct SaveTarget {
   bool regular = false;
   bool writable = true;
   unsigned permissions = 0;
+  SaveOwner owner;
 };
 
 bool IsSeparator(char c) {
@@ -321,7 +345,7 @@ void RemoveFileAt(const char* utf8Path) {
   if (WidePath(utf8Path, widePath)) DeleteFileW(widePath.Get());
 }
 
-FileSaveResult FindSaveTarget(const char* utf8Path, SaveTarget& target) {
+FileSaveResult FindSaveTarget(const char* utf8Path, SaveTarget& target, FileSaveDetail&) {
   return target.path.Set(utf8Path) ? FileSaveResult::kSaved : FileSaveResult::kFailed;
 }
 
@@ -360,13 +384,22 @@ bool ReplaceTargetWith(const SaveTarget& target, const plugfw::TextBuffer& parti
 
 void RemovePartialFile(const SaveTarget&, const plugfw::TextBuffer& partialPath) { RemoveFileAt(partialPath.Get()); }
 #else
-FileSaveResult FindSaveTarget(const char* utf8Path, SaveTarget& target) {
-  switch (path_walk::WalkToEnd(utf8Path, false, target.end)) {
+// The save's result for the walk's; a link that stopped the walk goes to the detail.
+FileSaveResult WalkResult(path_walk::Result walked, const path_walk::End& end, FileSaveDetail& detail) {
+  FileSaveResult result = FileSaveResult::kFailed;
+  switch (walked) {
     case path_walk::Result::kDone: return FileSaveResult::kSaved;
-    case path_walk::Result::kRefused: return FileSaveResult::kLinkRefused;
-    case path_walk::Result::kFailed: break;
+    case path_walk::Result::kRefused: result = FileSaveResult::kLinkRefused; break;
+    case path_walk::Result::kLinkNotToFolder: result = FileSaveResult::kLinkNotToFolder; break;
+    case path_walk::Result::kLinkToRemovedFolder: result = FileSaveResult::kLinkToRemovedFolder; break;
+    case path_walk::Result::kFailed: return FileSaveResult::kFailed;
   }
-  return FileSaveResult::kFailed;
+  detail.link.Set(end.link);
+  return result;
+}
+
+FileSaveResult FindSaveTarget(const char* utf8Path, SaveTarget& target, FileSaveDetail& detail) {
+  return WalkResult(path_walk::WalkToEnd(utf8Path, false, target.end), target.end, detail);
 }
 
 // Whether this user may write the target (a read-only file is not replaced).
@@ -386,10 +419,17 @@ FileSaveResult LookAtTarget(SaveTarget& target) {
   }
   struct stat info;
   target.exists = fstatat(end.folder.Fd(), end.name, &info, AT_SYMLINK_NOFOLLOW) == 0;
-  if (end.namesFolder && !(target.exists && S_ISDIR(info.st_mode))) return FileSaveResult::kFailed;
+  if (end.namesFolder && !(target.exists && S_ISDIR(info.st_mode))) {
+    // As the system answers a file made at such a path.
+    errno = target.exists ? ENOTDIR : EISDIR;
+    return FileSaveResult::kFailed;
+  }
   target.regular = target.exists && S_ISREG(info.st_mode);
   target.writable = !target.regular || MayWrite(end);
   target.permissions = target.exists ? static_cast<unsigned>(info.st_mode & 0777) : NewFilePermissions();
+  target.owner.known = target.regular;
+  target.owner.user = info.st_uid;
+  target.owner.group = info.st_gid;
   return FileSaveResult::kSaved;
 }
 
@@ -476,16 +516,29 @@ bool Emptied(plugfw::HeapBuffer& bytes) {
   return false;
 }
 
+// The error number of the system's last call, kept through the calls that tidy up after it.
+class KeptError {
+ public:
+  KeptError() : mError(errno) {}
+  ~KeptError() { errno = mError; }
+  KeptError(const KeptError&) = delete;
+  KeptError& operator=(const KeptError&) = delete;
+
+ private:
+  int mError;
+};
+
 // Writes the bytes to a new temporary file beside the target, which takes the target's
-// permissions (those of a new file where there is none) once it is whole; false, and no
-// file left, when any step fails.
+// owner where it may and its permissions (those of a new file where there is none) once it
+// is whole; false, and no file left, when any step fails (errno telling why).
 bool WritePartialFile(const SaveTarget& target, const void* bytes, size_t size,
                       plugfw::TextBuffer& partialPath) {
   SystemFile file;
   if (!CreatePartialFile(target, partialPath, file)) return false;
-  const bool written =
-      file.WriteAll(bytes, size) && file.TakePermissions(target.permissions) && file.Sync();
+  const bool written = file.WriteAll(bytes, size) && file.TakeOwner(target.owner) &&
+                       file.TakePermissions(target.permissions) && file.Sync();
   if (file.Close() && written) return true;
+  const KeptError error;
   RemovePartialFile(target, partialPath);
   return false;
 }
@@ -586,10 +639,34 @@ bool ReadRegularFile(const char* utf8Path, int limit, plugfw::HeapBuffer& bytes,
   return Emptied(bytes);
 }
 
-FileSaveResult SaveWholeFile(const char* utf8Path, const void* bytes, size_t size) {
-  if (!utf8Path || !*utf8Path || (!bytes && size > 0)) return FileSaveResult::kFailed;
+bool IsLinkRefusal(FileSaveResult result) {
+  return result == FileSaveResult::kLinkRefused || result == FileSaveResult::kLinkNotToFolder ||
+         result == FileSaveResult::kLinkToRemovedFolder;
+}
+
+const char* LinkRefusalReason(FileSaveResult result) {
+  switch (result) {
+    case FileSaveResult::kLinkRefused:
+      return "a link that another user made in a shared folder, and that link is not followed";
+    case FileSaveResult::kLinkNotToFolder:
+      return "a link of the system's to something a process holds open that is no folder (such as an open "
+             "file), which a save cannot replace";
+    case FileSaveResult::kLinkToRemovedFolder:
+      return "a link of the system's to a folder that has been removed, where no file can be saved";
+    case FileSaveResult::kSaved:
+    case FileSaveResult::kNotRegularFile:
+    case FileSaveResult::kNotWritable:
+    case FileSaveResult::kFailed: break;
+  }
+  return "";
+}
+
+namespace {
+
+// The work of SaveWholeFile; errno tells why it failed.
+FileSaveResult SaveWhole(const char* utf8Path, const void* bytes, size_t size, FileSaveDetail& detail) {
   SaveTarget target;
-  const FileSaveResult found = FindSaveTarget(utf8Path, target);
+  const FileSaveResult found = FindSaveTarget(utf8Path, target, detail);
   if (found != FileSaveResult::kSaved) return found;
   ReachStep(SaveStep::kFolderHeld);
   const FileSaveResult seen = LookAtTarget(target);
@@ -601,8 +678,26 @@ FileSaveResult SaveWholeFile(const char* utf8Path, const void* bytes, size_t siz
   if (!WritePartialFile(target, bytes, size, partial)) return FileSaveResult::kFailed;
   ReachStep(SaveStep::kBeforeRename);
   if (ReplaceTargetWith(target, partial)) return FileSaveResult::kSaved;
+  const KeptError error;
   RemovePartialFile(target, partial);
   return FileSaveResult::kFailed;
+}
+
+}  // namespace
+
+FileSaveResult SaveWholeFile(const char* utf8Path, const void* bytes, size_t size, FileSaveDetail* detail) {
+  FileSaveDetail unused;
+  FileSaveDetail& told = detail ? *detail : unused;
+  told.link.Set("");
+  told.error = 0;
+  told.result = FileSaveResult::kFailed;
+  if (!utf8Path || !*utf8Path || (!bytes && size > 0)) return FileSaveResult::kFailed;
+  errno = 0;
+  told.result = SaveWhole(utf8Path, bytes, size, told);
+#ifndef _WIN32
+  if (told.result == FileSaveResult::kFailed) told.error = errno;
+#endif
+  return told.result;
 }
 
 void SetSaveStepHook(SaveStepHook hook, void* context) {
@@ -629,7 +724,12 @@ bool CreateFolder(const char* utf8Path) {
 #endif
 }
 
-bool CreateFolderPath(const char* utf8Path) {
+bool CreateFolderPath(const char* utf8Path, FileSaveDetail* detail) {
+  FileSaveDetail unused;
+  FileSaveDetail& told = detail ? *detail : unused;
+  told.link.Set("");
+  told.error = 0;
+  told.result = FileSaveResult::kFailed;
   if (!utf8Path || !*utf8Path) return false;
 #ifdef _WIN32
   const int length = static_cast<int>(std::strlen(utf8Path));
@@ -642,8 +742,14 @@ bool CreateFolderPath(const char* utf8Path) {
     if (!IsFolderAt(folder.Get())) CreateFolder(folder.Get());
   }
   if (!IsFolderAt(utf8Path)) CreateFolder(utf8Path);
-  return IsFolderAt(utf8Path);
+  if (!IsFolderAt(utf8Path)) return false;
+  told.result = FileSaveResult::kSaved;
+  return true;
 #else
-  return path_walk::MakeFolderPath(utf8Path);
+  path_walk::End end;
+  errno = 0;
+  told.result = WalkResult(path_walk::MakeFolderPath(utf8Path, end), end, told);
+  if (told.result == FileSaveResult::kFailed) told.error = errno;
+  return told.result == FileSaveResult::kSaved;
 #endif
 }

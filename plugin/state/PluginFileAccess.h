@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "framework/HeapBuffer.h"
+#include "framework/TextBuffer.h"
 
 // Largest preset file read; the plug-in writes about 1.2 KB.
 constexpr int kMaxPresetFileBytes = 256 * 1024;
@@ -35,28 +36,65 @@ enum class FileReadFailure { kNone, kMissing, kNotRegularFile, kTooLarge, kUnrea
 bool ReadRegularFile(const char* utf8Path, int limit, plugfw::HeapBuffer& bytes,
                      FileReadFailure* failure = nullptr);
 
-enum class FileSaveResult { kSaved, kNotRegularFile, kNotWritable, kLinkRefused, kFailed };
+// kLinkRefused: the path goes through a link another user planted in a shared folder.
+// kLinkNotToFolder: through a link of /proc that leads to something other than a folder
+// (such as /proc/self/fd/N of an open file). kLinkToRemovedFolder: through a link of /proc
+// that leads to a folder that was removed (such as /proc/self/cwd after rmdir).
+enum class FileSaveResult {
+  kSaved,
+  kNotRegularFile,
+  kNotWritable,
+  kLinkRefused,
+  kLinkNotToFolder,
+  kLinkToRemovedFolder,
+  kFailed
+};
+
+// Whether the result is a refusal because of a link of the path.
+bool IsLinkRefusal(FileSaveResult result);
+// Why a save (or the making of a folder) was refused because of a link, in words that
+// follow "it goes through ", for a message that then names the link; "" for other results.
+const char* LinkRefusalReason(FileSaveResult result);
+
+// What stopped a save or the making of a folder, for its message. result: as returned
+// (kSaved for a folder made). link: for a link refusal, the link that stopped it (its
+// folder's path as the system names it, and its name). error: for kFailed, the system's
+// error number where there is one (ENAMETOOLONG for a path the system refuses by its
+// length, ENOSPC on a full volume), else 0.
+struct FileSaveDetail {
+  FileSaveResult result = FileSaveResult::kSaved;
+  plugfw::TextBuffer link;
+  int error = 0;
+};
 
 // Makes the bytes the whole content of the file at the path. Every symbolic link the path
 // goes through, at its end or as one of its folders, is followed, and the final target is
 // written (on Windows the path is taken as it is); a link in a shared folder
 // (world-writable and sticky, such as /tmp) is followed only when its owner is the one who
-// saves or the folder's owner, otherwise nothing is changed: kLinkRefused. On POSIX systems
-// the path is resolved once, component by component over open folders, and everything the
-// save then does (look at the target, make, write and rename its temporary file) is done in
-// the folder it reached, held open: a folder of the path renamed or swapped for a link
-// meanwhile never sends the bytes elsewhere. A path that names a folder (it ends in "/" or
-// "/.", itself or through a link's text) saves no file: a folder there is kNotRegularFile,
-// anything else kFailed. The bytes go to a new temporary file beside the target, created
-// exclusively under a name of its own ("." and the start of the target's name, a unique
-// part, kPartialFileSuffix) and readable by its owner only until it is whole; it then
-// takes the target's permissions (a new file's where there is none) and the target's
-// place. Saves of one file at once never touch each other's files: each that reports
-// kSaved had its bytes put in place whole, and one that fails leaves the file as it was
-// or as another save made it, and no temporary file. An existing target that is not a
-// regular file (a folder, a device, a FIFO) is neither replaced nor written:
-// kNotRegularFile; one its user may not write (read-only) is left alone: kNotWritable.
-FileSaveResult SaveWholeFile(const char* utf8Path, const void* bytes, size_t size);
+// saves or the folder's owner, otherwise nothing is changed: kLinkRefused. A link of /proc
+// is followed as the system follows it, to the object it stands for whatever its text:
+// a folder is walked on in, and anything else (an open file) or a removed folder, where no
+// file can be put by a rename, is refused: kLinkNotToFolder, kLinkToRemovedFolder. On
+// POSIX systems the path is resolved once, component by component over open folders, and
+// everything the save then does (look at the target, make, write and rename its temporary
+// file) is done in the folder it reached, held open: a folder of the path renamed or
+// swapped for a link meanwhile never sends the bytes elsewhere. A path of PATH_MAX bytes
+// or more, or with a name longer than NAME_MAX, is refused as the system refuses it
+// (kFailed, ENAMETOOLONG). A path that names a folder (it ends in "/" or "/.", itself or
+// through a link's text) saves no file: a folder there is kNotRegularFile, anything else
+// kFailed. The bytes go to a new temporary file beside the target, created exclusively
+// under a name of its own ("." and the start of the target's name, a unique part,
+// kPartialFileSuffix) and readable by its owner only until it is whole; it then takes the
+// target's owner and group where the saver may give them (the administrator, or a user
+// who owns the target; otherwise it stays the saver's), the target's permissions (a new
+// file's where there is none) and the target's place. Saves of one file at once never
+// touch each other's files: each that reports kSaved had its bytes put in place whole, and
+// one that fails leaves the file as it was or as another save made it, and no temporary
+// file. An existing target that is not a regular file (a folder, a device, a FIFO) is
+// neither replaced nor written: kNotRegularFile; one its user may not write (read-only) is
+// left alone: kNotWritable. detail, when given, receives what stopped the save.
+FileSaveResult SaveWholeFile(const char* utf8Path, const void* bytes, size_t size,
+                             FileSaveDetail* detail = nullptr);
 
 // The steps of a save at which a hook set for tests is called, on the saving thread: the
 // path resolved to the folder held, before the target is looked at; the target looked at,
@@ -80,5 +118,6 @@ void SetSaveStepHook(SaveStepHook hook, void* context);
 bool CreateFolder(const char* utf8Path);
 
 // Makes every missing folder of the path, from the top down, each the owner's only;
-// folders already there are left as they are. True when a folder is at the path in the end.
-bool CreateFolderPath(const char* utf8Path);
+// folders already there are left as they are. True when a folder is at the path in the end;
+// detail, when given, receives what stopped it otherwise (a link refused among it).
+bool CreateFolderPath(const char* utf8Path, FileSaveDetail* detail = nullptr);

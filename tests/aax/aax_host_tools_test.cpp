@@ -10,8 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -442,6 +444,103 @@ TEST_F(ToolsFolder, BothToolsSaveNoFileWhereThePathNamesAFolder) {
   }
 }
 
+// Every file a tool writes is written as a save: a render's output and a state file alike.
+// Over an existing file whose new bytes cannot be written, the file stays as it was and no
+// temporary file is left, and the tool says so with the system's reason; the owner and
+// group of a file replaced stay (for the administrator); a link another user planted in a
+// shared folder, and /proc/self/fd/0 of a file given as the tool's input, are refused with a
+// message that names the link; a path the system refuses by its length is refused with the
+// system's message. Each refusal has the tool's failure code and leaves everything as it was.
+TEST_F(ToolsFolder, BothToolsWriteRendersAndStatesAsEverySaveIs) {
+  const bool root = geteuid() == 0;
+  const std::string in = folder + "/in.wav";
+  std::string error;
+  ASSERT_TRUE(vst3host::WriteWavFile(in, vst3host::AudioBuffer(2, 4800, 48000.0), vst3host::SampleFormat::kFloat32,
+                                     &error))
+      << error;
+  const std::string shared = folder + "/shared";
+  std::filesystem::create_directory(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  const std::string longPath = folder + "/" + std::string(250, 'd') + "/" + std::string(250, 'd');
+  std::string deepest = longPath;
+  while (deepest.size() + 251 < PATH_MAX) deepest += "/" + std::string(250, 'd');
+  std::filesystem::create_directories(deepest);
+  const std::string tooLong = deepest + "/" + std::string(PATH_MAX - deepest.size() - 1, 'f');
+  ASSERT_EQ(tooLong.size(), static_cast<size_t>(PATH_MAX));
+  struct Row {
+    const char* name;
+    bool needsRoot;
+    std::string saved;     // the path given to the tool
+    std::string file;      // the file the bytes go to, or that must stay as it is
+    std::string prefix;    // before the tool on its command line
+    std::string suffix;    // after its arguments
+    const char* refusal;   // null: saved
+    std::string named;     // what the message names besides the path
+  };
+  const std::string target = folder + "/target";
+  const std::vector<Row> rows = {
+      {"over a file, with writes that fail", false, target, target, kFailingWrites, "",
+       "a file there is kept as it was", "File too large"},
+      {"over another user's file", true, target, target, "", "", nullptr, ""},
+      {"through a link another user planted in a shared folder", true, shared + "/planted", target, "", "",
+       "it goes through a link that another user made in a shared folder", shared + "/planted"},
+      {"to /proc/self/fd/0 of a file given as input", false, "/proc/self/fd/0", target, "",
+       " < " + Quoted(target), "it goes through a link of the system's to something a process holds open",
+       "/fd/0"},
+      {"to a path of PATH_MAX bytes", false, tooLong, deepest + "/f", "", "", "a file there is kept as it was",
+       "File name too long"},
+  };
+  const struct {
+    const char* tool;
+    int failure;
+  } tools[] = {{OMBREL_TEST_VST3_TOOL, 1}, {OMBREL_TEST_AAX_TOOL, 2}};
+  for (const auto& tool : tools) {
+    for (const char* command : {"render", "save"}) {
+      for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(tool.tool) + " " + command + " " + row.name);
+        if (row.needsRoot && !root) {
+          std::printf("skipped (files and links of other users need the administrator): %s\n", row.name);
+          continue;
+        }
+        std::filesystem::remove(target);
+        std::filesystem::remove(shared + "/planted");
+        ASSERT_TRUE(WriteText(target, "old"));
+        if (root) {
+          ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+        }
+        if (row.saved == shared + "/planted") {
+          std::filesystem::create_symlink(target, row.saved);
+          ASSERT_EQ(lchown(row.saved.c_str(), 65534, 65534), 0);
+        }
+        const std::string arguments = std::string(command) + " " +
+                                      (std::string(command) == "render" ? Quoted(in) + " " : std::string()) +
+                                      Quoted(row.saved) + " --set 'Mix=42'" + row.suffix;
+        const ToolRun run = RunTool(tool.tool, arguments, row.prefix);
+        if (!row.refusal) {
+          ASSERT_EQ(run.status, 0) << run.output;
+          EXPECT_NE(ReadText(row.file), "old");
+          struct stat info;
+          ASSERT_EQ(stat(row.file.c_str(), &info), 0);
+          EXPECT_EQ(info.st_uid, 65534u);
+          EXPECT_EQ(info.st_gid, 65534u);
+        } else {
+          EXPECT_EQ(run.status, tool.failure) << run.output;
+          EXPECT_NE(run.output.find("cannot write " + row.saved), std::string::npos) << run.output;
+          EXPECT_NE(run.output.find(row.refusal), std::string::npos) << run.output;
+          EXPECT_NE(run.output.find(row.named), std::string::npos) << run.output;
+          EXPECT_EQ(ReadText(target), "old");
+          EXPECT_FALSE(std::filesystem::exists(row.file) && row.file != target) << row.file;
+        }
+        for (const std::string& place : {folder, shared, deepest}) {
+          for (const auto& entry : std::filesystem::directory_iterator(place)) {
+            EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+          }
+        }
+      }
+    }
+  }
+}
+
 // Where "Save to default", the plug-in menu's last item, is clicked once the menu is open (at
 // 18,18), in editor units.
 constexpr const char* kSaveToDefaultRow = "60,282";
@@ -450,7 +549,7 @@ constexpr const char* kSaveToDefaultRow = "60,282";
 // (world-writable and sticky, as /tmp), neither tool makes a folder through it: not a new
 // instance's data folders (the data home there through the link), nor "Save to default"
 // chosen in the editor (the data home not there yet), which says in a message box that the
-// default preset could not be saved.
+// default preset could not be saved, and names the link refused.
 TEST_F(ToolsFolder, BothToolsMakeNoFolderThroughALinkAnotherUserPlanted) {
   if (geteuid() != 0) GTEST_SKIP() << "links of other users can only be made by the administrator";
   const std::string shared = folder + "/shared";
@@ -469,6 +568,10 @@ TEST_F(ToolsFolder, BothToolsMakeNoFolderThroughALinkAnotherUserPlanted) {
     const ToolRun editor = RunTool(tool, "editor " + Quoted(folder + "/editor.png") + saveToDefault, dataHome);
     EXPECT_EQ(editor.status, 0) << editor.output;
     EXPECT_NE(editor.output.find("The default preset could not be saved"), std::string::npos) << editor.output;
+    EXPECT_NE(editor.output.find("a link that another user made in a shared folder"), std::string::npos)
+        << editor.output;
+    EXPECT_NE(editor.output.find(std::filesystem::canonical(shared).string() + "/planted"), std::string::npos)
+        << editor.output;
     EXPECT_TRUE(std::filesystem::is_empty(target)) << "a folder was made through the link";
 
     std::filesystem::create_directory(target + "/share");

@@ -9,7 +9,17 @@
 #include <vector>
 
 #if defined(__linux__)
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <memory>
 #endif
 
 #include "program_files_support.h"
@@ -187,6 +197,130 @@ TEST_F(ProgramFileTest, WriteThatFailsPartWayIsReportedAndLeavesNoNewFile) {
   EXPECT_FALSE(bankSaved);
   EXPECT_FALSE(Exists(program));
   EXPECT_FALSE(Exists(bank));
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+// Program and bank files are saved as the plug-in saves every file: a write that fails
+// keeps the file that was there; a replaced file keeps its owner and group (for the
+// administrator); a link another user planted in a shared folder is not followed; the links
+// of /proc lead where the system follows them (a removed working folder or a file held open
+// refused, whatever their text names); a path the system refuses by its length is refused.
+// Nothing but the file saved changes, and no temporary file is left.
+TEST_F(ProgramFileTest, ProgramAndBankFilesAreSavedAsEveryFileIs) {
+  namespace fs = std::filesystem;
+  const bool root = geteuid() == 0;
+  constexpr uid_t kOther = 65534;
+  const std::string shared = PathOf("shared");
+  const std::string own = PathOf("own");
+  const std::string deleted = shared + "/w (deleted)";
+  struct Row {
+    const char* name;
+    bool needsRoot;
+    // Makes what the row needs; returns the path saved. The descriptor is one the process
+    // holds open for the save (-1: none).
+    std::function<std::string(int& held)> make;
+    bool saved;
+    std::string file;     // the file that gets the bytes, or must stay as it is
+    const char* before;   // what that file held (null: nothing there)
+  };
+  const std::vector<Row> rows = {
+      {"writes that fail", false,
+       [&](int&) {
+         WriteText(own + "/file", "old");
+         return own + "/file";
+       },
+       false, own + "/file", "old"},
+      {"over another user's file", true,
+       [&](int&) {
+         WriteText(own + "/file", "old");
+         EXPECT_EQ(chown((own + "/file").c_str(), kOther, kOther), 0);
+         return own + "/file";
+       },
+       true, own + "/file", "old"},
+      {"through another user's link in a shared folder", true,
+       [&](int&) {
+         WriteText(own + "/file", "old");
+         fs::create_symlink(own + "/file", shared + "/planted");
+         EXPECT_EQ(lchown((shared + "/planted").c_str(), kOther, kOther), 0);
+         return shared + "/planted";
+       },
+       false, own + "/file", "old"},
+      {"into a removed working folder, another user's folder named by its text", false,
+       [&](int&) {
+         EXPECT_EQ(chdir((shared + "/w").c_str()), 0);
+         EXPECT_EQ(rmdir((shared + "/w").c_str()), 0);
+         fs::create_directory(deleted);
+         if (root) {
+           EXPECT_EQ(chown(deleted.c_str(), kOther, kOther), 0);
+         }
+         return std::string("/proc/self/cwd/file");
+       },
+       false, deleted + "/file", nullptr},
+      {"onto a removed file held open", false,
+       [&](int& held) {
+         WriteText(own + "/f", "old");
+         held = open((own + "/f").c_str(), O_RDWR | O_CLOEXEC);
+         EXPECT_EQ(unlink((own + "/f").c_str()), 0);
+         return "/proc/self/fd/" + std::to_string(held);
+       },
+       false, own + "/f (deleted)", nullptr},
+      {"to a path of PATH_MAX bytes", false,
+       [&](int&) { return own + "/" + std::string(PATH_MAX - own.size() - 1, 'p'); }, false, own + "/p", nullptr},
+  };
+  const int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(here, 0);
+  for (const bool bank : {false, true}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(bank ? "bank, " : "program, ") + row.name);
+      if (row.needsRoot && !root) {
+        std::printf("skipped (files and links of other users need the administrator): %s\n", row.name);
+        continue;
+      }
+      fs::remove_all(shared);
+      fs::remove_all(own);
+      fs::create_directory(own);
+      fs::create_directory(shared);
+      fs::create_directory(shared + "/w");
+      ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+      int held = -1;
+      const std::string path = row.make(held);
+      bool saved = false;
+      {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (std::strcmp(row.name, "writes that fail") == 0) limit = std::make_unique<FileSizeLimit>(1);
+        saved = bank ? plugin.SaveBankAsFXB(path.c_str()) : plugin.SaveProgramAsFXP(path.c_str());
+      }
+      if (held >= 0) close(held);
+      ASSERT_EQ(fchdir(here), 0);
+      EXPECT_EQ(saved, row.saved);
+      struct stat info;
+      const bool there = stat(row.file.c_str(), &info) == 0;
+      EXPECT_EQ(there, row.saved || row.before != nullptr);
+      if (row.saved) {
+        EXPECT_NE(ReadText(row.file), row.before);
+        EXPECT_EQ(TextAt(ReadBytes(row.file), 0, 4), "CcnK");
+        EXPECT_EQ(info.st_uid, kOther);
+        EXPECT_EQ(info.st_gid, kOther);
+      } else if (row.before) {
+        EXPECT_EQ(ReadText(row.file), row.before);
+      }
+      for (const std::string& folder : {shared, own, folder.Path()}) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+          EXPECT_EQ(entry.path().extension(), fs::path()) << entry.path();
+        }
+      }
+    }
+  }
+  close(here);
 }
 #endif
 

@@ -72,6 +72,8 @@ TEST_F(standin_ShellFolders, FoldersFollowTheEnvironment) {
       {"missing folder", "$DATA/missing", nullptr, nullptr, CSIDL_LOCAL_APPDATA, E_FAIL, ""},
       {"missing folder created on request", "$DATA/new/deeper", nullptr, nullptr,
        CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, S_OK, "$DATA/new/deeper"},
+      {"missing folder named, not made, unverified", "$DATA/unverified", nullptr, nullptr,
+       CSIDL_LOCAL_APPDATA | CSIDL_FLAG_DONT_VERIFY, S_OK, "$DATA/unverified"},
       {"too long, even on request", tooLong.c_str(), nullptr, nullptr,
        CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, E_FAIL, ""},
       {"common data from the first XDG_DATA_DIRS entry", nullptr, "$DATA:/usr/share", nullptr,
@@ -98,7 +100,7 @@ TEST_F(standin_ShellFolders, FoldersFollowTheEnvironment) {
     EXPECT_EQ(c.result, Query(c.csidl, &path));
     EXPECT_EQ(expand(c.expected), path);
     if (c.result == S_OK) {
-      EXPECT_TRUE(IsFolder(path));
+      EXPECT_EQ(IsFolder(path), (c.csidl & CSIDL_FLAG_DONT_VERIFY) == 0);
     }
   }
   EXPECT_FALSE(IsFolder(Expand(tooLong, home_.path(), data_.path())))

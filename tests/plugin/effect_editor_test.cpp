@@ -3,6 +3,7 @@
 // the message box of a failed save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -244,8 +245,8 @@ TEST(EffectEditor, SaveToDefaultSavesOnAVolumeThatKeepsNoPermissions) {
 
 // With a data home whose path goes through a link another user planted in a shared folder
 // (world-writable and sticky, as /tmp), a new instance makes no folder through it, and "Save
-// to default" says so in its message box and makes nothing either, whether the data home is
-// there through the link or not.
+// to default" says so in its message box, naming the link, and makes nothing either, whether
+// the data home is there through the link or not.
 TEST(EffectEditor, SaveToDefaultMakesNothingThroughALinkAnotherUserPlanted) {
   namespace fs = std::filesystem;
   if (geteuid() != 0) GTEST_SKIP() << "links of other users can only be made by the administrator";
@@ -269,6 +270,14 @@ TEST(EffectEditor, SaveToDefaultMakesNothingThroughALinkAnotherUserPlanted) {
     const auto boxes = SaveToDefaultInAnEditor(*effect);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Save to default");
+    // The message says that a link was refused, and names it.
+    const std::string refused = "\nIts path goes through a link that another user made in a shared folder, and "
+                                "that link is not followed:\n" + fs::canonical(shared).string() + "/planted";
+    const std::string start = there ? std::string("The default preset could not be saved to\n") +
+                                          effect->GetSettingsFolder().Get()
+                                    : std::string("The default preset could not be saved: there is no data folder.");
+    EXPECT_EQ(boxes[0].text.substr(0, start.size()), start);
+    EXPECT_EQ(boxes[0].text.substr(boxes[0].text.size() - std::min(boxes[0].text.size(), refused.size())), refused);
     EXPECT_EQ(fs::exists(target + "/share"), there);
     EXPECT_TRUE(!there || fs::is_empty(target + "/share")) << "a folder was made through the link";
   }
