@@ -43,7 +43,7 @@ const PClassInfo2& ClassInfo() {
     std::snprintf(version, sizeof(version), "%d.%d.%d", VersionMajor(description.version),
                   VersionMinor(description.version), VersionPatch(description.version));
     return PClassInfo2(cid, PClassInfo::kManyInstances, kClassCategory, description.pluginName,
-                       kSimpleModeSupported, description.subCategories, "", version,
+                       kSimpleModeSupported, description.subCategories, description.vendor, version,
                        kSdkVersion);
   }();
   return info;

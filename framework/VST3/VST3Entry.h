@@ -14,7 +14,7 @@ class IPluginVST3;
 
 // What the factory tells the host about the module and its class.
 struct VST3ClassDescription {
-  const char* vendor;
+  const char* vendor;  // in the factory's information and in the class's alike
   const char* url;
   const char* email;
   const char* pluginName;

@@ -138,6 +138,8 @@ int RunInfo(const CommandLine& line, std::ostream& out, std::ostream& err) {
       << "\n";
   out << "Class:    " << info.name << ", \"" << info.category << "\", \"" << info.subCategories << "\", version "
       << info.version << ", " << info.sdkVersion << "\n";
+  out << "Vendor:   \"" << info.vendor << "\" in the class information, \"" << info.unicodeVendor
+      << "\" in its Unicode form\n";
   out << "Class id: " << Hex(info.cid) << "\n";
   out << "Host:     \"" << plugin.HostName() << "\"\n";
   out << "Buses:    " << plugin.MainInputChannels() << " input channels, " << plugin.MainOutputChannels()

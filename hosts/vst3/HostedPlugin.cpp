@@ -152,6 +152,13 @@ bool HostedPlugin::ReadFactory(int32* chosen, std::string* error) {
     }
     factory2->release();
   }
+  if (auto* factory3 = Query<IPluginFactory3>(factory)) {
+    PClassInfoW infoW{};
+    if (factory3->getClassInfoUnicode(*chosen, &infoW) == kResultOk) {
+      classInfo_.unicodeVendor = Utf8FromUtf16(infoW.vendor, PClassInfoW::kVendorSize);
+    }
+    factory3->release();
+  }
   return true;
 }
 

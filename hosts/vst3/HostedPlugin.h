@@ -26,7 +26,8 @@ struct ClassInfo {
   std::string name;
   std::string category;
   std::string subCategories;
-  std::string vendor;
+  std::string vendor;         // from the class information (PClassInfo2)
+  std::string unicodeVendor;  // the same from its UTF-16 form (PClassInfoW), when the factory offers it
   std::string version;
   std::string sdkVersion;
   Steinberg::TUID cid;

@@ -2,9 +2,11 @@
 // every parameter has exactly one row, every row names a parameter, and each row gives the
 // parameter's value list (or its range), its default and its unit as the host shows them.
 // A parameter changed without its row, or a row changed without its parameter, fails here.
+// The README's command that chooses Quality without the editor is run as written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/tool/Commands.h"
 #include "hosts/vst3/HostedPlugin.h"
 #include "hosts/vst3/ParameterValues.h"
 #include "tests/hosts/host_plugin_support.h"
@@ -418,6 +421,51 @@ TEST(ReadmeParameterTable, ReadsCellsAsMarkdownWritesThem) {
   EXPECT_EQ(table[1].name, "Gain");
   EXPECT_EQ(table[1].values, "-24.0 to 24.0");
   EXPECT_EQ(table[1].unit, "dB");
+}
+
+// The README's way to choose Quality in a host that shows no editor: its command, run as
+// written (its picture to a folder of the test's), saves a default preset from which the next
+// instance reports the latency of LP at Max.
+std::vector<std::string> ReadmeEditorCommand(const std::string& readme) {
+  const std::string tool = "build/hosts/ombrel-vst3-host ";
+  for (const std::string& line : Lines(readme)) {
+    const std::string command = Trim(line);
+    if (command.rfind(tool + "editor ", 0) != 0) continue;
+    std::vector<std::string> args;
+    std::istringstream words(command.substr(tool.size()));
+    for (std::string word; words >> word;) args.push_back(word);
+    return args;
+  }
+  return {};
+}
+
+// Removes the default preset a test saved, so that the other tests meet a fresh instance.
+class DefaultPresetRemover {
+ public:
+  DefaultPresetRemover() : path_(host_test::DataHome() / "OmbrelV2nogpu" / "VST3" / "default.tps") {
+    std::filesystem::remove(path_);
+  }
+  ~DefaultPresetRemover() { std::filesystem::remove(path_); }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+TEST(ReadmeQualityWithoutEditor, TheCommandSavesADefaultPresetAtMax) {
+  std::vector<std::string> args = ReadmeEditorCommand(ReadmeText());
+  ASSERT_GE(args.size(), 2u) << "the README gives no editor command of the VST3 tool";
+  host_test::TempFolder folder;
+  args[1] = folder.File("editor.png");
+  args.insert(args.end(), {"--bundle", host_test::BundlePath()});
+  DefaultPresetRemover preset;
+  std::ostringstream out, err;
+  ASSERT_EQ(vst3host::tool::Run(args, out, err), 0) << err.str();
+  ASSERT_TRUE(std::filesystem::is_regular_file(preset.Path())) << out.str();
+  std::ostringstream latencyOut, latencyErr;
+  ASSERT_EQ(vst3host::tool::Run({"latency", "--bundle", host_test::BundlePath()}, latencyOut, latencyErr), 0)
+      << latencyErr.str();
+  EXPECT_NE(latencyOut.str().find("Latency:  6144 samples"), std::string::npos) << latencyOut.str();
 }
 
 }  // namespace

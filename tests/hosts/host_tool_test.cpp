@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,6 +45,24 @@ TEST(HostTool, InfoListsTheClassAndEveryParameter) {
                            "Latency:  384 samples"}) {
     EXPECT_TRUE(Contains(run.out, line)) << line << "\n" << run.out;
   }
+}
+
+// A host that lists plug-ins by their class shows the class's vendor: it is the factory's, in
+// both forms of the class information.
+TEST(HostTool, TheClassCarriesTheFactorysVendor) {
+  std::unique_ptr<vst3host::tool::Session> session = host_test::StartSession({}, 2);
+  ASSERT_TRUE(session);
+  const vst3host::FactoryInfo& factory = session->Plugin().Factory();
+  const vst3host::ClassInfo& info = session->Plugin().Class();
+  EXPECT_FALSE(factory.vendor.empty());
+  EXPECT_EQ(info.vendor, factory.vendor);
+  EXPECT_EQ(info.unicodeVendor, factory.vendor);
+  session.reset();
+  ToolRun run = RunTool({"info"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::string line = "Vendor:   \"" + factory.vendor + "\" in the class information, \"" + factory.vendor +
+                           "\" in its Unicode form";
+  EXPECT_TRUE(Contains(run.out, line)) << run.out;
 }
 
 TEST(HostTool, RendersAFileWithSettingsAndAutomation) {

@@ -188,7 +188,7 @@ TEST_F(Vst3BundleTest, FactoryOffersTheTiltEqualiser) {
   EXPECT_STREQ(info.name, "OmbrelV2nogpu");
   EXPECT_EQ(info.classFlags, 2u);
   EXPECT_STREQ(info.subCategories, "Fx|EQ");
-  EXPECT_STREQ(info.vendor, "");
+  EXPECT_STREQ(info.vendor, factoryInfo.vendor);
   EXPECT_STREQ(info.version, "2.3.9");
   EXPECT_STREQ(info.sdkVersion, "VST 3.6.13");
 }

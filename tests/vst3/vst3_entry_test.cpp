@@ -68,7 +68,7 @@ TEST(Vst3EntryTest, FactoryDescribesOneAudioEffectClass) {
   EXPECT_EQ(0, std::memcmp(info2.cid, kExpectedClassId, sizeof(TUID)));
   EXPECT_EQ(info2.classFlags, 2u);
   EXPECT_STREQ(info2.subCategories, "Fx|EQ");
-  EXPECT_STREQ(info2.vendor, "");
+  EXPECT_STREQ(info2.vendor, factoryInfo.vendor);
   EXPECT_STREQ(info2.version, "2.3.9");
   EXPECT_STREQ(info2.sdkVersion, "VST 3.6.13");
   EXPECT_EQ(info2.name[sizeof(info2.name) - 1], 0);
@@ -76,6 +76,7 @@ TEST(Vst3EntryTest, FactoryDescribesOneAudioEffectClass) {
   PClassInfoW infoW;
   ASSERT_EQ(factory3->getClassInfoUnicode(0, &infoW), kResultOk);
   EXPECT_EQ(ToAscii(infoW.name), "OmbrelV2nogpu");
+  EXPECT_EQ(ToAscii(infoW.vendor), "Drovenic");
   EXPECT_EQ(ToAscii(infoW.version), "2.3.9");
   EXPECT_EQ(ToAscii(infoW.sdkVersion), "VST 3.6.13");
   factory3->release();

@@ -51,6 +51,13 @@ TEST(WindowsBundleTest, LoadsRendersLikeTheLinuxBuildAndUnloads) {
   PFactoryInfo info;
   ASSERT_EQ(factory->getFactoryInfo(&info), Steinberg::kResultOk);
   EXPECT_STREQ(info.vendor, "Drovenic");
+  Steinberg::IPluginFactory2* factory2 = nullptr;
+  ASSERT_EQ(factory->queryInterface(Steinberg::IPluginFactory2::iid, reinterpret_cast<void**>(&factory2)),
+            Steinberg::kResultOk);
+  Steinberg::PClassInfo2 classInfo;
+  ASSERT_EQ(factory2->getClassInfo2(0, &classInfo), Steinberg::kResultOk);
+  factory2->release();
+  EXPECT_STREQ(classInfo.vendor, info.vendor);
 
   std::string message;
   const auto renders = reference_render::RenderAll(factory, message);
