@@ -339,8 +339,11 @@ TEST(EditorInput, TextTypedIntoTheFrequencyFieldArrivesAsTheKeyboardTypesIt) {
   const struct {
     const char* typed;
     double value;
+    const char* picture;
   } cases[] = {
-      {"1234.5", 1234.5}, {"99.9", 99.9}, {"500-1", 500}, {"2,000.5", 2000.5}, {"-250", 10},
+      {"1234.5", 1234.5, "typed_1234_5.png"}, {"99.9", 99.9, "typed_99_9.png"},
+      {"500-1", 500, "typed_500-1.png"},      {"2,000.5", 2000.5, "typed_2_000_5.png"},
+      {"-250", 10, "typed_-250.png"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -354,6 +357,8 @@ TEST(EditorInput, TextTypedIntoTheFrequencyFieldArrivesAsTheKeyboardTypesIt) {
     f.Idle();
     EXPECT_EQ(f.Gfx()->GetControlInTextEntry(), nullptr);
     EXPECT_NEAR(f.Effect().GetParam(P::kCenterFrequency)->Value(), c.value, 1e-9);
+    f.Idle();
+    f.WritePng(c.picture);
   }
 }
 
