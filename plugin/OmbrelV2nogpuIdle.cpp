@@ -57,9 +57,8 @@ void OmbrelV2nogpu::ReportPendingLatency() {
 
 void OmbrelV2nogpu::RescaleEditor(plugfw::gfx::IGfx& graphics) {
   if (!mRescaleFlag.load(kRelaxed)) return;
-  // A resize waits while the editor's popup menu is shown; a scale chosen from it is taken
-  // at the next tick, as the menu disappears.
-  if (ombrel_editor::IsPopupMenuShown(graphics)) return;
+  // A resize waits while the editor's popup menu is open.
+  if (ombrel_editor::IsPopupMenuOpen(graphics)) return;
   mRescaleFlag.store(false, kRelaxed);
   ombrel_editor::Resize(graphics, kEditorWidth, kEditorHeight,
                         static_cast<float>(mGuiScale.load(kRelaxed)));

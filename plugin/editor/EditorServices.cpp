@@ -16,9 +16,9 @@ void Resize(plugfw::gfx::IGfx& graphics, int width, int height, float scale) {
   graphics.Resize(width, height, scale, true);
 }
 
-bool IsPopupMenuShown(const plugfw::gfx::IGfx& graphics) {
+bool IsPopupMenuOpen(const plugfw::gfx::IGfx& graphics) {
   const plugfw::gfx::IPopupMenuControl* popup = graphics.GetPopupMenuControl();
-  return popup && popup->GetState() > 0 && !popup->IsHidden();
+  return popup && popup->GetState() > 0;
 }
 
 float GetDrawScale(const plugfw::gfx::IGfx& graphics) { return graphics.GetDrawScale(); }

@@ -14,9 +14,8 @@ namespace ombrel_editor {
 void EnableTooltips(plugfw::gfx::IGfx& graphics, bool enable);
 // Resizes the editor to width x height editor units at the draw scale.
 void Resize(plugfw::gfx::IGfx& graphics, int width, int height, float scale);
-// True while the editor's own popup menu is expanding or shown; a menu whose item was
-// chosen is hidden at once, while its fade-out runs on unseen.
-bool IsPopupMenuShown(const plugfw::gfx::IGfx& graphics);
+// True while the editor's own popup menu is expanding, shown or collapsing.
+bool IsPopupMenuOpen(const plugfw::gfx::IGfx& graphics);
 float GetDrawScale(const plugfw::gfx::IGfx& graphics);
 // A modal message box with a single OK button.
 void ShowMessageBox(plugfw::gfx::IGfx& graphics, const char* text, const char* caption);

@@ -321,7 +321,7 @@ TEST(EffectEditor, EditorServicesAct) {
   EXPECT_DOUBLE_EQ(ombrel_editor::GetControlValue(*editor.graphics, index), 0.7);
   EXPECT_DOUBLE_EQ(ombrel_editor::GetControlValue(*editor.graphics, 99), 0.0);
   ombrel_editor::SetControlValue(*editor.graphics, 99, 0.7);  // no control: nothing
-  EXPECT_FALSE(ombrel_editor::IsPopupMenuShown(*editor.graphics));
+  EXPECT_FALSE(ombrel_editor::IsPopupMenuOpen(*editor.graphics));
   editor.graphics->SetScaleLimits(0.5f, 3.0f);
   ombrel_editor::Resize(*editor.graphics, 420, 400, 3.0f);
   EXPECT_FLOAT_EQ(ombrel_editor::GetDrawScale(*editor.graphics), 3.0f);
