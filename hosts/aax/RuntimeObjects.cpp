@@ -81,6 +81,16 @@ void HostViewContainer::SetNativeView(void* view) {
   if (v2) v2->nativeView = view;
 }
 
+void HostViewContainer::SetModifiers(int32_t modifiers) {
+  if (v1) v1->modifiers = modifiers;
+  if (v2) v2->modifiers = modifiers;
+}
+
+void HostViewContainer::FollowSizeRequests(const std::function<void(float width, float height)>& follow) {
+  if (v1) v1->sizeRequested = follow;
+  if (v2) v2->sizeRequested = follow;
+}
+
 HostInstance::HostInstance(HostWorld& world, Offer offer) : HostFace(world, "H") {
   AnswerWith(ids::IID_Unknown, Face());
   if (offer == Offer::kNone) return;

@@ -258,14 +258,21 @@ class ViewContainerSlots1 : public RecordingFace<Interface> {
   }
   Result RequestViewSize(const Point* size) override {
     if (!size) return this->Pointer(6, size);
-    return this->CallWith(6, static_cast<double>(size->vertical), static_cast<double>(size->horizontal));
+    const Result result =
+        this->CallWith(6, static_cast<double>(size->vertical), static_cast<double>(size->horizontal));
+    if (sizeRequested) sizeRequested(size->horizontal, size->vertical);
+    return result;
   }
   Result Slot7(void* argument) override { return this->Pointer(7, argument); }
   Result Slot8(void* argument) override { return this->Pointer(8, argument); }
   Result Slot9(void* argument) override { return this->Pointer(9, argument); }
 
   void* nativeView = nullptr;
-  int32_t modifiers = 4;
+  // The modifier keys the host reports held (shift 1, control 2, alt 4): none unless a test
+  // or the host's input holds them.
+  int32_t modifiers = 0;
+  // The host's answer to a size request (width, height), when it follows the editor's size.
+  std::function<void(float width, float height)> sizeRequested;
 };
 
 using HostViewContainerV1 = ViewContainerSlots1<ViewContainerV1>;
@@ -282,8 +289,11 @@ class HostViewContainerV2 : public ViewContainerSlots1<ViewContainerV2> {
 class HostViewContainer : public HostFace<Unknown> {
  public:
   HostViewContainer(HostWorld& world, Offer offer);
-  // Both versions answer the same native view.
+  // Both versions answer the same native view, the same modifier keys and follow size
+  // requests alike.
   void SetNativeView(void* view);
+  void SetModifiers(int32_t modifiers);
+  void FollowSizeRequests(const std::function<void(float width, float height)>& follow);
   HostViewContainerV1* v1 = nullptr;
   HostViewContainerV2* v2 = nullptr;
 };

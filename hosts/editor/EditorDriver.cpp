@@ -19,6 +19,19 @@ constexpr int kHostY = 40;
 
 int gAnchor = 0;
 
+// The keyboard's key of each modifier, in the order they go down.
+struct ModifierKey {
+  unsigned modifier;
+  UINT key;
+};
+const ModifierKey kModifierKeys[] = {
+    {EditorInput::kShift, VK_SHIFT}, {EditorInput::kControl, VK_CONTROL}, {EditorInput::kAlt, VK_MENU}};
+
+bool ClientSize(HWND window, int width, int height) {
+  RECT r{};
+  return window && GetClientRect(window, &r) && r.right - r.left == width && r.bottom - r.top == height;
+}
+
 LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -108,22 +121,59 @@ bool EditorDriver::Mouse(int kind, int x, int y, int button, std::string* error)
   return false;
 }
 
+// As a keyboard sends a key: the key down, the character TranslateMessage makes of it with
+// the keys held then, the key up; Shift held around it for a character that needs it.
 bool EditorDriver::Key(const EditorInput& input, std::string* error) {
   if (mKeyHandler) {
     mKeyHandler(input, false);
     mKeyHandler(input, true);
     return true;
   }
+  HoldModifiers(input.modifiers, true);
+  bool ok = true;
   for (auto kind : {standin::InputEvent::KeyDown, standin::InputEvent::KeyUp}) {
     standin::InputEvent event{};
     event.kind = kind;
-    event.key = input.virtualKey ? input.virtualKey : static_cast<UINT>(input.character);
+    event.key = input.virtualKey;
     if (!standin::Input(event)) {
       *error = "the window system took no key " + DescribeInput(input);
-      return false;
+      ok = false;
+      break;
     }
+    Pump(0);
   }
-  return true;
+  HoldModifiers(input.modifiers, false);
+  return ok;
+}
+
+// The keys change the keyboard's state wherever the focus is, as on Windows, whether or not
+// a window takes their messages.
+void EditorDriver::HoldModifiers(unsigned modifiers, bool down) {
+  if (modifiers == 0) return;
+  const size_t count = sizeof(kModifierKeys) / sizeof(kModifierKeys[0]);
+  for (size_t i = 0; i < count; ++i) {
+    const ModifierKey& held = kModifierKeys[down ? i : count - 1 - i];
+    if (!(modifiers & held.modifier)) continue;
+    standin::InputEvent event{};
+    event.kind = down ? standin::InputEvent::KeyDown : standin::InputEvent::KeyUp;
+    event.key = held.key;
+    standin::Input(event);
+  }
+  if (mModifierHandler) mModifierHandler(down ? modifiers : 0);
+}
+
+bool EditorDriver::HasAskedSize() const {
+  int width = 0;
+  int height = 0;
+  if (!mAskedSize || !mAskedSize(&width, &height)) return true;
+  const HWND editor = EditorWindow();
+  return ClientSize(mHost, width, height) && (!editor || ClientSize(editor, width, height));
+}
+
+bool EditorDriver::WaitForAskedSize(std::string* error) {
+  if (PumpUntil([this] { return HasAskedSize(); })) return true;
+  *error = "the size the editor asked for never reached the host window";
+  return false;
 }
 
 bool EditorDriver::Apply(const EditorInput& input, std::string* error) {
@@ -133,13 +183,17 @@ bool EditorDriver::Apply(const EditorInput& input, std::string* error) {
     case EditorInput::kClick:
     case EditorInput::kRightClick: {
       const int button = input.kind == EditorInput::kRightClick ? 1 : 0;
+      HoldModifiers(input.modifiers, true);
       ok = Mouse(Kind::Move, input.x, input.y, 0, error) &&
            Mouse(Kind::Press, input.x, input.y, button, error);
       Pump(0);
       ok = ok && Mouse(Kind::Release, input.x, input.y, button, error);
+      Pump(0);
+      HoldModifiers(input.modifiers, false);
       break;
     }
     case EditorInput::kDrag: {
+      HoldModifiers(input.modifiers, true);
       ok = Mouse(Kind::Move, input.x, input.y, 0, error) &&
            Mouse(Kind::Press, input.x, input.y, 0, error);
       for (int step = 1; ok && step <= kDragSteps; ++step) {
@@ -149,6 +203,8 @@ bool EditorDriver::Apply(const EditorInput& input, std::string* error) {
       }
       Pump(0);
       ok = ok && Mouse(Kind::Release, input.x + input.dx, input.y + input.dy, 0, error);
+      Pump(0);
+      HoldModifiers(input.modifiers, false);
       break;
     }
     case EditorInput::kKey:
@@ -161,7 +217,7 @@ bool EditorDriver::Apply(const EditorInput& input, std::string* error) {
       break;
   }
   Pump(kInputPauseMs);
-  return ok;
+  return ok && WaitForAskedSize(error);
 }
 
 uint32_t EditorDriver::EditorPixel(int x, int y) const {

@@ -19,6 +19,12 @@ class EditorDriver {
   // How the host hands a key to the editor (a plug-in format passes keys through its view);
   // true when the editor took it.
   using KeyHandler = std::function<bool(const EditorInput& key, bool release)>;
+  // How the host tells the editor the modifier keys held (EditorInput::Modifier bits), for a
+  // plug-in format whose host reports them itself: called with the keys of a press as they go
+  // down, and with 0 once they are up again.
+  using ModifierHandler = std::function<void(unsigned held)>;
+  // The size (pixels) the editor asked its host for last; false while it has asked none.
+  using AskedSize = std::function<bool(int* width, int* height)>;
 
   // A top-level host window of the size (pixels) at the DPI.
   EditorDriver(int width, int height, int dpi = 96);
@@ -32,6 +38,8 @@ class EditorDriver {
   // Resizes the host window's client area (the host's answer to a resize request).
   void ResizeHost(int width, int height);
   void SetKeyHandler(KeyHandler handler) { mKeyHandler = std::move(handler); }
+  void SetModifierHandler(ModifierHandler handler) { mModifierHandler = std::move(handler); }
+  void SetAskedSize(AskedSize asked) { mAskedSize = std::move(asked); }
 
   // Runs the UI thread's loop for the milliseconds (real time; the window system's clock
   // moves on at least as far).
@@ -41,9 +49,14 @@ class EditorDriver {
   // come within `limitMs` of real time (a hang).
   bool PumpUntil(const std::function<bool()>& shown, unsigned limitMs = kHangLimitMs);
   static constexpr unsigned kHangLimitMs = 60000;
-  // Applies one input and runs the loop a little after it; false with a message when the
-  // editor window is missing or the window system refused the input.
+  // Applies one input and runs the loop a little after it, then until the size the editor
+  // asked its host for last has reached the host window and the editor's window (what the
+  // input did may have the editor ask for a new size); false with a message when the editor
+  // window is missing, the window system refused the input or the size never came.
   bool Apply(const EditorInput& input, std::string* error);
+  // Runs the loop until the editor's asked size has reached both windows; false with a
+  // message when it has not within the hang limit.
+  bool WaitForAskedSize(std::string* error);
   // The editor window's pixels as a PNG file; false with a message.
   bool WritePng(const std::string& path, std::string* error) const;
   // The 0xRRGGBB colour of an editor pixel; 0xFFFFFFFF outside the window.
@@ -61,10 +74,15 @@ class EditorDriver {
  private:
   bool Mouse(int kind, int x, int y, int button, std::string* error);
   bool Key(const EditorInput& input, std::string* error);
+  // The modifier keys go down (or up) on the keyboard, as a person holds them.
+  void HoldModifiers(unsigned modifiers, bool down);
+  bool HasAskedSize() const;
 
   HWND mHost = nullptr;
   HMODULE mModule = nullptr;
   KeyHandler mKeyHandler;
+  ModifierHandler mModifierHandler;
+  AskedSize mAskedSize;
 };
 
 }  // namespace hosteditor

@@ -40,45 +40,105 @@ std::string Lower(std::string text) {
   return text;
 }
 
+
+// The modifier names a click or a drag may end with: ",shift", ",ctrl", ",alt", each at most
+// once, in any order. They are taken off `text`; false for one named twice.
+bool TakeModifiers(std::string* text, unsigned* modifiers) {
+  static const std::pair<const char*, unsigned> kNames[] = {
+      {",shift", EditorInput::kShift}, {",ctrl", EditorInput::kControl}, {",alt", EditorInput::kAlt}};
+  for (bool found = true; found;) {
+    found = false;
+    for (const auto& [name, bit] : kNames) {
+      const size_t length = std::char_traits<char>::length(name);
+      if (text->size() <= length || text->compare(text->size() - length, length, name) != 0) continue;
+      if (*modifiers & bit) return false;
+      *modifiers |= bit;
+      text->resize(text->size() - length);
+      found = true;
+    }
+  }
+  return true;
+}
+
+// The keys of a US keyboard that type punctuation: the virtual key, its character, and the
+// one it types with Shift.
+struct PunctuationKey {
+  unsigned virtualKey;
+  char plain, shifted;
+};
+const PunctuationKey kPunctuationKeys[] = {
+    {0xBA, ';', ':'}, {0xBB, '=', '+'}, {0xBC, ',', '<'},  {0xBD, '-', '_'}, {0xBE, '.', '>'}, {0xBF, '/', '?'},
+    {0xC0, '`', '~'}, {0xDB, '[', '{'}, {0xDC, '\\', '|'}, {0xDD, ']', '}'}, {0xDE, '\'', '"'}};
+const char kShiftedDigits[] = ")!@#$%^&*(";
+
+// The key a US keyboard types the character with, and Shift when it needs it; false for a
+// character no key types.
+bool TypedBy(char c, EditorInput* out) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  out->character = c;
+  if (std::islower(u) || std::isdigit(u) || c == ' ') {
+    out->virtualKey = static_cast<unsigned>(std::toupper(u));
+    return true;
+  }
+  out->modifiers = EditorInput::kShift;
+  if (std::isupper(u)) {
+    out->virtualKey = u;
+    return true;
+  }
+  for (unsigned digit = 0; digit < 10; ++digit) {
+    if (kShiftedDigits[digit] != c) continue;
+    out->virtualKey = '0' + digit;
+    return true;
+  }
+  for (const PunctuationKey& key : kPunctuationKeys) {
+    if (key.plain != c && key.shifted != c) continue;
+    out->virtualKey = key.virtualKey;
+    out->modifiers = key.shifted == c ? unsigned{EditorInput::kShift} : 0u;
+    return true;
+  }
+  *out = EditorInput{};
+  out->kind = EditorInput::kKey;
+  return false;
+}
+
 }  // namespace
 
 bool ParseClick(const std::string& text, EditorInput* out, std::string* error) {
   *out = EditorInput{};
-  std::string point = text;
   out->kind = EditorInput::kClick;
+  std::string point = text;
+  const bool held = TakeModifiers(&point, &out->modifiers);
   const std::string rightSuffix = ",right";
   if (point.size() > rightSuffix.size() &&
       point.compare(point.size() - rightSuffix.size(), rightSuffix.size(), rightSuffix) == 0) {
     out->kind = EditorInput::kRightClick;
     point.resize(point.size() - rightSuffix.size());
   }
-  if (ParsePair(point, &out->x, &out->y)) return true;
-  *error = "--click takes X,Y or X,Y,right in editor pixels, not " + text;
+  if (held && ParsePair(point, &out->x, &out->y)) return true;
+  *error = "--click takes X,Y or X,Y,right in editor pixels, then any of ,shift ,ctrl ,alt for the keys "
+           "held, not " + text;
   return false;
 }
 
 bool ParseDrag(const std::string& text, EditorInput* out, std::string* error) {
   *out = EditorInput{};
   out->kind = EditorInput::kDrag;
-  const size_t colon = text.find(':');
-  if (colon != std::string::npos && ParsePair(text.substr(0, colon), &out->x, &out->y) &&
-      ParsePair(text.substr(colon + 1), &out->dx, &out->dy)) {
+  std::string shape = text;
+  const bool held = TakeModifiers(&shape, &out->modifiers);
+  const size_t colon = shape.find(':');
+  if (held && colon != std::string::npos && ParsePair(shape.substr(0, colon), &out->x, &out->y) &&
+      ParsePair(shape.substr(colon + 1), &out->dx, &out->dy)) {
     return true;
   }
-  *error = "--drag takes X,Y:DX,DY in editor pixels, not " + text;
+  *error = "--drag takes X,Y:DX,DY in editor pixels, then any of ,shift ,ctrl ,alt for the keys held, not " +
+           text;
   return false;
 }
 
 bool ParseKey(const std::string& text, EditorInput* out, std::string* error) {
   *out = EditorInput{};
   out->kind = EditorInput::kKey;
-  if (text.size() == 1 && std::isprint(static_cast<unsigned char>(text[0]))) {
-    const char c = text[0];
-    out->character = c;
-    out->virtualKey = static_cast<unsigned>(std::toupper(static_cast<unsigned char>(c)));
-    if (!std::isalnum(static_cast<unsigned char>(c))) out->virtualKey = 0;
-    return true;
-  }
+  if (text.size() == 1 && TypedBy(text[0], out)) return true;
   const std::string name = Lower(text);
   auto found = NamedKeys().find(name);
   if (found != NamedKeys().end()) {
@@ -118,15 +178,34 @@ bool ParseMenuAnswer(const std::string& text, EditorInput* out, std::string* err
   return true;
 }
 
+bool ParseInputs(const std::vector<std::pair<std::string, std::string>>& given,
+                 std::vector<EditorInput>* inputs, std::string* error) {
+  for (const auto& [option, value] : given) {
+    EditorInput input;
+    bool ok = false;
+    if (option == "--click") ok = ParseClick(value, &input, error);
+    if (option == "--drag") ok = ParseDrag(value, &input, error);
+    if (option == "--key") ok = ParseKey(value, &input, error);
+    if (option == "--menu") ok = ParseMenuAnswer(value, &input, error);
+    if (!ok) return false;
+    inputs->push_back(input);
+  }
+  return true;
+}
+
 std::string DescribeInput(const EditorInput& input) {
   const std::string point = std::to_string(input.x) + "," + std::to_string(input.y);
+  std::string held;
+  if (input.modifiers & EditorInput::kShift) held += ",shift";
+  if (input.modifiers & EditorInput::kControl) held += ",ctrl";
+  if (input.modifiers & EditorInput::kAlt) held += ",alt";
   switch (input.kind) {
     case EditorInput::kClick:
-      return "click " + point;
+      return "click " + point + held;
     case EditorInput::kRightClick:
-      return "right click " + point;
+      return "right click " + point + held;
     case EditorInput::kDrag:
-      return "drag " + point + ":" + std::to_string(input.dx) + "," + std::to_string(input.dy);
+      return "drag " + point + ":" + std::to_string(input.dx) + "," + std::to_string(input.dy) + held;
     case EditorInput::kKey:
       return "key " + std::to_string(input.virtualKey);
     case EditorInput::kMenu:

@@ -75,10 +75,18 @@ options:
   --scale S               editor: the host's content scale, 0.5 to 4 (default 1)
   --dpi D                 editor: the DPI of the host window, 48 to 480 (default 96 x
                           the scale)
-  --click X,Y[,right]     editor: a left (or right) click at an editor pixel; repeatable
-  --drag X,Y:DX,DY        editor: press at X,Y, move by DX,DY, release; repeatable
-  --key K                 editor: a key through the view: one character or a key name
-                          (space, return, escape, tab, left, ..., F1 to F12); repeatable
+  --click X,Y[,right][,shift][,ctrl][,alt]
+                          editor: a left (or right) click at an editor pixel, with the
+                          modifier keys named held (none unless named; an Alt-press
+                          resets a control to its default: --click 85,282,alt);
+                          repeatable
+  --drag X,Y:DX,DY[,shift][,ctrl][,alt]
+                          editor: press at X,Y, move by DX,DY, release, with the keys
+                          named held; repeatable
+  --key K                 editor: a key through the view: one character, typed as a US
+                          keyboard types it ('.' is the period key, 'A' Shift+A), or a key
+                          name (space, return, escape, tab, left, ..., F1 to F12);
+                          repeatable
   --menu N                editor: the answer to the next platform menu (a host's context
                           menu): an item id, a label path ("Sub/Item") or dismiss; the
                           editor's own menus are drawn inside it: --click their items;

@@ -17,21 +17,6 @@ constexpr double kSampleRate = 48000.0;
 // After the input: the idle work and the last paint.
 constexpr unsigned kSettleMilliseconds = 3 * hosteditor::EditorDriver::kTickMs;
 
-bool ParseInputs(const CommandLine& line, std::vector<hosteditor::EditorInput>* inputs,
-                 std::string* error) {
-  for (const auto& [option, value] : line.editorInputs) {
-    hosteditor::EditorInput input;
-    bool ok = false;
-    if (option == "--click") ok = hosteditor::ParseClick(value, &input, error);
-    if (option == "--drag") ok = hosteditor::ParseDrag(value, &input, error);
-    if (option == "--key") ok = hosteditor::ParseKey(value, &input, error);
-    if (option == "--menu") ok = hosteditor::ParseMenuAnswer(value, &input, error);
-    if (!ok) return false;
-    inputs->push_back(input);
-  }
-  return true;
-}
-
 struct EditorPicture {
   const char* file;
   const char* setting;  // null: the defaults
@@ -83,7 +68,7 @@ void PrintTranscript(EditorHost& host, std::ostream& out) {
 int RunEditor(const CommandLine& line, std::ostream& out, std::ostream& err) {
   std::vector<hosteditor::EditorInput> inputs;
   std::string error;
-  if (!ParseInputs(line, &inputs, &error)) {
+  if (!hosteditor::ParseInputs(line.editorInputs, &inputs, &error)) {
     err << "ombrel-vst3-host: " << error << "\n";
     return kExitUsage;
   }

@@ -47,7 +47,14 @@ EditorHost::EditorHost(HostedPlugin& plugin, int dpi)
     const Steinberg::int16 code = VST3KeyCode(key.virtualKey);
     const Steinberg::char16 character =
         code == 0 ? static_cast<Steinberg::char16>(key.character) : 0;
-    return view_->Key(character, code, 0, release);
+    // The Shift a character needs, as the view's modifier bit.
+    const Steinberg::int16 modifiers = (key.modifiers & hosteditor::EditorInput::kShift) ? 1 : 0;
+    return view_->Key(character, code, modifiers, release);
+  });
+  driver_.SetAskedSize([this](int* width, int* height) {
+    *width = askedWidth_;
+    *height = askedHeight_;
+    return askedWidth_ > 0 && askedHeight_ > 0;
   });
 }
 
@@ -58,7 +65,12 @@ EditorHost::~EditorHost() {
 
 bool EditorHost::Open(float contentScale, std::string* error) {
   if (view_) return true;
-  auto resizeHost = [this](int width, int height) { driver_.ResizeHost(width, height); };
+  // The host window takes the size the editor asks for (within its limits).
+  auto resizeHost = [this](int width, int height) {
+    askedWidth_ = width;
+    askedHeight_ = height;
+    driver_.ResizeHost(width, height);
+  };
   view_ = EditorView::Create(*plugin_.Controller(), resizeHost, error);
   if (!view_) return false;
   resizesReported_ = 0;

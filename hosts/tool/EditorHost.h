@@ -53,6 +53,9 @@ class EditorHost {
   std::unique_ptr<EditorView> view_;
   size_t resizesReported_ = 0;
   size_t menusReported_ = 0;
+  // The size the host gave the window at the editor's last request; 0 before any.
+  int askedWidth_ = 0;
+  int askedHeight_ = 0;
 };
 
 }  // namespace vst3host::tool

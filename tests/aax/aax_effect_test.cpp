@@ -862,7 +862,7 @@ TEST_F(AaxEffectTest, TheHostToolRefusesACutState) {
     std::ofstream(refused, std::ios::binary)
         .write(reinterpret_cast<const char*>(record.bytes.data()), static_cast<long>(record.bytes.size()));
     output = aax_test::RunCommand(tool + "load '" + refused + "'" + bundle + " 2>&1", status);
-    EXPECT_EQ(status, 2) << output;
+    EXPECT_EQ(status, 1) << output;
     EXPECT_NE(output.find("SetChunk: -20026, 0 value requests applied"), std::string::npos) << output;
     EXPECT_NE(output.find("the effect refused the state " + refused + ": -20026"), std::string::npos) << output;
   }

@@ -122,7 +122,8 @@ TEST_F(AaxGuiEditorTest, HostAltKeyReachesAPressOnAKnob) {
 // The editor asks, the host applies: touch, change, release, then the value the host holds.
 TEST_F(AaxGuiEditorTest, EditorDragReachesTheHostWhichAppliesIt) {
   Open();
-  container->v1->modifiers = 0;
+  // The host holds no modifier key.
+  ASSERT_EQ(container->v1->modifiers, 0);
   const double before = Value("5");
   const size_t from = host.World().transcript.Calls().size();
   EditorInput drag;

@@ -60,15 +60,17 @@ TEST(AaxHostTool, LifecycleShowsTheEntryPointAnswers) {
   }
 }
 
+// Bad arguments give the usage code 2, a module that cannot be loaded the failure code 1, as
+// the VST3 tool's codes.
 TEST(AaxHostTool, BadArgumentsFailWithUsage) {
   int status = -1;
   EXPECT_NE(RunCommand(Tool(""), status).find("usage:"), std::string::npos);
-  EXPECT_EQ(status, 1);
+  EXPECT_EQ(status, 2);
   EXPECT_NE(RunCommand(Tool("nonsense"), status).find("unknown command"), std::string::npos);
-  EXPECT_EQ(status, 1);
+  EXPECT_EQ(status, 2);
   EXPECT_NE(RunCommand(Tool("register --script nonsense"), status).find("not a script rule"),
             std::string::npos);
-  EXPECT_EQ(status, 1);
+  EXPECT_EQ(status, 2);
   EXPECT_NE(RunCommand(Tool("register --bundle /nonexistent"), status).find("cannot open"),
             std::string::npos);
   EXPECT_EQ(status, 1);
@@ -128,7 +130,8 @@ void WriteNoiseAtAnyRate(const std::string& path, double rate) {
 }
 
 // Every rate the effect does not run at, every automation point the tool cannot honour as
-// written and every value outside a parameter's range is refused with the usage code and a
+// written and every value outside a parameter's range is refused with the VST3 tool's code
+// (a file at such a rate the failure code, the others the usage code) and a
 // message naming the file, the point or the value; nothing is rendered or dropped silently.
 TEST(AaxHostTool, RefusesRatesPointsAndValuesItCannotHonour) {
   TempFolder folder;
@@ -138,12 +141,13 @@ TEST(AaxHostTool, RefusesRatesPointsAndValuesItCannotHonour) {
   struct Case {
     std::string arguments;
     std::string message;
+    int status = 2;  // the usage code; a file the effect cannot run at fails (1), as in the VST3 tool
   };
   std::vector<Case> cases;
   for (const double rate : {1.0, 100.0, 7999.0, 384001.0, 1e7, 2147483647.0}) {
     const std::string file = folder.File("rate" + std::to_string(static_cast<long long>(rate)) + ".wav");
     WriteNoiseAtAnyRate(file, rate);
-    cases.push_back({"render " + Quoted(file) + " " + Quoted(out), file + " has a sample rate of "});
+    cases.push_back({"render " + Quoted(file) + " " + Quoted(out), file + " has a sample rate of ", 1});
   }
   for (const char* rate : {"1", "7999", "384001", "1e7", "fast"}) {
     cases.push_back({"render " + Quoted(in) + " " + Quoted(out) + " --rate " + rate,
@@ -187,7 +191,7 @@ TEST(AaxHostTool, RefusesRatesPointsAndValuesItCannotHonour) {
     std::filesystem::remove(out);
     int status = -1;
     const std::string output = RunCommand(Tool(c.arguments + Bundle()), status);
-    EXPECT_EQ(status, 1) << c.arguments << "\n" << output;
+    EXPECT_EQ(status, c.status) << c.arguments << "\n" << output;
     EXPECT_TRUE(Contains(output, c.message)) << c.message << "\n" << output;
     EXPECT_FALSE(std::filesystem::exists(out)) << c.arguments;
   }
@@ -263,7 +267,7 @@ TEST(AaxHostTool, OptionsAreCheckedAsTheVst3ToolChecksThem) {
   for (const auto& [arguments, message] : cases) {
     int status = -1;
     const std::string output = RunCommand(Tool(arguments), status);
-    EXPECT_EQ(status, 1) << arguments << "\n" << output;
+    EXPECT_EQ(status, 2) << arguments << "\n" << output;
     EXPECT_TRUE(Contains(output, message)) << message << "\n" << output;
   }
 }

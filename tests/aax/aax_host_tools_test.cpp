@@ -18,8 +18,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -265,9 +267,9 @@ TEST_F(ToolsFolder, BothToolsTakeAndRefuseTheSameListValues) {
       EXPECT_NE(row.find(std::string(" ") + c.shown + " "), std::string::npos) << row << "\n" << aaxLoaded.output;
       continue;
     }
-    // Each tool's usage code.
+    // The usage code of both.
     EXPECT_EQ(vst3.status, 2) << vst3.output;
-    EXPECT_EQ(aax.status, 1) << aax.output;
+    EXPECT_EQ(aax.status, 2) << aax.output;
     const std::string value = std::string(c.setting).substr(std::string(c.setting).find('=') + 1);
     for (const ToolRun* run : {&vst3, &aax}) {
       EXPECT_NE(run->output.find(std::string(c.name) + " takes"), std::string::npos) << run->output;
@@ -346,7 +348,7 @@ TEST_F(ToolsFolder, BothToolsSaveThroughLinksAndKeepTheOldFileOnFailure) {
   const struct {
     const char* tool;
     int failure;
-  } tools[] = {{OMBREL_TEST_VST3_TOOL, 1}, {OMBREL_TEST_AAX_TOOL, 2}};
+  } tools[] = {{OMBREL_TEST_VST3_TOOL, 1}, {OMBREL_TEST_AAX_TOOL, 1}};
   int index = 0;
   for (const auto& tool : tools) {
     for (const Case& c : cases) {
@@ -427,7 +429,7 @@ TEST_F(ToolsFolder, BothToolsSaveNoFileWhereThePathNamesAFolder) {
   const struct {
     const char* tool;
     int failure;
-  } tools[] = {{OMBREL_TEST_VST3_TOOL, 1}, {OMBREL_TEST_AAX_TOOL, 2}};
+  } tools[] = {{OMBREL_TEST_VST3_TOOL, 1}, {OMBREL_TEST_AAX_TOOL, 1}};
   for (const auto& tool : tools) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(tool.tool) + " " + c.saved);
@@ -589,7 +591,7 @@ TEST_F(ToolsFolder, BothToolsLeaveAReadOnlyFile) {
   const struct {
     const char* tool;
     int failure;
-  } tools[] = {{OMBREL_TEST_VST3_TOOL, 1}, {OMBREL_TEST_AAX_TOOL, 2}};
+  } tools[] = {{OMBREL_TEST_VST3_TOOL, 1}, {OMBREL_TEST_AAX_TOOL, 1}};
   for (const auto& tool : tools) {
     SCOPED_TRACE(tool.tool);
     const std::string path = folder + "/read-only.state";
@@ -745,6 +747,120 @@ TEST_F(ToolsFolder, BothToolsReadOnlyARegularStateFileWithinTheLimit) {
     }
   }
   EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
+// The values of the default preset "Save to default" wrote into a data home, by name
+// ("Slope" -> "75.000000"); empty when none was written.
+std::map<std::string, std::string> SavedDefaults(const std::string& dataHome) {
+  std::map<std::string, std::string> values;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dataHome, ignored)) {
+    if (entry.path().filename() != "default.tps") continue;
+    std::istringstream text(ReadText(entry.path().string()));
+    for (std::string line; std::getline(text, line);) {
+      const size_t name = line.find("<Param name=\"");
+      const size_t value = line.find("\" val=\"");
+      if (name == std::string::npos || value == std::string::npos) continue;
+      const size_t nameAt = name + 13;
+      values[line.substr(nameAt, value - nameAt)] = line.substr(value + 7, line.find('"', value + 7) - value - 7);
+    }
+  }
+  return values;
+}
+
+// The same input through both tools' editors, then "Save to default" from the plug-in menu:
+// both save the same values, and the values the input makes as a person makes them. A
+// press holds no modifier key unless the input names one; a key types its character.
+TEST_F(ToolsFolder, BothToolsSaveTheSameValuesAfterTheSameInput) {
+  const struct {
+    const char* name;
+    std::string options;
+    std::vector<std::pair<std::string, double>> expected;
+  } cases[] = {
+      {"knob presses", "--set Slope=75 --set Gain=6 --click 210,260 --click 46,244",
+       {{"Slope", 75}, {"Gain", 6}}},
+      {"switch presses", "--click 20,380 --click 50,153 --click 247,73",
+       {{"Filter Mode", 1}, {"ByPass", 1}, {"Clip Protection", 0}}},
+      // The value list closes unseen before the menu opens again: the switch presses come
+      // between.
+      {"selector item, then switches", "--set Quality=Eco --click 47,73 --click 45,166 --click 20,380 "
+       "--click 50,153 --click 247,73",
+       {{"Quality", 3}, {"Filter Mode", 1}}},
+      {"knob drags", "--set Slope=75 --drag 211,259:0,-40 --drag 47,246:0,-30",
+       {{"Slope", 84.765625}, {"Gain", 16.444444444444443}}},
+      {"fine drag with ctrl", "--drag 47,246:0,-30,ctrl", {{"Gain", 1.6444444444444422}}},
+      {"typed 1234.5", "--click 114,73 --click 114,73 --key 1 --key 2 --key 3 --key 4 --key . --key 5 --key return",
+       {{"Center Frequency", 1234.5}}},
+      {"typed 9.99", "--click 114,73 --click 114,73 --key 9 --key . --key 9 --key 9 --key return",
+       {{"Center Frequency", 10}}},
+      {"typed -250", "--click 114,73 --click 114,73 --key - --key 2 --key 5 --key 0 --key return",
+       {{"Center Frequency", 10}}},
+      {"typed 2,000.5", "--click 114,73 --click 114,73 --key 2 --key , --key 0 --key 0 --key 0 --key . --key 5 "
+       "--key return",
+       {{"Center Frequency", 2000.5}}},
+      {"typed 500-1", "--click 114,73 --click 114,73 --key 5 --key 0 --key 0 --key - --key 1 --key return",
+       {{"Center Frequency", 500}}},
+      {"alt-press resets", "--set Slope=75 --set Gain=6 --click 210,260,alt --click 46,244",
+       {{"Slope", 50}, {"Gain", 6}}},
+  };
+  // The plug-in menu, then its last item.
+  const std::string saveToDefault = " --click 18,18 --click " + std::string(kSaveToDefaultRow);
+  const char* tools[] = {OMBREL_TEST_VST3_TOOL, OMBREL_TEST_AAX_TOOL};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<std::string, std::string> saved[2];
+    for (int t = 0; t < 2; ++t) {
+      const std::string dataHome = folder + "/" + std::to_string(t) + "-" + c.name;
+      std::filesystem::create_directories(dataHome);
+      const ToolRun run = RunTool(tools[t], "editor " + Quoted(folder + "/editor.png") + " " + c.options +
+                                                saveToDefault, "XDG_DATA_HOME=" + Quoted(dataHome) + " ");
+      EXPECT_EQ(run.status, 0) << run.output;
+      saved[t] = SavedDefaults(dataHome);
+      EXPECT_FALSE(saved[t].empty()) << "no default preset saved\n" << run.output;
+    }
+    EXPECT_EQ(saved[1], saved[0]) << "the AAX tool saved other values than the VST3 tool";
+    for (const auto& [name, value] : c.expected) {
+      for (int t = 0; t < 2; ++t) {
+        const auto found = saved[t].find(name);
+        EXPECT_NE(found, saved[t].end()) << name << " not saved through " << tools[t];
+        if (found == saved[t].end()) continue;
+        EXPECT_NEAR(std::stod(found->second), value, 1e-9) << name << " through " << tools[t];
+      }
+    }
+  }
+}
+
+// Input options either tool cannot take are refused by both alike: the usage code and the
+// same message.
+TEST_F(ToolsFolder, BothToolsRefuseTheSameInputOptions) {
+  const struct {
+    const char* option;
+    const char* message;
+  } cases[] = {
+      {"--key nokey", "--key takes one character or a key name"},
+      {"--key ''", "--key takes one character or a key name"},
+      {"--click 10", "--click takes X,Y or X,Y,right"},
+      {"--click 10,20,alt,alt", "--click takes X,Y or X,Y,right"},
+      {"--click 10,20,meta", "--click takes X,Y or X,Y,right"},
+      {"--click 10,20,shift,right", "--click takes X,Y or X,Y,right"},
+      {"--drag 10,20:5", "--drag takes X,Y:DX,DY"},
+      {"--drag 10,20:5,5,right", "--drag takes X,Y:DX,DY"},
+      {"--menu 0", "--menu takes an item id from 1, not 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    std::string messages[2];
+    const char* tools[] = {OMBREL_TEST_VST3_TOOL, OMBREL_TEST_AAX_TOOL};
+    for (int t = 0; t < 2; ++t) {
+      const ToolRun run = RunTool(tools[t], "editor " + Quoted(folder + "/editor.png") + " " + c.option);
+      EXPECT_EQ(run.status, 2) << run.output;
+      const size_t at = run.output.find(c.message);
+      ASSERT_NE(at, std::string::npos) << run.output;
+      messages[t] = run.output.substr(at, run.output.find('\n', at) - at);
+    }
+    EXPECT_EQ(messages[1], messages[0]);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/editor.png"));
+  }
 }
 
 // The editor's host window has the DPI --dpi gives, else 96 x --scale, in both tools: the

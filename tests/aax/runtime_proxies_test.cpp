@@ -478,6 +478,8 @@ TEST_F(RuntimeProxies, ViewContainerForwardsBothVersionsOrFallsBack) {
     EXPECT_EQ(LastCall(), "View1.3()");
     EXPECT_EQ(container.QueryNativeView(), &window);
     EXPECT_EQ(LastCall(), "View1.4()");
+    // The host holds alt.
+    view.v1->modifiers = 4;
     int32_t modifiers = 0;
     EXPECT_EQ(container.QueryModifiers(&modifiers), 105);
     EXPECT_EQ(modifiers, 4);

@@ -331,6 +331,37 @@ TEST(EditorInput, FrequencyFieldShowsItsValueAndTakesTextOnADoubleClick) {
   EXPECT_EQ(f.Gfx(), nullptr);
 }
 
+// Text typed into the frequency field arrives as a keyboard sends it: each key's virtual-key
+// code ('.' the period key, not Delete; '-' the minus key, not Insert), the character the
+// message loop makes of it, the key up; a character the field does not take (',') is left
+// out.
+TEST(EditorInput, TextTypedIntoTheFrequencyFieldArrivesAsTheKeyboardTypesIt) {
+  const struct {
+    const char* typed;
+    double value;
+    const char* picture;
+  } cases[] = {
+      {"1234.5", 1234.5, "typed_1234_5.png"}, {"99.9", 99.9, "typed_99_9.png"},
+      {"500-1", 500, "typed_500-1.png"},      {"2,000.5", 2000.5, "typed_2_000_5.png"},
+      {"-250", 10, "typed_-250.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EditorFixture f;
+    ASSERT_NE(f.Open(), nullptr);
+    f.Click(114, 73);
+    f.Click(114, 73);
+    ASSERT_EQ(f.Gfx()->GetControlInTextEntry(), f.Gfx()->GetControl(15));
+    f.Type(c.typed);
+    f.Key(VK_RETURN);
+    f.Idle();
+    EXPECT_EQ(f.Gfx()->GetControlInTextEntry(), nullptr);
+    EXPECT_NEAR(f.Effect().GetParam(P::kCenterFrequency)->Value(), c.value, 1e-9);
+    f.Idle();
+    f.WritePng(c.picture);
+  }
+}
+
 // A double-click on the corner handle resets the GUI scale; dragging it rescales the editor
 // and the plug-in keeps the scale.
 TEST(EditorInput, CornerHandleResetsAndRescales) {

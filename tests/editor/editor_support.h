@@ -125,6 +125,35 @@ class EditorFixture {
     Pump();
   }
 
+  // A key pressed and released on the keyboard, as the system sends it to the focus: the key
+  // down, the character the message loop's TranslateMessage makes of it, the key up.
+  void Key(UINT key) {
+    platform_test::InputEvent event{};
+    event.kind = platform_test::InputEvent::KeyDown;
+    event.key = key;
+    platform_test::Input(event);
+    Pump(0);
+    event.kind = platform_test::InputEvent::KeyUp;
+    platform_test::Input(event);
+    Pump(0);
+  }
+  // Types the text with the keys the system's keyboard layout types it with, Shift held for
+  // the characters that need it.
+  void Type(const std::string& text) {
+    const HKL layout = GetKeyboardLayout(0);
+    for (char c : text) {
+      const short scan = VkKeyScanExA(c, layout);
+      const bool shift = (scan & 0x100) != 0;
+      platform_test::InputEvent shiftKey{};
+      shiftKey.kind = platform_test::InputEvent::KeyDown;
+      shiftKey.key = VK_SHIFT;
+      if (shift) platform_test::Input(shiftKey);
+      Key(UINT(scan & 0xFF));
+      shiftKey.kind = platform_test::InputEvent::KeyUp;
+      if (shift) platform_test::Input(shiftKey);
+    }
+  }
+
   // ---- The menus the editor draws inside its window ----
 
   IPopupMenuControl* Popup() { return Gfx() ? Gfx()->GetPopupMenuControl() : nullptr; }

@@ -208,8 +208,9 @@ bool KeyInput(const InputEvent& event) {
   LPARAM lParam = 1 | LPARAM(MapVirtualKeyW(event.key, MAPVK_VK_TO_VSC) & 0xFF) << 16;
   if (system) lParam |= LPARAM(1) << 29;
   if (!down) lParam |= LPARAM(0xC0000000u);
-  SendMessageW(focus, message, event.key, lParam);
-  return true;
+  // Queued as the system queues a key, so the message loop's TranslateMessage makes the
+  // character of a key down from the key state then, as it does on the stand-in.
+  return PostMessageW(focus, message, event.key, lParam) != FALSE;
 }
 
 bool WheelInput(const InputEvent& event) {

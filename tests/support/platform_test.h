@@ -98,7 +98,8 @@ constexpr int kFolderWithoutPath = standin::kFolderWithoutPath;
 // arrives), the thread's key state holds the buttons and keys pressed (GetKeyState reads it;
 // GetAsyncKeyState cannot be faked), a press following a press within the double-click time
 // and rectangle of a CS_DBLCLKS window becomes a double click, WM_SETCURSOR goes first while
-// nothing has the capture, and dropped files come in a drop handle of their own. Touch and
+// nothing has the capture, a key goes into the focus's queue (the message loop makes its
+// character), and dropped files come in a drop handle of their own. Touch and
 // pen input have no Windows form: false. False where Windows delivers nothing.
 bool Input(const InputEvent& event);
 

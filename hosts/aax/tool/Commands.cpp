@@ -12,7 +12,8 @@ namespace aaxhost {
 namespace {
 
 constexpr int kExitDone = 0;
-constexpr int kExitUsage = 1;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
 constexpr int kExitUnbalanced = 3;
 
 const char kUsage[] =
@@ -38,7 +39,10 @@ const char kUsage[] =
     "  --state STATE.bin (a saved chunk restored first);\n"
     "  editor: --scale S (0.5 to 4), --dpi D (the host window's, 48 to 480; default 96 x S;\n"
     "  the editor takes its scale from it), then in order --click X,Y[,right],\n"
-    "  --drag X,Y:DX,DY, --key K, --menu N|Sub/Item|dismiss\n"
+    "  --drag X,Y:DX,DY, --key K (a character, typed as a US keyboard types it, or a key\n"
+    "  name), --menu N|Sub/Item|dismiss; no modifier key is held unless a click or drag\n"
+    "  ends with ,shift ,ctrl or ,alt (any of them): --click 85,282,alt (an Alt-press resets\n"
+    "  a control to its default), --drag 47,246:0,-40,shift\n"
     "script rules make host objects answer otherwise, e.g. K.13=-20004, M.4#13=-20001,\n"
     "E.4=throw, R.0(IID_Factory)=absent, R.0(IID_Factory)=null, F.3(CLS_Coll)=absent\n";
 
@@ -66,19 +70,21 @@ class StepPrinter {
 
 std::string Answered(Result result) { return "result " + ResultText(result); }
 
-bool Prepare(const CommandOptions& options, Module& module, Host& host, std::ostream& errors) {
+// The script rules taken and the module loaded: kExitDone, else the exit code (a rule that is
+// none is a bad argument, a module that cannot be loaded a failure).
+int Prepare(const CommandOptions& options, Module& module, Host& host, std::ostream& errors) {
   for (const std::string& rule : options.script) {
     if (!host.World().script.Add(rule)) {
       errors << "not a script rule: " << rule << "\n";
-      return false;
+      return kExitUsage;
     }
   }
   std::string error;
   if (!module.Load(options.bundle, error)) {
     errors << error << "\n";
-    return false;
+    return kExitFailed;
   }
-  return true;
+  return kExitDone;
 }
 
 void WriteMessages(const HostWorld& world, std::ostream& out) {
@@ -109,7 +115,7 @@ int WriteBalance(Host& host, std::ostream& out) {
 int RunRegisterCommand(const CommandOptions& options, std::ostream& out, std::ostream& errors) {
   Module module;
   Host host;
-  if (!Prepare(options, module, host, errors)) return kExitUsage;
+  if (const int prepared = Prepare(options, module, host, errors)) return prepared;
   const EntryPoints& entries = module.Entries();
   StepPrinter printer(host.World(), out);
   printer.Step("ACFStartup", [&] { return Answered(entries.startup(host.Root())); });
@@ -127,7 +133,7 @@ int RunRegisterCommand(const CommandOptions& options, std::ostream& out, std::os
 int RunLifecycleCommand(const CommandOptions& options, std::ostream& out, std::ostream& errors) {
   Module module;
   Host host;
-  if (!Prepare(options, module, host, errors)) return kExitUsage;
+  if (const int prepared = Prepare(options, module, host, errors)) return prepared;
   const EntryPoints& entries = module.Entries();
   StepPrinter printer(host.World(), out);
   const auto liveObjects = [&] {
@@ -184,7 +190,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, const std::string&
   CommandOptions options;
   std::string error;
   if (!hostcli::ParseCommandLine(Syntax(defaultBundle), arguments, &options, &error)) {
-    errors << "ombrel-aax-host: " << error << "\n" << kUsage;
+    errors << "ombrel-aax-host: " << error << "\n\n" << kUsage;
     return kExitUsage;
   }
   if (options.help) {

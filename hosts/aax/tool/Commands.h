@@ -1,6 +1,7 @@
 // The commands of ombrel-aax-host: each loads the bundle, runs its road against a host of
-// ours and writes what the module did. The result is the process exit code: 0 done,
-// 1 bad arguments or a module that cannot be loaded, 3 host references left unbalanced.
+// ours and writes what the module did. The result is the process exit code, as the VST3
+// tool's: 0 done, 1 failed (a module that cannot be loaded, a file, the effect), 2 bad
+// arguments, 3 host references left unbalanced.
 #pragma once
 
 #include <ostream>

@@ -16,7 +16,7 @@ namespace aaxhost {
 namespace {
 
 constexpr int kExitDone = 0;
-constexpr int kExitUsage = 1;
+constexpr int kExitFailed = 1;
 constexpr int kExitDiffers = 4;
 
 struct DemoCase {
@@ -65,7 +65,7 @@ int RunDemoCommand(const CommandOptions& options, std::ostream& out, std::ostrea
   if (cases.empty()) {
     errors << "ombrel-aax-host: no VST3 demo renders in " << folder.string()
            << " (latencies.txt); run the VST3 demo first\n";
-    return kExitUsage;
+    return kExitFailed;
   }
   out << "\nThe same settings through the AAX bundle " << options.bundle << ", compared with the VST3 "
       << "output sample for sample, aligned by the latency each wrapper reported\n\n";
@@ -80,7 +80,7 @@ int RunDemoCommand(const CommandOptions& options, std::ostream& out, std::ostrea
     if (demoCase.quality != "-") caseOptions.sets.push_back("Quality=" + demoCase.quality);
     caseOptions.sets.push_back("Slope=" + demoCase.slope);
     std::ostringstream renderOut;
-    if (RunRenderCommand(caseOptions, renderOut, errors) != kExitDone) return kExitUsage;
+    if (RunRenderCommand(caseOptions, renderOut, errors) != kExitDone) return kExitFailed;
     const std::string report = renderOut.str();
     const size_t at = report.find("reported ");
     const int64_t aaxLatency = at == std::string::npos ? 0 : std::atoll(report.c_str() + at + 9);
@@ -90,7 +90,7 @@ int RunDemoCommand(const CommandOptions& options, std::ostream& out, std::ostrea
     if (!vst3host::ReadAudioFile((folder / demoCase.file).string(), &vst3, &error) ||
         !vst3host::ReadAudioFile(aaxFile, &aax, &error)) {
       errors << "ombrel-aax-host: " << error << "\n";
-      return kExitUsage;
+      return kExitFailed;
     }
     const double difference = AlignedDifference(vst3, demoCase.vst3Latency, aax, aaxLatency);
     std::ostringstream verdict;

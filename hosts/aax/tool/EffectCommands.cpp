@@ -23,8 +23,9 @@ namespace aaxhost {
 namespace {
 
 constexpr int kExitDone = 0;
-constexpr int kExitUsage = 1;
-constexpr int kExitFailed = 2;
+// As the VST3 tool's: 1 a failure, 2 bad arguments.
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
 constexpr int kExitUnbalanced = 3;
 constexpr int kDefaultBlock = 512;
 constexpr double kDefaultSampleRate = 48000.0;
@@ -85,7 +86,7 @@ class Session {
   bool Open(int channels, double sampleRate, hostcli::SetValues setValues = hostcli::SetValues::kAsHostChanges) {
     mSetValues = setValues;
     for (const std::string& rule : mOptions.script) {
-      if (!mHost.World().script.Add(rule)) return Fail("not a script rule: " + rule);
+      if (!mHost.World().script.Add(rule)) return BadArgument("not a script rule: " + rule);
     }
     std::string error;
     if (!mModule.Load(mOptions.bundle, error)) return Fail(error);
@@ -127,6 +128,9 @@ class Session {
     mErrors << "ombrel-aax-host: " << message << "\n";
     return false;
   }
+  // The exit code of an Open that failed: bad arguments (a script rule, a --set value) or a
+  // failure of the module, the effect or a file.
+  int OpenFailure() const { return mBadArgument ? kExitUsage : kExitFailed; }
 
   // The parameter's identifier and the normalized value of a value as a person gives it:
   // a number within the parameter's range (with or without the unit the effect shows), or
@@ -153,6 +157,11 @@ class Session {
   }
 
  private:
+  bool BadArgument(const std::string& message) {
+    mBadArgument = true;
+    return Fail(message);
+  }
+
   // A list takes one of its value texts (in any letter case) or its step, a whole number
   // from 0; a number is always read as a step, as the VST3 tool reads it. The value becomes
   // the effect's own text of it.
@@ -238,12 +247,14 @@ class Session {
     for (const std::string& text : mOptions.sets) {
       std::string name;
       std::string value;
-      if (!hostcli::SplitSetting(text, &name, &value)) return Fail("--set takes NAME=VALUE, not " + Quoted(text));
+      if (!hostcli::SplitSetting(text, &name, &value)) {
+        return BadArgument("--set takes NAME=VALUE, not " + Quoted(text));
+      }
       std::string id;
       double normalized = 0.0;
       double plain = 0.0;
       std::string reason;
-      if (!Resolve(name, value, id, normalized, reason, &plain)) return Fail(reason);
+      if (!Resolve(name, value, id, normalized, reason, &plain)) return BadArgument(reason);
       bool automatable = false;
       mInstance->Face().IsParameterAutomatable(id.c_str(), &automatable);
       const bool inChunk = id != bypass.Text() && std::isfinite(plain);
@@ -251,7 +262,7 @@ class Session {
         mInstance->Automate(id, normalized);
         continue;
       }
-      if (!std::isfinite(plain)) return Fail(name + " takes no value " + Quoted(value) + " in a state");
+      if (!std::isfinite(plain)) return BadArgument(name + " takes no value " + Quoted(value) + " in a state");
       expected.erase(std::remove_if(expected.begin(), expected.end(), [&](const auto& e) { return e.first == id; }),
                      expected.end());
       expected.emplace_back(id, normalized);
@@ -290,6 +301,7 @@ class Session {
   std::vector<std::string> mUnbalanced;
   hostcli::SetValues mSetValues = hostcli::SetValues::kAsHostChanges;
   bool mStarted = false;
+  bool mBadArgument = false;
   bool mShutDown = false;
   bool mBalanced = false;
   int mLiveAfterRelease = -1;
@@ -381,7 +393,7 @@ bool ResolvePoints(Session& session, const CommandOptions& options, double sampl
 
 int RunInfoCommand(const CommandOptions& options, std::ostream& out, std::ostream& errors) {
   Session session(options, errors);
-  if (!session.Open(options.channels, ProcessingRate(options))) return Finish(session, out, kExitUsage);
+  if (!session.Open(options.channels, ProcessingRate(options))) return Finish(session, out, session.OpenFailure());
   EffectInstance& effect = session.Effect();
   PrintParameters(effect, out);
   int32_t chunks = 0;
@@ -400,18 +412,18 @@ int RunRenderCommand(const CommandOptions& options, std::ostream& out, std::ostr
   std::string error;
   if (!vst3host::ReadAudioFile(options.files[0], &input, &error)) {
     errors << "ombrel-aax-host: " << error << "\n";
-    return kExitUsage;
+    return kExitFailed;
   }
   // The file is processed at its own rate, or at the one given; it is not resampled.
   if (options.sampleRate) input.sampleRate = *options.sampleRate;
   if (!hostcli::IsSupportedSampleRate(input.sampleRate)) {
     errors << "ombrel-aax-host: " << hostcli::UnsupportedRateMessage(options.files[0], input.sampleRate) << "\n";
-    return kExitUsage;
+    return kExitFailed;
   }
   Session session(options, errors);
   // A render starts at every value given, as after a host's project load.
   if (!session.Open(input.ChannelCount(), input.sampleRate, hostcli::SetValues::kAsProjectLoad)) {
-    return Finish(session, out, kExitUsage);
+    return Finish(session, out, session.OpenFailure());
   }
   EffectInstance& effect = session.Effect();
   std::vector<AutomationPoint> points;
@@ -447,7 +459,7 @@ int RunSaveCommand(const CommandOptions& options, std::ostream& out, std::ostrea
     return kExitUsage;
   }
   Session session(options, errors);
-  if (!session.Open(options.channels, ProcessingRate(options))) return Finish(session, out, kExitUsage);
+  if (!session.Open(options.channels, ProcessingRate(options))) return Finish(session, out, session.OpenFailure());
   std::vector<uint8_t> chunk;
   std::string error;
   if (session.Effect().SaveChunk(chunk, error) != 0) {
@@ -472,10 +484,10 @@ int RunLoadCommand(const CommandOptions& options, std::ostream& out, std::ostrea
   std::string error;
   if (!hostcli::ReadStateFile(options.files[0], &chunk, &error)) {
     errors << "ombrel-aax-host: " << error << "\n";
-    return kExitUsage;
+    return kExitFailed;
   }
   Session session(options, errors);
-  if (!session.Open(options.channels, ProcessingRate(options))) return Finish(session, out, kExitUsage);
+  if (!session.Open(options.channels, ProcessingRate(options))) return Finish(session, out, session.OpenFailure());
   EffectInstance& effect = session.Effect();
   const Result result = effect.LoadChunk(chunk);
   out << "SetChunk: " << ResultText(result) << ", " << effect.LastRequestsApplied()
@@ -496,7 +508,7 @@ int RunLoadCommand(const CommandOptions& options, std::ostream& out, std::ostrea
 
 int RunLatencyCommand(const CommandOptions& options, std::ostream& out, std::ostream& errors) {
   Session session(options, errors);
-  if (!session.Open(options.channels, ProcessingRate(options))) return Finish(session, out, kExitUsage);
+  if (!session.Open(options.channels, ProcessingRate(options))) return Finish(session, out, session.OpenFailure());
   EffectInstance& effect = session.Effect();
   const int block = options.blockSize > 0 ? options.blockSize : kDefaultBlock;
   std::vector<std::vector<float>> silence(static_cast<size_t>(effect.Channels()),
@@ -513,21 +525,6 @@ namespace {
 // After opening and after the input: the first paint and the idle work.
 constexpr unsigned kSettleMilliseconds = 3 * hosteditor::EditorDriver::kTickMs;
 
-bool ParseEditorInputs(const CommandOptions& options, std::vector<hosteditor::EditorInput>& inputs,
-                       std::string& error) {
-  for (const auto& [option, value] : options.editorInputs) {
-    hosteditor::EditorInput input;
-    bool ok = false;
-    if (option == "--click") ok = hosteditor::ParseClick(value, &input, &error);
-    if (option == "--drag") ok = hosteditor::ParseDrag(value, &input, &error);
-    if (option == "--key") ok = hosteditor::ParseKey(value, &input, &error);
-    if (option == "--menu") ok = hosteditor::ParseMenuAnswer(value, &input, &error);
-    if (!ok) return false;
-    inputs.push_back(input);
-  }
-  return true;
-}
-
 // The editor in a view container of the host's: the GUI made, initialised and attached,
 // the host window sized as the GUI answers; detached, uninitialised and released again.
 class EditorSession {
@@ -543,6 +540,7 @@ class EditorSession {
       return false;
     }
     mContainer = &mGui.MakeContainer(mDriver.HostWindow());
+    FollowTheEditor();
     const Result attached = mGui.Attach(mContainer);
     if (attached != 0) {
       error = "AttachViewContainer answered " + ResultText(attached);
@@ -563,6 +561,7 @@ class EditorSession {
   }
 
   void Close() {
+    if (mContainer) mContainer->FollowSizeRequests(nullptr);
     if (mGui.Attached()) mGui.Detach();
     mGui.Uninitialize();
     mGui.Release();
@@ -587,11 +586,39 @@ class EditorSession {
  private:
   static constexpr int kInitialWidth = 200;
   static constexpr int kInitialHeight = 100;
+  // The host's modifier word as the container reports it.
+  static constexpr int32_t kHostShift = 1;
+  static constexpr int32_t kHostControl = 2;
+  static constexpr int32_t kHostAlt = 4;
+
+  // As a host does: the container reports the modifier keys of the input held then (none
+  // otherwise), and the host window takes the size the editor asks for.
+  void FollowTheEditor() {
+    mDriver.SetModifierHandler([this](unsigned held) {
+      int32_t word = 0;
+      if (held & hosteditor::EditorInput::kShift) word |= kHostShift;
+      if (held & hosteditor::EditorInput::kControl) word |= kHostControl;
+      if (held & hosteditor::EditorInput::kAlt) word |= kHostAlt;
+      mContainer->SetModifiers(word);
+    });
+    mContainer->FollowSizeRequests([this](float width, float height) {
+      mAskedWidth = static_cast<int>(std::lround(width));
+      mAskedHeight = static_cast<int>(std::lround(height));
+      mDriver.ResizeHost(mAskedWidth, mAskedHeight);
+    });
+    mDriver.SetAskedSize([this](int* width, int* height) {
+      *width = mAskedWidth;
+      *height = mAskedHeight;
+      return mAskedWidth > 0 && mAskedHeight > 0;
+    });
+  }
 
   hosteditor::EditorDriver mDriver;
   EffectGui mGui;
   HostViewContainer* mContainer = nullptr;
   size_t mCallsReported = 0;
+  int mAskedWidth = 0;
+  int mAskedHeight = 0;
 };
 
 // The input in order, then the pixels; the exit code, error set on failure.
@@ -616,12 +643,12 @@ int RunEditorCommand(const CommandOptions& options, std::ostream& out, std::ostr
   std::string error;
   std::vector<hosteditor::EditorInput> inputs;
   // The command line's parser checked the file, the scale and the DPI.
-  if (!ParseEditorInputs(options, inputs, error)) {
+  if (!hosteditor::ParseInputs(options.editorInputs, &inputs, &error)) {
     errors << "ombrel-aax-host: " << error << "\n";
     return kExitUsage;
   }
   Session session(options, errors);
-  if (!session.Open(options.channels, ProcessingRate(options))) return Finish(session, out, kExitUsage);
+  if (!session.Open(options.channels, ProcessingRate(options))) return Finish(session, out, session.OpenFailure());
   int code = kExitDone;
   {
     // The GUI face has no content scale: the editor takes its scale from the host window's
