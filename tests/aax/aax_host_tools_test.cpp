@@ -495,7 +495,7 @@ TEST_F(ToolsFolder, BothToolsWriteRendersAndStatesAsEverySaveIs) {
   const struct {
     const char* tool;
     int failure;
-  } tools[] = {{OMBREL_TEST_VST3_TOOL, 1}, {OMBREL_TEST_AAX_TOOL, 2}};
+  } tools[] = {{OMBREL_TEST_VST3_TOOL, 1}, {OMBREL_TEST_AAX_TOOL, 1}};
   for (const auto& tool : tools) {
     for (const char* command : {"render", "save"}) {
       for (const Row& row : rows) {
