@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <chrono>
+#include <cmath>
 
 #include "platform/win32/standin_test.h"
 
@@ -170,8 +171,31 @@ bool EditorDriver::HasAskedSize() const {
   return ClientSize(mHost, width, height) && (!editor || ClientSize(editor, width, height));
 }
 
+void EditorDriver::TakeScaleReference(HeldScale scale) {
+  mHeldScale = std::move(scale);
+  RECT client{};
+  double held = 0.0;
+  if (!mHeldScale || !mHeldScale(&held) || held <= 0.0 || !GetClientRect(mHost, &client)) {
+    mHeldScale = nullptr;
+    return;
+  }
+  mReferenceWidth = client.right - client.left;
+  mReferenceHeight = client.bottom - client.top;
+  mReferenceScale = held;
+}
+
+bool EditorDriver::HasSizeOfHeldScale() const {
+  double held = 0.0;
+  RECT client{};
+  if (!mHeldScale || !mHeldScale(&held) || held <= 0.0 || !GetClientRect(mHost, &client)) return true;
+  // Within the pixel the editor's rounding of its size may take.
+  const double ratio = held / mReferenceScale;
+  return std::fabs((client.right - client.left) - mReferenceWidth * ratio) <= kScaleSlackPixels &&
+         std::fabs((client.bottom - client.top) - mReferenceHeight * ratio) <= kScaleSlackPixels;
+}
+
 bool EditorDriver::WaitForAskedSize(std::string* error) {
-  if (PumpUntil([this] { return HasAskedSize(); })) return true;
+  if (PumpUntil([this] { return HasAskedSize() && HasSizeOfHeldScale(); })) return true;
   *error = "the size the editor asked for never reached the host window";
   return false;
 }

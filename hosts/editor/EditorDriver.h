@@ -25,6 +25,11 @@ class EditorDriver {
   using ModifierHandler = std::function<void(unsigned held)>;
   // The size (pixels) the editor asked its host for last; false while it has asked none.
   using AskedSize = std::function<bool(int* width, int* height)>;
+  // The editor's scale as the plug-in told its host (its GUI Scale parameter); false when
+  // there is none to read.
+  using HeldScale = std::function<bool(double* scale)>;
+  // The title of the parameter that holds the editor's scale.
+  static constexpr const char* kScaleParameter = "GUI Scale";
 
   // A top-level host window of the size (pixels) at the DPI.
   EditorDriver(int width, int height, int dpi = 96);
@@ -40,6 +45,9 @@ class EditorDriver {
   void SetKeyHandler(KeyHandler handler) { mKeyHandler = std::move(handler); }
   void SetModifierHandler(ModifierHandler handler) { mModifierHandler = std::move(handler); }
   void SetAskedSize(AskedSize asked) { mAskedSize = std::move(asked); }
+  // After the editor has opened and taken its size: the host window's size is the editor's
+  // at the scale held now, the measure of the size it is to have at any other scale.
+  void TakeScaleReference(HeldScale scale);
 
   // Runs the UI thread's loop for the milliseconds (real time; the window system's clock
   // moves on at least as far).
@@ -66,6 +74,8 @@ class EditorDriver {
   std::vector<std::string> TakeTranscript();
 
   static constexpr unsigned kTickMs = 20;
+  // How far the host window's size may lie from the editor's size at the scale held.
+  static constexpr double kScaleSlackPixels = 1.5;
   // The pause after each input, at a person's pace: what the input opened (a menu drawn
   // inside the editor fades in before it takes clicks) is ready for the next one, and two
   // clicks at one place still make a double-click.
@@ -77,9 +87,16 @@ class EditorDriver {
   // The modifier keys go down (or up) on the keyboard, as a person holds them.
   void HoldModifiers(unsigned modifiers, bool down);
   bool HasAskedSize() const;
+  // The host window has the editor's size at the scale held: a scale the plug-in has told
+  // its host (chosen from its menu) and not yet asked the window for is still to come.
+  bool HasSizeOfHeldScale() const;
 
   HWND mHost = nullptr;
   HMODULE mModule = nullptr;
+  HeldScale mHeldScale;
+  int mReferenceWidth = 0;
+  int mReferenceHeight = 0;
+  double mReferenceScale = 0.0;
   KeyHandler mKeyHandler;
   ModifierHandler mModifierHandler;
   AskedSize mAskedSize;

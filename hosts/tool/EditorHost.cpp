@@ -83,6 +83,13 @@ bool EditorHost::Open(float contentScale, std::string* error) {
     return false;
   }
   driver_.Pump(kOpenMilliseconds);
+  if (const ParameterInfo* scale = plugin_.FindParameter(hosteditor::EditorDriver::kScaleParameter)) {
+    const Steinberg::Vst::ParamID id = scale->id;
+    driver_.TakeScaleReference([this, id](double* held) {
+      *held = plugin_.NormalizedToPlain(id, plugin_.CurrentNormalized(id));
+      return true;
+    });
+  }
   return true;
 }
 

@@ -116,6 +116,52 @@ TEST_P(AaxEditorPicture, EqualsTheVst3EditorPixelForPixel) {
       << (difference.first / static_cast<size_t>(width)) << " of " << aaxPng;
 }
 
+// A scale chosen from the plug-in menu, then at once a drag on the corner handle of the new
+// layout: each tool's next input waits until the editor's new size has reached the window,
+// so the drag resizes the rescaled editor (it never turns the Slope knob of the old layout)
+// and every run of either tool writes the same picture.
+TEST(AaxEditorRuns, AScaleFromTheMenuThenADragGiveOnePictureEveryTime) {
+  constexpr int kRuns = 10;  // of each tool
+  char pattern[] = "/tmp/aax_editor_runs_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dataHome = pattern;
+  fs::create_directories(TEST_OUTPUT_DIR);
+  // The menu, its 50 % scale, then the handle at the corner of the half-size editor.
+  const std::string input = " --click 14,14 --click 85,232 --drag 204,194:37,29";
+  Picture first;
+  std::string firstFile;
+  for (int run = 0; run < 2 * kRuns; ++run) {
+    const bool aax = run % 2 == 1;
+    const std::string png = std::string(TEST_OUTPUT_DIR) + "/scale_then_drag_" + (aax ? "aax_" : "vst3_") +
+                            std::to_string(run / 2) + ".png";
+    SCOPED_TRACE(png);
+    int status = -1;
+    const std::string output = aax_test::RunCommand(
+        "XDG_DATA_HOME=" + Quoted(dataHome) + " " + Quoted(aax ? OMBREL_TEST_AAX_TOOL : OMBREL_TEST_VST3_TOOL) +
+            " editor " + Quoted(png) + input + " 2>&1",
+        status);
+    ASSERT_EQ(status, 0) << output;
+    Picture picture;
+    ASSERT_TRUE(ReadPng(png, picture));
+    if (run == 0) {
+      first = picture;
+      firstFile = png;
+      // Half of 420 x 400, then 37 x 29 larger by the drag (the editor keeps its proportions).
+      EXPECT_EQ(picture.width, 241) << output;
+      EXPECT_EQ(picture.height, 229) << output;
+      continue;
+    }
+    ASSERT_EQ(picture.width, first.width) << output;
+    ASSERT_EQ(picture.height, first.height) << output;
+    const PictureDifference difference = Compare(picture, first);
+    EXPECT_EQ(difference.differing, 0u) << "differs from " << firstFile << " first at "
+                                        << (difference.first % static_cast<size_t>(first.width)) << ","
+                                        << (difference.first / static_cast<size_t>(first.width));
+  }
+  std::error_code ignored;
+  fs::remove_all(dataHome, ignored);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Settings, AaxEditorPicture,
     ::testing::Values(EditorCase{"default_scale1", {}},

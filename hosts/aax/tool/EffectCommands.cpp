@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <iomanip>
 #include <memory>
 #include <sstream>
@@ -529,7 +530,8 @@ constexpr unsigned kSettleMilliseconds = 3 * hosteditor::EditorDriver::kTickMs;
 // the host window sized as the GUI answers; detached, uninitialised and released again.
 class EditorSession {
  public:
-  EditorSession(EffectInstance& effect, int dpi) : mDriver(kInitialWidth, kInitialHeight, dpi), mGui(effect) {}
+  EditorSession(EffectInstance& effect, int dpi)
+      : mEffect(effect), mDriver(kInitialWidth, kInitialHeight, dpi), mGui(effect) {}
   ~EditorSession() { Close(); }
 
   bool Open(std::string& error, std::ostream& out) {
@@ -556,6 +558,25 @@ class EditorSession {
     if (!mDriver.EditorWindow()) {
       error = "the effect opened no editor in the host's window";
       return false;
+    }
+    const std::string scale = mEffect.FindParameter(hosteditor::EditorDriver::kScaleParameter);
+    double lowest = 0.0;
+    double highest = 0.0;
+    if (!scale.empty() && ShownNumber(scale, 0.0, lowest) && ShownNumber(scale, 1.0, highest)) {
+      // The scale the plug-in asked the host for last (the host applies none of its requests
+      // here), else the parameter's value; normalized in full, on its linear range.
+      mDriver.TakeScaleReference([this, scale, lowest, highest](double* held) {
+        double normalized = 0.0;
+        if (mEffect.Face().GetParameterValue(scale.c_str(), &normalized) != 0) return false;
+        const std::vector<std::pair<std::string, double>>& asked = mEffect.Automation().requests;
+        for (auto request = asked.rbegin(); request != asked.rend(); ++request) {
+          if (request->first != scale) continue;
+          normalized = request->second;
+          break;
+        }
+        *held = lowest + normalized * (highest - lowest);
+        return true;
+      });
     }
     return true;
   }
@@ -584,6 +605,16 @@ class EditorSession {
   hosteditor::EditorDriver& Driver() { return mDriver; }
 
  private:
+  // The number a parameter shows for a normalized value.
+  bool ShownNumber(const std::string& id, double normalized, double& number) {
+    HostString text;
+    if (mEffect.Face().ParameterValueToText(id.c_str(), normalized, &text, 32) != 0) return false;
+    const std::string shown = text.Text();
+    char* end = nullptr;
+    number = std::strtod(shown.c_str(), &end);
+    return end != shown.c_str();
+  }
+
   static constexpr int kInitialWidth = 200;
   static constexpr int kInitialHeight = 100;
   // The host's modifier word as the container reports it.
@@ -613,6 +644,7 @@ class EditorSession {
     });
   }
 
+  EffectInstance& mEffect;
   hosteditor::EditorDriver mDriver;
   EffectGui mGui;
   HostViewContainer* mContainer = nullptr;
