@@ -52,16 +52,17 @@ TEST(HostTool, InfoListsTheClassAndEveryParameter) {
 TEST(HostTool, TheClassCarriesTheFactorysVendor) {
   std::unique_ptr<vst3host::tool::Session> session = host_test::StartSession({}, 2);
   ASSERT_TRUE(session);
-  const vst3host::FactoryInfo& factory = session->Plugin().Factory();
+  // Copied: the information goes with the session.
+  const std::string vendor = session->Plugin().Factory().vendor;
   const vst3host::ClassInfo& info = session->Plugin().Class();
-  EXPECT_FALSE(factory.vendor.empty());
-  EXPECT_EQ(info.vendor, factory.vendor);
-  EXPECT_EQ(info.unicodeVendor, factory.vendor);
+  EXPECT_FALSE(vendor.empty());
+  EXPECT_EQ(info.vendor, vendor);
+  EXPECT_EQ(info.unicodeVendor, vendor);
   session.reset();
   ToolRun run = RunTool({"info"});
   ASSERT_EQ(run.code, 0) << run.err;
-  const std::string line = "Vendor:   \"" + factory.vendor + "\" in the class information, \"" + factory.vendor +
-                           "\" in its Unicode form";
+  const std::string line =
+      "Vendor:   \"" + vendor + "\" in the class information, \"" + vendor + "\" in its Unicode form";
   EXPECT_TRUE(Contains(run.out, line)) << run.out;
 }
 
