@@ -87,22 +87,27 @@ int ReadContent(const plugfw::IPluginBase& plugin, const plugfw::StateChunk& in,
 
 }  // namespace
 
+bool IXMLParameters::CopyLiveValues(const plugfw::IPluginBase& plugin, plugfw::TypedBuffer<double>& values) {
+  const int count = plugin.NParams();
+  values.Resize(count);
+  if (values.GetSize() != count) return false;
+  for (int i = 0; i < count; ++i) {
+    const plugfw::IParam* param = plugin.GetParam(i);
+    values.Get()[i] = param ? param->Value() : 0.0;
+  }
+  return true;
+}
+
 // The values and the name of one state: taken in one step under the parameter lock, which a
 // restore holds while it applies a state, and written out once it is left.
 bool IXMLParameters::SerializeParams2XMLString(const plugfw::IPluginBase& plugin,
                                                plugfw::StateChunk& out) {
-  const int count = plugin.NParams();
   plugfw::TypedBuffer<double> values;
-  values.Resize(count);
   plugfw::TextBuffer name;
-  if (values.GetSize() != count || !name.Set("")) return false;
+  if (!name.Set("")) return false;
   {
     plugfw::MutexLock lock(plugin.ParamLock());
-    for (int i = 0; i < count; ++i) {
-      const plugfw::IParam* param = plugin.GetParam(i);
-      values.Get()[i] = param ? param->Value() : 0.0;
-    }
-    if (!name.Set(plugin.GetPresetName(0))) return false;
+    if (!CopyLiveValues(plugin, values) || !name.Set(plugin.GetPresetName(0))) return false;
   }
   return AppendDocument(plugin, values.Get(), name.Get(), out);
 }

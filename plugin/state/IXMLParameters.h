@@ -8,6 +8,9 @@
 
 class IXMLParameters {
  public:
+  // Every parameter's value into values (sized to NParams()); the caller holds the parameter
+  // lock, so they are the values of one state. False when there is no room for them.
+  static bool CopyLiveValues(const plugfw::IPluginBase& plugin, plugfw::TypedBuffer<double>& values);
   // Appends the printed document of the live values, under the name of preset slot 0,
   // as an int32 length and the bytes. False, and nothing appended, when it prints empty.
   static bool SerializeParams2XMLString(const plugfw::IPluginBase& plugin, plugfw::StateChunk& out);

@@ -5,6 +5,7 @@
 #include "framework/IParam.h"
 #include "framework/Mutex.h"
 #include "platform/win32.h"
+#include "plugin/state/IXMLParameters.h"
 #include "plugin/state/PluginFileAccess.h"
 #include "plugin/state/PresetDocument.h"
 
@@ -97,14 +98,9 @@ bool IXMLPreset::SavePresetXML(const plugfw::IPluginBase& plugin, const plugfw::
   }
   // The values of one state, taken in one step under the parameter lock a restore holds.
   plugfw::TypedBuffer<double> values;
-  values.Resize(count);
-  if (values.GetSize() != count) return false;
   {
     plugfw::MutexLock lock(plugin.ParamLock());
-    for (int i = 0; i < count; ++i) {
-      const plugfw::IParam* param = plugin.GetParam(i);
-      values.Get()[i] = param ? param->Value() : 0.0;
-    }
+    if (!IXMLParameters::CopyLiveValues(plugin, values)) return false;
   }
   TiXmlDocument doc;
   if (!BuildPresetDocument(doc, plugin, header, count > 0 ? values.Get() : nullptr,
