@@ -7,7 +7,7 @@
 
 #include "framework/IPluginBase.h"
 #include "framework/Mutex.h"
-#include "plugin/state/PluginFileAccess.h"
+#include "framework/files/FileAccess.h"
 
 namespace plugfw {
 

@@ -1,7 +1,7 @@
 #include "hosts/cli/ReadStateFile.h"
 
 #include "framework/HeapBuffer.h"
-#include "plugin/state/PluginFileAccess.h"
+#include "framework/files/FileAccess.h"
 
 namespace hostcli {
 

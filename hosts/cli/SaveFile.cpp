@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "plugin/state/PluginFileAccess.h"
+#include "framework/files/FileAccess.h"
 
 namespace hostcli {
 

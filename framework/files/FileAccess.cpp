@@ -1,4 +1,4 @@
-#include "plugin/state/PluginFileAccess.h"
+#include "framework/files/FileAccess.h"
 
 #include <cerrno>
 #include <climits>

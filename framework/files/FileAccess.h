@@ -1,0 +1,119 @@
+// Files named by UTF-8 paths: regular files read whole within a limit, saves that replace a
+// file whole, and folders made the owner's only (the rules: framework/files/README.md).
+// Windows takes the wide-character calls; other systems take the UTF-8 path as it is.
+#pragma once
+
+#include <cstddef>
+
+#include "framework/HeapBuffer.h"
+#include "framework/TextBuffer.h"
+
+// Ends the name of the temporary file a save writes beside the file it saves.
+constexpr const char* kPartialFileSuffix = ".part";
+
+// Whether a file name is that of a save's temporary file (see SaveWholeFile), as a save on
+// any system names one: "." and at most 64 bytes of the target's name, "." and a unique
+// part (six letters or digits on POSIX systems; three hexadecimal numbers joined by '-' on
+// Windows), kPartialFileSuffix. A folder's listing leaves such a file out: it is a save in
+// progress, or what is left of one that was killed.
+bool IsPartialFileName(const char* name);
+
+// True when something (file or folder) exists at the path.
+bool PathExists(const char* utf8Path);
+
+// Why ReadRegularFile read nothing.
+enum class FileReadFailure { kNone, kMissing, kNotRegularFile, kTooLarge, kUnreadable };
+
+// The content of the regular file at the path (a symbolic link to one is followed),
+// followed by one NUL byte. False, bytes emptied, when nothing is there, when it is not a
+// regular file (a folder, a FIFO, a device: the open never waits on one), when it holds
+// more than limit bytes (refused whole, not cut), or when it cannot be read. failure, when
+// given, receives which (kNone for a file read).
+bool ReadRegularFile(const char* utf8Path, int limit, plugfw::HeapBuffer& bytes,
+                     FileReadFailure* failure = nullptr);
+
+// kLinkRefused: the path goes through a link another user planted in a shared folder.
+// kLinkNotToFolder: through a link of /proc that leads to something other than a folder
+// (such as /proc/self/fd/N of an open file). kLinkToRemovedFolder: through a link of /proc
+// that leads to a folder that was removed (such as /proc/self/cwd after rmdir).
+enum class FileSaveResult {
+  kSaved,
+  kNotRegularFile,
+  kNotWritable,
+  kLinkRefused,
+  kLinkNotToFolder,
+  kLinkToRemovedFolder,
+  kFailed
+};
+
+// Whether the result is a refusal because of a link of the path.
+bool IsLinkRefusal(FileSaveResult result);
+// Why a save (or the making of a folder) was refused because of a link, in words that
+// follow "it goes through ", for a message that then names the link; "" for other results.
+const char* LinkRefusalReason(FileSaveResult result);
+
+// What stopped a save or the making of a folder, for its message. result: as returned
+// (kSaved for a folder made). link: for a link refusal, the link that stopped it (its
+// folder's path as the system names it, and its name). error: for kFailed, the system's
+// error number where there is one (ENAMETOOLONG for a path the system refuses by its
+// length, ENOSPC on a full volume), else 0.
+struct FileSaveDetail {
+  FileSaveResult result = FileSaveResult::kSaved;
+  plugfw::TextBuffer link;
+  int error = 0;
+};
+
+// Makes the bytes the whole content of the file at the path. Every symbolic link the path
+// goes through, at its end or as one of its folders, is followed, and the final target is
+// written (on Windows the path is taken as it is); a link in a shared folder
+// (world-writable and sticky, such as /tmp) is followed only when its owner is the one who
+// saves or the folder's owner, otherwise nothing is changed: kLinkRefused. A link of /proc
+// is followed as the system follows it, to the object it stands for whatever its text:
+// a folder is walked on in, and anything else (an open file) or a removed folder, where no
+// file can be put by a rename, is refused: kLinkNotToFolder, kLinkToRemovedFolder. On
+// POSIX systems the path is resolved once, component by component over open folders, and
+// everything the save then does (look at the target, make, write and rename its temporary
+// file) is done in the folder it reached, held open: a folder of the path renamed or
+// swapped for a link meanwhile never sends the bytes elsewhere. A path of PATH_MAX bytes
+// or more, or with a name longer than NAME_MAX, is refused as the system refuses it
+// (kFailed, ENAMETOOLONG). A path that names a folder (it ends in "/" or "/.", itself or
+// through a link's text) saves no file: a folder there is kNotRegularFile, anything else
+// kFailed. The bytes go to a new temporary file beside the target, created exclusively
+// under a name of its own ("." and the start of the target's name, a unique part,
+// kPartialFileSuffix) and readable by its owner only until it is whole; it then takes the
+// target's owner and group where the saver may give them (the administrator, or a user
+// who owns the target; otherwise it stays the saver's), the target's permissions (a new
+// file's where there is none) and the target's place. Saves of one file at once never
+// touch each other's files: each that reports kSaved had its bytes put in place whole, and
+// one that fails leaves the file as it was or as another save made it, and no temporary
+// file. An existing target that is not a regular file (a folder, a device, a FIFO) is
+// neither replaced nor written: kNotRegularFile; one its user may not write (read-only) is
+// left alone: kNotWritable. detail, when given, receives what stopped the save.
+FileSaveResult SaveWholeFile(const char* utf8Path, const void* bytes, size_t size,
+                             FileSaveDetail* detail = nullptr);
+
+// The steps of a save at which a hook set for tests is called, on the saving thread: the
+// path resolved to the folder held, before the target is looked at; the target looked at,
+// before the temporary file is made; the temporary file whole, before it takes the
+// target's place.
+enum class SaveStep { kFolderHeld, kBeforePartialFile, kBeforeRename };
+using SaveStepHook = void (*)(SaveStep step, void* context);
+// Sets the hook every save calls at each step (null, as in use: none), for tests that change
+// the file system at a given step of a save. Not for use while saves run.
+void SetSaveStepHook(SaveStepHook hook, void* context);
+
+// Every folder the plug-in makes (its data and settings folders, by a new instance and by
+// a save alike) is the owner's only (0700) where the system has modes, as the XDG rules
+// have a missing data folder made; on Windows a new folder takes its parent's access rules.
+// On POSIX systems a folder is made in the folder its path was resolved to, held open, and
+// the path's links follow the save's rule: a path through a link that rule refuses makes
+// nothing.
+
+// Makes the folder at the path (its last component only), the owner's only. False when
+// it could not be made, or something is already there.
+bool CreateFolder(const char* utf8Path);
+
+// Makes every missing folder of the path, from the top down, each the owner's only;
+// folders already there are left as they are. True when a folder is at the path in the end;
+// detail, when given, receives what stopped it otherwise (a link refused among it).
+bool CreateFolderPath(const char* utf8Path, FileSaveDetail* detail = nullptr);
