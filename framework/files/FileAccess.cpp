@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -39,15 +40,6 @@ constexpr int kPartialUniqueNumberCount = 3;
 constexpr int kMaxPartialNumberDigits = 16;
 // Names tried for a save's temporary file.
 constexpr unsigned kMaxPartialFileTries = 100;
-
-// The owner and group of the file a save replaces (POSIX systems).
-struct SaveOwner {
-  bool known = false;
-#ifndef _WIN32
-  uid_t user = 0;
-  gid_t group = 0;
-#endif
-};
 
 #ifdef _WIN32
 // The path as UTF-16, with room for twice its length plus one characters.
@@ -106,6 +98,19 @@ class SystemFile {
     if (!ReadFile(mHandle, data, asked, &got, nullptr)) return -1;
     return got;
   }
+  // Writes at the offset; false on failure.
+  bool WriteAt(uint64_t offset, const void* data, size_t count) {
+    LARGE_INTEGER position;
+    position.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(mHandle, position, nullptr, FILE_BEGIN) != 0 && WriteAll(data, count);
+  }
+  // Bytes read from the offset, -1 on an error.
+  int64_t ReadAt(uint64_t offset, void* data, size_t count) {
+    LARGE_INTEGER position;
+    position.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(mHandle, position, nullptr, FILE_BEGIN)) return -1;
+    return Read(data, static_cast<int64_t>(count));
+  }
   bool WriteAll(const void* data, size_t count) {
     const char* next = static_cast<const char*>(data);
     while (count > 0) {
@@ -120,8 +125,6 @@ class SystemFile {
   }
   // A new file takes its folder's access rules: there are no mode bits to carry over.
   bool TakePermissions(unsigned) { return true; }
-  // Nor an owner that the save could carry over.
-  bool TakeOwner(const SaveOwner&) { return true; }
   // Whether the file was marked read-only.
   bool IsReadOnly() const {
     BY_HANDLE_FILE_INFORMATION info;
@@ -151,6 +154,9 @@ class SystemFile {
 #else
 // Largest process status text read, for the file creation mask.
 constexpr int kMaxStatusBytes = 16 * 1024;
+// The extended attribute that holds a file's access list (POSIX ACL), and the largest read.
+constexpr const char* kAccessListAttribute = "system.posix_acl_access";
+constexpr int kMaxAccessListBytes = 64 * 1024;
 
 // An open file descriptor, closed when the object goes.
 class SystemFile {
@@ -191,6 +197,26 @@ class SystemFile {
       if (got >= 0 || errno != EINTR) return got;
     }
   }
+  // Writes at the offset; false on failure (errno telling why).
+  bool WriteAt(uint64_t offset, const void* data, size_t count) {
+    const char* next = static_cast<const char*>(data);
+    while (count > 0) {
+      const ssize_t written = pwrite(mFd, next, count, static_cast<off_t>(offset));
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return false;
+      next += written;
+      offset += static_cast<uint64_t>(written);
+      count -= static_cast<size_t>(written);
+    }
+    return true;
+  }
+  // Bytes read from the offset, -1 on an error.
+  int64_t ReadAt(uint64_t offset, void* data, size_t count) {
+    for (;;) {
+      const ssize_t got = pread(mFd, data, count, static_cast<off_t>(offset));
+      if (got >= 0 || errno != EINTR) return got;
+    }
+  }
   bool WriteAll(const void* data, size_t count) {
     const char* next = static_cast<const char*>(data);
     while (count > 0) {
@@ -209,17 +235,32 @@ class SystemFile {
     if (fchmod(mFd, static_cast<mode_t>(permissions)) == 0) return true;
     return errno == EPERM || errno == ENOSYS || errno == EOPNOTSUPP || errno == ENOTSUP;
   }
-  // Gives the file the owner and group of the file it replaces, where the saver may (the
-  // administrator, or a user who owns that file and is in its group). A saver who may not,
-  // and a volume that keeps no owners, leave the file the saver's: that does not fail a
-  // save.
-  bool TakeOwner(const SaveOwner& owner) {
+  // Gives the file the user (or, with kGroup, the group) of that number where the saver may:
+  // the administrator any, a user their own number and a group they are in. kNotKept where
+  // the saver may not or the volume keeps no owners, which does not fail a save.
+  enum class Taken { kKept, kNotKept, kFailed };
+  enum class Who { kUser, kGroup };
+  Taken TakeOwner(Who who, unsigned id) {
     struct stat info;
-    if (!owner.known || fstat(mFd, &info) != 0) return true;
-    if (info.st_uid == owner.user && info.st_gid == owner.group) return true;
-    if (fchown(mFd, owner.user, owner.group) == 0) return true;
-    return errno == EPERM || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == ENOTSUP;
+    if (fstat(mFd, &info) != 0) return Taken::kFailed;
+    if ((who == Who::kUser ? info.st_uid : info.st_gid) == id) return Taken::kKept;
+    const int changed = who == Who::kUser ? fchown(mFd, static_cast<uid_t>(id), static_cast<gid_t>(-1))
+                                          : fchown(mFd, static_cast<uid_t>(-1), static_cast<gid_t>(id));
+    if (changed == 0) return Taken::kKept;
+    const bool refused = errno == EPERM || errno == EINVAL || errno == ENOSYS || IsUnsupported(errno);
+    return refused ? Taken::kNotKept : Taken::kFailed;
   }
+  // Gives the file the access list (the bytes of the system's attribute); kNotKept on a volume
+  // that keeps none.
+  Taken TakeAccessList(const void* bytes, size_t size) {
+    if (fsetxattr(mFd, kAccessListAttribute, bytes, size, 0) == 0) return Taken::kKept;
+    return IsUnsupported(errno) ? Taken::kNotKept : Taken::kFailed;
+  }
+  // Takes away any access list the file got from its folder's default list; false on failure.
+  bool DropAccessList() {
+    return fremovexattr(mFd, kAccessListAttribute) == 0 || errno == ENODATA || IsUnsupported(errno);
+  }
+  static bool IsUnsupported(int error) { return error == EOPNOTSUPP || error == ENOTSUP; }
   bool Sync() { return fsync(mFd) == 0; }
   bool Close() {
     if (mFd < 0) return false;
@@ -261,7 +302,11 @@ struct SaveTarget {
   bool regular = false;
   bool writable = true;
   unsigned permissions = 0;
-  SaveOwner owner;
+#ifndef _WIN32
+  // The regular file the save looked at, and what its saver might do with it.
+  struct stat seen {};
+  unsigned saverAccess = 0;
+#endif
 };
 
 bool IsSeparator(char c) {
@@ -408,6 +453,15 @@ bool MayWrite(const path_walk::End& end) {
   return errno != EACCES && errno != EPERM;
 }
 
+// What the saver may do with the target (read 4, write 2, run 1), as the system decides it.
+unsigned SaverAccess(const path_walk::End& end) {
+  unsigned access = 0;
+  if (faccessat(end.folder.Fd(), end.name, R_OK, AT_EACCESS) == 0) access |= 4;
+  if (faccessat(end.folder.Fd(), end.name, W_OK, AT_EACCESS) == 0) access |= 2;
+  if (faccessat(end.folder.Fd(), end.name, X_OK, AT_EACCESS) == 0) access |= 1;
+  return access;
+}
+
 // What is at the target now. A path that names a folder ("folder/", "file/.", "/") saves no
 // file: a folder there is not a regular file, and anything else fails as the system fails
 // to make a file there.
@@ -426,10 +480,9 @@ FileSaveResult LookAtTarget(SaveTarget& target) {
   }
   target.regular = target.exists && S_ISREG(info.st_mode);
   target.writable = !target.regular || MayWrite(end);
-  target.permissions = target.exists ? static_cast<unsigned>(info.st_mode & 0777) : NewFilePermissions();
-  target.owner.known = target.regular;
-  target.owner.user = info.st_uid;
-  target.owner.group = info.st_gid;
+  target.permissions = NewFilePermissions();
+  target.seen = info;
+  if (target.regular) target.saverAccess = SaverAccess(end);
   return FileSaveResult::kSaved;
 }
 
@@ -476,6 +529,169 @@ bool ReplaceTargetWith(const SaveTarget& target, const plugfw::TextBuffer& parti
 
 void RemovePartialFile(const SaveTarget& target, const plugfw::TextBuffer& partialName) {
   unlinkat(target.end.folder.Fd(), partialName.Get(), 0);
+}
+
+// An access list as the system keeps it in its attribute: a version, then entries of a tag,
+// permissions (read 4, write 2, run 1) and, for named users and groups, their number.
+class AccessList {
+ public:
+  enum Tag : unsigned { kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kGroup = 0x08, kMask = 0x10, kOther = 0x20 };
+
+  // Takes the attribute's bytes; false when they are not a list of this form.
+  bool Take(const void* bytes, int size) {
+    constexpr int kHeader = 4;
+    constexpr unsigned kVersion = 2;
+    if (size < kHeader || (size - kHeader) % kEntryBytes != 0) return false;
+    mBytes.Resize(size, false);
+    if (mBytes.GetSize() != size) return false;
+    std::memcpy(mBytes.Get(), bytes, static_cast<size_t>(size));
+    mCount = (size - kHeader) / kEntryBytes;
+    const unsigned char* data = Data();
+    const unsigned version = data[0] | data[1] << 8 | data[2] << 16 | static_cast<unsigned>(data[3]) << 24;
+    return version == kVersion && Find(kUserObj) >= 0 && Find(kGroupObj) >= 0 && Find(kOther) >= 0;
+  }
+  // The permissions of the first entry of the tag; -1 when there is none.
+  int Permissions(Tag tag) const {
+    const int entry = Find(tag);
+    return entry < 0 ? -1 : Entry(entry)[2] & 7;
+  }
+  // Keeps of the entry's permissions only those given.
+  void Narrow(Tag tag, unsigned kept) {
+    const int entry = Find(tag);
+    if (entry >= 0) Entry(entry)[2] = static_cast<unsigned char>(Entry(entry)[2] & kept);
+  }
+  // Whether it names users or groups besides the owner, the group and others.
+  bool NamesAnyone() const { return Find(kUser) >= 0 || Find(kGroup) >= 0; }
+  // The permission bits it gives as a mode: the mask stands for the group where there is one.
+  unsigned Mode() const {
+    const int group = Permissions(kMask) >= 0 ? Permissions(kMask) : Permissions(kGroupObj);
+    return static_cast<unsigned>(Permissions(kUserObj) << 6 | group << 3 | Permissions(kOther));
+  }
+  // The mode that gives no one more than the list did once only its owner, group and others
+  // are kept: the group what the list let the group itself (its entry within the mask).
+  unsigned ModeWithoutNames() const {
+    const int mask = Permissions(kMask) >= 0 ? Permissions(kMask) : 7;
+    return (Mode() & 0707u) | static_cast<unsigned>((Permissions(kGroupObj) & mask) << 3);
+  }
+  const void* Bytes() const { return mBytes.Get(); }
+  size_t Size() const { return static_cast<size_t>(mBytes.GetSize()); }
+
+ private:
+  static constexpr int kEntryBytes = 8;
+  const unsigned char* Data() const { return static_cast<const unsigned char*>(mBytes.Get()); }
+  unsigned char* Entry(int index) { return static_cast<unsigned char*>(mBytes.Get()) + 4 + index * kEntryBytes; }
+  const unsigned char* Entry(int index) const { return Data() + 4 + index * kEntryBytes; }
+  int Find(Tag tag) const {
+    for (int i = 0; i < mCount; ++i) {
+      if ((Entry(i)[0] | Entry(i)[1] << 8) == static_cast<int>(tag)) return i;
+    }
+    return -1;
+  }
+
+  plugfw::HeapBuffer mBytes;
+  int mCount = 0;
+};
+
+// What the target has when its replacement is put in place: nothing, or a regular file with
+// its owner, group, mode and access list (listKnown: whether it could be read; hasList: it
+// has one), and what the saver may do with it (read 4, write 2, run 1).
+struct TargetNow {
+  bool exists = false;
+  struct stat info {};
+  bool listKnown = false;
+  bool hasList = false;
+  AccessList list;
+  unsigned saverAccess = 0;
+};
+
+// Reads the access list of the file open on fd (pathOnly: opened without reading, where the
+// system reads the attribute by the descriptor's link in /proc).
+void ReadAccessList(int fd, bool pathOnly, TargetNow& now) {
+  plugfw::HeapBuffer bytes;
+  bytes.Resize(kMaxAccessListBytes, false);
+  if (bytes.GetSize() != kMaxAccessListBytes) return;
+  char link[64];
+  std::snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
+  const ssize_t size = pathOnly ? getxattr(link, kAccessListAttribute, bytes.Get(), kMaxAccessListBytes)
+                                : fgetxattr(fd, kAccessListAttribute, bytes.Get(), kMaxAccessListBytes);
+  if (size < 0) {
+    now.listKnown = errno == ENODATA || SystemFile::IsUnsupported(errno);
+    return;
+  }
+  now.listKnown = now.list.Take(bytes.Get(), static_cast<int>(size));
+  now.hasList = now.listKnown;
+}
+
+// Looks at the target just before its replacement takes its place: a regular file the saver
+// may still write (or one made read-only, which stops the save); where none is there any
+// more, the file the save looked at (a new file's permissions where there was none).
+FileSaveResult LookAtTargetNow(const SaveTarget& target, TargetNow& now) {
+  const path_walk::End& end = target.end;
+  const bool there = fstatat(end.folder.Fd(), end.name, &now.info, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!there && errno != ENOENT) return FileSaveResult::kFailed;
+  if (!there || !S_ISREG(now.info.st_mode)) {
+    // Gone, or swapped for what is no file (a link): the file the save looked at is the one
+    // it replaces, its access list unknown.
+    now.exists = target.regular;
+    now.info = target.seen;
+    now.saverAccess = target.saverAccess;
+    return FileSaveResult::kSaved;
+  }
+  if (!MayWrite(end)) return FileSaveResult::kNotWritable;
+  now.exists = true;
+  now.saverAccess = SaverAccess(end);
+  const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  bool pathOnly = false;
+  int fd = openat(end.folder.Fd(), end.name, O_RDONLY | flags);
+  if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+    pathOnly = true;
+    fd = openat(end.folder.Fd(), end.name, O_PATH | flags);
+  }
+  if (fd < 0) return FileSaveResult::kSaved;
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    now.info = info;
+    ReadAccessList(fd, pathOnly, now);
+  }
+  close(fd);
+  return FileSaveResult::kSaved;
+}
+
+// Gives the new file what the target has now (its owner and group each where the saver may,
+// its mode and access list), or a new file's permissions where there is no target. What
+// cannot be kept narrows the file: it grants no one what the target did not, and the
+// losses go to the detail. False when a step fails.
+bool GiveAccess(SystemFile& file, const SaveTarget& target, TargetNow& now, FileSaveDetail& detail) {
+  using Taken = SystemFile::Taken;
+  if (!now.exists) return file.TakePermissions(target.permissions);
+  detail.oldOwner = now.info.st_uid;
+  detail.oldGroup = now.info.st_gid;
+  // The group first, while the file is still the saver's to give to a group they are in.
+  const Taken group = file.TakeOwner(SystemFile::Who::kGroup, now.info.st_gid);
+  const Taken user = file.TakeOwner(SystemFile::Who::kUser, now.info.st_uid);
+  if (group == Taken::kFailed || user == Taken::kFailed) return false;
+  unsigned mode = static_cast<unsigned>(now.info.st_mode & 0777);
+  const unsigned others = mode & 7;
+  if (user == Taken::kNotKept) {
+    detail.losses |= kOwnerNotKept;
+    // The saver, now the owner, keeps no more than the target let them.
+    mode &= 0077u | now.saverAccess << 6;
+    now.list.Narrow(AccessList::kUserObj, now.saverAccess);
+  }
+  if (group == Taken::kNotKept) {
+    detail.losses |= kGroupNotKept;
+    // The saver's group gets no more than others had.
+    mode &= 0707u | others << 3;
+    now.list.Narrow(AccessList::kGroupObj, now.list.Permissions(AccessList::kOther));
+  }
+  if (!now.listKnown) mode &= 0707u | others << 3;
+  if (!now.hasList) return file.DropAccessList() && file.TakePermissions(mode);
+  if (!file.TakePermissions(now.list.Mode())) return false;
+  const Taken list = file.TakeAccessList(now.list.Bytes(), now.list.Size());
+  if (list == Taken::kFailed) return false;
+  if (list == Taken::kKept) return true;
+  if (now.list.NamesAnyone()) detail.losses |= kAclNotKept;
+  return file.TakePermissions(now.list.ModeWithoutNames());
 }
 #endif
 
@@ -527,21 +743,6 @@ class KeptError {
  private:
   int mError;
 };
-
-// Writes the bytes to a new temporary file beside the target, which takes the target's
-// owner where it may and its permissions (those of a new file where there is none) once it
-// is whole; false, and no file left, when any step fails (errno telling why).
-bool WritePartialFile(const SaveTarget& target, const void* bytes, size_t size,
-                      plugfw::TextBuffer& partialPath) {
-  SystemFile file;
-  if (!CreatePartialFile(target, partialPath, file)) return false;
-  const bool written = file.WriteAll(bytes, size) && file.TakeOwner(target.owner) &&
-                       file.TakePermissions(target.permissions) && file.Sync();
-  if (file.Close() && written) return true;
-  const KeptError error;
-  RemovePartialFile(target, partialPath);
-  return false;
-}
 
 // What is at the path (links followed): nothing (or nothing that can be looked at; on
 // POSIX systems errno tells why), a regular file, a folder or something else.
@@ -663,41 +864,138 @@ const char* LinkRefusalReason(FileSaveResult result) {
 
 namespace {
 
-// The work of SaveWholeFile; errno tells why it failed.
-FileSaveResult SaveWhole(const char* utf8Path, const void* bytes, size_t size, FileSaveDetail& detail) {
-  SaveTarget target;
-  const FileSaveResult found = FindSaveTarget(utf8Path, target, detail);
-  if (found != FileSaveResult::kSaved) return found;
-  ReachStep(SaveStep::kFolderHeld);
-  const FileSaveResult seen = LookAtTarget(target);
-  if (seen != FileSaveResult::kSaved) return seen;
-  if (target.exists && !target.regular) return FileSaveResult::kNotRegularFile;
-  if (!target.writable) return FileSaveResult::kNotWritable;
-  ReachStep(SaveStep::kBeforePartialFile);
-  plugfw::TextBuffer partial;
-  if (!WritePartialFile(target, bytes, size, partial)) return FileSaveResult::kFailed;
-  ReachStep(SaveStep::kBeforeRename);
-  if (ReplaceTargetWith(target, partial)) return FileSaveResult::kSaved;
-  const KeptError error;
-  RemovePartialFile(target, partial);
-  return FileSaveResult::kFailed;
+// Sets the detail as at the start of a save.
+FileSaveDetail& FreshDetail(FileSaveDetail* detail, FileSaveDetail& unused) {
+  FileSaveDetail& told = detail ? *detail : unused;
+  told.link.Set("");
+  told.error = 0;
+  told.losses = 0;
+  told.oldOwner = 0;
+  told.oldGroup = 0;
+  told.result = FileSaveResult::kFailed;
+  return told;
+}
+
+// The result told, with the system's error number for a failure.
+FileSaveResult Told(FileSaveResult result, FileSaveDetail& told) {
+  told.result = result;
+#ifndef _WIN32
+  if (result == FileSaveResult::kFailed) told.error = errno;
+#endif
+  return result;
 }
 
 }  // namespace
 
-FileSaveResult SaveWholeFile(const char* utf8Path, const void* bytes, size_t size, FileSaveDetail* detail) {
+// A save under way: where it goes, and its temporary file.
+struct FileSave::Work {
+  SaveTarget target;
+  plugfw::TextBuffer partial;
+  SystemFile file;
+  // A write failed (its error number on POSIX systems): the save can only fail.
+  bool failed = false;
+  int error = 0;
+};
+
+FileSave::FileSave() = default;
+
+FileSave::~FileSave() { Abort(); }
+
+FileSaveResult FileSave::Begin(const char* utf8Path, FileSaveDetail* detail) {
+  Abort();
   FileSaveDetail unused;
-  FileSaveDetail& told = detail ? *detail : unused;
-  told.link.Set("");
-  told.error = 0;
-  told.result = FileSaveResult::kFailed;
-  if (!utf8Path || !*utf8Path || (!bytes && size > 0)) return FileSaveResult::kFailed;
+  FileSaveDetail& told = FreshDetail(detail, unused);
+  if (!utf8Path || !*utf8Path) return FileSaveResult::kFailed;
+  std::unique_ptr<Work> work(new (std::nothrow) Work);
+  if (!work) return FileSaveResult::kFailed;
   errno = 0;
-  told.result = SaveWhole(utf8Path, bytes, size, told);
+  SaveTarget& target = work->target;
+  const FileSaveResult found = FindSaveTarget(utf8Path, target, told);
+  if (found != FileSaveResult::kSaved) return Told(found, told);
+  ReachStep(SaveStep::kFolderHeld);
+  const FileSaveResult seen = LookAtTarget(target);
+  if (seen != FileSaveResult::kSaved) return Told(seen, told);
+  if (target.exists && !target.regular) return Told(FileSaveResult::kNotRegularFile, told);
+  if (!target.writable) return Told(FileSaveResult::kNotWritable, told);
+  ReachStep(SaveStep::kBeforePartialFile);
+  if (!CreatePartialFile(target, work->partial, work->file)) return Told(FileSaveResult::kFailed, told);
+  mWork = std::move(work);
+  return Told(FileSaveResult::kSaved, told);
+}
+
+bool FileSave::WriteAt(uint64_t offset, const void* bytes, size_t size) {
+  if (!mWork || mWork->failed) return false;
+  if (size == 0 || (bytes && mWork->file.WriteAt(offset, bytes, size))) return true;
+  mWork->failed = true;
+  mWork->error = errno;
+  return false;
+}
+
+int64_t FileSave::ReadAt(uint64_t offset, void* bytes, size_t size) {
+  if (!mWork || !bytes) return -1;
+  return mWork->file.ReadAt(offset, bytes, size);
+}
+
+namespace {
+
+// Puts the whole temporary file in the target's place with what the target has then;
+// errno tells why it failed.
+FileSaveResult PutInPlace(SaveTarget& target, SystemFile& file, const plugfw::TextBuffer& partial,
+                          FileSaveDetail& told) {
+  if (!file.Sync()) return FileSaveResult::kFailed;
+  ReachStep(SaveStep::kBeforeRename);
 #ifndef _WIN32
-  if (told.result == FileSaveResult::kFailed) told.error = errno;
+  TargetNow now;
+  const FileSaveResult seen = LookAtTargetNow(target, now);
+  if (seen != FileSaveResult::kSaved) return seen;
+  if (!GiveAccess(file, target, now, told)) return FileSaveResult::kFailed;
+#else
+  (void)told;
 #endif
-  return told.result;
+  if (!file.Close()) return FileSaveResult::kFailed;
+  return ReplaceTargetWith(target, partial) ? FileSaveResult::kSaved : FileSaveResult::kFailed;
+}
+
+}  // namespace
+
+FileSaveResult FileSave::Commit(FileSaveDetail* detail) {
+  FileSaveDetail unused;
+  FileSaveDetail& told = FreshDetail(detail, unused);
+  if (!mWork) return FileSaveResult::kFailed;
+  std::unique_ptr<Work> work = std::move(mWork);
+  errno = work->error;
+  FileSaveResult result = FileSaveResult::kFailed;
+  if (!work->failed) result = PutInPlace(work->target, work->file, work->partial, told);
+  if (result != FileSaveResult::kSaved) {
+    const KeptError error;
+    work->file.Close();
+    RemovePartialFile(work->target, work->partial);
+    told.losses = 0;
+  }
+  return Told(result, told);
+}
+
+bool FileSave::Failed() const { return mWork && mWork->failed; }
+
+void FileSave::Abort() {
+  if (!mWork) return;
+  const KeptError error;
+  mWork->file.Close();
+  RemovePartialFile(mWork->target, mWork->partial);
+  mWork.reset();
+}
+
+FileSaveResult SaveWholeFile(const char* utf8Path, const void* bytes, size_t size, FileSaveDetail* detail) {
+  if (!bytes && size > 0) {
+    FileSaveDetail unused;
+    FreshDetail(detail, unused);
+    return FileSaveResult::kFailed;
+  }
+  FileSave save;
+  const FileSaveResult begun = save.Begin(utf8Path, detail);
+  if (begun != FileSaveResult::kSaved) return begun;
+  save.WriteAt(0, bytes, size);
+  return save.Commit(detail);
 }
 
 void SetSaveStepHook(SaveStepHook hook, void* context) {

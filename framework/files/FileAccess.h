@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 
 #include "framework/HeapBuffer.h"
 #include "framework/TextBuffer.h"
@@ -57,10 +59,23 @@ const char* LinkRefusalReason(FileSaveResult result);
 // folder's path as the system names it, and its name). error: for kFailed, the system's
 // error number where there is one (ENAMETOOLONG for a path the system refuses by its
 // length, ENOSPC on a full volume), else 0.
+// What a save that replaced a file could not give the new file of the old one's access, each
+// a loss for someone (never a gain: what cannot be kept narrows the new file instead).
+// kOwnerNotKept: the file is the saver's, its old owner no longer owns it. kGroupNotKept: the
+// file has the saver's group, the old group no longer has the group's access. kAclNotKept: the
+// users and groups the old file's access list named lost what it gave them (a volume that
+// keeps no access lists).
+enum FileSaveLoss : unsigned { kOwnerNotKept = 1u, kGroupNotKept = 2u, kAclNotKept = 4u };
+
+// losses: for a save that replaced a file (kSaved), the FileSaveLoss flags of what it could
+// not keep, with the old owner's and group's numbers (POSIX systems); 0 when it kept all.
 struct FileSaveDetail {
   FileSaveResult result = FileSaveResult::kSaved;
   plugfw::TextBuffer link;
   int error = 0;
+  unsigned losses = 0;
+  unsigned long oldOwner = 0;
+  unsigned long oldGroup = 0;
 };
 
 // Makes the bytes the whole content of the file at the path. Every symbolic link the path
@@ -80,10 +95,15 @@ struct FileSaveDetail {
 // through a link's text) saves no file: a folder there is kNotRegularFile, anything else
 // kFailed. The bytes go to a new temporary file beside the target, created exclusively
 // under a name of its own ("." and the start of the target's name, a unique part,
-// kPartialFileSuffix) and readable by its owner only until it is whole; it then takes the
-// target's owner and group where the saver may give them (the administrator, or a user
-// who owns the target; otherwise it stays the saver's), the target's permissions (a new
-// file's where there is none) and the target's place. Saves of one file at once never
+// kPartialFileSuffix) and readable by its owner only until it is whole; it then takes what
+// the target has at that moment, just before the rename: its owner and its group, each where
+// the saver may give it (the administrator; a group the saver is in), its permissions and its
+// access list (POSIX ACL; a target without one leaves the new file none, whatever the
+// folder's default list would add), or a new file's permissions where there is no target;
+// then the target's place. What cannot be kept narrows the new file so that it grants no
+// one what the old one did not: a saver who becomes the owner gets no more than the old file
+// let them, a group not kept no more than others had, and without the access list the group
+// only what the list let the group itself (detail->losses says what was lost). Saves of one file at once never
 // touch each other's files: each that reports kSaved had its bytes put in place whole, and
 // one that fails leaves the file as it was or as another save made it, and no temporary
 // file. An existing target that is not a regular file (a folder, a device, a FIFO) is
@@ -92,10 +112,44 @@ struct FileSaveDetail {
 FileSaveResult SaveWholeFile(const char* utf8Path, const void* bytes, size_t size,
                              FileSaveDetail* detail = nullptr);
 
+// A save written piece by piece, as SaveWholeFile saves (the same rules, steps and results):
+// Begin resolves the path, looks at the target and makes the temporary file; the bytes go
+// into it with WriteAt (read back with ReadAt) as they come; Commit puts it in place. A save
+// not committed (a failed write, an early return, the object going) removes its temporary
+// file and keeps the old file. Not for two threads at once.
+class FileSave {
+ public:
+  FileSave();
+  ~FileSave();
+  FileSave(const FileSave&) = delete;
+  FileSave& operator=(const FileSave&) = delete;
+
+  // kSaved when the temporary file is ready for the bytes; otherwise what stopped the save
+  // (detail, when given, as for SaveWholeFile).
+  FileSaveResult Begin(const char* utf8Path, FileSaveDetail* detail = nullptr);
+  // Writes the bytes at the offset of the temporary file. False when the save has failed (a
+  // full volume); it then stays failed, and Commit removes the file and says why.
+  bool WriteAt(uint64_t offset, const void* bytes, size_t size);
+  // Reads back up to size bytes from the offset: the count read, -1 on failure.
+  int64_t ReadAt(uint64_t offset, void* bytes, size_t size);
+  // Puts the temporary file in the target's place, with what the target has now; kSaved
+  // when it did. After a failed write or step: kFailed, and the temporary file removed.
+  FileSaveResult Commit(FileSaveDetail* detail = nullptr);
+  // Gives up the save: the temporary file removed, the old file kept.
+  void Abort();
+  // Whether a write has failed.
+  bool Failed() const;
+  bool Active() const { return mWork != nullptr; }
+
+ private:
+  struct Work;
+  std::unique_ptr<Work> mWork;
+};
+
 // The steps of a save at which a hook set for tests is called, on the saving thread: the
 // path resolved to the folder held, before the target is looked at; the target looked at,
-// before the temporary file is made; the temporary file whole, before it takes the
-// target's place.
+// before the temporary file is made; the temporary file whole and synced, before what the
+// target has then is read and given to it and it takes the target's place.
 enum class SaveStep { kFolderHeld, kBeforePartialFile, kBeforeRename };
 using SaveStepHook = void (*)(SaveStep step, void* context);
 // Sets the hook every save calls at each step (null, as in use: none), for tests that change

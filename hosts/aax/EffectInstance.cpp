@@ -278,19 +278,43 @@ void EffectInstance::Render(const std::vector<std::vector<float>>& input,
                             const std::function<void(int64_t frame)>& beforeBlock) {
   const int64_t total = input.empty() ? 0 : static_cast<int64_t>(input[0].size());
   output.assign(static_cast<size_t>(mChannels), std::vector<float>(static_cast<size_t>(total), 0.0f));
-  std::vector<float*> in(static_cast<size_t>(mChannels));
-  std::vector<float*> out(static_cast<size_t>(mChannels));
-  std::vector<std::vector<float>> source = input;
-  source.resize(static_cast<size_t>(mChannels), std::vector<float>(static_cast<size_t>(total), 0.0f));
+  const size_t filled = std::min(input.size(), static_cast<size_t>(mChannels));
+  const auto read = [&input, filled](int64_t start, int32_t frames, float* const* inputs) {
+    for (size_t c = 0; c < filled; ++c) std::copy_n(input[c].begin() + start, frames, inputs[c]);
+    return true;
+  };
+  const auto write = [&output](int64_t start, int32_t frames, const float* const* outputs) {
+    for (size_t c = 0; c < output.size(); ++c) std::copy_n(outputs[c], frames, output[c].begin() + start);
+    return true;
+  };
+  RenderBlocks(total, blockSize, read, write, beforeBlock);
+}
+
+bool EffectInstance::RenderBlocks(int64_t total, int blockSize, const BlockInput& read, const BlockOutput& write,
+                                  const std::function<void(int64_t frame)>& beforeBlock) {
+  const size_t channels = static_cast<size_t>(mChannels);
+  const size_t block = static_cast<size_t>(std::max(blockSize, 1));
+  std::vector<std::vector<float>> source(channels, std::vector<float>(block, 0.0f));
+  std::vector<std::vector<float>> made(channels, std::vector<float>(block, 0.0f));
+  std::vector<float*> in(channels);
+  std::vector<float*> out(channels);
+  for (size_t c = 0; c < channels; ++c) {
+    in[c] = source[c].data();
+    out[c] = made[c].data();
+  }
   for (int64_t start = 0; start < total; start += blockSize) {
     const int32_t frames = static_cast<int32_t>(std::min<int64_t>(blockSize, total - start));
     if (beforeBlock) beforeBlock(start);
-    for (int c = 0; c < mChannels; ++c) {
-      in[static_cast<size_t>(c)] = source[static_cast<size_t>(c)].data() + start;
-      out[static_cast<size_t>(c)] = output[static_cast<size_t>(c)].data() + start;
+    // Each block starts silent: channels the input does not fill, output the effect leaves.
+    for (size_t c = 0; c < channels; ++c) {
+      std::fill(source[c].begin(), source[c].end(), 0.0f);
+      std::fill(made[c].begin(), made[c].end(), 0.0f);
     }
+    if (!read(start, frames, in.data())) return false;
     RenderBlock(in.data(), out.data(), frames);
+    if (!write(start, frames, out.data())) return false;
   }
+  return true;
 }
 
 uint32_t EffectInstance::ChunkId() {

@@ -137,6 +137,13 @@ class EffectInstance {
   // Renders a whole buffer of interleaved-free channels in blocks.
   void Render(const std::vector<std::vector<float>>& input, std::vector<std::vector<float>>& output,
               int blockSize, const std::function<void(int64_t frame)>& beforeBlock = {});
+  // Renders `total` frames in blocks, holding one block: before each, beforeBlock is called
+  // with its first frame and `read` fills its input (one channel per channel of the
+  // effect); after it, `write` takes its output. False once `read` or `write` answers false.
+  using BlockInput = std::function<bool(int64_t start, int32_t frames, float* const* inputs)>;
+  using BlockOutput = std::function<bool(int64_t start, int32_t frames, const float* const* outputs)>;
+  bool RenderBlocks(int64_t total, int blockSize, const BlockInput& read, const BlockOutput& write,
+                    const std::function<void(int64_t frame)>& beforeBlock = {});
   int RenderCount() const { return mRenders; }
 
   // The plug-in state chunk: size then data, with guard bytes checked.

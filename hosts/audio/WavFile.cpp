@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "hosts/cli/SaveFile.h"
@@ -63,85 +62,54 @@ bool WavDataIsComplete(const std::string& path) {
   return true;
 }
 
-// A file in memory that libsndfile writes through its virtual I/O: the whole file is then
-// saved at once, as every file the tools write.
-struct MemoryFile {
-  std::vector<unsigned char> bytes;
+// The save's temporary file, which libsndfile writes through its virtual I/O as the audio
+// comes: the header, the samples, and the header again with the sizes at the end.
+struct SavedFile {
+  hostcli::OutputFile file;
   sf_count_t position = 0;
+  sf_count_t length = 0;
 
-  static MemoryFile& Of(void* user) { return *static_cast<MemoryFile*>(user); }
-  static sf_count_t Length(void* user) { return static_cast<sf_count_t>(Of(user).bytes.size()); }
+  static SavedFile& Of(void* user) { return *static_cast<SavedFile*>(user); }
+  static sf_count_t Length(void* user) { return Of(user).length; }
   static sf_count_t Seek(sf_count_t offset, int whence, void* user) {
-    MemoryFile& file = Of(user);
+    SavedFile& file = Of(user);
     sf_count_t base = 0;
     if (whence == SEEK_CUR) base = file.position;
-    if (whence == SEEK_END) base = static_cast<sf_count_t>(file.bytes.size());
+    if (whence == SEEK_END) base = file.length;
     if (base + offset < 0) return -1;
     file.position = base + offset;
     return file.position;
   }
   static sf_count_t Read(void* data, sf_count_t count, void* user) {
-    MemoryFile& file = Of(user);
-    const sf_count_t size = static_cast<sf_count_t>(file.bytes.size());
-    const sf_count_t got = std::max<sf_count_t>(0, std::min(count, size - file.position));
-    if (got > 0) std::memcpy(data, file.bytes.data() + file.position, static_cast<size_t>(got));
+    SavedFile& file = Of(user);
+    const sf_count_t wanted = std::max<sf_count_t>(0, std::min(count, file.length - file.position));
+    if (wanted == 0) return 0;
+    const int64_t got = file.file.ReadAt(static_cast<uint64_t>(file.position), data, static_cast<size_t>(wanted));
+    if (got <= 0) return 0;
     file.position += got;
     return got;
   }
   static sf_count_t Write(const void* data, sf_count_t count, void* user) {
-    MemoryFile& file = Of(user);
-    const size_t end = static_cast<size_t>(file.position + count);
-    if (end > file.bytes.size()) {
-      try {
-        file.bytes.resize(end);
-      } catch (const std::bad_alloc&) {
-        return 0;
-      }
-    }
-    std::memcpy(file.bytes.data() + file.position, data, static_cast<size_t>(count));
+    SavedFile& file = Of(user);
+    if (!file.file.WriteAt(static_cast<uint64_t>(file.position), data, static_cast<size_t>(count))) return 0;
     file.position += count;
+    file.length = std::max(file.length, file.position);
     return count;
   }
   static sf_count_t Tell(void* user) { return Of(user).position; }
 };
 
-// The bytes of a WAV file of the audio; false with a message naming the path on failure.
-bool EncodeWav(const std::string& path, const AudioBuffer& audio, SampleFormat format, MemoryFile& memory,
-               std::string* error) {
-  const int channels = audio.ChannelCount();
-  SF_INFO info{};
-  info.samplerate = static_cast<int>(audio.sampleRate + 0.5);
-  info.channels = channels;
-  info.format = SF_FORMAT_WAV | SubtypeOf(format);
-  SF_VIRTUAL_IO io{&MemoryFile::Length, &MemoryFile::Seek, &MemoryFile::Read, &MemoryFile::Write, &MemoryFile::Tell};
-  SndfileHandle file(sf_open_virtual(&io, SFM_WRITE, &info, &memory));
-  if (!file) {
-    *error = "cannot write " + path + ": " + sf_strerror(nullptr);
-    return false;
-  }
-  const sf_count_t frames = audio.Frames();
-  std::vector<double> interleaved(static_cast<size_t>(kChunkFrames) * channels);
-  for (sf_count_t done = 0; done < frames;) {
-    sf_count_t n = std::min(kChunkFrames, frames - done);
-    for (sf_count_t f = 0; f < n; ++f) {
-      for (int c = 0; c < channels; ++c) interleaved[f * channels + c] = audio.channels[c][done + f];
-    }
-    if (sf_writef_double(file.get(), interleaved.data(), n) != n) {
-      *error = "cannot write " + path + ": " + sf_strerror(file.get());
-      return false;
-    }
-    done += n;
-  }
-  if (sf_close(file.release()) != 0) {
-    *error = "cannot finish " + path;
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
-bool ReadAudioFile(const std::string& path, AudioBuffer* audio, std::string* error) {
+struct AudioFileReader::Handle {
+  SndfileHandle file;
+};
+
+AudioFileReader::AudioFileReader() = default;
+AudioFileReader::~AudioFileReader() = default;
+
+bool AudioFileReader::Open(const std::string& path, std::string* error) {
+  path_ = path;
   SF_INFO info{};
   SndfileHandle file(sf_open(path.c_str(), SFM_READ, &info));
   if (!file) {
@@ -160,34 +128,119 @@ bool ReadAudioFile(const std::string& path, AudioBuffer* audio, std::string* err
     *error = path + " is cut short: its audio data ends before the length its header gives";
     return false;
   }
-  AudioBuffer result(info.channels, info.frames, info.samplerate);
-  std::vector<double> interleaved(static_cast<size_t>(kChunkFrames) * info.channels);
-  sf_count_t done = 0;
-  while (done < info.frames) {
-    sf_count_t got = sf_readf_double(file.get(), interleaved.data(), std::min(kChunkFrames, info.frames - done));
-    if (got <= 0) break;
-    for (sf_count_t f = 0; f < got; ++f) {
-      for (int c = 0; c < info.channels; ++c) result.channels[c][done + f] = interleaved[f * info.channels + c];
-    }
-    done += got;
+  handle_ = std::make_unique<Handle>();
+  handle_->file = std::move(file);
+  channels_ = info.channels;
+  frames_ = info.frames;
+  sampleRate_ = info.samplerate;
+  done_ = 0;
+  return true;
+}
+
+bool AudioFileReader::Read(double* interleaved, int64_t frames, std::string* error) {
+  int64_t got = 0;
+  while (handle_ && got < frames && done_ < frames_) {
+    const sf_count_t asked = std::min<sf_count_t>(frames - got, frames_ - done_);
+    const sf_count_t read = sf_readf_double(handle_->file.get(), interleaved + got * channels_, asked);
+    if (read <= 0) break;
+    got += read;
+    done_ += read;
   }
-  if (done != info.frames) {
-    *error = path + " ends early: " + std::to_string(done) + " of " + std::to_string(info.frames) + " frames read";
+  if (got == frames) return true;
+  *error = path_ + " ends early: " + std::to_string(done_) + " of " + std::to_string(frames_) + " frames read";
+  return false;
+}
+
+struct WavFileWriter::Encoder {
+  SavedFile saved;
+  SndfileHandle file;
+};
+
+WavFileWriter::WavFileWriter() = default;
+WavFileWriter::~WavFileWriter() = default;
+
+bool WavFileWriter::Begin(const std::string& path, int channels, double sampleRate, SampleFormat format,
+                          std::string* error) {
+  path_ = path;
+  encoder_.reset();
+  if (channels <= 0 || !(sampleRate >= 1.0) || sampleRate > 2147483647.0) {
+    *error = "nothing to write to " + path;
     return false;
+  }
+  auto encoder = std::make_unique<Encoder>();
+  if (!encoder->saved.file.Begin(path, error)) return false;
+  SF_INFO info{};
+  info.samplerate = static_cast<int>(sampleRate + 0.5);
+  info.channels = channels;
+  info.format = SF_FORMAT_WAV | SubtypeOf(format);
+  SF_VIRTUAL_IO io{&SavedFile::Length, &SavedFile::Seek, &SavedFile::Read, &SavedFile::Write, &SavedFile::Tell};
+  encoder->file.reset(sf_open_virtual(&io, SFM_WRITE, &info, &encoder->saved));
+  if (!encoder->file) {
+    *error = encoder->saved.file.Abandon("cannot write " + path + ": " + sf_strerror(nullptr));
+    return false;
+  }
+  encoder_ = std::move(encoder);
+  return true;
+}
+
+bool WavFileWriter::Write(const double* interleaved, int64_t frames, std::string* error) {
+  if (!encoder_) {
+    *error = "cannot write " + path_;
+    return false;
+  }
+  if (sf_writef_double(encoder_->file.get(), interleaved, frames) == frames) return true;
+  *error = encoder_->saved.file.Abandon("cannot write " + path_ + ": " + sf_strerror(encoder_->file.get()));
+  encoder_.reset();
+  return false;
+}
+
+bool WavFileWriter::Commit(std::string* error, std::string* notice) {
+  if (!encoder_) {
+    *error = "cannot write " + path_;
+    return false;
+  }
+  std::unique_ptr<Encoder> encoder = std::move(encoder_);
+  if (sf_close(encoder->file.release()) != 0) {
+    *error = encoder->saved.file.Abandon("cannot finish " + path_);
+    return false;
+  }
+  return encoder->saved.file.Commit(error, notice);
+}
+
+bool ReadAudioFile(const std::string& path, AudioBuffer* audio, std::string* error) {
+  AudioFileReader reader;
+  if (!reader.Open(path, error)) return false;
+  const int channels = reader.ChannelCount();
+  AudioBuffer result(channels, reader.Frames(), reader.SampleRate());
+  std::vector<double> interleaved(static_cast<size_t>(kChunkFrames) * channels);
+  for (int64_t done = 0; done < reader.Frames();) {
+    const int64_t n = std::min<int64_t>(kChunkFrames, reader.Frames() - done);
+    if (!reader.Read(interleaved.data(), n, error)) return false;
+    for (int64_t f = 0; f < n; ++f) {
+      for (int c = 0; c < channels; ++c) result.channels[c][done + f] = interleaved[f * channels + c];
+    }
+    done += n;
   }
   *audio = std::move(result);
   return true;
 }
 
-bool WriteWavFile(const std::string& path, const AudioBuffer& audio, SampleFormat format, std::string* error) {
+bool WriteWavFile(const std::string& path, const AudioBuffer& audio, SampleFormat format, std::string* error,
+                  std::string* notice) {
   const int channels = audio.ChannelCount();
-  if (channels <= 0 || !(audio.sampleRate >= 1.0) || audio.sampleRate > 2147483647.0) {
-    *error = "nothing to write to " + path;
-    return false;
+  WavFileWriter writer;
+  if (!writer.Begin(path, channels, audio.sampleRate, format, error)) return false;
+  const int64_t frames = audio.Frames();
+  std::vector<double> interleaved(static_cast<size_t>(kChunkFrames) * channels);
+  for (int64_t done = 0; done < frames;) {
+    const int64_t n = std::min<int64_t>(kChunkFrames, frames - done);
+    for (int64_t f = 0; f < n; ++f) {
+      for (int c = 0; c < channels; ++c) interleaved[f * channels + c] = audio.channels[c][done + f];
+    }
+    if (!writer.Write(interleaved.data(), n, error)) return false;
+    done += n;
   }
-  MemoryFile memory;
-  if (!EncodeWav(path, audio, format, memory, error)) return false;
-  return hostcli::SaveFile(path, memory.bytes.data(), memory.bytes.size(), error);
+  return writer.Commit(error, notice);
 }
 
 }  // namespace vst3host

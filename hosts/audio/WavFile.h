@@ -1,19 +1,73 @@
 // Reading and writing audio files through libsndfile.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "hosts/audio/AudioBuffer.h"
+#include "hosts/cli/SaveFile.h"
 
 namespace vst3host {
 
 enum class SampleFormat { kFloat32, kFloat64 };
 
+// An audio file read block by block: any file libsndfile reads.
+class AudioFileReader {
+ public:
+  AudioFileReader();
+  ~AudioFileReader();
+  AudioFileReader(const AudioFileReader&) = delete;
+  AudioFileReader& operator=(const AudioFileReader&) = delete;
+
+  // False with a message when it cannot be read (no audio in it, a WAV file cut short).
+  bool Open(const std::string& path, std::string* error);
+  int ChannelCount() const { return channels_; }
+  int64_t Frames() const { return frames_; }
+  double SampleRate() const { return sampleRate_; }
+  // The next frames (interleaved, frames * ChannelCount() values); false with a message when
+  // the file ends before them or cannot be read.
+  bool Read(double* interleaved, int64_t frames, std::string* error);
+
+ private:
+  struct Handle;
+  std::unique_ptr<Handle> handle_;
+  std::string path_;
+  int channels_ = 0;
+  int64_t frames_ = 0;
+  int64_t done_ = 0;
+  double sampleRate_ = 0.0;
+};
+
+// A WAV file written block by block into a save (hostcli::OutputFile): put in place whole by
+// Commit; one not committed keeps the file that was there.
+class WavFileWriter {
+ public:
+  WavFileWriter();
+  ~WavFileWriter();
+  WavFileWriter(const WavFileWriter&) = delete;
+  WavFileWriter& operator=(const WavFileWriter&) = delete;
+
+  // False with a message when the file cannot be saved there or nothing fits the format.
+  bool Begin(const std::string& path, int channels, double sampleRate, SampleFormat format, std::string* error);
+  // Appends frames (interleaved); false with a message when they cannot be written.
+  bool Write(const double* interleaved, int64_t frames, std::string* error);
+  // The file whole and in place; false with a message when not. notice: as hostcli::OutputFile.
+  bool Commit(std::string* error, std::string* notice = nullptr);
+
+ private:
+  struct Encoder;
+  std::unique_ptr<Encoder> encoder_;
+  std::string path_;
+};
+
 // Any file libsndfile reads; false with a message when it cannot be read.
 bool ReadAudioFile(const std::string& path, AudioBuffer* audio, std::string* error);
-// A WAV file, saved as every file the tools write (hostcli::SaveFile): made whole in a
-// temporary file beside it and put in its place, so that a write that fails keeps the file
-// that was there. False with a message on failure.
-bool WriteWavFile(const std::string& path, const AudioBuffer& audio, SampleFormat format, std::string* error);
+// A WAV file, saved as every file the tools write (WavFileWriter): made whole in a temporary
+// file beside it and put in its place, so that a write that fails keeps the file that was
+// there. False with a message on failure.
+bool WriteWavFile(const std::string& path, const AudioBuffer& audio, SampleFormat format, std::string* error,
+                  std::string* notice = nullptr);
 
 }  // namespace vst3host

@@ -2,34 +2,86 @@
 
 #include <cstring>
 
-#include "framework/files/FileAccess.h"
-
 namespace hostcli {
 
-bool SaveFile(const std::string& path, const void* bytes, size_t size, std::string* error) {
-  FileSaveDetail detail;
-  const FileSaveResult result = SaveWholeFile(path.c_str(), bytes, size, &detail);
+namespace {
+
+// Why the save of the path did not save, naming it.
+std::string FailureMessage(const std::string& path, const FileSaveDetail& detail) {
+  const FileSaveResult result = detail.result;
   if (IsLinkRefusal(result)) {
-    *error = "cannot write " + path + ": it goes through " + LinkRefusalReason(result) + ": " +
-             detail.link.Get() + "; nothing is changed";
-    return false;
+    return "cannot write " + path + ": it goes through " + LinkRefusalReason(result) + ": " + detail.link.Get() +
+           "; nothing is changed";
   }
   switch (result) {
-    case FileSaveResult::kSaved: return true;
     case FileSaveResult::kNotRegularFile:
-      *error = "cannot write " + path + ": it is not a regular file, and it is left as it is";
-      return false;
-    case FileSaveResult::kNotWritable:
-      *error = "cannot write " + path + ": it is read-only, and it is left as it is";
-      return false;
+      return "cannot write " + path + ": it is not a regular file, and it is left as it is";
+    case FileSaveResult::kNotWritable: return "cannot write " + path + ": it is read-only, and it is left as it is";
+    case FileSaveResult::kSaved:
     case FileSaveResult::kLinkRefused:
     case FileSaveResult::kLinkNotToFolder:
     case FileSaveResult::kLinkToRemovedFolder:
     case FileSaveResult::kFailed: break;
   }
   const std::string why = detail.error != 0 ? std::string(": ") + std::strerror(detail.error) : std::string();
-  *error = "cannot write " + path + why + "; a file there is kept as it was";
+  return "cannot write " + path + why + "; a file there is kept as it was";
+}
+
+// What the saved file could not keep of the old one's access, each someone's loss; "" for none.
+std::string LossMessage(const std::string& path, const FileSaveDetail& detail) {
+  std::string lost;
+  const auto add = [&lost](const std::string& part) { lost += (lost.empty() ? "" : "; ") + part; };
+  if (detail.losses & kOwnerNotKept) {
+    add("it is now the saver's file: user " + std::to_string(detail.oldOwner) + " no longer owns it");
+  }
+  if (detail.losses & kGroupNotKept) {
+    add("it now has the saver's group: group " + std::to_string(detail.oldGroup) +
+        " no longer has the group's access");
+  }
+  if (detail.losses & kAclNotKept) {
+    add("the volume keeps no access list: the users and groups the old file's list named lost the access it gave");
+  }
+  return lost.empty() ? lost : "saved " + path + ", but " + lost + " (no one got access the old file did not give)";
+}
+
+}  // namespace
+
+bool OutputFile::Begin(const std::string& path, std::string* error) {
+  path_ = path;
+  FileSaveDetail detail;
+  if (save_.Begin(path.c_str(), &detail) == FileSaveResult::kSaved) return true;
+  *error = FailureMessage(path, detail);
   return false;
+}
+
+bool OutputFile::Commit(std::string* error, std::string* notice) {
+  FileSaveDetail detail;
+  const bool saved = save_.Commit(&detail) == FileSaveResult::kSaved;
+  if (notice) *notice = saved ? LossMessage(path_, detail) : std::string();
+  if (!saved) *error = FailureMessage(path_, detail);
+  return saved;
+}
+
+std::string OutputFile::Abandon(const std::string& otherwise) {
+  if (!save_.Failed()) {
+    save_.Abort();
+    return otherwise;
+  }
+  std::string why;
+  Commit(&why);
+  return why;
+}
+
+bool SaveFile(const std::string& path, const void* bytes, size_t size, std::string* error, std::string* notice) {
+  if (notice) notice->clear();
+  if (!bytes && size > 0) {
+    *error = "cannot write " + path + "; a file there is kept as it was";
+    return false;
+  }
+  OutputFile file;
+  if (!file.Begin(path, error)) return false;
+  file.WriteAt(0, bytes, size);
+  return file.Commit(error, notice);
 }
 
 }  // namespace hostcli

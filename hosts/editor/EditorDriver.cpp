@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "hosts/cli/SaveFile.h"
 #include "platform/win32/standin_test.h"
 
 namespace hosteditor {
@@ -252,7 +253,18 @@ uint32_t EditorDriver::EditorPixel(int x, int y) const {
          0xFFFFFF;
 }
 
-bool EditorDriver::WritePng(const std::string& path, std::string* error) const {
+namespace {
+
+// Cairo's PNG stream into memory, saved whole afterwards as every file the tools write.
+cairo_status_t AppendPngBytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::vector<unsigned char>*>(closure)->insert(static_cast<std::vector<unsigned char>*>(closure)->end(),
+                                                             data, data + length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+bool EditorDriver::WritePng(const std::string& path, std::string* error, std::string* notice) const {
   standin::Pixels pixels = standin::ReadPixels(EditorWindow());
   if (pixels.width <= 0 || pixels.height <= 0) {
     *error = "no editor window to write";
@@ -261,9 +273,10 @@ bool EditorDriver::WritePng(const std::string& path, std::string* error) const {
   cairo_surface_t* surface = cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(pixels.argb.data()), CAIRO_FORMAT_ARGB32, pixels.width,
       pixels.height, pixels.width * 4);
-  const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+  std::vector<unsigned char> png;
+  const cairo_status_t status = cairo_surface_write_to_png_stream(surface, &AppendPngBytes, &png);
   cairo_surface_destroy(surface);
-  if (status == CAIRO_STATUS_SUCCESS) return true;
+  if (status == CAIRO_STATUS_SUCCESS) return hostcli::SaveFile(path, png.data(), png.size(), error, notice);
   *error = "cannot write " + path + ": " + cairo_status_to_string(status);
   return false;
 }

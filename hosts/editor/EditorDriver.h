@@ -65,8 +65,9 @@ class EditorDriver {
   // Runs the loop until the editor's asked size has reached both windows; false with a
   // message when it has not within the hang limit.
   bool WaitForAskedSize(std::string* error);
-  // The editor window's pixels as a PNG file; false with a message.
-  bool WritePng(const std::string& path, std::string* error) const;
+  // The editor window's pixels as a PNG file, saved as every file the tools write; false with
+  // a message. notice: as hostcli::SaveFile.
+  bool WritePng(const std::string& path, std::string* error, std::string* notice = nullptr) const;
   // The 0xRRGGBB colour of an editor pixel; 0xFFFFFFFF outside the window.
   uint32_t EditorPixel(int x, int y) const;
 

@@ -84,7 +84,7 @@ void PrintParameters(HostedPlugin& plugin, std::ostream& out) {
 
 // Each point names a parameter a host automates, a value in its range and a time within the
 // input; false with a message naming the first point that does not.
-bool ResolvePoints(const CommandLine& line, HostedPlugin& plugin, const AudioBuffer& input,
+bool ResolvePoints(const CommandLine& line, HostedPlugin& plugin, double sampleRate, int64_t frames,
                    std::vector<AutomationPoint>* points, std::string* error) {
   for (const std::string& text : line.points) {
     hostcli::Point point;
@@ -102,16 +102,41 @@ bool ResolvePoints(const CommandLine& line, HostedPlugin& plugin, const AudioBuf
       return false;
     }
     int64_t frame = 0;
-    if (!hostcli::PointFrame(point, input.sampleRate, input.Frames(), &frame, error)) return false;
+    if (!hostcli::PointFrame(point, sampleRate, frames, &frame, error)) return false;
     points->push_back(AutomationPoint{parameter->id, frame, resolved.normalized});
   }
   return true;
 }
 
-bool WriteState(HostedPlugin& plugin, const std::string& path, std::string* error) {
+bool WriteState(HostedPlugin& plugin, const std::string& path, std::string* error, std::string* notice) {
   std::vector<char> bytes;
   if (!plugin.SaveState(&bytes, error)) return false;
-  return hostcli::SaveFile(path, bytes.data(), bytes.size(), error);
+  return hostcli::SaveFile(path, bytes.data(), bytes.size(), error, notice);
+}
+
+// The input file's blocks in, the output file's blocks out, interleaved as the files hold them.
+BlockStream FileStream(AudioFileReader& reader, WavFileWriter& writer, std::vector<double>& interleaved) {
+  BlockStream stream;
+  stream.channels = reader.ChannelCount();
+  stream.frames = reader.Frames();
+  stream.read = [&reader, &interleaved](int64_t, int32_t frames, AudioBuffer& block, std::string* error) {
+    const size_t channels = block.channels.size();
+    interleaved.resize(static_cast<size_t>(frames) * channels);
+    if (!reader.Read(interleaved.data(), frames, error)) return false;
+    for (size_t c = 0; c < channels; ++c) {
+      for (int32_t f = 0; f < frames; ++f) block.channels[c][f] = interleaved[f * channels + c];
+    }
+    return true;
+  };
+  stream.write = [&writer, &interleaved](int64_t, int32_t frames, const AudioBuffer& block, std::string* error) {
+    const size_t channels = block.channels.size();
+    interleaved.resize(static_cast<size_t>(frames) * channels);
+    for (size_t c = 0; c < channels; ++c) {
+      for (int32_t f = 0; f < frames; ++f) interleaved[f * channels + c] = block.channels[c][f];
+    }
+    return writer.Write(interleaved.data(), frames, error);
+  };
+  return stream;
 }
 
 }  // namespace
@@ -151,35 +176,43 @@ int RunInfo(const CommandLine& line, std::ostream& out, std::ostream& err) {
   return kExitOk;
 }
 
+// Reads the input and writes the output block by block: the output goes into its save's
+// temporary file as it is made and takes the old file's place only once whole.
 int RunRender(const CommandLine& line, std::ostream& out, std::ostream& err) {
-  AudioBuffer input;
+  AudioFileReader input;
   std::string error;
-  if (!ReadAudioFile(line.files[0], &input, &error)) return Fail(err, error);
-  if (line.sampleRate) input.sampleRate = *line.sampleRate;
-  if (!IsSupportedSampleRate(input.sampleRate)) {
-    return Fail(err, hostcli::UnsupportedRateMessage(line.files[0], input.sampleRate));
+  if (!input.Open(line.files[0], &error)) return Fail(err, error);
+  const double sampleRate = line.sampleRate ? *line.sampleRate : input.SampleRate();
+  if (!IsSupportedSampleRate(sampleRate)) {
+    return Fail(err, hostcli::UnsupportedRateMessage(line.files[0], sampleRate));
   }
   Session session;
   // A render starts at every value given, as after a host's project load.
   if (!session.Open(line, &error, nullptr, hostcli::SetValues::kAsProjectLoad)) return FailOpen(session, err, error);
   std::vector<AutomationPoint> points;
-  if (!ResolvePoints(line, session.Plugin(), input, &points, &error)) {
+  if (!ResolvePoints(line, session.Plugin(), sampleRate, input.Frames(), &points, &error)) {
     err << "ombrel-vst3-host: " << error << "\n";
     return kExitUsage;
   }
-  if (!session.Start(SettingsFrom(line, input.sampleRate), input.ChannelCount(), &error)) return Fail(err, error);
-  AudioBuffer output;
+  if (!session.Start(SettingsFrom(line, sampleRate), input.ChannelCount(), &error)) return Fail(err, error);
+  const SampleFormat format = line.doublePrecision ? SampleFormat::kFloat64 : SampleFormat::kFloat32;
+  WavFileWriter output;
+  if (!output.Begin(line.files[1], input.ChannelCount(), sampleRate, format, &error)) return Fail(err, error);
   {
     ProgressLine progress("rendering " + line.files[1]);
     auto report = [&progress](int64_t done, int64_t total) { progress.Update(done, total); };
-    if (!session.AudioEngine().Render(input, points, &output, report, &error)) return Fail(err, error);
+    std::vector<double> interleaved;
+    if (!session.AudioEngine().Render(FileStream(input, output, interleaved), points, report, &error)) {
+      return Fail(err, error);
+    }
   }
   const Steinberg::uint32 latency = session.Plugin().LatencySamples();
   session.Stop();
-  const SampleFormat format = line.doublePrecision ? SampleFormat::kFloat64 : SampleFormat::kFloat32;
-  if (!WriteWavFile(line.files[1], output, format, &error)) return Fail(err, error);
+  std::string notice;
+  if (!output.Commit(&error, &notice)) return Fail(err, error);
+  if (!notice.empty()) err << "ombrel-vst3-host: " << notice << "\n";
   out << DescribeValues(session.Values());
-  out << "Rendered " << output.Frames() << " frames, " << output.ChannelCount() << " channels at " << input.sampleRate
+  out << "Rendered " << input.Frames() << " frames, " << input.ChannelCount() << " channels at " << sampleRate
       << " Hz, " << (line.doublePrecision ? 64 : 32) << "-bit, blocks of " << line.blockSize << ", " << points.size()
       << " automation points\n";
   out << "Latency:  " << latency << " samples\n";
@@ -196,7 +229,9 @@ int RunSave(const CommandLine& line, std::ostream& out, std::ostream& err) {
     return Fail(err, error);
   }
   session.Stop();
-  if (!WriteState(session.Plugin(), line.files[0], &error)) return Fail(err, error);
+  std::string notice;
+  if (!WriteState(session.Plugin(), line.files[0], &error, &notice)) return Fail(err, error);
+  if (!notice.empty()) err << "ombrel-vst3-host: " << notice << "\n";
   out << DescribeValues(session.Values());
   out << "Saved the state to " << line.files[0] << "\n";
   return kExitOk;

@@ -1,7 +1,6 @@
 // The demo: a generated signal rendered with a few tilt settings in each filter mode,
 // with the latency the plug-in reports and the tilt measured from each output.
 #include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <ostream>
 #include <sstream>
@@ -9,6 +8,7 @@
 #include "hosts/audio/DemoSignals.h"
 #include "hosts/audio/TiltMeasurement.h"
 #include "hosts/audio/WavFile.h"
+#include "hosts/cli/SaveFile.h"
 #include "hosts/tool/Commands.h"
 #include "hosts/tool/Progress.h"
 #include "hosts/tool/Session.h"
@@ -55,7 +55,7 @@ struct CaseResult {
 
 bool RenderCase(const CommandLine& line, const std::shared_ptr<PluginModule>& module, const DemoCase& demoCase,
                 const AudioBuffer& input, const std::string& path, CaseResult* result, std::string* error,
-                bool* badArgument) {
+                std::string* notice, bool* badArgument) {
   CommandLine caseLine = line;
   caseLine.sets.push_back("Filter Mode=" + std::string(demoCase.mode));
   if (demoCase.quality) caseLine.sets.push_back("Quality=" + std::string(demoCase.quality));
@@ -81,7 +81,7 @@ bool RenderCase(const CommandLine& line, const std::shared_ptr<PluginModule>& mo
   const int64_t skip = static_cast<int64_t>(kSettleSeconds * input.sampleRate);
   result->tilt = MeasureTilt(input, output, result->latency, skip);
   const SampleFormat format = line.doublePrecision ? SampleFormat::kFloat64 : SampleFormat::kFloat32;
-  return WriteWavFile(path, output, format, error);
+  return WriteWavFile(path, output, format, error, notice);
 }
 
 }  // namespace
@@ -99,7 +99,12 @@ int RunDemo(const CommandLine& line, std::ostream& out, std::ostream& err) {
 
   const AudioBuffer input = MakeDemoSignal(line.sampleRate.value_or(kDefaultSampleRate));
   const std::string inputPath = (folder / "input.wav").string();
-  if (!WriteWavFile(inputPath, input, SampleFormat::kFloat32, &error)) return Fail(err, error);
+  std::string notice;
+  const auto tell = [&err, &notice] {
+    if (!notice.empty()) err << "ombrel-vst3-host: " << notice << "\n";
+  };
+  if (!WriteWavFile(inputPath, input, SampleFormat::kFloat32, &error, &notice)) return Fail(err, error);
+  tell();
 
   out << "Input: 3 s of stereo pink noise, then a 3 s sine sweep from 20 Hz up, at " << input.sampleRate
       << " Hz: " << inputPath << "\n";
@@ -112,16 +117,18 @@ int RunDemo(const CommandLine& line, std::ostream& out, std::ostream& err) {
       << std::setw(16) << "latency" << std::setw(16) << "tilt measured"
       << "file\n";
 
-  // Each output's settings and latency, for tools that compare other renders with these.
-  std::ofstream latencies(folder / "latencies.txt");
+  // Each output's settings and latency, for tools that compare other renders with these;
+  // saved as every file once all are rendered.
+  std::ostringstream latencies;
   for (const DemoCase& demoCase : kCases) {
     const std::string path = (folder / demoCase.file).string();
     CaseResult result;
     bool badArgument = false;
-    if (!RenderCase(line, module, demoCase, input, path, &result, &error, &badArgument)) {
+    if (!RenderCase(line, module, demoCase, input, path, &result, &error, &notice, &badArgument)) {
       err << "ombrel-vst3-host: " << error << "\n";
       return badArgument ? kExitUsage : kExitFailure;
     }
+    tell();
     const std::string measured =
         result.tilt.valid ? Signed(result.tilt.slopeDbPerOctave, 2) + " dB/oct" : "not measurable";
     out << std::left << std::setw(6) << demoCase.mode << std::setw(9) << (demoCase.quality ? demoCase.quality : "-")
@@ -130,6 +137,11 @@ int RunDemo(const CommandLine& line, std::ostream& out, std::ostream& err) {
     latencies << demoCase.file << " " << result.latency << " " << demoCase.mode << " "
               << (demoCase.quality ? demoCase.quality : "-") << " " << demoCase.slopePercent << "\n";
   }
+  const std::string text = latencies.str();
+  if (!hostcli::SaveFile((folder / "latencies.txt").string(), text.data(), text.size(), &error, &notice)) {
+    return Fail(err, error);
+  }
+  tell();
   out << "\nThe editor:\n";
   return WriteEditorPictures(line, module, folder.string(), out, err);
 }

@@ -32,7 +32,8 @@ const EditorPicture kPictures[] = {
 
 // One picture of the editor of a fresh plug-in; false with a message.
 bool WritePicture(const CommandLine& line, const std::shared_ptr<PluginModule>& module,
-                  const EditorPicture& picture, const std::string& path, std::string* error) {
+                  const EditorPicture& picture, const std::string& path, std::string* error,
+                  std::string* notice) {
   CommandLine pictureLine = line;
   if (picture.setting) {
     pictureLine.sets.push_back("Filter Mode=" + std::string(picture.setting));
@@ -51,7 +52,7 @@ bool WritePicture(const CommandLine& line, const std::shared_ptr<PluginModule>& 
     ok = host.Open(picture.scale, error);
     if (ok) {
       host.Pump(kSettleMilliseconds);
-      ok = host.WritePng(path, error);
+      ok = host.WritePng(path, error, notice);
     }
     host.Close();
   }
@@ -100,7 +101,9 @@ int RunEditor(const CommandLine& line, std::ostream& out, std::ostream& err) {
     }
     host.Pump(kSettleMilliseconds);
     PrintTranscript(host, out);
-    if (code == kExitOk && !host.WritePng(line.files[0], &error)) code = Fail(err, error);
+    std::string notice;
+    if (code == kExitOk && !host.WritePng(line.files[0], &error, &notice)) code = Fail(err, error);
+    if (!notice.empty()) err << "ombrel-vst3-host: " << notice << "\n";
     if (code == kExitOk) out << "Wrote " << line.files[0] << "\n";
     host.Close();
   }
@@ -109,11 +112,14 @@ int RunEditor(const CommandLine& line, std::ostream& out, std::ostream& err) {
 }
 
 int WriteEditorPictures(const CommandLine& line, const std::shared_ptr<PluginModule>& module,
-                        const std::string& folder, std::ostream& out, std::ostream&) {
+                        const std::string& folder, std::ostream& out, std::ostream& err) {
   for (const EditorPicture& picture : kPictures) {
     const std::string path = folder + "/" + picture.file;
     std::string error;
-    if (!WritePicture(line, module, picture, path, &error)) {
+    std::string notice;
+    const bool written = WritePicture(line, module, picture, path, &error, &notice);
+    if (!notice.empty()) err << "ombrel-vst3-host: " << notice << "\n";
+    if (!written) {
       // A plug-in without an editor still has its audio demo.
       out << "  " << picture.file << ": not written (" << error << ")\n";
       continue;

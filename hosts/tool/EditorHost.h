@@ -36,8 +36,8 @@ class EditorHost {
   void Pump(unsigned milliseconds) { driver_.Pump(milliseconds); }
   bool PumpUntil(const std::function<bool()>& shown) { return driver_.PumpUntil(shown); }
   bool Apply(const hosteditor::EditorInput& input, std::string* error);
-  bool WritePng(const std::string& path, std::string* error) const {
-    return driver_.WritePng(path, error);
+  bool WritePng(const std::string& path, std::string* error, std::string* notice = nullptr) const {
+    return driver_.WritePng(path, error, notice);
   }
 
   // What the plug-in asked of the host since the last call, one line each: resize

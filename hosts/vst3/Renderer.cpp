@@ -161,20 +161,46 @@ bool Renderer::ProcessBlock(const AudioBuffer* input, int64_t start, int32_t fra
 
 bool Renderer::Render(const AudioBuffer& input, std::vector<AutomationPoint> points, AudioBuffer* output,
                       const ProgressFunction& progress, std::string* error) {
-  if (input.ChannelCount() != channels_) {
-    *error = "the audio has " + std::to_string(input.ChannelCount()) + " channels; the plug-in was set up for " +
+  *output = AudioBuffer(input.ChannelCount() == channels_ ? channels_ : 0, input.Frames(), settings_.sampleRate);
+  BlockStream stream;
+  stream.channels = input.ChannelCount();
+  stream.frames = input.Frames();
+  stream.read = [&input](int64_t start, int32_t frames, AudioBuffer& block, std::string*) {
+    for (size_t c = 0; c < block.channels.size(); ++c) {
+      std::copy_n(input.channels[c].begin() + start, frames, block.channels[c].begin());
+    }
+    return true;
+  };
+  stream.write = [output](int64_t start, int32_t frames, const AudioBuffer& block, std::string*) {
+    for (size_t c = 0; c < block.channels.size(); ++c) {
+      std::copy_n(block.channels[c].begin(), frames, output->channels[c].begin() + start);
+    }
+    return true;
+  };
+  return Render(stream, std::move(points), progress, error);
+}
+
+bool Renderer::Render(const BlockStream& stream, std::vector<AutomationPoint> points, const ProgressFunction& progress,
+                      std::string* error) {
+  if (stream.channels != channels_) {
+    *error = "the audio has " + std::to_string(stream.channels) + " channels; the plug-in was set up for " +
              std::to_string(channels_);
     return false;
   }
   SortAutomation(&points);
-  const int64_t total = input.Frames();
-  *output = AudioBuffer(channels_, total, settings_.sampleRate);
+  const int64_t total = stream.frames;
+  const int64_t blockFrames = std::max<int32>(settings_.maxBlockSize, 1);
+  AudioBuffer input(channels_, blockFrames, settings_.sampleRate);
+  AudioBuffer output(channels_, blockFrames, settings_.sampleRate);
   size_t next = 0;
   for (int64_t start = 0; start < total;) {
     const int32 frames = static_cast<int32>(std::min<int64_t>(settings_.maxBlockSize, total - start));
     changes_.Clear();
     next = ScheduleAutomation(points, next, start, frames, &changes_);
-    if (!ProcessBlock(&input, start, frames, output, error)) return false;
+    if (!stream.read(start, frames, input, error) || !ProcessBlock(&input, 0, frames, &output, error) ||
+        !stream.write(start, frames, output, error)) {
+      return false;
+    }
     start += frames;
     if (progress) progress(start, total);
   }

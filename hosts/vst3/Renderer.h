@@ -32,6 +32,17 @@ struct ParameterChange {
 // Called after every block with the frames done and the frames to do.
 using ProgressFunction = std::function<void(int64_t done, int64_t total)>;
 
+// A render's audio taken and handed on block by block: `read` fills the first `frames` frames
+// of each channel of `block` with the input from frame `start` on; `write` takes the output
+// block's first `frames` frames, which follow those written before. Each false with a
+// message ends the render.
+struct BlockStream {
+  int channels = 0;
+  int64_t frames = 0;
+  std::function<bool(int64_t start, int32_t frames, AudioBuffer& block, std::string* error)> read;
+  std::function<bool(int64_t start, int32_t frames, const AudioBuffer& block, std::string* error)> write;
+};
+
 // Sorts points by frame; points at the same frame keep their order.
 void SortAutomation(std::vector<AutomationPoint>* points);
 
@@ -64,6 +75,9 @@ class Renderer {
   // Renders the whole input into `output` (same channels and length as the input).
   bool Render(const AudioBuffer& input, std::vector<AutomationPoint> points, AudioBuffer* output,
               const ProgressFunction& progress, std::string* error);
+  // Renders the stream's frames block by block, holding no more than a block of them.
+  bool Render(const BlockStream& stream, std::vector<AutomationPoint> points, const ProgressFunction& progress,
+              std::string* error);
   // Renders `frames` frames of silence and drops the output.
   bool RenderSilence(int64_t frames, std::string* error);
 

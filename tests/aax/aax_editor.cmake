@@ -23,5 +23,6 @@ ombrel_add_test(aax_host_tools
     ${CMAKE_CURRENT_LIST_DIR}/aax_bundle_support.cpp
   LIBS aaxhost_tool)
 ombrel_aax_bundle_program(aax_host_tools "OMBREL_TEST_VST3_TOOL=\"$<TARGET_FILE:ombrel-vst3-host>\""
-  "OMBREL_TEST_REFUSE_MODE_CHANGES=\"$<TARGET_FILE:refuse_mode_changes>\"")
-add_dependencies(aax_host_tools OmbrelV2nogpu_vst3 ombrel-vst3-host refuse_mode_changes)
+  "OMBREL_TEST_REFUSE_MODE_CHANGES=\"$<TARGET_FILE:refuse_mode_changes>\""
+  "OMBREL_TEST_HOLD_AT_LATE_WRITE=\"$<TARGET_FILE:hold_at_late_write>\"")
+add_dependencies(aax_host_tools OmbrelV2nogpu_vst3 ombrel-vst3-host refuse_mode_changes hold_at_late_write)

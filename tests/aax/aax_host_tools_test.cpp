@@ -8,12 +8,14 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -886,6 +888,177 @@ TEST_F(ToolsFolder, BothToolsOpenTheEditorAtTheSameDpi) {
       ASSERT_NE(at, std::string::npos) << run.output;
       EXPECT_EQ(run.output.substr(at, run.output.find('\n', at) - at), c.opened) << tool;
     }
+  }
+}
+
+// The editor command's picture is saved as every file the tools write: not through a link
+// another user planted in a shared folder (the file it leads to, root's owner-only file,
+// keeps its bytes and mode), and on a full volume the old picture is kept whole; each says
+// why, naming the file. The VST3 demo's text of latencies is saved so too.
+TEST_F(ToolsFolder, BothToolsSaveTheirPicturesAndTheDemosTextAsEverySaveIs) {
+  const bool root = geteuid() == 0;
+  const std::string shared = folder + "/shared";
+  std::filesystem::create_directory(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  const std::string precious = folder + "/precious";
+  struct Row {
+    const char* name;
+    bool needsRoot;
+    std::string saved;   // the path given to the tool
+    std::string prefix;  // before the tool on its command line
+    const char* refusal;
+    std::string named;   // what the message names besides the path
+  };
+  const std::vector<Row> rows = {
+      {"through a link another user planted in a shared folder", true, shared + "/planted.png", "",
+       "it goes through a link that another user made in a shared folder", shared + "/planted.png"},
+      {"over a file, on a full volume", false, precious, kFailingWrites, "a file there is kept as it was",
+       "File too large"},
+  };
+  for (const char* tool : {OMBREL_TEST_VST3_TOOL, OMBREL_TEST_AAX_TOOL}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(tool) + " editor " + row.name);
+      if (row.needsRoot && !root) {
+        std::printf("skipped (links of other users need the administrator): %s\n", row.name);
+        continue;
+      }
+      std::filesystem::remove(precious);
+      std::filesystem::remove(shared + "/planted.png");
+      ASSERT_TRUE(WriteText(precious, "old"));
+      ASSERT_EQ(chmod(precious.c_str(), 0600), 0);
+      if (row.needsRoot) {
+        std::filesystem::create_symlink(precious, row.saved);
+        ASSERT_EQ(lchown(row.saved.c_str(), 65534, 65534), 0);
+      }
+      const ToolRun run = RunTool(tool, "editor " + Quoted(row.saved), row.prefix);
+      EXPECT_EQ(run.status, 1) << run.output;
+      EXPECT_NE(run.output.find("cannot write " + row.saved), std::string::npos) << run.output;
+      EXPECT_NE(run.output.find(row.refusal), std::string::npos) << run.output;
+      EXPECT_NE(run.output.find(row.named), std::string::npos) << run.output;
+      EXPECT_EQ(ReadText(precious), "old");
+      struct stat info;
+      ASSERT_EQ(stat(precious.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, 0600u);
+      for (const std::string& place : {folder, shared}) {
+        for (const auto& entry : std::filesystem::directory_iterator(place)) {
+          EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+        }
+      }
+    }
+  }
+  if (!root) GTEST_SKIP() << "the demo's text through a link of another user needs the administrator";
+  // The demo's folder, shared as /tmp is, holds a link another user planted to root's
+  // owner-only file, where the demo writes its text of latencies: the demo refuses it, after
+  // its renders, and says so.
+  const std::string demo = shared + "/demo";
+  std::filesystem::create_directory(demo);
+  std::filesystem::remove(precious);
+  ASSERT_TRUE(WriteText(precious, "old"));
+  ASSERT_EQ(chmod(precious.c_str(), 0600), 0);
+  ASSERT_EQ(chmod(demo.c_str(), 01777), 0);
+  const std::string link = demo + "/latencies.txt";
+  std::filesystem::create_symlink(precious, link);
+  ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+  const ToolRun run = RunTool(OMBREL_TEST_VST3_TOOL, "demo " + Quoted(demo) + " --rate 8000");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("cannot write " + link + ": it goes through a link that another user made"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(ReadText(precious), "old");
+  struct stat info;
+  ASSERT_EQ(stat(precious.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+// A render reads its input and writes its output block by block, into its save's temporary
+// file: held at its first write past half of its output (by construction, the call waits),
+// it is still reading its input, the old output untouched. Killed there, the old output is
+// kept; the killed save's temporary file is left beside it, under a save's name.
+TEST_F(ToolsFolder, ARenderKilledHalfWayKeepsTheOldFile) {
+  const std::string in = folder + "/long.wav";
+  constexpr double kRate = 48000.0;
+  constexpr int64_t kFrames = 10 * 48000;
+  vst3host::AudioBuffer input(2, kFrames, kRate);
+  for (auto& channel : input.channels) {
+    for (size_t i = 0; i < channel.size(); ++i) channel[i] = 0.25 * std::sin(kTwoPi * 440.0 * i / kRate);
+  }
+  std::string error;
+  ASSERT_TRUE(vst3host::WriteWavFile(in, input, vst3host::SampleFormat::kFloat32, &error)) << error;
+  const auto inputSize = static_cast<int64_t>(std::filesystem::file_size(in));
+  const int64_t half = kFrames * 2 * 4 / 2;
+  for (const char* tool : {OMBREL_TEST_VST3_TOOL, OMBREL_TEST_AAX_TOOL}) {
+    SCOPED_TRACE(tool);
+    const std::string out = folder + "/out.wav";
+    ASSERT_TRUE(WriteText(out, "old"));
+    const std::string command = Quoted(OMBREL_TEST_HOLD_AT_LATE_WRITE) + " " + std::to_string(half) + " " +
+                                Quoted(tool) + " render " + Quoted(in) + " " + Quoted(out) + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    pid_t held = -1;
+    char line[1024];
+    while (held < 0 && std::fgets(line, sizeof line, pipe)) {
+      output += line;
+      if (std::strncmp(line, "held ", 5) == 0) held = static_cast<pid_t>(std::atoi(line + 5));
+    }
+    if (held < 0) {
+      while (std::fgets(line, sizeof line, pipe)) output += line;
+      pclose(pipe);
+      FAIL() << "the render was never held at a write past half of its output: " << output;
+    }
+    // Where the held tool is in its input: its descriptor of the input file.
+    int64_t position = -1;
+    const std::string fds = "/proc/" + std::to_string(held) + "/fd";
+    for (const auto& entry : std::filesystem::directory_iterator(fds)) {
+      std::error_code ec;
+      if (std::filesystem::read_symlink(entry.path(), ec) != in) continue;
+      const std::string info = ReadText("/proc/" + std::to_string(held) + "/fdinfo/" +
+                                        entry.path().filename().string());
+      position = std::atoll(info.c_str() + info.find("pos:") + 4);
+    }
+    std::vector<std::string> partial;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(".out.wav.", 0) == 0 && entry.path().extension() == ".part") partial.push_back(entry.path());
+    }
+    EXPECT_EQ(ReadText(out), "old");
+    kill(held, SIGKILL);
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL) << output;
+    EXPECT_GE(position, 0) << "the input is not open while the output is written";
+    EXPECT_LT(position, inputSize) << "the whole input was read before the output was written";
+    ASSERT_EQ(partial.size(), 1u);
+    EXPECT_GE(static_cast<int64_t>(std::filesystem::file_size(partial[0])), half / 2);
+    EXPECT_EQ(ReadText(out), "old");
+    std::filesystem::remove(partial[0]);
+  }
+}
+
+// A save that cannot keep what the replaced file had says whose access was lost: a user's
+// own state file of a group they are not in becomes their group's, with none of the old
+// group's bits (no member of their group gains access), and the tool says the old group lost
+// its access.
+TEST_F(ToolsFolder, BothToolsSayWhatAReplacedFileCouldNotKeep) {
+  const std::string user = AsOrdinaryUser(folder);
+  if (user.empty()) GTEST_SKIP() << "another user's save needs the administrator, and a user who can run the tools";
+  for (const char* tool : {OMBREL_TEST_VST3_TOOL, OMBREL_TEST_AAX_TOOL}) {
+    SCOPED_TRACE(tool);
+    const std::string path = folder + "/kept.state";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(WriteText(path, "old"));
+    ASSERT_EQ(chown(path.c_str(), 65534, 0), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    const ToolRun run = RunTool(tool, "save " + Quoted(path) + " --set 'Mix=42'", user);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("saved " + path + ", but it now has the saver's group: group 0 no longer has the "
+                              "group's access"),
+              std::string::npos)
+        << run.output;
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(info.st_mode & 07777, 0600u) << std::oct << (info.st_mode & 07777);
   }
 }
 

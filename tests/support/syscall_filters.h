@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 
 namespace syscall_filters {
@@ -57,6 +58,25 @@ inline bool RefuseModeChanges(int error) {
   return Install(program, sizeof(program) / sizeof(program[0]));
 }
 
+// A volume that keeps no access lists: every setting of a file's extended attribute fails
+// with EOPNOTSUPP, as on a file system without them. False when the filter could not be put
+// in place.
+inline bool RefuseAccessLists() {
+  const unsigned refuse = SECCOMP_RET_ERRNO | (static_cast<unsigned>(EOPNOTSUPP) & SECCOMP_RET_DATA);
+  sock_filter program[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kThisArchitecture, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_setxattr, 3, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_lsetxattr, 2, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsetxattr, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_RET | BPF_K, refuse),
+  };
+  return Install(program, sizeof(program) / sizeof(program[0]));
+}
+
 // A trapped call (SIGSYS) stops the process (SIGSTOP) before the call is made, and it ends
 // when it is let go on; its parent sees it stopped with waitpid(WUNTRACED).
 inline bool StopOnTrappedCall() {
@@ -85,9 +105,10 @@ inline bool StopAtFileSync() {
   return Install(program, sizeof(program) / sizeof(program[0]));
 }
 
-// The process stops at its first write to a file, a descriptor past the standard streams
-// (StopOnTrappedCall): a save stops once it has made its temporary file and before it has
-// written a byte. False when the filter could not be put in place.
+// The process stops at its first write to a file, a descriptor past the standard streams,
+// at its position or at one given (StopOnTrappedCall): a save stops once it has made its
+// temporary file and before it has written a byte. False when the filter could not be put
+// in place.
 inline bool StopAtFileWrite() {
   if (!StopOnTrappedCall()) return false;
   constexpr unsigned kFirstFile = 3;
@@ -96,7 +117,8 @@ inline bool StopAtFileWrite() {
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kThisArchitecture, 1, 0),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_write, 0, 3),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_write, 1, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_pwrite64, 0, 3),
       // The descriptor's low word (both architectures are little-endian).
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args)),
       BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, kFirstFile, 0, 1),

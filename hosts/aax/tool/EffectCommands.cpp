@@ -353,12 +353,6 @@ void PrintLatency(EffectInstance& effect, std::ostream& out) {
       << " samples\n";
 }
 
-std::vector<std::vector<float>> ToFloat(const vst3host::AudioBuffer& audio) {
-  std::vector<std::vector<float>> channels;
-  for (const auto& channel : audio.channels) channels.emplace_back(channel.begin(), channel.end());
-  return channels;
-}
-
 struct AutomationPoint {
   std::string id;
   int64_t frame;
@@ -409,46 +403,67 @@ int RunRenderCommand(const CommandOptions& options, std::ostream& out, std::ostr
     errors << "ombrel-aax-host: render takes IN.wav OUT.wav\n";
     return kExitUsage;
   }
-  vst3host::AudioBuffer input;
+  vst3host::AudioFileReader input;
   std::string error;
-  if (!vst3host::ReadAudioFile(options.files[0], &input, &error)) {
+  if (!input.Open(options.files[0], &error)) {
     errors << "ombrel-aax-host: " << error << "\n";
     return kExitFailed;
   }
   // The file is processed at its own rate, or at the one given; it is not resampled.
-  if (options.sampleRate) input.sampleRate = *options.sampleRate;
-  if (!hostcli::IsSupportedSampleRate(input.sampleRate)) {
-    errors << "ombrel-aax-host: " << hostcli::UnsupportedRateMessage(options.files[0], input.sampleRate) << "\n";
+  const double sampleRate = options.sampleRate ? *options.sampleRate : input.SampleRate();
+  if (!hostcli::IsSupportedSampleRate(sampleRate)) {
+    errors << "ombrel-aax-host: " << hostcli::UnsupportedRateMessage(options.files[0], sampleRate) << "\n";
     return kExitFailed;
   }
   Session session(options, errors);
   // A render starts at every value given, as after a host's project load.
-  if (!session.Open(input.ChannelCount(), input.sampleRate, hostcli::SetValues::kAsProjectLoad)) {
+  if (!session.Open(input.ChannelCount(), sampleRate, hostcli::SetValues::kAsProjectLoad)) {
     return Finish(session, out, session.OpenFailure());
   }
   EffectInstance& effect = session.Effect();
   std::vector<AutomationPoint> points;
-  if (!ResolvePoints(session, options, input.sampleRate, input.Frames(), points)) {
+  if (!ResolvePoints(session, options, sampleRate, input.Frames(), points)) {
     return Finish(session, out, kExitUsage);
   }
+  // The output goes into its save's temporary file block by block, in place once whole.
+  vst3host::WavFileWriter output;
+  if (!output.Begin(options.files[1], effect.Channels(), sampleRate, vst3host::SampleFormat::kFloat32, &error)) {
+    errors << "ombrel-aax-host: " << error << "\n";
+    return Finish(session, out, kExitFailed);
+  }
   size_t next = 0;
-  std::vector<std::vector<float>> output;
   const int block = options.blockSize > 0 ? options.blockSize : kDefaultBlock;
-  effect.Render(ToFloat(input), output, block, [&](int64_t frame) {
+  std::vector<double> interleaved;
+  const auto read = [&](int64_t, int32_t frames, float* const* inputs) {
+    const int channels = input.ChannelCount();
+    interleaved.resize(static_cast<size_t>(frames) * static_cast<size_t>(channels));
+    if (!input.Read(interleaved.data(), frames, &error)) return false;
+    for (int c = 0; c < std::min(channels, effect.Channels()); ++c) {
+      for (int32_t f = 0; f < frames; ++f) inputs[c][f] = static_cast<float>(interleaved[f * channels + c]);
+    }
+    return true;
+  };
+  const auto write = [&](int64_t, int32_t frames, const float* const* outputs) {
+    const int channels = effect.Channels();
+    interleaved.resize(static_cast<size_t>(frames) * static_cast<size_t>(channels));
+    for (int c = 0; c < channels; ++c) {
+      for (int32_t f = 0; f < frames; ++f) interleaved[f * channels + c] = outputs[c][f];
+    }
+    return output.Write(interleaved.data(), frames, &error);
+  };
+  const bool rendered = effect.RenderBlocks(input.Frames(), block, read, write, [&](int64_t frame) {
     for (; next < points.size() && points[next].frame < frame + block; ++next) {
       effect.Automate(points[next].id, points[next].normalized);
     }
   });
-  vst3host::AudioBuffer written(static_cast<int>(output.size()), input.Frames(), input.sampleRate);
-  for (size_t c = 0; c < output.size(); ++c) {
-    std::copy(output[c].begin(), output[c].end(), written.channels[c].begin());
-  }
-  if (!vst3host::WriteWavFile(options.files[1], written, vst3host::SampleFormat::kFloat32, &error)) {
+  std::string notice;
+  if (!rendered || !output.Commit(&error, &notice)) {
     errors << "ombrel-aax-host: " << error << "\n";
     return Finish(session, out, kExitFailed);
   }
+  if (!notice.empty()) errors << "ombrel-aax-host: " << notice << "\n";
   out << "rendered " << input.Frames() << " frames of " << input.ChannelCount() << " channels at "
-      << input.sampleRate << " Hz in " << effect.RenderCount() << " blocks of " << block << " with "
+      << sampleRate << " Hz in " << effect.RenderCount() << " blocks of " << block << " with "
       << points.size() << " automation points\n";
   PrintLatency(effect, out);
   return Finish(session, out, kExitDone);
@@ -467,10 +482,12 @@ int RunSaveCommand(const CommandOptions& options, std::ostream& out, std::ostrea
     session.Fail(error);
     return Finish(session, out, kExitFailed);
   }
-  if (!hostcli::SaveFile(options.files[0], chunk.data(), chunk.size(), &error)) {
+  std::string notice;
+  if (!hostcli::SaveFile(options.files[0], chunk.data(), chunk.size(), &error, &notice)) {
     session.Fail(error);
     return Finish(session, out, kExitFailed);
   }
+  if (!notice.empty()) errors << "ombrel-aax-host: " << notice << "\n";
   out << "saved " << chunk.size() << " bytes of chunk " << HexText(session.Effect().ChunkId()) << " to "
       << options.files[0] << "\n";
   return Finish(session, out, kExitDone);
@@ -653,9 +670,10 @@ class EditorSession {
   int mAskedHeight = 0;
 };
 
-// The input in order, then the pixels; the exit code, error set on failure.
+// The input in order, then the pixels; the exit code, error set on failure, and notice to
+// what the picture's file could not keep of the old one's access.
 int DriveEditor(EditorSession& editor, const std::vector<hosteditor::EditorInput>& inputs,
-                const std::string& png, std::ostream& out, std::string& error) {
+                const std::string& png, std::ostream& out, std::string& error, std::string& notice) {
   editor.PrintTranscript(out);
   for (const hosteditor::EditorInput& input : inputs) {
     out << hosteditor::DescribeInput(input) << "\n";
@@ -664,7 +682,7 @@ int DriveEditor(EditorSession& editor, const std::vector<hosteditor::EditorInput
   }
   editor.Driver().Pump(kSettleMilliseconds);
   editor.PrintTranscript(out);
-  if (!editor.Driver().WritePng(png, &error)) return kExitFailed;
+  if (!editor.Driver().WritePng(png, &error, &notice)) return kExitFailed;
   out << "Wrote " << png << "\n";
   return kExitDone;
 }
@@ -688,7 +706,9 @@ int RunEditorCommand(const CommandOptions& options, std::ostream& out, std::ostr
     EditorSession editor(session.Effect(), options.dpi);
     if (editor.Open(error, out)) {
       out << "Editor opened at scale " << options.scale << ", " << options.dpi << " dpi\n";
-      code = DriveEditor(editor, inputs, options.files[0], out, error);
+      std::string notice;
+      code = DriveEditor(editor, inputs, options.files[0], out, error, notice);
+      if (!notice.empty()) errors << "ombrel-aax-host: " << notice << "\n";
     } else {
       code = kExitFailed;
     }

@@ -249,7 +249,7 @@ TEST_F(FileSaveLinks, ASaveThroughAnotherProcesssRootGoesWhereThatProcessSees) {
 // A save that replaces a file keeps its owner and group where the saver may give them: the
 // administrator whoever owns the file, and a user who owns the file and is in its group. A
 // user who owns a file of a group they are not in saves all the same, the file then theirs
-// with their own group (as before).
+// with their own group, and none of the old group's bits (FileSaveAccess has more).
 TEST_F(FileSaveLinks, AReplacedFileKeepsItsOwnerAndGroupWhereTheSaverMayGiveThem) {
   if (geteuid() != 0) GTEST_SKIP() << "files of other users and groups can only be made by the administrator";
   const std::string file = PathOf("state");
@@ -260,16 +260,18 @@ TEST_F(FileSaveLinks, AReplacedFileKeepsItsOwnerAndGroupWhereTheSaverMayGiveThem
     bool asOwner;  // the save runs as the file's owner (an ordinary user), else as root
     uid_t ownerAfter;
     gid_t groupAfter;
+    unsigned modeAfter;
   } rows[] = {
       {"another user's file, saved by the administrator", kOrdinaryUser, kOrdinaryGroup, false, kOrdinaryUser,
-       kOrdinaryGroup},
-      {"the administrator's file of another group", 0, kOrdinaryGroup, false, 0, kOrdinaryGroup},
-      {"another user's file of the administrator's group", kOrdinaryUser, 0, false, kOrdinaryUser, 0},
-      {"the administrator's own file", 0, 0, false, 0, 0},
+       kOrdinaryGroup, 0640},
+      {"the administrator's file of another group", 0, kOrdinaryGroup, false, 0, kOrdinaryGroup, 0640},
+      {"another user's file of the administrator's group", kOrdinaryUser, 0, false, kOrdinaryUser, 0, 0640},
+      {"the administrator's own file", 0, 0, false, 0, 0, 0640},
       {"a user's own file of their group, saved by them", kOrdinaryUser, kOrdinaryGroup, true, kOrdinaryUser,
-       kOrdinaryGroup},
+       kOrdinaryGroup, 0640},
+      // Their group gets no more than others had: the old group's read is not handed on.
       {"a user's own file of a group they are not in, saved by them", kOrdinaryUser, 0, true, kOrdinaryUser,
-       kOrdinaryGroup},
+       kOrdinaryGroup, 0600},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -289,7 +291,7 @@ TEST_F(FileSaveLinks, AReplacedFileKeepsItsOwnerAndGroupWhereTheSaverMayGiveThem
     EXPECT_EQ(ReadFile(file), "new");
     EXPECT_EQ(info.st_uid, row.ownerAfter);
     EXPECT_EQ(info.st_gid, row.groupAfter);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(info.st_mode & 07777, row.modeAfter);
     EXPECT_TRUE(PartialFilesIn(mHome.Path()).empty());
   }
 }
