@@ -54,6 +54,7 @@ struct Run {
 // The tool's render of the input as a child process: its peak resident set and wall time.
 Run Render(const std::string& tool, const std::string& in, const std::string& out) {
   Run run;
+  std::fflush(stdout);
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child < 0) return run;

@@ -317,6 +317,15 @@ bool EffectInstance::RenderBlocks(int64_t total, int blockSize, const BlockInput
   return true;
 }
 
+void EffectInstance::ForgetRecords() {
+  const auto lock = mHost.World().LockCalls();
+  mHost.World().transcript.Clear();
+  mTransport.reads.clear();
+  auto& packets = mHostInstance->controller1->packets;
+  packets.erase(packets.begin(), packets.begin() + static_cast<std::ptrdiff_t>(mPacketsDelivered));
+  mPacketsDelivered = 0;
+}
+
 uint32_t EffectInstance::ChunkId() {
   uint32_t id = 0;
   mFace->GetChunkIdAt(0, &id);

@@ -145,6 +145,10 @@ class EffectInstance {
   bool RenderBlocks(int64_t total, int blockSize, const BlockInput& read, const BlockOutput& write,
                     const std::function<void(int64_t frame)>& beforeBlock = {});
   int RenderCount() const { return mRenders; }
+  // Forgets the host's records of the calls made so far, of the transport's reads and of the
+  // packets delivered (each block adds some), for a render of any length; the counts the
+  // script rules go by stay.
+  void ForgetRecords();
 
   // The plug-in state chunk: size then data, with guard bytes checked.
   Result SaveChunk(std::vector<uint8_t>& data, std::string& error);

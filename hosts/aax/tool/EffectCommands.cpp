@@ -449,6 +449,8 @@ int RunRenderCommand(const CommandOptions& options, std::ostream& out, std::ostr
     for (int c = 0; c < channels; ++c) {
       for (int32_t f = 0; f < frames; ++f) interleaved[f * channels + c] = outputs[c][f];
     }
+    // Nothing of the blocks done is kept: the render holds one block, whatever its length.
+    effect.ForgetRecords();
     return output.Write(interleaved.data(), frames, &error);
   };
   const bool rendered = effect.RenderBlocks(input.Frames(), block, read, write, [&](int64_t frame) {
