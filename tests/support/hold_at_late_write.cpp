@@ -66,11 +66,13 @@ int main(int argc, char** argv) {
     execvp(argv[2], argv + 2);
     _exit(127);
   }
-  // The listener is readable when a call waits, and hangs up once the program has ended.
-  pollfd waiting = {listener, POLLIN, 0};
-  while (poll(&waiting, 1, -1) < 0) {
+  // The listener is readable when a call waits; the program's descriptor once it has ended
+  // without one (this program keeps the filter, so the listener never hangs up).
+  const int ended = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+  pollfd waiting[2] = {{listener, POLLIN, 0}, {ended, POLLIN, 0}};
+  while (poll(waiting, ended >= 0 ? 2 : 1, -1) < 0) {
   }
-  if (waiting.revents & POLLIN) {
+  if (waiting[0].revents & POLLIN) {
     seccomp_notif call = {};
     if (ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &call) == 0) {
       std::printf("held %d\n", static_cast<int>(call.pid));
