@@ -93,8 +93,9 @@ options:
                           repeatable
   --wait MS               editor: a pause of MS milliseconds (0 to 60000); repeatable.
                           The input runs on the editor's own clock, not the machine's:
-                          after each input a person's pause of 150 ms passes on it (two
-                          clicks at one place make a double-click; a menu has faded in),
+                          after each input a person's pause of 400 ms passes on it (two
+                          clicks at one place make a double-click; a menu has faded in or
+                          collapsed),
                           then the UI loop runs until the editor has the size it asked
                           for; the same input gives the same picture and values on a
                           quiet or a busy machine

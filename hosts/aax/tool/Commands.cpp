@@ -43,9 +43,10 @@ const char kUsage[] =
     "  name), --menu N|Sub/Item|dismiss; no modifier key is held unless a click or drag\n"
     "  ends with ,shift ,ctrl or ,alt (any of them): --click 85,282,alt (an Alt-press resets\n"
     "  a control to its default), --drag 47,246:0,-40,shift, --wait MS (a pause, 0 to 60000);\n"
-    "  the input runs on the editor's own clock, not the machine's: after each input a\n"
-    "  person's pause of 150 ms passes on it (two clicks at one place make a double-click),\n"
-    "  then the loop runs until the editor has the size it asked for; --wait adds a pause\n"
+    "  clicks and drags are in the host window's pixels; the input runs on the editor's own\n"
+    "  clock, not the machine's: after each input a person's pause of 400 ms passes on it\n"
+    "  (two clicks at one place make a double-click; a menu has faded in or collapsed), then\n"
+    "  the loop runs until the editor has the size it asked for; --wait adds a pause\n"
     "script rules make host objects answer otherwise, e.g. K.13=-20004, M.4#13=-20001,\n"
     "E.4=throw, R.0(IID_Factory)=absent, R.0(IID_Factory)=null, F.3(CLS_Coll)=absent\n";
 
