@@ -441,7 +441,10 @@ TEST(ParamValues, ADoubleHalfWayBetweenTwoFloatsIsCopiedOnlyByTheFloatItRoundsTo
       EXPECT_FALSE(param.SetFromHost(static_cast<double>(roundsTo)));
       EXPECT_EQ(param.Value(), held);
       const double edit = param.FromNormalized(static_cast<double>(other));
-      if (edit == held) continue;
+      // A shaped range maps the doubles next to the half-way one to the same value: one of
+      // them rounds to the other float, which then copies the value too.
+      const double nextToHalfWay = std::nextafter(halfWay, static_cast<double>(other));
+      if (edit == held || param.FromNormalized(nextToHalfWay) == held) continue;
       ++edits;
       EXPECT_FALSE(param.IsFloatCopyFor(static_cast<double>(other), held));
       EXPECT_TRUE(param.SetFromHost(static_cast<double>(other)));
