@@ -448,7 +448,10 @@ void ITextEntryControl::OnAnimationEnd() {
   if (mEditing) SetDirty(true, -1);
 }
 
+// Only an edit in progress is drawn: once it has ended the control has no area, and its
+// caret, still blinking, would be drawn at the editor's corner.
 void ITextEntryControl::Draw(IGfx& graphics) {
+  if (!mEditing) return;
   const IRect& r = GetRECT();
   const ITextStyle& style = GetText();
   graphics.FillRect(style.mTextEntryBGColor, r);

@@ -382,6 +382,16 @@ namespace {
 // The normalized value as a host that keeps floats holds it.
 double AsFloat(double normalized) { return static_cast<double>(static_cast<float>(normalized)); }
 
+// The end of the span of doubles that round to the float, towards its neighbour: half way
+// to the neighbour, the half-way double itself only where it rounds to this float (a tie
+// goes to the even float, as static_cast<float> rounds).
+double RoundingSpanEnd(float kept, float towards) {
+  const double neighbour = static_cast<double>(std::nextafter(kept, towards));
+  const double halfWay = (static_cast<double>(kept) + neighbour) / 2.0;
+  if (static_cast<float>(halfWay) == kept) return halfWay;
+  return std::nextafter(halfWay, static_cast<double>(kept));
+}
+
 }  // namespace
 
 // Whether the normalized value, a float, is the float copy of a normalized value that maps
@@ -391,10 +401,10 @@ double AsFloat(double normalized) { return static_cast<double>(static_cast<float
 bool IParam::IsFloatCopyFor(double normalized, double value) const {
   const float kept = static_cast<float>(normalized);
   if (!std::isfinite(kept) || static_cast<double>(kept) != normalized) return false;
-  const double below = (normalized + static_cast<double>(std::nextafter(kept, -HUGE_VALF))) / 2.0;
-  const double above = (normalized + static_cast<double>(std::nextafter(kept, HUGE_VALF))) / 2.0;
-  const double from = FromNormalized(std::max(below, 0.0));
-  const double to = FromNormalized(std::min(above, 1.0));
+  const double lowest = RoundingSpanEnd(kept, -HUGE_VALF);
+  const double highest = RoundingSpanEnd(kept, HUGE_VALF);
+  const double from = FromNormalized(std::max(lowest, 0.0));
+  const double to = FromNormalized(std::min(highest, 1.0));
   return std::min(from, to) <= value && value <= std::max(from, to);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -18,6 +19,8 @@ constexpr unsigned kPumpSliceMs = 2;
 // Where the host window sits on the screen.
 constexpr int kHostX = 40;
 constexpr int kHostY = 40;
+// A system whose editors tick their display with a timer of the UI thread (6.1).
+constexpr int kTimerTickedSystem = 601;
 
 int gAnchor = 0;
 
@@ -61,7 +64,12 @@ std::string TranscriptLine(const standin::Event& event) {
 
 }  // namespace
 
-EditorDriver::EditorDriver(int width, int height, int dpi) {
+EditorDriver::EditorDriver(int width, int height, int dpi, Clock clock)
+    : mDpi(dpi), mEditorClock(clock == Clock::kEditor) {
+  if (mEditorClock) {
+    standin::Set(standin::Setting::OsVersion, kTimerTickedSystem);
+    standin::HoldClock(true);
+  }
   mModule = standin::ModuleOf(&gAnchor);
   WNDCLASSA hostClass{};
   hostClass.lpfnWndProc = HostProc;
@@ -76,6 +84,7 @@ EditorDriver::EditorDriver(int width, int height, int dpi) {
 EditorDriver::~EditorDriver() {
   if (mHost) DestroyWindow(mHost);
   UnregisterClassA(kHostClass, mModule);
+  if (mEditorClock) standin::HoldClock(false);
 }
 
 HWND EditorDriver::EditorWindow() const {
@@ -89,8 +98,13 @@ void EditorDriver::ResizeHost(int width, int height) {
 }
 
 // The display may be paced by the screen's vertical blank (real time), the timers by the
-// window system's clock: both move on while the loop runs.
+// window system's clock: both move on while the loop runs. On the editor's clock the loop
+// moves the clock itself, a millisecond at a time.
 void EditorDriver::Pump(unsigned milliseconds) {
+  if (mEditorClock) {
+    standin::Pump(milliseconds);
+    return;
+  }
   for (unsigned elapsed = 0; elapsed < milliseconds; elapsed += kPumpSliceMs) {
     standin::Pump(kPumpSliceMs);
     Sleep(kPumpSliceMs);
@@ -189,14 +203,30 @@ bool EditorDriver::HasSizeOfHeldScale() const {
   double held = 0.0;
   RECT client{};
   if (!mHeldScale || !mHeldScale(&held) || held <= 0.0 || !GetClientRect(mHost, &client)) return true;
-  // Within the pixel the editor's rounding of its size may take.
+  // Within the unit the editor's rounding of its size may take, at the host's factor and
+  // grown with the scale as the reference's rounding is.
   const double ratio = held / mReferenceScale;
-  return std::fabs((client.right - client.left) - mReferenceWidth * ratio) <= kScaleSlackPixels &&
-         std::fabs((client.bottom - client.top) - mReferenceHeight * ratio) <= kScaleSlackPixels;
+  const double slack = kScaleSlackPixels * std::max(1.0, mDpi / 96.0) * std::max(1.0, ratio);
+  return std::fabs((client.right - client.left) - mReferenceWidth * ratio) <= slack &&
+         std::fabs((client.bottom - client.top) - mReferenceHeight * ratio) <= slack;
 }
 
 bool EditorDriver::WaitForAskedSize(std::string* error) {
-  if (PumpUntil([this] { return HasAskedSize() && HasSizeOfHeldScale(); })) return true;
+  DWORD sizeCameAt = 0;
+  bool sizeCame = false;
+  const bool settled = PumpUntil([this, &sizeCameAt, &sizeCame] {
+    if (!HasAskedSize()) {
+      sizeCame = false;
+      return false;
+    }
+    if (HasSizeOfHeldScale()) return true;
+    if (!sizeCame) {
+      sizeCame = true;
+      sizeCameAt = GetTickCount();
+    }
+    return GetTickCount() - sizeCameAt >= kLongestResizeMs;
+  });
+  if (settled) return true;
   *error = "the size the editor asked for never reached the host window";
   return false;
 }
@@ -240,6 +270,9 @@ bool EditorDriver::Apply(const EditorInput& input, std::string* error) {
                             input.menuPath.empty() ? nullptr : input.menuPath.c_str(),
                             input.menuDismissed);
       break;
+    case EditorInput::kWait:
+      Pump(input.waitMs);
+      return WaitForAskedSize(error);
   }
   Pump(kInputPauseMs);
   return ok && WaitForAskedSize(error);

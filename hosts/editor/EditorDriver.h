@@ -31,8 +31,18 @@ class EditorDriver {
   // The title of the parameter that holds the editor's scale.
   static constexpr const char* kScaleParameter = "GUI Scale";
 
-  // A top-level host window of the size (pixels) at the DPI.
-  EditorDriver(int width, int height, int dpi = 96);
+  // The clock the editor's time follows: the machine's (the window system's clock runs on
+  // in real time), or the editor's own, which moves only as the driver runs the UI loop. On
+  // the editor's clock every pause, timer, animation, tooltip delay and double-click window
+  // passes by the driver's steps, so the same input does the same whatever the machine's
+  // load, and without real pauses. The display is then ticked by a timer of the UI thread,
+  // as on a system without the vertical-blank function (Windows 7), so that the steps also
+  // decide when a frame is drawn.
+  enum class Clock { kMachine, kEditor };
+
+  // A top-level host window of the size (pixels) at the DPI; on the editor's clock, held
+  // from here until the driver is gone.
+  EditorDriver(int width, int height, int dpi = 96, Clock clock = Clock::kMachine);
   ~EditorDriver();
   EditorDriver(const EditorDriver&) = delete;
   EditorDriver& operator=(const EditorDriver&) = delete;
@@ -49,21 +59,25 @@ class EditorDriver {
   // at the scale held now, the measure of the size it is to have at any other scale.
   void TakeScaleReference(HeldScale scale);
 
-  // Runs the UI thread's loop for the milliseconds (real time; the window system's clock
-  // moves on at least as far).
+  // Runs the UI thread's loop for the milliseconds: on the machine's clock in real time (the
+  // window system's clock moves on at least as far), on the editor's by its steps.
   void Pump(unsigned milliseconds);
   // Runs the loop until `shown` holds: what a host waits to see (a value's idle tick and the
   // display frame after it) comes however late a busy machine lets it. False when it has not
   // come within `limitMs` of real time (a hang).
   bool PumpUntil(const std::function<bool()>& shown, unsigned limitMs = kHangLimitMs);
   static constexpr unsigned kHangLimitMs = 60000;
-  // Applies one input and runs the loop a little after it, then until the size the editor
-  // asked its host for last has reached the host window and the editor's window (what the
-  // input did may have the editor ask for a new size); false with a message when the editor
-  // window is missing, the window system refused the input or the size never came.
+  // Applies one input and runs the loop for a person's pause after it (a wait: for its own
+  // pause), then until the size the editor asked its host for last has reached the host
+  // window and the editor's window (what the input did may have the editor ask for a new
+  // size); false with a message when the editor window is missing, the window system refused
+  // the input or the size never came.
   bool Apply(const EditorInput& input, std::string* error);
-  // Runs the loop until the editor's asked size has reached both windows; false with a
-  // message when it has not within the hang limit.
+  // Runs the loop until the editor's asked size, as the host gave it, has reached both
+  // windows, and the host window has the editor's size at the scale held, or the clock has
+  // run kLongestResizeMs with that size not come (the editor takes no other size: it cannot
+  // change any more); false with a message when the asked size has not come within the hang
+  // limit.
   bool WaitForAskedSize(std::string* error);
   // The editor window's pixels as a PNG file, saved as every file the tools write; false with
   // a message. notice: as hostcli::SaveFile.
@@ -75,12 +89,19 @@ class EditorDriver {
   std::vector<std::string> TakeTranscript();
 
   static constexpr unsigned kTickMs = 20;
-  // How far the host window's size may lie from the editor's size at the scale held.
+  // How far the host window's size may lie from the editor's size at the scale held, at a
+  // host factor of 1 and the scale of the reference: the editor rounds its size in its own
+  // units, which the host factor then multiplies.
   static constexpr double kScaleSlackPixels = 1.5;
-  // The pause after each input, at a person's pace: what the input opened (a menu drawn
-  // inside the editor fades in before it takes clicks) is ready for the next one, and two
-  // clicks at one place still make a double-click.
-  static constexpr unsigned kInputPauseMs = 150;
+  // How long the size of the scale held may take after the asked size has come: longer than
+  // the plug-in menu's collapse and the idle tick after it.
+  static constexpr unsigned kLongestResizeMs = 1000;
+  // The pause after each input, at a person's pace: what the input opened or closed is ready
+  // for the next one (a menu drawn inside the editor fades in before it takes clicks, a
+  // submenu in 200 ms; a chosen item's menu collapses in three fades of 100 ms before the
+  // menu opens again), and two clicks at one place still make a double-click (within the
+  // window system's 500 ms).
+  static constexpr unsigned kInputPauseMs = 400;
 
  private:
   bool Mouse(int kind, int x, int y, int button, std::string* error);
@@ -94,6 +115,8 @@ class EditorDriver {
 
   HWND mHost = nullptr;
   HMODULE mModule = nullptr;
+  int mDpi = 96;
+  bool mEditorClock = false;
   HeldScale mHeldScale;
   int mReferenceWidth = 0;
   int mReferenceHeight = 0;

@@ -178,6 +178,18 @@ bool ParseMenuAnswer(const std::string& text, EditorInput* out, std::string* err
   return true;
 }
 
+bool ParseWait(const std::string& text, EditorInput* out, std::string* error) {
+  *out = EditorInput{};
+  out->kind = EditorInput::kWait;
+  int milliseconds = 0;
+  if (ParseInt(text, &milliseconds) && milliseconds >= 0 && milliseconds <= static_cast<int>(kLongestWaitMs)) {
+    out->waitMs = static_cast<unsigned>(milliseconds);
+    return true;
+  }
+  *error = "--wait takes a whole number of milliseconds from 0 to " + std::to_string(kLongestWaitMs) + ", not " + text;
+  return false;
+}
+
 bool ParseInputs(const std::vector<std::pair<std::string, std::string>>& given,
                  std::vector<EditorInput>* inputs, std::string* error) {
   for (const auto& [option, value] : given) {
@@ -187,6 +199,7 @@ bool ParseInputs(const std::vector<std::pair<std::string, std::string>>& given,
     if (option == "--drag") ok = ParseDrag(value, &input, error);
     if (option == "--key") ok = ParseKey(value, &input, error);
     if (option == "--menu") ok = ParseMenuAnswer(value, &input, error);
+    if (option == "--wait") ok = ParseWait(value, &input, error);
     if (!ok) return false;
     inputs->push_back(input);
   }
@@ -211,6 +224,8 @@ std::string DescribeInput(const EditorInput& input) {
     case EditorInput::kMenu:
       if (input.menuDismissed) return "menu dismiss";
       return "menu " + (input.menuPath.empty() ? std::to_string(input.menuItem) : input.menuPath);
+    case EditorInput::kWait:
+      return "wait " + std::to_string(input.waitMs) + " ms";
   }
   return "";
 }

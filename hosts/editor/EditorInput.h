@@ -9,7 +9,7 @@
 namespace hosteditor {
 
 struct EditorInput {
-  enum Kind { kClick, kRightClick, kDrag, kKey, kMenu };
+  enum Kind { kClick, kRightClick, kDrag, kKey, kMenu, kWait };
   // The modifier keys held down through an input (bits).
   enum Modifier : unsigned { kShift = 1, kControl = 2, kAlt = 4 };
   Kind kind = kClick;
@@ -26,7 +26,12 @@ struct EditorInput {
   int menuItem = 0;
   std::string menuPath;
   bool menuDismissed = false;
+  // kWait: the pause, in milliseconds of the editor's clock.
+  unsigned waitMs = 0;
 };
+
+// The longest pause --wait takes (a minute).
+constexpr unsigned kLongestWaitMs = 60000;
 
 // "X,Y" (left) or "X,Y,right", then any of ",shift", ",ctrl", ",alt" for the keys held
 // through the click; false with a message when malformed.
@@ -41,8 +46,11 @@ bool ParseKey(const std::string& text, EditorInput* out, std::string* error);
 // An item id ("3"), a label path ("Sub/Item") or "dismiss".
 bool ParseMenuAnswer(const std::string& text, EditorInput* out, std::string* error);
 
+// "MS": a pause of that many milliseconds, 0 to kLongestWaitMs.
+bool ParseWait(const std::string& text, EditorInput* out, std::string* error);
+
 // The input options as the command line gave them (option, value), in order: "--click",
-// "--drag", "--key", "--menu". False with the message of the first one malformed.
+// "--drag", "--key", "--menu", "--wait". False with the message of the first one malformed.
 bool ParseInputs(const std::vector<std::pair<std::string, std::string>>& given,
                  std::vector<EditorInput>* inputs, std::string* error);
 

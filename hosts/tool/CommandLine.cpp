@@ -17,7 +17,7 @@ const hostcli::ToolSyntax& Syntax() {
         {"editor", 1, 1, "one PNG file"},
     };
     s.options = {"--bundle", "--host-name", "--state", "--set",   "--auto",  "--rate",  "--block", "--double",
-                 "--host-loop", "--scale", "--dpi",   "--click", "--drag", "--key",   "--menu"};
+                 "--host-loop", "--scale", "--dpi",   "--click", "--drag", "--key",   "--menu", "--wait"};
     for (HostLoopMode mode : {HostLoopMode::kNone, HostLoopMode::kRunLoop, HostLoopMode::kPump}) {
       s.hostLoopModes.push_back(HostLoopModeName(mode));
     }
@@ -91,6 +91,14 @@ options:
                           menu): an item id, a label path ("Sub/Item") or dismiss; the
                           editor's own menus are drawn inside it: --click their items;
                           repeatable
+  --wait MS               editor: a pause of MS milliseconds (0 to 60000); repeatable.
+                          The input runs on the editor's own clock, not the machine's:
+                          after each input a person's pause of 400 ms passes on it (two
+                          clicks at one place make a double-click; a menu has faded in or
+                          collapsed),
+                          then the UI loop runs until the editor has the size it asked
+                          for; the same input gives the same picture and values on a
+                          quiet or a busy machine
   --host-loop MODE        what the host's UI thread runs between its calls: "pump" the
                           Win32 message loop, as Windows hosts do (default); "runloop" a
                           Linux run loop offered to the plug-in; "none", as Linux hosts

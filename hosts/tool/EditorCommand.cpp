@@ -48,7 +48,7 @@ bool WritePicture(const CommandLine& line, const std::shared_ptr<PluginModule>& 
   if (!session.Start(settings, 2, error)) return false;
   bool ok = false;
   {
-    EditorHost host(session.Plugin(), hostcli::ScaleDpi(picture.scale));
+    EditorHost host(session.Plugin(), hostcli::ScaleDpi(picture.scale), hosteditor::EditorDriver::Clock::kEditor);
     ok = host.Open(picture.scale, error);
     if (ok) {
       host.Pump(kSettleMilliseconds);
@@ -84,7 +84,7 @@ int RunEditor(const CommandLine& line, std::ostream& out, std::ostream& err) {
   int code = kExitOk;
   {
     // The parser gave the host window's DPI: the one given, else the scale's.
-    EditorHost host(session.Plugin(), line.dpi);
+    EditorHost host(session.Plugin(), line.dpi, hosteditor::EditorDriver::Clock::kEditor);
     if (!host.Open(line.scale, &error)) {
       session.Stop();
       return Fail(err, error);

@@ -39,8 +39,8 @@ Steinberg::int16 VST3KeyCode(unsigned virtualKey) {
   return found == codes.end() ? 0 : found->second;
 }
 
-EditorHost::EditorHost(HostedPlugin& plugin, int dpi)
-    : plugin_(plugin), driver_(kInitialWidth, kInitialHeight, dpi) {
+EditorHost::EditorHost(HostedPlugin& plugin, int dpi, hosteditor::EditorDriver::Clock clock)
+    : plugin_(plugin), driver_(kInitialWidth, kInitialHeight, dpi, clock) {
   plugin_.Handler().SetMenuOwner(driver_.HostWindow());
   driver_.SetKeyHandler([this](const hosteditor::EditorInput& key, bool release) {
     if (!view_) return false;

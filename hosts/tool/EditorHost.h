@@ -20,7 +20,8 @@ Steinberg::int16 VST3KeyCode(unsigned virtualKey);
 
 class EditorHost {
  public:
-  explicit EditorHost(HostedPlugin& plugin, int dpi = 96);
+  explicit EditorHost(HostedPlugin& plugin, int dpi = 96,
+                      hosteditor::EditorDriver::Clock clock = hosteditor::EditorDriver::Clock::kMachine);
   ~EditorHost();
   EditorHost(const EditorHost&) = delete;
   EditorHost& operator=(const EditorHost&) = delete;

@@ -7,9 +7,11 @@ using namespace Steinberg;
 tresult PLUGIN_API PlugFrame::resizeView(IPlugView* view, ViewRect* newSize) {
   if (!view || !newSize) return kInvalidArgument;
   requests_.push_back(*newSize);
-  // The host keeps the plug-in's limits.
+  // The host window takes the size the view asks for. A view the user may resize keeps its
+  // limits there as at a resize of the window; one that may not be resized (canResize false)
+  // declares no limits a host applies: its own requests are its sizes.
   ViewRect size = *newSize;
-  view->checkSizeConstraint(&size);
+  if (view->canResize() == kResultTrue) view->checkSizeConstraint(&size);
   if (resizeHost_) resizeHost_(size.getWidth(), size.getHeight());
   view->onSize(&size);
   return kResultTrue;

@@ -1,5 +1,6 @@
 // The host's frame around a plug-in's view: a resize the plug-in asks for resizes the host
-// window, answers the view with onSize, and is recorded.
+// window (within the view's limits where the view may be resized), answers the view with
+// onSize, and is recorded.
 #pragma once
 
 #include <functional>

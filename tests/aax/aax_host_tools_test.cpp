@@ -25,6 +25,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "aax_bundle_support.h"
@@ -770,15 +771,85 @@ std::map<std::string, std::string> SavedDefaults(const std::string& dataHome) {
   return values;
 }
 
-// The same input through both tools' editors, then "Save to default" from the plug-in menu:
-// both save the same values, and the values the input makes as a person makes them. A
-// press holds no modifier key unless the input names one; a key types its character.
+// The width and height a PNG file's header gives; 0 x 0 when it is no PNG file.
+std::pair<uint32_t, uint32_t> PngSize(const std::string& png) {
+  const std::string bytes = ReadText(png);
+  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+  const auto word = [&bytes](size_t at) {
+    uint32_t value = 0;
+    for (size_t i = at; i < at + 4; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+    return value;
+  };
+  return {word(16), word(20)};
+}
+
+// One input through an editor, then "Save to default" from the plug-in menu: the values it
+// is to save, and the picture's size.
+struct EditorInputCase {
+  const char* name;
+  std::string options;
+  std::vector<std::pair<std::string, double>> expected;
+  // Host window pixels per editor unit once the input is done, where the menu is clicked:
+  // the GUI Scale times the host's factor, which the window system takes whole (2 at 144
+  // dpi).
+  double pixelsPerUnit = 1.0;
+  // The picture's size; 0 x 0: the editor's own at the scale.
+  std::pair<uint32_t, uint32_t> size = {420, 400};
+};
+
+// The case's input through both tools' editors, each twice: every run saves the same values
+// and writes the same picture, and the values are the case's.
+void CheckBothToolsAlike(const std::string& folder, const EditorInputCase& c) {
+  SCOPED_TRACE(c.name);
+  const char* tools[] = {OMBREL_TEST_VST3_TOOL, OMBREL_TEST_AAX_TOOL};
+  constexpr int kRuns = 2;
+  // The plug-in menu, then its last item.
+  const auto at = [&c](int x, int y) {
+    return std::to_string(static_cast<int>(x * c.pixelsPerUnit)) + "," +
+           std::to_string(static_cast<int>(y * c.pixelsPerUnit));
+  };
+  const std::string saveToDefault = " --click " + at(18, 18) + " --click " + at(60, 282);
+  std::map<std::string, std::string> saved[2][kRuns];
+  std::string pictures[2][kRuns];
+  for (int t = 0; t < 2; ++t) {
+    for (int r = 0; r < kRuns; ++r) {
+      const std::string run = std::to_string(t) + "-" + std::to_string(r);
+      const std::string dataHome = folder + "/" + run + "-" + c.name;
+      const std::string png = folder + "/editor-" + run + ".png";
+      std::filesystem::create_directories(dataHome);
+      const ToolRun done = RunTool(tools[t], "editor " + Quoted(png) + " " + c.options + saveToDefault,
+                                   "XDG_DATA_HOME=" + Quoted(dataHome) + " ");
+      EXPECT_EQ(done.status, 0) << done.output;
+      saved[t][r] = SavedDefaults(dataHome);
+      EXPECT_FALSE(saved[t][r].empty()) << "no default preset saved\n" << done.output;
+      pictures[t][r] = ReadText(png);
+      EXPECT_FALSE(pictures[t][r].empty()) << "no picture\n" << done.output;
+      if (c.size.first > 0) {
+        EXPECT_EQ(PngSize(png), c.size) << tools[t];
+      }
+    }
+  }
+  for (int t = 0; t < 2; ++t) {
+    for (int r = 0; r < kRuns; ++r) {
+      EXPECT_EQ(saved[t][r], saved[0][0]) << tools[t] << " run " << r + 1 << " saved other values";
+      EXPECT_TRUE(pictures[t][r] == pictures[0][0]) << tools[t] << " run " << r + 1 << " drew another picture";
+    }
+  }
+  for (const auto& [name, value] : c.expected) {
+    for (int t = 0; t < 2; ++t) {
+      const auto found = saved[t][0].find(name);
+      EXPECT_NE(found, saved[t][0].end()) << name << " not saved through " << tools[t];
+      if (found == saved[t][0].end()) continue;
+      EXPECT_NEAR(std::stod(found->second), value, 1e-9) << name << " through " << tools[t];
+    }
+  }
+}
+
+// A person's input: knobs, switches, selectors, typed text, a pause, modifier keys. A press
+// holds no modifier key unless the input names one; a key types its character. The input
+// runs on the editor's own clock: the same on a quiet or a busy machine.
 TEST_F(ToolsFolder, BothToolsSaveTheSameValuesAfterTheSameInput) {
-  const struct {
-    const char* name;
-    std::string options;
-    std::vector<std::pair<std::string, double>> expected;
-  } cases[] = {
+  const EditorInputCase cases[] = {
       {"knob presses", "--set Slope=75 --set Gain=6 --click 210,260 --click 46,244",
        {{"Slope", 75}, {"Gain", 6}}},
       {"switch presses", "--click 20,380 --click 50,153 --click 247,73",
@@ -802,34 +873,46 @@ TEST_F(ToolsFolder, BothToolsSaveTheSameValuesAfterTheSameInput) {
        {{"Center Frequency", 2000.5}}},
       {"typed 500-1", "--click 114,73 --click 114,73 --key 5 --key 0 --key 0 --key - --key 1 --key return",
        {{"Center Frequency", 500}}},
+      // A pause on the editor's clock: the second click comes after the double-click time and
+      // opens no entry.
+      {"two clicks a wait apart, then keys", "--click 114,73 --wait 200 --click 114,73 --key 5 --key 0 --key return",
+       {{"Center Frequency", 1000}}},
+      {"typed 500, then Escape", "--click 116,72 --click 116,72 --key 5 --key 0 --key 0 --key escape",
+       {{"Center Frequency", 1000}}},
       {"alt-press resets", "--set Slope=75 --set Gain=6 --click 210,260,alt --click 46,244",
        {{"Slope", 50}, {"Gain", 6}}},
   };
-  // The plug-in menu, then its last item.
-  const std::string saveToDefault = " --click 18,18 --click " + std::string(kSaveToDefaultRow);
-  const char* tools[] = {OMBREL_TEST_VST3_TOOL, OMBREL_TEST_AAX_TOOL};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::map<std::string, std::string> saved[2];
-    for (int t = 0; t < 2; ++t) {
-      const std::string dataHome = folder + "/" + std::to_string(t) + "-" + c.name;
-      std::filesystem::create_directories(dataHome);
-      const ToolRun run = RunTool(tools[t], "editor " + Quoted(folder + "/editor.png") + " " + c.options +
-                                                saveToDefault, "XDG_DATA_HOME=" + Quoted(dataHome) + " ");
-      EXPECT_EQ(run.status, 0) << run.output;
-      saved[t] = SavedDefaults(dataHome);
-      EXPECT_FALSE(saved[t].empty()) << "no default preset saved\n" << run.output;
-    }
-    EXPECT_EQ(saved[1], saved[0]) << "the AAX tool saved other values than the VST3 tool";
-    for (const auto& [name, value] : c.expected) {
-      for (int t = 0; t < 2; ++t) {
-        const auto found = saved[t].find(name);
-        EXPECT_NE(found, saved[t].end()) << name << " not saved through " << tools[t];
-        if (found == saved[t].end()) continue;
-        EXPECT_NEAR(std::stod(found->second), value, 1e-9) << name << " through " << tools[t];
-      }
-    }
-  }
+  for (const EditorInputCase& c : cases) CheckBothToolsAlike(folder, c);
+}
+
+// Every host scale and GUI Scale gives a picture, the editor at the size it asked for as the
+// host's frame gave it (a corner drag at a whole host factor among them); a plug-in menu item
+// taken, the menu opens again at once and takes a scale; a typed frequency is taken at
+// Return, and the entry leaves no mark (the pictures of both tools alike).
+TEST_F(ToolsFolder, BothToolsDrawAndSaveAlikeAtEveryScale) {
+  const EditorInputCase cases[] = {
+      {"typed 10, then Return", "--click 116,72 --click 116,72 --key 1 --key 0 --key return",
+       {{"Center Frequency", 10}}},
+      {"host scale 3", "--scale 3 --key escape", {{"GUI Scale", 1}}, 3.0, {1260, 1200}},
+      // The editor holds its scale as a float.
+      {"GUI Scale 2.1", "--set 'GUI Scale=2.1'", {{"GUI Scale", static_cast<double>(2.1f)}}, 2.1, {0, 0}},
+      {"GUI Scale 3 at host scale 2", "--scale 2 --set 'GUI Scale=3'", {{"GUI Scale", 3}}, 6.0, {2520, 2400}},
+      {"GUI Scale 1.3 at host scale 1.5", "--scale 1.5 --set 'GUI Scale=1.3'",
+       {{"GUI Scale", static_cast<double>(1.3f)}}, 2.6, {1092, 1040}},
+      {"GUI Scale 1.7 at host scale 2", "--scale 2 --set 'GUI Scale=1.7'",
+       {{"GUI Scale", static_cast<double>(1.7f)}}, 3.4, {0, 0}},
+      {"Fixed GUI Scale 250 % from the menu", "--click 18,18 --click 60,257 --click 220,333", {{"GUI Scale", 2.5}},
+       2.5, {1050, 1000}},
+      {"corner drag at host scale 2", "--scale 2 --drag 834,794:-2,0", {{"GUI Scale", 0.9976019263267517}}, 2.0,
+       {836, 798}},
+      {"Toggle Tooltips, the menu again, a scale item",
+       "--click 18,18 --click 60,186 --click 18,18 --click 60,257 --click 220,333",
+       {{"Toggle Tooltips", 0}, {"GUI Scale", 2.5}}, 2.5, {1050, 1000}},
+      {"Reset GUI scale, the menu again, a scale item",
+       "--set 'GUI Scale=1.5' --click 27,27 --click 90,316 --click 18,18 --click 60,257 --click 220,333",
+       {{"GUI Scale", 2.5}}, 2.5, {1050, 1000}},
+  };
+  for (const EditorInputCase& c : cases) CheckBothToolsAlike(folder, c);
 }
 
 // Input options either tool cannot take are refused by both alike: the usage code and the
@@ -848,6 +931,9 @@ TEST_F(ToolsFolder, BothToolsRefuseTheSameInputOptions) {
       {"--drag 10,20:5", "--drag takes X,Y:DX,DY"},
       {"--drag 10,20:5,5,right", "--drag takes X,Y:DX,DY"},
       {"--menu 0", "--menu takes an item id from 1, not 0"},
+      {"--wait -1", "--wait takes a whole number of milliseconds from 0 to 60000, not -1"},
+      {"--wait 60001", "--wait takes a whole number of milliseconds from 0 to 60000, not 60001"},
+      {"--wait 0.5", "--wait takes a whole number of milliseconds from 0 to 60000, not 0.5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option);

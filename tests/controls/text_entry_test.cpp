@@ -272,5 +272,45 @@ TEST(TextEntryTest, DrawsBackgroundSelectionBandTextAndCursor) {
   EXPECT_EQ(barColumns, int(kScreenScale));
 }
 
+// Once an edit has ended, by Return or by Escape, the entry draws nothing: its caret, still
+// shown by its blink when the edit ended, leaves no mark at the editor's corner or anywhere
+// else outside the control edited.
+TEST(TextEntryTest, AnEndedEditLeavesNoCaretBehind) {
+  for (const int endKey : {0x0D, 0x1B}) {
+    SCOPED_TRACE(endKey == 0x0D ? "Return" : "Escape");
+    EntryEditor e(0);
+    ITextStyle style = DefaultTextStyle;
+    style.mTextEntryBGColor = IColor(255, 255, 255, 0);
+    style.mTextEntryFGColor = IColor(255, 0, 0, 255);
+    e.editor.gfx->Tick();
+    const PixelSnapshot before = e.editor.gfx->Snapshot();
+    e.target->SetTextEntryLength(7);
+    e.editor.gfx->CreateTextEntry(*e.target, style, e.target->GetRECT(), "12.5", 0);
+    e.Key(nullptr, kVkEnd);
+    e.editor.gfx->Tick();
+    e.Key(endKey == 0x0D ? "\r" : "\x1b", endKey);
+    ASSERT_FALSE(e.entry->EditInProgress());
+    e.editor.gfx->SetAllControlsDirty();
+    e.editor.gfx->Tick();
+    e.editor.gfx->WritePng(endKey == 0x0D ? "text_entry_ended_return.png" : "text_entry_ended_escape.png");
+    const PixelSnapshot after = e.editor.gfx->Snapshot();
+    // Outside the edited control, which shows its new value.
+    const IRect edited = e.target->GetRECT();
+    int changed = 0;
+    for (int y = 0; y < int(80 * kScreenScale); ++y) {
+      for (int x = 0; x < int(300 * kScreenScale); ++x) {
+        if (edited.Contains(IRect(x / kScreenScale, y / kScreenScale, (x + 1) / kScreenScale, (y + 1) / kScreenScale))) {
+          continue;
+        }
+        const Pixel a = after.At(x, y);
+        const Pixel b = before.At(x, y);
+        if (a.a != b.a || a.r != b.r || a.g != b.g || a.b != b.b) ++changed;
+      }
+    }
+    EXPECT_EQ(changed, 0) << "pixels the ended entry left, the corner's " << after.At(0, 0).r << ","
+                          << after.At(0, 0).g << "," << after.At(0, 0).b;
+  }
+}
+
 }  // namespace
 }  // namespace gfxtest

@@ -410,6 +410,51 @@ TEST(ParamValues, AControllersValueNearAnEndStandsForItAsAFloat) {
   EXPECT_GT(changed, 0);
 }
 
+// A double half way between two floats rounds to one of them, the even one, as
+// static_cast<float> rounds: only that float stands for the value the double maps to. Its
+// other neighbour is the host's next edit, at every place of every range, its ends and
+// stepped ranges among them: a value of its own unless it maps to the same value.
+TEST(ParamValues, ADoubleHalfWayBetweenTwoFloatsIsCopiedOnlyByTheFloatItRoundsTo) {
+  const auto gain = [](IParam& p) { p.InitDouble("Gain", 0.0, -24.0, 24.0, 0.001); };
+  const auto slope = [](IParam& p) { p.InitDouble("Slope", 50.0, 0.0, 100.0, 0.01); };
+  const auto mix = [](IParam& p) { p.InitDouble("Mix", 100.0, 0.0, 100.0, 0.01); };
+  const auto frequency = [](IParam& p) { p.InitFrequency("Freq", 1000.0, 10.0, 22000.0, 0.001); };
+  const auto stepped = [](IParam& p) { p.InitInt("Steps", 3, 0, 9); };
+  const auto scale = [](IParam& p) { p.InitDouble("Scale", 1.0, 0.5, 3.0, 0.01); };
+  const std::function<void(IParam&)> ranges[] = {gain, slope, mix, frequency, stepped, scale};
+  // Where the lower of the two floats lies: the ends of the range and a few places between.
+  const float places[] = {0.0f,  std::nextafter(0.0f, 1.0f), 1e-30f, 2.5e-10f, 0.25f, 0.42105568f,
+                          0.5f,  0.6180339f,                 0.75f,  std::nextafter(1.0f, 0.0f)};
+  int edits = 0;
+  for (const auto& init : ranges) {
+    for (const float lower : places) {
+      const float upper = std::nextafter(lower, 2.0f);
+      const double halfWay = (static_cast<double>(lower) + static_cast<double>(upper)) / 2.0;
+      const float roundsTo = static_cast<float>(halfWay);
+      const float other = roundsTo == lower ? upper : lower;
+      IParam param;
+      init(param);
+      SCOPED_TRACE(std::string(param.GetName()) + " at " + std::to_string(halfWay));
+      param.SetFromHost(halfWay);
+      const double held = param.Value();
+      EXPECT_TRUE(param.StandsFor(static_cast<double>(roundsTo), held));
+      EXPECT_FALSE(param.SetFromHost(static_cast<double>(roundsTo)));
+      EXPECT_EQ(param.Value(), held);
+      const double edit = param.FromNormalized(static_cast<double>(other));
+      // A shaped range maps the doubles next to the half-way one to the same value: one of
+      // them rounds to the other float, which then copies the value too.
+      const double nextToHalfWay = std::nextafter(halfWay, static_cast<double>(other));
+      if (edit == held || param.FromNormalized(nextToHalfWay) == held) continue;
+      ++edits;
+      EXPECT_FALSE(param.IsFloatCopyFor(static_cast<double>(other), held));
+      EXPECT_TRUE(param.SetFromHost(static_cast<double>(other)));
+      EXPECT_EQ(param.Value(), edit);
+    }
+  }
+  // The unstepped ranges tell neighbouring floats apart away from their ends.
+  EXPECT_GT(edits, 12);
+}
+
 // A new parameter, and one initialised again, has its default in effect; a value set takes
 // effect only when marked, and what is not finite is never held.
 TEST(ParamValues, TheDefaultIsInEffectUntilAnotherValueIsMarked) {

@@ -51,16 +51,16 @@ struct Edit {
   double normalized;
 };
 
-// The host's own copy of every value, as floats: each value it read when it loaded the
-// plug-in, then each the plug-in reported (a restored project's values among them). It
-// sends all of them in every block and shows its controller nothing of that; it reads
-// nothing again at a restart.
+// The host's own copy of every value, as floats (or, for a host that keeps doubles, as
+// they came): each value it read when it loaded the plug-in, then each the plug-in reported
+// (a restored project's values among them). It sends all of them in every block and shows
+// its controller nothing of that; it reads nothing again at a restart.
 class FloatHost {
  public:
-  explicit FloatHost(Session& session) : session_(session) {
+  explicit FloatHost(Session& session, bool keepsFloats = true) : session_(session), keepsFloats_(keepsFloats) {
     HostedPlugin& plugin = session.Plugin();
     for (const vst3host::ParameterInfo& info : plugin.Parameters()) {
-      values_[info.id] = static_cast<float>(plugin.CurrentNormalized(info.id));
+      values_[info.id] = Kept(plugin.CurrentNormalized(info.id));
     }
     editsRead_ = plugin.Handler().Edits().size();
     session.AudioEngine().SetShowsController(false);
@@ -73,14 +73,14 @@ class FloatHost {
     EXPECT_TRUE(restored) << error;
     const std::vector<ParameterEdit> edits = session_.Plugin().Handler().Edits();
     for (size_t i = editsRead_; i < edits.size(); ++i) {
-      if (edits[i].kind == ParameterEdit::kPerform) values_[edits[i].id] = static_cast<float>(edits[i].value);
+      if (edits[i].kind == ParameterEdit::kPerform) values_[edits[i].id] = Kept(edits[i].value);
     }
     editsRead_ = edits.size();
     return restored;
   }
 
-  float Held(ParamID id) const { return values_.at(id); }
-  void Set(ParamID id, double normalized) { values_[id] = static_cast<float>(normalized); }
+  double Held(ParamID id) const { return values_.at(id); }
+  void Set(ParamID id, double normalized) { values_[id] = Kept(normalized); }
 
   // Renders the input with every value the host holds at the start of every block.
   bool Render(const AudioBuffer& input, AudioBuffer* output) {
@@ -103,7 +103,7 @@ class FloatHost {
     size_t held = 0;
     for (int64_t frame = 0; frame < input.Frames(); frame += kBlock) {
       for (; held < edits.size() && edits[held].block * kBlock <= frame; ++held) {
-        values_[edits[held].id] = static_cast<float>(edits[held].normalized);
+        values_[edits[held].id] = Kept(edits[held].normalized);
       }
       for (const auto& [id, value] : values_) points.push_back(AutomationPoint{id, frame, value});
     }
@@ -124,8 +124,13 @@ class FloatHost {
   }
 
  private:
+  double Kept(double normalized) const {
+    return keepsFloats_ ? static_cast<double>(static_cast<float>(normalized)) : normalized;
+  }
+
   Session& session_;
-  std::map<ParamID, float> values_;
+  const bool keepsFloats_;
+  std::map<ParamID, double> values_;
   size_t editsRead_ = 0;
 };
 
@@ -169,19 +174,19 @@ struct OpenedProject {
   std::vector<char> state;
 };
 
-OpenedProject OpenProject(HostLoopMode loop) {
+OpenedProject OpenProject(HostLoopMode loop, bool keepsFloats = true) {
   OpenedProject opened;
   opened.session = StartProject(loop);
   if (!opened.session) return opened;
   opened.state = SavedState(opened.session->Plugin());
-  opened.host = std::make_unique<FloatHost>(*opened.session);
+  opened.host = std::make_unique<FloatHost>(*opened.session, keepsFloats);
   if (!opened.host->Restore(opened.state)) opened.host.reset();
   return opened;
 }
 
 // The project opened by a float host that has played the first blocks with it.
-OpenedProject OpenAndPlayProject(const AudioBuffer& first) {
-  OpenedProject opened = OpenProject(HostLoopMode::kPump);
+OpenedProject OpenAndPlayProject(const AudioBuffer& first, bool keepsFloats = true) {
+  OpenedProject opened = OpenProject(HostLoopMode::kPump, keepsFloats);
   AudioBuffer ignored;
   if (opened.host && !opened.host->Render(first, &ignored)) opened.host.reset();
   return opened;
@@ -458,6 +463,18 @@ std::vector<double> NeighbouringFloats(HostedPlugin& plugin, ParamID id) {
   return {a, b, a, b, a, b};
 }
 
+// An edit to the double half way between the float of the plain value's normalized value and
+// the next float (a host that keeps floats holds the even one of the two, the float the
+// double rounds to), then one float further up or down from that float.
+std::function<std::vector<double>(HostedPlugin&, ParamID)> HalfWayThenAStep(double plain, float direction) {
+  return [plain, direction](HostedPlugin& plugin, ParamID id) {
+    const float lower = static_cast<float>(plugin.PlainToNormalized(id, plain));
+    const double halfWay = (static_cast<double>(lower) + static_cast<double>(std::nextafter(lower, 1.0f))) / 2.0;
+    const float kept = static_cast<float>(halfWay);
+    return std::vector<double>{halfWay, static_cast<double>(std::nextafter(kept, direction))};
+  };
+}
+
 void PrintTo(const EditSeries& series, std::ostream* os) { *os << series.name; }
 
 using EditCase = std::tuple<EditSeries, bool>;
@@ -472,17 +489,13 @@ std::string EditCaseName(const ::testing::TestParamInfo<EditCase>& info) {
 
 // What the host's edits leave: the value held is the last edit's double, as the state says,
 // and the plug-in sounds as one restored from that state, and unlike one given no edit.
-class HostEdits : public ::testing::TestWithParam<EditCase> {};
-
-TEST_P(HostEdits, EveryEditIsHeardAndTheSoundIsThatOfTheSavedState) {
-  const EditSeries& series = std::get<0>(GetParam());
-  const bool controllerFirst = std::get<1>(GetParam());
+void CheckEveryEditIsHeard(const EditSeries& series, bool controllerFirst, bool keepsFloats) {
   const host_test::HeldClock clock;
   const AudioBuffer first = host_test::MakeNoise(2, kFirstBlocks, kRate, 0.25, 36);
   const AudioBuffer later = host_test::MakeNoise(2, kLaterBlocks, kRate, 0.25, 37);
   // Past the last edit, the change of the filters and their latency.
   constexpr int64_t kSettled = kLaterBlocks / 2;
-  OpenedProject project = OpenAndPlayProject(first);
+  OpenedProject project = OpenAndPlayProject(first, keepsFloats);
   ASSERT_TRUE(project.host);
   HostedPlugin& plugin = project.session->Plugin();
   FloatHost& host = *project.host;
@@ -522,6 +535,12 @@ TEST_P(HostEdits, EveryEditIsHeardAndTheSoundIsThatOfTheSavedState) {
   EXPECT_GT(host_test::MaxDifference(output, unedited, 0, kSettled, kLaterBlocks), 1e-4) << "no audible change";
 }
 
+class HostEdits : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(HostEdits, EveryEditIsHeardAndTheSoundIsThatOfTheSavedState) {
+  CheckEveryEditIsHeard(std::get<0>(GetParam()), std::get<1>(GetParam()), true);
+}
+
 // The project holds Slope 33, Mix 83, Center Frequency 440 and Gain -3.7.
 INSTANTIATE_TEST_SUITE_P(
     Edits, HostEdits,
@@ -539,5 +558,37 @@ INSTANTIATE_TEST_SUITE_P(
                           EditSeries{"Gain between neighbouring floats", "Gain", NeighbouringFloats, 2}),
         ::testing::Bool()),
     EditCaseName);
+
+using HalfWayCase = std::tuple<EditSeries, bool, bool>;
+
+std::string HalfWayCaseName(const ::testing::TestParamInfo<HalfWayCase>& info) {
+  const EditCase edit{std::get<0>(info.param), std::get<1>(info.param)};
+  return EditCaseName(::testing::TestParamInfo<EditCase>(edit, info.index)) +
+         (std::get<2>(info.param) ? "_KeepsFloats" : "_KeepsDoubles");
+}
+
+// A host's edit to a double half way between two floats, then its edit one float away from
+// the float that double rounds to, from a host that keeps floats and from one that keeps
+// doubles: the second edit is heard as the first (the Gain edit is -3.7893269062042236 dB,
+// then -3.7893261909484863 dB).
+class HostEditsHalfWayBetweenFloats : public ::testing::TestWithParam<HalfWayCase> {};
+
+TEST_P(HostEditsHalfWayBetweenFloats, TheEditOneFloatAwayIsHeard) {
+  CheckEveryEditIsHeard(std::get<0>(GetParam()), std::get<1>(GetParam()), std::get<2>(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, HostEditsHalfWayBetweenFloats,
+    ::testing::Combine(
+        ::testing::Values(EditSeries{"Gain up", "Gain", HalfWayThenAStep(-3.7893269, 1.0f), 2},
+                          EditSeries{"Gain down", "Gain", HalfWayThenAStep(-3.7893269, -1.0f), 2},
+                          EditSeries{"Slope up", "Slope", HalfWayThenAStep(61.7, 1.0f), 2},
+                          EditSeries{"Slope down", "Slope", HalfWayThenAStep(61.7, -1.0f), 2},
+                          EditSeries{"Mix up", "Mix", HalfWayThenAStep(42.3, 1.0f), 2},
+                          EditSeries{"Mix down", "Mix", HalfWayThenAStep(42.3, -1.0f), 2},
+                          EditSeries{"Center Frequency up", "Center Frequency", HalfWayThenAStep(2345.0, 1.0f), 2},
+                          EditSeries{"Center Frequency down", "Center Frequency", HalfWayThenAStep(2345.0, -1.0f), 2}),
+        ::testing::Bool(), ::testing::Bool()),
+    HalfWayCaseName);
 
 }  // namespace

@@ -42,7 +42,11 @@ const char kUsage[] =
     "  --drag X,Y:DX,DY, --key K (a character, typed as a US keyboard types it, or a key\n"
     "  name), --menu N|Sub/Item|dismiss; no modifier key is held unless a click or drag\n"
     "  ends with ,shift ,ctrl or ,alt (any of them): --click 85,282,alt (an Alt-press resets\n"
-    "  a control to its default), --drag 47,246:0,-40,shift\n"
+    "  a control to its default), --drag 47,246:0,-40,shift, --wait MS (a pause, 0 to 60000);\n"
+    "  clicks and drags are in the host window's pixels; the input runs on the editor's own\n"
+    "  clock, not the machine's: after each input a person's pause of 400 ms passes on it\n"
+    "  (two clicks at one place make a double-click; a menu has faded in or collapsed), then\n"
+    "  the loop runs until the editor has the size it asked for; --wait adds a pause\n"
     "script rules make host objects answer otherwise, e.g. K.13=-20004, M.4#13=-20001,\n"
     "E.4=throw, R.0(IID_Factory)=absent, R.0(IID_Factory)=null, F.3(CLS_Coll)=absent\n";
 
@@ -180,7 +184,7 @@ hostcli::ToolSyntax Syntax(const std::string& defaultBundle) {
       {"editor", 1, 1, "one file: OUT.png"},
   };
   syntax.options = {"--bundle", "--script", "--state", "--set",   "--auto", "--rate", "--block",
-                    "--channels", "--scale", "--dpi",  "--click", "--drag", "--key",  "--menu"};
+                    "--channels", "--scale", "--dpi",  "--click", "--drag", "--key",  "--menu", "--wait"};
   syntax.defaults.bundle = defaultBundle;
   return syntax;
 }

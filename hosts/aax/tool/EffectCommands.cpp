@@ -550,7 +550,9 @@ constexpr unsigned kSettleMilliseconds = 3 * hosteditor::EditorDriver::kTickMs;
 class EditorSession {
  public:
   EditorSession(EffectInstance& effect, int dpi)
-      : mEffect(effect), mDriver(kInitialWidth, kInitialHeight, dpi), mGui(effect) {}
+      : mEffect(effect),
+        mDriver(kInitialWidth, kInitialHeight, dpi, hosteditor::EditorDriver::Clock::kEditor),
+        mGui(effect) {}
   ~EditorSession() { Close(); }
 
   bool Open(std::string& error, std::ostream& out) {
