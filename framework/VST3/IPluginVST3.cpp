@@ -87,7 +87,7 @@ void IPluginVST3::FollowUiThread() {
 }
 
 void IPluginVST3::DeliverAfterCallbacks() {
-  Timer::AfterCallbacks([hearing = mHearing] { hearing->Deliver(); });
+  if (mHearing->Pending()) Timer::AfterCallbacks([hearing = mHearing] { hearing->Deliver(); });
 }
 
 IPluginVST3::~IPluginVST3() = default;

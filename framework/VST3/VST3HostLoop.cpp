@@ -357,8 +357,10 @@ std::shared_ptr<VST3HostHearing> VST3HostLoop::RunOverdueIdle(uint64_t now) {
     }
     mLastIdle.store(now);
   }
+  // Decided under the guard: work left pending then is none of a host call's.
+  const bool pending = mPlugin.Hearing()->Pending();
   mGuard.Leave();
-  return mPlugin.Hearing();
+  return pending ? mPlugin.Hearing() : nullptr;
 }
 
 void VST3HostLoop::Attach(FUnknown* hostContext) {
@@ -458,12 +460,12 @@ VST3HostLoop::HostCall::HostCall(IPluginVST3& plugin)
   if (service) mLoop.ServiceHomeThreadMessages();
 }
 
+// The idle thread stays out until the call has told what it was to tell at once: nothing
+// it changed is taken from the thread before the call's end has taken it.
 VST3HostLoop::HostCall::~HostCall() {
-  if (mLocked) {
-    mLoop.mGuard.Leave();
-    --mLoop.mCallsInProgress;
-  }
+  if (mLocked) mLoop.mGuard.Leave();
   mFrame.End();
+  if (mLocked) --mLoop.mCallsInProgress;
 }
 
 }  // namespace plugfw

@@ -62,6 +62,14 @@ void VST3HostHearing::LatencyRead(int latency) {
 
 void VST3HostHearing::KeepRestart(int32 flags) { mKeptRestart.fetch_or(flags); }
 
+bool VST3HostHearing::Pending() const {
+  {
+    std::lock_guard<std::mutex> hold(mHandlerLock);
+    if (!mHandler) return false;
+  }
+  return mKeptRestart.load() != 0 || LatencyOf(mLatencyLearned.load()) != mLatency.load();
+}
+
 void VST3HostHearing::Deliver() {
   if (mDeliveries.fetch_add(1) > 0) return;
   int asked = 1;

@@ -38,6 +38,8 @@ class VST3HostHearing {
   void LatencyRead(int latency);
   // Restart flags for the host's next hearing.
   void KeepRestart(Steinberg::int32 flags);
+  // Something is to be told and there is a handler to tell it to.
+  bool Pending() const;
 
   // Tells the host what is pending: the flags kept, and latency changed when the latency is
   // not the one it learned. What is pending is taken in one step and counts as told once
