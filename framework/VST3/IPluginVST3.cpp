@@ -86,8 +86,10 @@ void IPluginVST3::FollowUiThread() {
   timer.reset();
 }
 
+// Work a host call ran waits for an idle call outside the host's calls.
 void IPluginVST3::DeliverAfterCallbacks() {
-  if (mHearing->Pending()) Timer::AfterCallbacks([hearing = mHearing] { hearing->Deliver(); });
+  if (VST3HostCallFrame::InsideHostCall() || !mHearing->Pending()) return;
+  Timer::AfterCallbacks([hearing = mHearing] { hearing->Deliver(); });
 }
 
 IPluginVST3::~IPluginVST3() = default;
@@ -304,13 +306,13 @@ bool IPluginVST3::OnUiThreadOutsideBlocks() const {
 
 void IPluginVST3::TellHostAtOnce() {
   if (tIdleWork > 0 || VST3HostCallFrame::InsideHostCall() || !OnUiThreadOutsideBlocks()) return;
-  if (mLatencyToTellAtOnce.exchange(false)) mHearing->Deliver();
+  if (mLatencyToTellAtOnce.exchange(false)) mHearing->DeliverLatencyChange();
 }
 
 // Inside another object's call the host is not to be called back: the idle call tells it.
 void IPluginVST3::HostCallEnded(bool outermost) {
   if (!mLatencyToTellAtOnce.exchange(false)) return;
-  if (outermost && tIdleWork == 0 && OnUiThreadOutsideBlocks()) mHearing->Deliver();
+  if (outermost && tIdleWork == 0 && OnUiThreadOutsideBlocks()) mHearing->DeliverLatencyChange();
 }
 
 void IPluginVST3::RestartComponent(int32 flags) {

@@ -146,8 +146,8 @@ class IPluginVST3 : public IPluginAPIBase,
   void RunIdleWork(Timer& timer);
   // The one deliverer of what the host hears outside blocks (VST3HostHearing::Deliver).
   const std::shared_ptr<VST3HostHearing>& Hearing() const { return mHearing; }
-  // From the idle timer's callback, outside every host call: the host is told what is
-  // pending once the callback has returned and the timer registry's lock is left.
+  // From the idle timer's callback: the host is told what is pending once the callback has
+  // returned and the timer registry's lock is left; inside a host call, at the next one.
   void DeliverAfterCallbacks();
 
   // ---- Editor views ----

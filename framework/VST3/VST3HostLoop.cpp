@@ -308,8 +308,6 @@ void VST3HostLoop::OnIdleTimer(Timer& timer) {
     mPlugin.RunIdleWork(timer);
     --tInIdle;
   }
-  // Work a host call ran waits for an idle call outside the host's calls.
-  if (VST3HostCallFrame::InsideHostCall()) return;
   mPlugin.DeliverAfterCallbacks();
 }
 

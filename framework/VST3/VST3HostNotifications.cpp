@@ -82,6 +82,15 @@ void VST3HostHearing::Deliver() {
   }
 }
 
+void VST3HostHearing::DeliverLatencyChange() {
+  {
+    std::lock_guard<std::mutex> hold(mHandlerLock);
+    if (!mHandler) return;
+  }
+  KeepRestart(kLatencyChanged);
+  Deliver();
+}
+
 bool VST3HostHearing::Take(Taken& taken) {
   {
     std::lock_guard<std::mutex> hold(mHandlerLock);
@@ -114,7 +123,7 @@ void VST3HostHearing::Tell(const Taken& taken) {
 // The latency is unlearned again, unless the host has learned of it since.
 void VST3HostHearing::GiveBack(const Taken& taken) {
   KeepRestart(taken.flags & ~kLatencyChanged);
-  if (!(taken.flags & kLatencyChanged)) return;
+  if (taken.learnedTold == 0) return;
   uint64_t told = taken.learnedTold;
   mLatencyLearned.compare_exchange_strong(told, Learned(CountOf(told) + 1, LatencyOf(taken.learnedBefore)));
 }

@@ -49,6 +49,10 @@ class VST3HostHearing {
   // thread, which takes it before it returns (as does a call the host makes back in from
   // its restart, after that restart has returned).
   void Deliver();
+  // Deliver, with latency changed among what is told whether or not the host has read the
+  // latency since it changed: a host told at once hears of every change its call made.
+  // Nothing without a handler.
+  void DeliverLatencyChange();
 
  private:
   using HandlerRef = std::shared_ptr<const Steinberg::IPtr<Steinberg::Vst::IComponentHandler>>;

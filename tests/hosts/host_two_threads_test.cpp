@@ -926,22 +926,27 @@ std::string HostLabel(const std::string& hostName, HostLoopMode loop) {
   return hostName + "_" + vst3host::HostLoopModeName(loop);
 }
 
-struct LoaderCase {
+// A host by its name (told at once or not) and the loop it runs.
+struct NamedHostCase {
   const char* hostName;
   bool toldAtOnce;
   HostLoopMode loop;
 };
 
-void PrintTo(const LoaderCase& c, std::ostream* os) { *os << HostLabel(c.hostName, c.loop); }
+void PrintTo(const NamedHostCase& c, std::ostream* os) { *os << HostLabel(c.hostName, c.loop); }
 
-class LoaderThreadHosts : public ::testing::TestWithParam<LoaderCase> {};
+std::string CaseName(const ::testing::TestParamInfo<NamedHostCase>& info) {
+  return HostLabel(info.param.hostName, info.param.loop);
+}
+
+class LoaderThreadHosts : public ::testing::TestWithParam<NamedHostCase> {};
 
 // The host makes the component on a loader thread that then ends, and makes every other call
 // on its UI thread. Each restore to another latency is told: inside the restore, on the UI
 // thread, to a host told at once; at its next idle calls to any other, on the UI thread for
 // a host that runs a run loop or pumps, from the plug-in's own thread for one that runs none.
 TEST_P(LoaderThreadHosts, EveryRestoreToAnotherLatencyIsTold) {
-  const LoaderCase& c = GetParam();
+  const NamedHostCase& c = GetParam();
   const TwoLatencies two = StatesOfTwoLatencies();
   const host_test::HeldClock clock(host_test::LoopServesIdle(c.loop));
   std::unique_ptr<HostedPlugin> plugin = MakePlugin(c.hostName, c.loop, true);
@@ -974,13 +979,11 @@ TEST_P(LoaderThreadHosts, EveryRestoreToAnotherLatencyIsTold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, LoaderThreadHosts,
-                         ::testing::Values(LoaderCase{"Waveform", true, HostLoopMode::kNone},
-                                           LoaderCase{"Waveform", true, HostLoopMode::kRunLoop},
-                                           LoaderCase{"Cubase", false, HostLoopMode::kNone},
-                                           LoaderCase{"Cubase", false, HostLoopMode::kRunLoop}),
-                         [](const ::testing::TestParamInfo<LoaderCase>& info) {
-                           return HostLabel(info.param.hostName, info.param.loop);
-                         });
+                         ::testing::Values(NamedHostCase{"Waveform", true, HostLoopMode::kNone},
+                                           NamedHostCase{"Waveform", true, HostLoopMode::kRunLoop},
+                                           NamedHostCase{"Cubase", false, HostLoopMode::kNone},
+                                           NamedHostCase{"Cubase", false, HostLoopMode::kRunLoop}),
+                         CaseName);
 
 // A host told at once, with no loop (the plug-in's own thread serves its idle work), whose
 // restartComponent takes a while: no restart begins while another is in progress, and each
@@ -1056,21 +1059,14 @@ class LoaderThread {
   std::thread thread_;
 };
 
-struct LoaderWaitCase {
-  const char* hostName;
-  HostLoopMode loop;
-};
-
-void PrintTo(const LoaderWaitCase& c, std::ostream* os) { *os << HostLabel(c.hostName, c.loop); }
-
-class RestartWaitsForLoader : public ::testing::TestWithParam<LoaderWaitCase> {};
+class RestartWaitsForLoader : public ::testing::TestWithParam<NamedHostCase> {};
 
 // A host whose restartComponent waits for its loader thread while that thread makes another
 // instance of the plug-in (and releases it), as a host that goes on loading a project while
 // it takes a restart: every restart returns, whatever serves the plug-in's idle work, and
 // every restore is told.
 TEST_P(RestartWaitsForLoader, EveryRestartReturns) {
-  const LoaderWaitCase& c = GetParam();
+  const NamedHostCase& c = GetParam();
   const TwoLatencies two = StatesOfTwoLatencies();
   const host_test::HeldClock clock(host_test::LoopServesIdle(c.loop));
   std::atomic<int> made{0};
@@ -1112,13 +1108,11 @@ TEST_P(RestartWaitsForLoader, EveryRestartReturns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, RestartWaitsForLoader,
-                         ::testing::Values(LoaderWaitCase{"Ardour", HostLoopMode::kRunLoop},
-                                           LoaderWaitCase{"Ardour", HostLoopMode::kPump},
-                                           LoaderWaitCase{"Ardour", HostLoopMode::kNone},
-                                           LoaderWaitCase{"Waveform", HostLoopMode::kRunLoop}),
-                         [](const ::testing::TestParamInfo<LoaderWaitCase>& info) {
-                           return HostLabel(info.param.hostName, info.param.loop);
-                         });
+                         ::testing::Values(NamedHostCase{"Ardour", false, HostLoopMode::kRunLoop},
+                                           NamedHostCase{"Ardour", false, HostLoopMode::kPump},
+                                           NamedHostCase{"Ardour", false, HostLoopMode::kNone},
+                                           NamedHostCase{"Waveform", true, HostLoopMode::kRunLoop}),
+                         CaseName);
 
 // A host told at once restores a second instance from inside the first one's restore (as it
 // takes the first one's restored values): both come to hold their latencies, and a save of
