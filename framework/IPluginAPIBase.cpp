@@ -50,8 +50,15 @@ void IPluginAPIBase::CreateTimer() {
   CreateTimer([this](Timer& timer) { OnTimer(timer); });
 }
 
-void IPluginAPIBase::CreateTimer(Timer::Callback callback) {
-  mTimer.reset(Timer::Create(std::move(callback), kIdleIntervalMs));
+void IPluginAPIBase::CreateTimer(Timer::Callback callback) { ReplaceTimer(MakeTimer(std::move(callback))); }
+
+std::unique_ptr<Timer> IPluginAPIBase::MakeTimer(Timer::Callback callback) {
+  return std::unique_ptr<Timer>(Timer::Create(std::move(callback), kIdleIntervalMs));
+}
+
+std::unique_ptr<Timer> IPluginAPIBase::ReplaceTimer(std::unique_ptr<Timer> timer) {
+  std::swap(mTimer, timer);
+  return timer;
 }
 
 void IPluginAPIBase::OnTimer(Timer&) {

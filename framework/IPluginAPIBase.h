@@ -137,6 +137,11 @@ class IPluginAPIBase : public IPluginBase {
   SysexBlock& SysexScratch() { return mSysexScratch; }
   // The running idle timer; null when it could not be made.
   Timer* IdleTimer() const { return mTimer.get(); }
+  // Puts `timer` (made with MakeTimer) in place of the idle timer and hands the one it
+  // replaces back, for the caller to stop where it holds no lock of its own.
+  std::unique_ptr<Timer> ReplaceTimer(std::unique_ptr<Timer> timer);
+  // A 20 ms timer on the calling thread, not yet the object's; null when it cannot be made.
+  static std::unique_ptr<Timer> MakeTimer(Timer::Callback callback);
 
  private:
   void DrainQueuesToEditor();

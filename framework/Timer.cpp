@@ -1,7 +1,9 @@
 #include "framework/Timer.h"
 
+#include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "framework/Mutex.h"
 #include "framework/PointerList.h"
@@ -30,7 +32,34 @@ struct TimerRegistry {
 
 TimerRegistry sRegistry;
 
+// Per thread: the depth of timer callbacks, and the work to run once the outermost one has
+// returned. A plain pointer, so a thread that ends after the module unloads runs no
+// destructor of ours.
+using AfterWork = std::vector<std::function<void()>>;
+thread_local int tCallbacks = 0;
+thread_local AfterWork* tAfterCallbacks = nullptr;
+
+// Work handed over while this runs waits for the next round.
+void RunAfterCallbacks() {
+  while (tAfterCallbacks) {
+    std::unique_ptr<AfterWork> work(tAfterCallbacks);
+    tAfterCallbacks = nullptr;
+    for (std::function<void()>& step : *work) step();
+  }
+}
+
 }  // namespace
+
+void Timer::AfterCallbacks(std::function<void()> work) {
+  if (!work) return;
+  if (tCallbacks == 0) {
+    work();
+    return;
+  }
+  if (!tAfterCallbacks) tAfterCallbacks = new (std::nothrow) AfterWork();
+  if (!tAfterCallbacks || tAfterCallbacks->size() == tAfterCallbacks->max_size()) return;
+  tAfterCallbacks->push_back(std::move(work));
+}
 
 Timer* Timer::Create(Callback callback, uint32_t intervalMs) {
   return new (std::nothrow) Timer_impl(std::move(callback), intervalMs);
@@ -67,6 +96,12 @@ void Timer_impl::Stop() {
 
 void CALLBACK Timer_impl::TimerProc(HWND, UINT, UINT_PTR id, DWORD) {
   if (sRegistryGone) return;
+  ++tCallbacks;
+  RunCallback(id);
+  if (--tCallbacks == 0) RunAfterCallbacks();
+}
+
+void Timer_impl::RunCallback(UINT_PTR id) {
   MutexLock lock(&sRegistry.lock);
   const int count = sRegistry.running.GetSize();
   for (int i = 0; i < count; ++i) {

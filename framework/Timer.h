@@ -20,6 +20,13 @@ class Timer {
   virtual ~Timer() = default;
   // Stops the timer; harmless when it is already stopped.
   virtual void Stop() = 0;
+
+  // Runs `work` on the calling thread once it has left every timer callback, and with them
+  // the registry's lock that is held while one runs; at once on a thread inside none. A
+  // callback hands over here what must not run under that lock: a call into a host, which
+  // may wait for another thread that is making a timer (a new plug-in object). Work that
+  // cannot be kept (no memory) is dropped.
+  static void AfterCallbacks(std::function<void()> work);
 };
 
 class Timer_impl final : public Timer {
@@ -35,6 +42,9 @@ class Timer_impl final : public Timer {
   static void CALLBACK TimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
 
  private:
+  // The callback of the running timer with the id, under the registry's lock.
+  static void RunCallback(UINT_PTR id);
+
   UINT_PTR mId = 0;
   Callback mCallback;
   uint32_t mInterval;

@@ -78,10 +78,25 @@ IPluginAAX::IPluginAAX(const InstanceInfo&, const PluginConfig& config)
   SetChannelConnections(kOutputDirection, 0, NChannels(kOutputDirection), true);
   if (NChannels(kInputDirection) > 0) CreateLatencyDelayLine(config.latency);
   SetBlockSize(kInitialBlockSize);
+  mIdleRelay = std::make_shared<IdleRelay>();
+  mIdleRelay->owner = this;
   CreateTimer();
 }
 
-IPluginAAX::~IPluginAAX() { mParamIdentifiers.Empty(true); }
+IPluginAAX::~IPluginAAX() {
+  {
+    MutexLock lock(&mIdleRelay->lock);
+    mIdleRelay->owner = nullptr;
+  }
+  mParamIdentifiers.Empty(true);
+}
+
+void IPluginAAX::RestateHostParamValues() {
+  Timer::AfterCallbacks([relay = mIdleRelay] {
+    MutexLock lock(&relay->lock);
+    if (relay->owner) relay->owner->IPluginAPIBase::RestateHostParamValues();
+  });
+}
 
 // ---- Identifiers ----
 

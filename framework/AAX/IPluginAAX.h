@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "AAX_SDK/Interfaces/AAX_IMIDINode.h"
@@ -102,6 +103,11 @@ class IPluginAAX : public IPluginAPIBase, public IPluginProcessor, public AAX_CI
  protected:
   IPluginProcessor* Processor() override { return this; }
 
+  // The values to restate are told once the idle timer's callback has left the timer
+  // registry's lock (Timer::AfterCallbacks): the host's automation delegate may wait for a
+  // thread that is making another instance, which takes that lock.
+  void RestateHostParamValues() override;
+
  private:
   void AddFrameworkParameter(int paramIdx);
   void SetUpProcessorSampleRate();
@@ -121,6 +127,13 @@ class IPluginAAX : public IPluginAPIBase, public IPluginProcessor, public AAX_CI
   // reported to the host (in the block that set it, or at the end of the host's call).
   void ReportLatencyToHost();
 
+  // What a restate handed over after the timer's callback reaches this object through: the
+  // object lets go of it (waiting for a restate in progress) as it goes.
+  struct IdleRelay {
+    Mutex lock;
+    IPluginAAX* owner = nullptr;
+  };
+  std::shared_ptr<IdleRelay> mIdleRelay;
   AAX_IParameter* mBypassParameter = nullptr;
   // The latency set last that the host is still to hear of; -1 when there is none.
   std::atomic<int> mLatencyToReport{-1};

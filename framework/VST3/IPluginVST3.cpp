@@ -53,15 +53,43 @@ IPluginVST3::IPluginVST3(const PluginConfig& config)
       mHomeThread(GetCurrentThreadId()) {
   SetParameterContainer(&parameters);
   mHearing = std::make_shared<VST3HostHearing>(GetLatency());
+  ReplaceTimer(MakeIdleTimer());
+}
+
+std::unique_ptr<Timer> IPluginVST3::MakeIdleTimer() {
 #if defined(__linux__)
-  CreateTimer([this](Timer& timer) { mHostLoop.OnIdleTimer(timer); });
+  return MakeTimer([this](Timer& timer) { mHostLoop.OnIdleTimer(timer); });
 #else
   // The host's message loop calls the timer between its own calls.
-  CreateTimer([this](Timer& timer) {
+  return MakeTimer([this](Timer& timer) {
     RunIdleWork(timer);
-    DeliverHostNotifications();
+    DeliverAfterCallbacks();
   });
 #endif
+}
+
+// Made before the guard is taken and the old one stopped after it is left: the registry's
+// lock, which both take, comes before the guard.
+void IPluginVST3::FollowUiThread() {
+  const DWORD caller = GetCurrentThreadId();
+  if (mHomeThread.load() == caller) return;
+  std::unique_ptr<Timer> timer = MakeIdleTimer();
+#if defined(__linux__)
+  mHostLoop.MoveHome([&] {
+    mHomeThread.store(caller);
+    timer = ReplaceTimer(std::move(timer));
+  });
+#else
+  mHomeThread.store(caller);
+  timer = ReplaceTimer(std::move(timer));
+#endif
+  timer.reset();
+}
+
+// Work a host call ran waits for an idle call outside the host's calls.
+void IPluginVST3::DeliverAfterCallbacks() {
+  if (VST3HostCallFrame::InsideHostCall() || !mHearing->Pending()) return;
+  Timer::AfterCallbacks([hearing = mHearing] { hearing->Deliver(); });
 }
 
 IPluginVST3::~IPluginVST3() = default;
@@ -72,7 +100,7 @@ uint32 PLUGIN_API IPluginVST3::release() {
   if (refCount == 1) {
     mHostLoop.Detach();
     mHostLoop.SetFrame(nullptr);
-    HandlerChanged();
+    mHearing->SetHandler(nullptr);
     WaitForHandlerCalls();
   }
   return SingleComponentEffect::release();
@@ -84,24 +112,12 @@ void IPluginVST3::SetViewFrame(FUnknown* frame) {
 }
 #endif
 
-#if !defined(__linux__)
-namespace {
-// Depth of host calls on the calling thread.
-thread_local int tHostCalls = 0;
-}  // namespace
-
-VST3HostCall::VST3HostCall(IPluginVST3& plugin) : mPlugin(plugin) { ++tHostCalls; }
-
-VST3HostCall::~VST3HostCall() {
-  if (--tHostCalls == 0) mPlugin.TellHostAtOnce();
-}
-#endif
-
 // ---- Life cycle ----
 
 tresult PLUGIN_API IPluginVST3::initialize(FUnknown* context) try {
-  VST3HostCall call(*this);
   if (getHostContext()) return kResultFalse;
+  FollowUiThread();
+  VST3HostCall call(*this);
   const tresult result = SingleComponentEffect::initialize(context);
   if (result != kResultOk) return result;
   CreateBuses(*this);
@@ -131,7 +147,7 @@ tresult PLUGIN_API IPluginVST3::terminate() try {
     mHostLoop.Detach();
 #endif
     ForgetBypassParameter();
-    HandlerChanged();
+    mHearing->SetHandler(nullptr);
     result = SingleComponentEffect::terminate();
   }
   // Outside the guard: the host may call back in from the handler being told.
@@ -145,9 +161,8 @@ tresult PLUGIN_API IPluginVST3::setComponentHandler(IComponentHandler* handler) 
   tresult result = kResultFalse;
   {
     VST3HostCall call(*this);
-    const bool changed = handler != componentHandler;
     result = SingleComponentEffect::setComponentHandler(handler);
-    if (changed) HandlerChanged();
+    HandlerChanged();
   }
   WaitForHandlerCalls();
   return result;
@@ -223,8 +238,9 @@ uint32 PLUGIN_API IPluginVST3::getTailSamples() {
 }
 
 IPlugView* PLUGIN_API IPluginVST3::createView(FIDString name) try {
-  VST3HostCall call(*this);
   if (!name || std::strcmp(name, ViewType::kEditor) != 0) return nullptr;
+  FollowUiThread();
+  VST3HostCall call(*this);
   auto* view = new IPluginVST3ViewBase(*this);
   mCurrentView = view;
   return view;
@@ -278,28 +294,32 @@ void IPluginVST3::IdentifyHost(FUnknown* context) {
 void IPluginVST3::SetLatency(int samples) {
   if (samples < 0) return;
   IPluginProcessor::SetLatency(samples);
+  if (mHearing) mHearing->SetLatency(GetLatency());
   // A change in a block or in idle work reaches every host at its next idle call.
   if (tIdleWork > 0 || !HostHearsLatencyAtOnce() || !OnUiThreadOutsideBlocks()) return;
   mLatencyToTellAtOnce.store(true);
 }
 
 bool IPluginVST3::OnUiThreadOutsideBlocks() const {
-  return !IPluginVST3ProcessorBase::InsideBlock() && GetCurrentThreadId() == mHomeThread;
+  return !IPluginVST3ProcessorBase::InsideBlock() && OnUiThread();
 }
 
 void IPluginVST3::TellHostAtOnce() {
-  if (tIdleWork > 0 || !OnUiThreadOutsideBlocks()) return;
+  if (tIdleWork > 0 || VST3HostCallFrame::InsideHostCall() || !OnUiThreadOutsideBlocks()) return;
+  if (mLatencyToTellAtOnce.exchange(false)) mHearing->DeliverLatencyChange();
+}
+
+// Inside another object's call the host is not to be called back: the idle call tells it.
+void IPluginVST3::HostCallEnded(bool outermost) {
   if (!mLatencyToTellAtOnce.exchange(false)) return;
-  mHearing->Now(HostComponentHandler(), kLatencyChanged, GetLatency()).Deliver();
+  if (outermost && tIdleWork == 0 && OnUiThreadOutsideBlocks()) mHearing->DeliverLatencyChange();
 }
 
 void IPluginVST3::RestartComponent(int32 flags) {
   // A changed latency is told by what the host has not learned of it when it hears.
-  if (tIdleWork > 0) {
-    mHearing->KeepRestart(flags & ~kLatencyChanged);
-    return;
-  }
-  mHearing->Now(HostComponentHandler(), flags, GetLatency()).Deliver();
+  mHearing->KeepRestart(flags & ~kLatencyChanged);
+  if (tIdleWork > 0 || VST3HostCallFrame::InsideHostCall() || IPluginVST3ProcessorBase::InsideBlock()) return;
+  mHearing->Deliver();
 }
 
 void IPluginVST3::RunIdleWork(Timer& timer) {
@@ -316,10 +336,6 @@ IPtr<IComponentHandler> IPluginVST3::HostComponentHandler() {
                                             reinterpret_cast<void**>(&handler)) == kResultOk;
   });
   return owned(handler);
-}
-
-VST3HostNotifications IPluginVST3::TakeHostNotifications() {
-  return mHearing->TakeKept(HostComponentHandler(), GetLatency());
 }
 
 void IPluginVST3::NotifyHostParamInfoChanged() { RestartComponent(kParamTitlesChanged); }

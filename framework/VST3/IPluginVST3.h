@@ -122,26 +122,33 @@ class IPluginVST3 : public IPluginAPIBase,
   // Stores the latency and restarts the bypass delay; it calls no host (its caller may hold
   // the block lock). A host that hears the latency at once (HostHearsLatencyAtOnce) hears of
   // a change made on its UI thread outside blocks and idle work once the call that made it
-  // has left every lock (TellHostAtOnce); any other change, and any other host, at the next
-  // idle call outside the host's calls, when the host has not read the latency by then.
+  // has left every lock: as the host's outermost call on the thread ends (HostCallEnded), or
+  // for the plug-in's own change (an editor edit) at TellHostAtOnce. Any other change, and
+  // any other host, at the next idle call outside the host's calls, when the host has not
+  // read the latency by then.
   void SetLatency(int samples) override;
-  // On the UI thread, outside every lock and block: a changed latency a host told at once is
-  // to hear is told now. Elsewhere it waits for the next idle call. The host may call back in.
+  // On the UI thread, outside every host call, lock and block: a changed latency a host told
+  // at once is to hear is told now. Inside a host call, the call's end decides. The host may
+  // call back in.
   void TellHostAtOnce() override;
+  // The object's outermost call on the calling thread has ended (VST3HostCallFrame); it was
+  // the thread's outermost host call when `outermost`. What the call asked to tell at once is
+  // told now when it was, on the UI thread; else at the next idle call. Nothing of it is
+  // left for a later call (a save) to tell.
+  void HostCallEnded(bool outermost);
 
   // ---- Idle work and what the host hears of it ----
-  // On the thread that made the object (the host's UI thread), outside any block.
+  // On the host's UI thread (FollowUiThread), outside any block.
   bool OnUiThreadOutsideBlocks() const;
+  bool OnUiThread() const { return GetCurrentThreadId() == mHomeThread.load(); }
   // The idle timer's work. A restart the plug-in asks for in it is kept for the host's next
   // hearing, once the work has left every lock.
   void RunIdleWork(Timer& timer);
-  // The restart flags kept, and latency changed when the latency differs from the one the
-  // host last learned (read, or heard in a restart that returned). Empty without a component
-  // handler.
-  VST3HostNotifications TakeHostNotifications();
-  // Where the host may be called back: at an idle call outside every call of the host's.
-  // A caller touches nothing of the object afterwards.
-  void DeliverHostNotifications() { TakeHostNotifications().Deliver(); }
+  // The one deliverer of what the host hears outside blocks (VST3HostHearing::Deliver).
+  const std::shared_ptr<VST3HostHearing>& Hearing() const { return mHearing; }
+  // From the idle timer's callback: the host is told what is pending once the callback has
+  // returned and the timer registry's lock is left; inside a host call, at the next one.
+  void DeliverAfterCallbacks();
 
   // ---- Editor views ----
   // The most recently created view; null once it is destroyed.
@@ -188,17 +195,22 @@ class IPluginVST3 : public IPluginAPIBase,
 
  private:
   friend class VST3HostLoop;
-  // Inside the idle work the flags are kept for the host's next hearing; anywhere else the
-  // host is restarted at once.
+  // The flags are kept for the host's next hearing: at the next idle call when asked for in
+  // the idle work, a block or a host call; else the host is told now.
   void RestartComponent(Steinberg::int32 flags);
   // The handler the host gave, as IComponentHandler; null when none.
   Steinberg::IPtr<Steinberg::Vst::IComponentHandler> HostComponentHandler();
+  // The thread of a host's UI-thread call (initialize, createView) is the UI thread from now
+  // on: the idle timer is made again on it when it is another (a thread timer fires only on
+  // the thread that made it; a host may make the object on a loader thread that then ends).
+  void FollowUiThread();
+  std::unique_ptr<Timer> MakeIdleTimer();
   // The restored values told (TakeValuesToTell): what the controller shows, then the host's
   // edits.
   void PushRestoredStateToHost(int32_t bypassFlag, const TypedBuffer<double>& told);
   // The host has taken its handler back or given another: what was taken for the old one
   // stays for the new one. Then, outside every lock, WaitForHandlerCalls.
-  void HandlerChanged() { mHearing->HandlerChanged(); }
+  void HandlerChanged() { mHearing->SetHandler(HostComponentHandler()); }
   void WaitForHandlerCalls() const { mHearing->WaitForCallsInFlight(); }
 
   IPluginVST3ViewBase* mCurrentView = nullptr;
@@ -210,8 +222,9 @@ class IPluginVST3 : public IPluginAPIBase,
   std::shared_ptr<VST3HostHearing> mHearing;
   // The first initialize has returned: the latency the host starts out with is set.
   bool mInitializedOnce = false;
-  // The host's UI thread: the one that made the object, whose idle timer serves it.
-  const DWORD mHomeThread;
+  // The host's UI thread, whose idle timer serves it: the one that made the object until a
+  // UI-thread call of the host's comes from another (FollowUiThread).
+  std::atomic<DWORD> mHomeThread;
   // A latency changed on the UI thread that a host told at once is still to hear.
   std::atomic<bool> mLatencyToTellAtOnce{false};
 #if defined(__linux__)

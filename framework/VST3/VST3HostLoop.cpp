@@ -1,5 +1,36 @@
 #include "framework/VST3/VST3HostLoop.h"
 
+#include "framework/VST3/IPluginVST3.h"
+
+namespace plugfw {
+
+namespace {
+
+// The innermost host call in progress on the calling thread.
+thread_local VST3HostCallFrame* tInnermostCall = nullptr;
+
+}  // namespace
+
+VST3HostCallFrame::VST3HostCallFrame(IPluginVST3& plugin)
+    : mPlugin(plugin), mOuter(tInnermostCall), mFirstOfObject(true) {
+  for (const VST3HostCallFrame* call = mOuter; call; call = call->mOuter) {
+    if (&call->mPlugin == &plugin) mFirstOfObject = false;
+  }
+  tInnermostCall = this;
+}
+
+// Frames end in the order they began, innermost first.
+void VST3HostCallFrame::End() {
+  if (mEnded) return;
+  mEnded = true;
+  tInnermostCall = mOuter;
+  if (mFirstOfObject) mPlugin.HostCallEnded(Outermost());
+}
+
+bool VST3HostCallFrame::InsideHostCall() { return tInnermostCall != nullptr; }
+
+}  // namespace plugfw
+
 #if defined(__linux__)
 
 #include <algorithm>
@@ -9,19 +40,15 @@
 #include <utility>
 #include <vector>
 
-#include "framework/VST3/IPluginVST3.h"
-
 namespace plugfw {
 
 using namespace Steinberg;
 
 namespace {
 
-// Per thread: inside our own retrieval of the home thread's messages, inside idle work,
-// and the depth of host calls.
+// Per thread: inside our own retrieval of the home thread's messages, inside idle work.
 thread_local int tServicing = 0;
 thread_local int tInIdle = 0;
-thread_local int tHostCalls = 0;
 thread_local bool tAudioThread = false;
 
 // Bounds one pass, so a message that posts itself again cannot keep the host waiting.
@@ -159,7 +186,6 @@ class IdleThread {
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // makes this thread's queue
     tServicing = 0;
     tInIdle = 0;
-    tHostCalls = 0;
     tAudioThread = false;
     {
       std::lock_guard<std::mutex> hold(mLock);
@@ -190,12 +216,13 @@ class IdleThread {
     }
     const uint64_t now = GetTickCount64();
     for (const auto& entry : entries) {
-      VST3HostNotifications heard;
+      std::shared_ptr<VST3HostHearing> hearing;
       {
         std::lock_guard<std::mutex> hold(entry->lock);
-        if (entry->owner) heard = entry->owner->RunOverdueIdle(now);
+        if (entry->owner) hearing = entry->owner->RunOverdueIdle(now);
       }
-      heard.Deliver();
+      // Outside the entry's lock and the thread's list: the host may call back in.
+      if (hearing) hearing->Deliver();
     }
     return true;
   }
@@ -245,8 +272,7 @@ class VST3HostLoop::RunLoopTimer : public Linux::ITimerHandler {
   std::atomic<uint32> mReferences{1};
 };
 
-VST3HostLoop::VST3HostLoop(IPluginVST3& plugin)
-    : mPlugin(plugin), mHomeThread(GetCurrentThreadId()), mLastIdle(GetTickCount64()) {}
+VST3HostLoop::VST3HostLoop(IPluginVST3& plugin) : mPlugin(plugin), mLastIdle(GetTickCount64()) {}
 
 VST3HostLoop::~VST3HostLoop() {
   mAttached = false;
@@ -262,7 +288,14 @@ VST3HostLoop::~VST3HostLoop() {
   }
 }
 
-bool VST3HostLoop::IsHomeThread() const { return GetCurrentThreadId() == mHomeThread; }
+bool VST3HostLoop::IsHomeThread() const { return mPlugin.OnUiThread(); }
+
+void VST3HostLoop::MoveHome(const std::function<void()>& move) {
+  MutexLock lock(&mGuard);
+  move();
+  mHomePumps.store(false);
+  mLastIdle.store(GetTickCount64());
+}
 
 void VST3HostLoop::OnIdleTimer(Timer& timer) {
   {
@@ -275,10 +308,7 @@ void VST3HostLoop::OnIdleTimer(Timer& timer) {
     mPlugin.RunIdleWork(timer);
     --tInIdle;
   }
-  // Work a host call ran waits for an idle call outside the host's calls.
-  if (tHostCalls > 0) return;
-  // The host may call back in from here: nothing of this object is touched afterwards.
-  mPlugin.DeliverHostNotifications();
+  mPlugin.DeliverAfterCallbacks();
 }
 
 bool VST3HostLoop::HostServesIdle() const { return mHomePumps.load() || mLoopRuns.load(); }
@@ -311,12 +341,12 @@ void VST3HostLoop::OnRunLoopTimer() {
 
 // Every tick hands out what the host is to hear, also of work that its calls on the UI
 // thread ran: for a host that serves no loop this is its one idle call outside its calls.
-VST3HostNotifications VST3HostLoop::RunOverdueIdle(uint64_t now) {
-  if (HostServesIdle() || mCallsInProgress.load() > 0) return {};
+std::shared_ptr<VST3HostHearing> VST3HostLoop::RunOverdueIdle(uint64_t now) {
+  if (HostServesIdle() || mCallsInProgress.load() > 0) return nullptr;
   const uint64_t offeredAt = mLoopOfferedAt.load();
-  if (offeredAt != 0 && now < offeredAt + kSilentLoopMs) return {};
+  if (offeredAt != 0 && now < offeredAt + kSilentLoopMs) return nullptr;
   // A host call holds the guard: all waits for the next tick.
-  if (!mGuard.TryEnter()) return {};
+  if (!mGuard.TryEnter()) return nullptr;
   if (now >= mLastIdle.load() + kOverdueMs) {
     if (Timer* timer = mPlugin.IdleTimer()) {
       ++tInIdle;
@@ -325,9 +355,10 @@ VST3HostNotifications VST3HostLoop::RunOverdueIdle(uint64_t now) {
     }
     mLastIdle.store(now);
   }
-  VST3HostNotifications heard = mPlugin.TakeHostNotifications();
+  // Decided under the guard: work left pending then is none of a host call's.
+  const bool pending = mPlugin.Hearing()->Pending();
   mGuard.Leave();
-  return heard;
+  return pending ? mPlugin.Hearing() : nullptr;
 }
 
 void VST3HostLoop::Attach(FUnknown* hostContext) {
@@ -415,10 +446,10 @@ void VST3HostLoop::LeaveIdleThread() {
 void VST3HostLoop::MarkAudioThread() { tAudioThread = true; }
 
 VST3HostLoop::HostCall::HostCall(IPluginVST3& plugin)
-    : mLoop(plugin.mHostLoop), mLocked(!tAudioThread || mLoop.IsHomeThread()) {
+    : mFrame(plugin), mLoop(plugin.mHostLoop), mLocked(!tAudioThread || mLoop.IsHomeThread()) {
   if (mLocked) ++mLoop.mCallsInProgress;
   // Only for a host not seen serving a loop: any other runs the idle work at its idle calls.
-  const bool service = tHostCalls++ == 0 && tServicing == 0 && tInIdle == 0 && mLoop.IsHomeThread() &&
+  const bool service = mFrame.Outermost() && tServicing == 0 && tInIdle == 0 && mLoop.IsHomeThread() &&
                        !mLoop.HostServesIdle();
   // The idle timers first, before the guard: their procedure holds the timer registry's
   // lock while the idle work takes the guard.
@@ -427,13 +458,12 @@ VST3HostLoop::HostCall::HostCall(IPluginVST3& plugin)
   if (service) mLoop.ServiceHomeThreadMessages();
 }
 
+// The idle thread stays out until the call has told what it was to tell at once: nothing
+// it changed is taken from the thread before the call's end has taken it.
 VST3HostLoop::HostCall::~HostCall() {
-  const bool outermost = --tHostCalls == 0;
-  if (mLocked) {
-    mLoop.mGuard.Leave();
-    --mLoop.mCallsInProgress;
-  }
-  if (outermost) mLoop.mPlugin.TellHostAtOnce();
+  if (mLocked) mLoop.mGuard.Leave();
+  mFrame.End();
+  if (mLocked) --mLoop.mCallsInProgress;
 }
 
 }  // namespace plugfw

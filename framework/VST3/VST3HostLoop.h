@@ -9,6 +9,7 @@
 #if defined(__linux__)
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "framework/Mutex.h"
@@ -20,10 +21,36 @@ namespace plugfw {
 
 class IPluginVST3;
 
+// A host's call into a plug-in object, from its start to its end, on the calling thread's
+// chain of such calls. As the object's first call on the chain ends (its outermost one here),
+// the object hears whether that call was the thread's outermost one too
+// (IPluginVST3::HostCallEnded): what an object asked to tell at once is its own, and is told
+// only where no other host call is in progress on the thread.
+class VST3HostCallFrame {
+ public:
+  explicit VST3HostCallFrame(IPluginVST3& plugin);
+  ~VST3HostCallFrame() { End(); }
+  VST3HostCallFrame(const VST3HostCallFrame&) = delete;
+  VST3HostCallFrame& operator=(const VST3HostCallFrame&) = delete;
+
+  // Leaves the chain, then tells the object; once.
+  void End();
+  // A host call into any object is in progress on the calling thread.
+  static bool InsideHostCall();
+  bool Outermost() const { return mOuter == nullptr; }
+
+ private:
+  IPluginVST3& mPlugin;
+  VST3HostCallFrame* mOuter;
+  bool mFirstOfObject;
+  bool mEnded = false;
+};
+
 #if defined(__linux__)
 
-// Design. The idle timer is a thread timer of the thread that made the object (the host's UI
-// thread, the "home" thread) and fires only when something retrieves that thread's messages:
+// Design. The idle timer is a thread timer of the host's UI thread (the "home" thread: the one
+// its UI-thread calls come from, IPluginVST3::FollowUiThread) and fires only when something
+// retrieves that thread's messages:
 // - a host that offers Steinberg::Linux::IRunLoop (plug frame of an attached view, or the host
 //   context) calls our run-loop timer on its UI thread, and each call services the home
 //   thread's due timers and posted messages;
@@ -37,11 +64,13 @@ class IPluginVST3;
 //   running its run loop is not while that loop stays registered (a loop taken back, with
 //   its view or by terminate, serves nothing until a loop is seen running again).
 // The host hears of what the idle work asked for (restarts, a changed latency) only where it
-// may call back in: at an idle call outside every call of the host's, once the guard and
-// every lock of the plug-in are left. That is right after the work at the run loop's or the
-// host's own loop's call; for idle work a host call ran, at the next such call, or for a
-// host that serves no loop, at the idle thread's next tick. Never from inside a host call:
-// a host may hold its own locks around it, which its restart takes again.
+// may call back in, through the object's one deliverer (VST3HostHearing::Deliver): at an idle
+// call outside every call of the host's, once the guard, the timer registry's lock and every
+// lock of the plug-in are left. That is right after the timer's callback has returned
+// (Timer::AfterCallbacks) at the run loop's or the host's own loop's call; for idle work a
+// host call ran, at the next such call, or for a host that serves no loop, at the idle
+// thread's next tick, which is not the UI thread. Never from inside a host call: a host may
+// hold its own locks around it, which its restart takes again.
 // Lock order: the timer registry's lock (held while a timer's callback runs) before the
 // guard. A host call on the home thread therefore dispatches the thread's due timers before
 // it takes the guard, and its other due messages under the guard.
@@ -61,6 +90,9 @@ class VST3HostLoop {
 
   // The idle timer's callback: the idle work under the guard.
   void OnIdleTimer(Timer& timer);
+  // The home thread moves: `move` runs under the guard (no idle work meanwhile), and whether
+  // the new one pumps is to be seen again. Not inside a host call of the object's.
+  void MoveHome(const std::function<void()>& move);
 
   // initialize: the host context's run loop when it answers one, else the idle thread.
   void Attach(Steinberg::FUnknown* hostContext);
@@ -74,8 +106,8 @@ class VST3HostLoop {
 
   // Held for a host call: keeps the idle work out, and on the home thread first services
   // what is due. An audio thread of the host (one that calls process) takes no lock here,
-  // whatever it calls. As the outermost one ends, with the guard left, what a host told at
-  // once is to hear of the call is told (IPluginVST3::TellHostAtOnce).
+  // whatever it calls. As it ends, with the guard left, the call leaves its frame
+  // (VST3HostCallFrame).
   class HostCall {
    public:
     explicit HostCall(IPluginVST3& plugin);
@@ -84,14 +116,16 @@ class VST3HostLoop {
     HostCall& operator=(const HostCall&) = delete;
 
    private:
+    VST3HostCallFrame mFrame;
     VST3HostLoop& mLoop;
     bool mLocked;
   };
 
   struct IdleEntry;
-  // Called by the idle thread on each of its ticks: runs the idle work when it is overdue
-  // and hands out what the host is to hear, to be delivered once every lock is left.
-  VST3HostNotifications RunOverdueIdle(uint64_t now);
+  // Called by the idle thread on each of its ticks: runs the idle work when it is overdue.
+  // The object's deliverer when the host is to be told what is pending now (once every lock
+  // is left), else null.
+  std::shared_ptr<VST3HostHearing> RunOverdueIdle(uint64_t now);
 
  private:
   class RunLoopTimer;
@@ -112,7 +146,6 @@ class VST3HostLoop {
   void LeaveIdleThread();
 
   IPluginVST3& mPlugin;
-  const DWORD mHomeThread;
   Mutex mGuard;
   bool mAttached = false;
   Steinberg::Linux::IRunLoop* mContextLoop = nullptr;
@@ -134,18 +167,8 @@ using VST3HostCall = VST3HostLoop::HostCall;
 
 #else
 
-// Windows hosts run the UI thread's message loop; a host call only tells, as the outermost
-// one ends, what a host told at once is to hear of it (IPluginVST3::TellHostAtOnce).
-class VST3HostCall {
- public:
-  explicit VST3HostCall(IPluginVST3& plugin);
-  ~VST3HostCall();
-  VST3HostCall(const VST3HostCall&) = delete;
-  VST3HostCall& operator=(const VST3HostCall&) = delete;
-
- private:
-  IPluginVST3& mPlugin;
-};
+// Windows hosts run the UI thread's message loop; a host call only keeps its frame.
+using VST3HostCall = VST3HostCallFrame;
 
 #endif
 

@@ -28,9 +28,21 @@ uint64_t CountOf(uint64_t learned) { return learned >> 32; }
 
 }  // namespace
 
-VST3HostHearing::VST3HostHearing(int latency) : mLatencyLearned(Learned(0, latency)) {}
+VST3HostHearing::VST3HostHearing(int latency) : mLatency(latency), mLatencyLearned(Learned(0, latency)) {}
 
-void VST3HostHearing::HandlerChanged() { mGeneration.fetch_add(1); }
+// The old handler's last reference may go here, outside the lock.
+void VST3HostHearing::SetHandler(IPtr<IComponentHandler> handler) {
+  HandlerRef given = handler ? std::make_shared<const IPtr<IComponentHandler>>(std::move(handler)) : nullptr;
+  HandlerRef old;
+  {
+    std::lock_guard<std::mutex> hold(mHandlerLock);
+    const bool same = given && mHandler && given->get() == mHandler->get();
+    if (same) return;
+    old = std::move(mHandler);
+    mHandler = std::move(given);
+    mGeneration.fetch_add(1);
+  }
+}
 
 void VST3HostHearing::WaitForCallsInFlight() const {
   if (tCallsInFlight > 0) return;
@@ -40,6 +52,8 @@ void VST3HostHearing::WaitForCallsInFlight() const {
   }
 }
 
+void VST3HostHearing::SetLatency(int latency) { mLatency.store(latency); }
+
 void VST3HostHearing::LatencyRead(int latency) {
   uint64_t learned = mLatencyLearned.load();
   while (!mLatencyLearned.compare_exchange_weak(learned, Learned(CountOf(learned) + 1, latency))) {
@@ -48,27 +62,70 @@ void VST3HostHearing::LatencyRead(int latency) {
 
 void VST3HostHearing::KeepRestart(int32 flags) { mKeptRestart.fetch_or(flags); }
 
-VST3HostNotifications VST3HostHearing::TakeKept(IPtr<IComponentHandler> handler, int latency) {
-  if (!handler) return {};
-  int32 flags = mKeptRestart.exchange(0);
-  if (LatencyOf(mLatencyLearned.load()) != latency) flags |= kLatencyChanged;
-  return Make(std::move(handler), flags, latency);
+bool VST3HostHearing::Pending() const {
+  {
+    std::lock_guard<std::mutex> hold(mHandlerLock);
+    if (!mHandler) return false;
+  }
+  return mKeptRestart.load() != 0 || LatencyOf(mLatencyLearned.load()) != mLatency.load();
 }
 
-VST3HostNotifications VST3HostHearing::Now(IPtr<IComponentHandler> handler, int32 flags, int latency) {
-  if (!handler) return {};
-  return Make(std::move(handler), flags, latency);
+void VST3HostHearing::Deliver() {
+  if (mDeliveries.fetch_add(1) > 0) return;
+  int asked = 1;
+  for (;;) {
+    Taken taken;
+    if (Take(taken)) Tell(taken);
+    const int left = mDeliveries.fetch_sub(asked) - asked;
+    if (left == 0) return;
+    asked = left;
+  }
 }
 
-VST3HostNotifications VST3HostHearing::Make(IPtr<IComponentHandler> handler, int32 flags, int latency) {
-  VST3HostNotifications taken;
-  taken.handler = std::move(handler);
-  taken.restartFlags = flags;
-  taken.hearing = shared_from_this();
-  taken.generation = mGeneration.load();
-  taken.latency = latency;
-  taken.learnedWhenTaken = mLatencyLearned.load();
-  return taken;
+void VST3HostHearing::DeliverLatencyChange() {
+  {
+    std::lock_guard<std::mutex> hold(mHandlerLock);
+    if (!mHandler) return;
+  }
+  KeepRestart(kLatencyChanged);
+  Deliver();
+}
+
+bool VST3HostHearing::Take(Taken& taken) {
+  {
+    std::lock_guard<std::mutex> hold(mHandlerLock);
+    if (!mHandler) return false;
+    taken.handler = mHandler;
+    taken.generation = mGeneration.load();
+  }
+  taken.flags = mKeptRestart.exchange(0);
+  const int latency = mLatency.load();
+  uint64_t learned = mLatencyLearned.load();
+  if (LatencyOf(learned) != latency) {
+    const uint64_t told = Learned(CountOf(learned) + 1, latency);
+    // A host that read the latency meanwhile knows it already.
+    if (mLatencyLearned.compare_exchange_strong(learned, told)) {
+      taken.flags |= kLatencyChanged;
+      taken.learnedBefore = learned;
+      taken.learnedTold = told;
+    }
+  }
+  return taken.flags != 0;
+}
+
+void VST3HostHearing::Tell(const Taken& taken) {
+  if (!BeginCall(taken.generation)) return GiveBack(taken);
+  const IPtr<IComponentHandler>& handler = *taken.handler;
+  VST3ContainHostCall(kInternalError, [&] { return handler->restartComponent(taken.flags); });
+  if (!EndCall(taken.generation)) GiveBack(taken);
+}
+
+// The latency is unlearned again, unless the host has learned of it since.
+void VST3HostHearing::GiveBack(const Taken& taken) {
+  KeepRestart(taken.flags & ~kLatencyChanged);
+  if (taken.learnedTold == 0) return;
+  uint64_t told = taken.learnedTold;
+  mLatencyLearned.compare_exchange_strong(told, Learned(CountOf(told) + 1, LatencyOf(taken.learnedBefore)));
 }
 
 // The count goes up before the generation is read, and a change of handler moves the
@@ -89,25 +146,6 @@ bool VST3HostHearing::EndCall(uint64_t generation) {
   const bool current = mGeneration.load() == generation;
   mCallsInFlight.fetch_sub(1);
   return current;
-}
-
-void VST3HostHearing::LatencyDelivered(uint64_t learnedWhenTaken, int latency) {
-  mLatencyLearned.compare_exchange_strong(learnedWhenTaken, Learned(CountOf(learnedWhenTaken) + 1, latency));
-}
-
-void VST3HostNotifications::Deliver() const {
-  if (Empty() || !hearing) return;
-  const int32 kept = restartFlags & ~kLatencyChanged;
-  if (!hearing->BeginCall(generation)) {
-    hearing->KeepRestart(kept);
-    return;
-  }
-  VST3ContainHostCall(kInternalError, [&] { return handler->restartComponent(restartFlags); });
-  if (!hearing->EndCall(generation)) {
-    hearing->KeepRestart(kept);
-    return;
-  }
-  if (restartFlags & kLatencyChanged) hearing->LatencyDelivered(learnedWhenTaken, latency);
 }
 
 }  // namespace plugfw

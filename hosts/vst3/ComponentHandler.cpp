@@ -14,8 +14,11 @@ tresult PLUGIN_API ComponentHandler::beginEdit(Steinberg::Vst::ParamID id) {
 tresult PLUGIN_API ComponentHandler::performEdit(Steinberg::Vst::ParamID id,
                                                  Steinberg::Vst::ParamValue valueNormalized) {
   Record(ParameterEdit::kPerform, id, valueNormalized);
-  std::lock_guard<std::mutex> hold(lock_);
-  ++editsSinceLastPreset_;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    ++editsSinceLastPreset_;
+  }
+  if (editReaction_) editReaction_(ParameterEdit{ParameterEdit::kPerform, id, valueNormalized});
   return kResultOk;
 }
 

@@ -56,6 +56,8 @@ class ComponentHandler : public Steinberg::Vst::IComponentHandler,
 
   // Called with each restart on the thread that reports it, after it is recorded.
   void OnRestart(std::function<void(const RestartRecord&)> reaction) { reaction_ = std::move(reaction); }
+  // Called with each performed edit on the thread that reports it, after it is recorded.
+  void OnPerformEdit(std::function<void(const ParameterEdit&)> reaction) { editReaction_ = std::move(reaction); }
   // Whether the calling thread is now inside a process call; set by the host around it.
   void SetProcessThread(std::thread::id thread, bool inside);
 
@@ -85,6 +87,7 @@ class ComponentHandler : public Steinberg::Vst::IComponentHandler,
   mutable std::mutex lock_;
   std::vector<RestartRecord> restarts_;
   std::function<void(const RestartRecord&)> reaction_;
+  std::function<void(const ParameterEdit&)> editReaction_;
   std::thread::id processThread_;
   bool inProcess_ = false;
   std::vector<ParameterEdit> edits_;

@@ -113,7 +113,9 @@ std::unique_ptr<HostedPlugin> HostedPlugin::Create(std::shared_ptr<PluginModule>
     return nullptr;
   }
   std::unique_ptr<HostedPlugin> plugin(new HostedPlugin(std::move(module), options));
-  if (!plugin->CreateInstance(error) || !plugin->Initialize(error)) return nullptr;
+  const bool made = options.makeOnLoaderThread ? plugin->CreateInstanceOnLoaderThread(error)
+                                                : plugin->CreateInstance(error);
+  if (!made || !plugin->Initialize(error)) return nullptr;
   plugin->ReadParameters();
   return plugin;
 }
@@ -183,6 +185,13 @@ bool HostedPlugin::CreateInstance(std::string* error) {
   }
   separateController_ = !SameObject(component_, controller_);
   return true;
+}
+
+bool HostedPlugin::CreateInstanceOnLoaderThread(std::string* error) {
+  bool made = false;
+  std::thread loader([&] { made = CreateInstance(error); });
+  loader.join();
+  return made;
 }
 
 bool HostedPlugin::Initialize(std::string* error) {

@@ -80,6 +80,9 @@ class HostedPlugin {
     // An anonymous host does not answer as a host application: the plug-in cannot know it.
     bool anonymous = false;
     HostLoopMode loop = HostLoopMode::kPump;
+    // The component is made on a loader thread of the host's that ends before the calling
+    // thread (the UI thread) initialises it and makes every other call.
+    bool makeOnLoaderThread = false;
   };
 
   // Creates and initialises an instance; null with a message on failure.
@@ -121,7 +124,8 @@ class HostedPlugin {
   // The latency the host works with: read when processing starts and again at every
   // latency-changed restart, as a host does.
   Steinberg::uint32 HeldLatency() const { return heldLatency_.load(); }
-  // The host's UI thread, on which it made the plug-in and makes its calls.
+  // The host's UI thread, on which it made (or at least initialised) the plug-in and makes
+  // its calls.
   std::thread::id UiThread() const { return uiThread_; }
   // Whether the restart came where this host takes it: never from inside a process call;
   // on the UI thread for a host that runs a loop plug-ins can use, on any other thread for
@@ -159,6 +163,8 @@ class HostedPlugin {
  private:
   HostedPlugin(std::shared_ptr<PluginModule> module, const Options& options);
   bool CreateInstance(std::string* error);
+  // CreateInstance on a thread that has ended once this returns.
+  bool CreateInstanceOnLoaderThread(std::string* error);
   // Takes the factory's first audio effect class.
   bool ReadFactory(Steinberg::int32* chosen, std::string* error);
   bool Initialize(std::string* error);

@@ -112,17 +112,24 @@ HeldClock::~HeldClock() {
 bool LoopServesIdle(vst3host::HostLoopMode loop) { return loop != vst3host::HostLoopMode::kNone; }
 
 bool HostComesToHold(vst3host::tool::Session& session, Steinberg::uint32 expected) {
+  return HostComesToHold(session.Plugin(), expected);
+}
+
+bool HostComesToHold(vst3host::HostedPlugin& plugin, Steinberg::uint32 expected) {
+  return IdleUntil(plugin, [&plugin, expected] { return plugin.HeldLatency() == expected; });
+}
+
+bool IdleUntil(vst3host::HostedPlugin& plugin, const std::function<bool()>& done) {
   // A few idle periods: a pending latency reaches a host that serves the plug-in within these.
   constexpr unsigned kFewIdlePeriodsMs = 60;
   // A host without a loop depends on the plug-in's own thread, which the machine schedules:
   // the wait for it is bounded generously in real time.
   constexpr auto kLongestRealWait = std::chrono::seconds(60);
-  vst3host::HostedPlugin& plugin = session.Plugin();
   plugin.Loop().Wait(kFewIdlePeriodsMs);
-  if (plugin.Loop().Mode() != vst3host::HostLoopMode::kNone) return plugin.HeldLatency() == expected;
+  if (plugin.Loop().Mode() != vst3host::HostLoopMode::kNone) return done();
   const auto until = std::chrono::steady_clock::now() + kLongestRealWait;
-  while (plugin.HeldLatency() != expected && std::chrono::steady_clock::now() < until) plugin.Loop().Wait(1);
-  return plugin.HeldLatency() == expected;
+  while (!done() && std::chrono::steady_clock::now() < until) plugin.Loop().Wait(1);
+  return done();
 }
 
 }  // namespace host_test

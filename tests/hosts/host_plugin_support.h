@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,10 +44,16 @@ std::vector<char> SavedStateWith(const std::vector<std::string>& sets, const Ren
 // The delay of an impulse through the session's plug-in, found by its peak (for a flat tilt).
 int64_t MeasuredDelay(vst3host::tool::Session& session);
 
+// Lets the host idle until `done` holds: a few idle periods for a host that serves the
+// plug-in's idle work itself; for one that does not, until the plug-in's own thread has done
+// its part (bounded in real time). False when it does not come to hold.
+bool IdleUntil(vst3host::HostedPlugin& plugin, const std::function<bool()>& done);
+
 // Lets the host idle until it holds `expected`: a few idle periods for a host that serves
 // the plug-in's idle work itself; for one that does not, until the plug-in's own thread has
 // told it (bounded in real time). False when it does not come to hold it.
 bool HostComesToHold(vst3host::tool::Session& session, Steinberg::uint32 expected);
+bool HostComesToHold(vst3host::HostedPlugin& plugin, Steinberg::uint32 expected);
 
 // While it lives (and holds), the stand-in's clock moves only as the host lets time pass
 // (its loop's waits), not with real time: the host takes no time while it works between its

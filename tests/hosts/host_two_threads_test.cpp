@@ -13,6 +13,13 @@
 // its calls into the plug-in; neither may get stuck, and every restart comes on the UI thread.
 // And saves beside restores, on a third thread or on the audio thread: each holds the values
 // of one state.
+//
+// And what the host hears outside blocks, told by one deliverer per instance: a host that
+// makes the component on a loader thread that ends hears every restore's latency (at once
+// when it is told at once), on its UI thread when it runs a loop; a restart never begins
+// while another is in progress; a restart that waits for the host's loader thread while that
+// thread makes another instance returns; and a restore of one instance inside another's
+// leaves nothing for a later save to tell.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +29,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -844,5 +852,309 @@ INSTANTIATE_TEST_SUITE_P(Hosts, SavesBesideRestores, ::testing::Values(SaveThrea
                          [](const ::testing::TestParamInfo<SaveThread>& info) {
                            return std::string(info.param == SaveThread::kThird ? "ThirdThread" : "AudioThread");
                          });
+
+// ---- One deliverer, on the host's UI thread ----
+
+using vst3host::HostLoopMode;
+
+// A plug-in as a host with that name and loop makes it and starts processing; its loop runs
+// from the start.
+std::unique_ptr<HostedPlugin> MakePlugin(const std::string& hostName, HostLoopMode loop, bool onLoaderThread) {
+  HostedPlugin::Options options;
+  options.hostName = hostName;
+  options.loop = loop;
+  options.makeOnLoaderThread = onLoaderThread;
+  std::string error;
+  std::unique_ptr<HostedPlugin> plugin = HostedPlugin::Create(host_test::SharedModule(), options, &error);
+  if (!plugin) {
+    ADD_FAILURE() << "cannot make the plug-in: " << error;
+    return nullptr;
+  }
+  vst3host::ProcessSettings settings;
+  settings.sampleRate = kRate;
+  settings.maxBlockSize = kBlock;
+  if (!plugin->Start(settings, 2, &error)) {
+    ADD_FAILURE() << "cannot start the plug-in: " << error;
+    return nullptr;
+  }
+  plugin->Loop().Wait(LockingHost::kIdleMs);
+  return plugin;
+}
+
+// The latency of an instance of its own once it has restored the state.
+Steinberg::uint32 LatencyAfterRestore(const std::vector<char>& state) {
+  std::unique_ptr<HostedPlugin> plugin = MakePlugin(vst3host::kDefaultHostName, HostLoopMode::kPump, false);
+  std::string error;
+  if (!plugin || !plugin->LoadState(state, &error)) {
+    ADD_FAILURE() << "cannot restore the state: " << error;
+    return 0;
+  }
+  return plugin->LatencySamples();
+}
+
+// The latency restarts the host received from record `from` on, and of those, the ones on its
+// UI thread outside process.
+struct LatencyRestartCount {
+  int all = 0;
+  int onUiThread = 0;
+};
+
+LatencyRestartCount LatencyRestartsSince(HostedPlugin& plugin, size_t from) {
+  LatencyRestartCount count;
+  const std::vector<vst3host::RestartRecord> restarts = plugin.Handler().RestartRecords();
+  for (size_t i = from; i < restarts.size(); ++i) {
+    if (!(restarts[i].flags & Steinberg::Vst::kLatencyChanged)) continue;
+    ++count.all;
+    if (restarts[i].thread == plugin.UiThread() && !restarts[i].duringProcess) ++count.onUiThread;
+  }
+  return count;
+}
+
+// Two states whose latencies differ, and those latencies.
+struct TwoLatencies {
+  const std::vector<char>* states[2];
+  Steinberg::uint32 latencies[2];
+};
+
+TwoLatencies StatesOfTwoLatencies() {
+  TwoLatencies two{{&States()[0], &States()[1]}, {LatencyAfterRestore(States()[0]), LatencyAfterRestore(States()[1])}};
+  EXPECT_NE(two.latencies[0], two.latencies[1]) << "the states must differ in latency";
+  return two;
+}
+
+std::string HostLabel(const std::string& hostName, HostLoopMode loop) {
+  return hostName + "_" + vst3host::HostLoopModeName(loop);
+}
+
+// A host by its name (told at once or not) and the loop it runs.
+struct NamedHostCase {
+  const char* hostName;
+  bool toldAtOnce;
+  HostLoopMode loop;
+};
+
+void PrintTo(const NamedHostCase& c, std::ostream* os) { *os << HostLabel(c.hostName, c.loop); }
+
+std::string CaseName(const ::testing::TestParamInfo<NamedHostCase>& info) {
+  return HostLabel(info.param.hostName, info.param.loop);
+}
+
+class LoaderThreadHosts : public ::testing::TestWithParam<NamedHostCase> {};
+
+// The host makes the component on a loader thread that then ends, and makes every other call
+// on its UI thread. Each restore to another latency is told: inside the restore, on the UI
+// thread, to a host told at once; at its next idle calls to any other, on the UI thread for
+// a host that runs a run loop or pumps, from the plug-in's own thread for one that runs none.
+TEST_P(LoaderThreadHosts, EveryRestoreToAnotherLatencyIsTold) {
+  const NamedHostCase& c = GetParam();
+  const TwoLatencies two = StatesOfTwoLatencies();
+  const host_test::HeldClock clock(host_test::LoopServesIdle(c.loop));
+  std::unique_ptr<HostedPlugin> plugin = MakePlugin(c.hostName, c.loop, true);
+  ASSERT_TRUE(plugin);
+  std::string error;
+  ASSERT_TRUE(plugin->LoadState(*two.states[0], &error)) << error;
+  host_test::HostComesToHold(*plugin, two.latencies[0]);
+
+  constexpr int kRestores = 12;
+  int atOnce = 0;
+  int told = 0;
+  int toldOnUiThread = 0;
+  for (int i = 0; i < kRestores; ++i) {
+    const int to = (i + 1) % 2;
+    const size_t from = plugin->Handler().RestartRecords().size();
+    EXPECT_TRUE(plugin->LoadState(*two.states[to], &error)) << error;
+    if (LatencyRestartsSince(*plugin, from).onUiThread > 0) ++atOnce;
+    if (!host_test::HostComesToHold(*plugin, two.latencies[to])) continue;
+    ++told;
+    const LatencyRestartCount count = LatencyRestartsSince(*plugin, from);
+    if (count.all > 0 && count.onUiThread == count.all) ++toldOnUiThread;
+  }
+  std::printf("%s, made on a loader thread: of %d restores, told %d, at once %d, on the UI thread %d\n",
+              HostLabel(c.hostName, c.loop).c_str(), kRestores, told, atOnce, toldOnUiThread);
+  EXPECT_EQ(told, kRestores);
+  EXPECT_EQ(atOnce, c.toldAtOnce ? kRestores : 0);
+  if (c.loop != HostLoopMode::kNone) {
+    EXPECT_EQ(toldOnUiThread, kRestores);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, LoaderThreadHosts,
+                         ::testing::Values(NamedHostCase{"Waveform", true, HostLoopMode::kNone},
+                                           NamedHostCase{"Waveform", true, HostLoopMode::kRunLoop},
+                                           NamedHostCase{"Cubase", false, HostLoopMode::kNone},
+                                           NamedHostCase{"Cubase", false, HostLoopMode::kRunLoop}),
+                         CaseName);
+
+// A host told at once, with no loop (the plug-in's own thread serves its idle work), whose
+// restartComponent takes a while: no restart begins while another is in progress, and each
+// restore is told once.
+TEST(OneDeliverer, NoRestartBeginsWhileAnotherIsInProgress) {
+  constexpr auto kRestartTakes = std::chrono::milliseconds(20);
+  constexpr int kRestores = 24;
+  const TwoLatencies two = StatesOfTwoLatencies();
+  std::atomic<int> inside{0};
+  std::atomic<int> overlapping{0};
+  std::unique_ptr<HostedPlugin> plugin = MakePlugin("Waveform", HostLoopMode::kNone, false);
+  ASSERT_TRUE(plugin);
+  std::string error;
+  ASSERT_TRUE(plugin->LoadState(*two.states[0], &error)) << error;
+  host_test::HostComesToHold(*plugin, two.latencies[0]);
+  plugin->Handler().OnRestart([&](const vst3host::RestartRecord&) {
+    if (inside.fetch_add(1) > 0) ++overlapping;
+    std::this_thread::sleep_for(kRestartTakes);
+    --inside;
+  });
+  const size_t from = plugin->Handler().RestartRecords().size();
+  for (int i = 0; i < kRestores; ++i) {
+    EXPECT_TRUE(plugin->LoadState(*two.states[(i + 1) % 2], &error)) << error;
+    plugin->Loop().Wait(LockingHost::kIdleMs);
+  }
+  const int told = LatencyRestartsSince(*plugin, from).all;
+  plugin.reset();
+  std::printf("%d restores: %d latency restarts, %d begun while another was in progress\n", kRestores, told,
+              overlapping.load());
+  EXPECT_EQ(overlapping.load(), 0);
+  EXPECT_EQ(told, kRestores);
+}
+
+// The host's loader thread: runs what it is given, one thing at a time, and the caller waits
+// for it.
+class LoaderThread {
+ public:
+  LoaderThread() : thread_([this] { Run(); }) {}
+  ~LoaderThread() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+
+  void RunAndWait(std::function<void()> work) {
+    std::unique_lock<std::mutex> hold(lock_);
+    work_ = std::move(work);
+    changed_.notify_all();
+    changed_.wait(hold, [this] { return !work_; });
+  }
+
+ private:
+  void Run() {
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+      changed_.wait(hold, [this] { return stop_ || work_; });
+      if (!work_) return;
+      hold.unlock();
+      work_();
+      hold.lock();
+      work_ = nullptr;
+      changed_.notify_all();
+    }
+  }
+
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::function<void()> work_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+class RestartWaitsForLoader : public ::testing::TestWithParam<NamedHostCase> {};
+
+// A host whose restartComponent waits for its loader thread while that thread makes another
+// instance of the plug-in (and releases it), as a host that goes on loading a project while
+// it takes a restart: every restart returns, whatever serves the plug-in's idle work, and
+// every restore is told.
+TEST_P(RestartWaitsForLoader, EveryRestartReturns) {
+  const NamedHostCase& c = GetParam();
+  const TwoLatencies two = StatesOfTwoLatencies();
+  const host_test::HeldClock clock(host_test::LoopServesIdle(c.loop));
+  std::atomic<int> made{0};
+  std::atomic<Steinberg::uint32> held{0};
+  LoaderThread loader;
+  std::unique_ptr<HostedPlugin> plugin = MakePlugin(c.hostName, c.loop, false);
+  ASSERT_TRUE(plugin);
+  Steinberg::IPluginFactory* factory = host_test::SharedModule()->Factory();
+  HostedPlugin& hosted = *plugin;
+  plugin->Handler().OnRestart([&](const vst3host::RestartRecord& restart) {
+    if (!(restart.flags & Steinberg::Vst::kLatencyChanged)) return;
+    loader.RunAndWait([&] {
+      void* object = nullptr;
+      if (factory->createInstance(hosted.Class().cid, Steinberg::Vst::IComponent::iid, &object) != Steinberg::kResultOk ||
+          !object) {
+        return;
+      }
+      static_cast<Steinberg::Vst::IComponent*>(object)->release();
+      ++made;
+    });
+    held.store(hosted.Processor()->getLatencySamples());
+  });
+  const Watchdog watchdog(HostLabel(c.hostName, c.loop) + ": a restart waiting for the loader thread");
+  const size_t from = plugin->Handler().RestartRecords().size();
+  constexpr int kRestores = 6;
+  int told = 0;
+  std::string error;
+  for (int i = 0; i < kRestores; ++i) {
+    const int to = i % 2;
+    EXPECT_TRUE(plugin->LoadState(*two.states[to], &error)) << error;
+    if (host_test::IdleUntil(*plugin, [&] { return held.load() == two.latencies[to]; })) ++told;
+  }
+  const int restarts = LatencyRestartsSince(*plugin, from).all;
+  plugin.reset();
+  std::printf("%s: %d restores told of %d, %d latency restarts, %d instances made inside them\n",
+              HostLabel(c.hostName, c.loop).c_str(), told, kRestores, restarts, made.load());
+  EXPECT_EQ(told, kRestores);
+  EXPECT_EQ(made.load(), restarts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, RestartWaitsForLoader,
+                         ::testing::Values(NamedHostCase{"Ardour", false, HostLoopMode::kRunLoop},
+                                           NamedHostCase{"Ardour", false, HostLoopMode::kPump},
+                                           NamedHostCase{"Ardour", false, HostLoopMode::kNone},
+                                           NamedHostCase{"Waveform", true, HostLoopMode::kRunLoop}),
+                         CaseName);
+
+// A host told at once restores a second instance from inside the first one's restore (as it
+// takes the first one's restored values): both come to hold their latencies, and a save of
+// either afterwards tells the host nothing.
+TEST(OneDeliverer, ARestoreInsideAnotherInstancesRestoreLeavesNothingForASave) {
+  const TwoLatencies two = StatesOfTwoLatencies();
+  const host_test::HeldClock clock;
+  std::unique_ptr<HostedPlugin> first = MakePlugin("Waveform", HostLoopMode::kPump, false);
+  std::unique_ptr<HostedPlugin> second = MakePlugin("Waveform", HostLoopMode::kPump, false);
+  ASSERT_TRUE(first && second);
+  std::string error;
+  for (HostedPlugin* plugin : {first.get(), second.get()}) {
+    ASSERT_TRUE(plugin->LoadState(*two.states[0], &error)) << error;
+    host_test::HostComesToHold(*plugin, two.latencies[0]);
+  }
+  constexpr int kRounds = 12;
+  int held = 0;
+  int savesTelling = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const int to = (round + 1) % 2;
+    bool armed = true;
+    first->Handler().OnPerformEdit([&](const ParameterEdit&) {
+      if (!armed) return;
+      armed = false;
+      EXPECT_TRUE(second->LoadState(*two.states[to], &error)) << error;
+    });
+    EXPECT_TRUE(first->LoadState(*two.states[to], &error)) << error;
+    first->Handler().OnPerformEdit(nullptr);
+    EXPECT_FALSE(armed) << "the first restore told the host no value";
+    const bool firstHolds = host_test::HostComesToHold(*first, two.latencies[to]);
+    if (firstHolds && host_test::HostComesToHold(*second, two.latencies[to])) ++held;
+    for (HostedPlugin* plugin : {first.get(), second.get()}) {
+      const size_t from = plugin->Handler().RestartRecords().size();
+      std::vector<char> saved;
+      EXPECT_TRUE(plugin->SaveState(&saved, &error)) << error;
+      if (plugin->Handler().RestartRecords().size() != from) ++savesTelling;
+    }
+  }
+  std::printf("%d rounds: both hold their latencies in %d; %d of %d saves told the host something\n", kRounds,
+              held, savesTelling, 2 * kRounds);
+  EXPECT_EQ(held, kRounds);
+  EXPECT_EQ(savesTelling, 0);
+}
 
 }  // namespace
