@@ -163,6 +163,7 @@ bool WavFileWriter::Begin(const std::string& path, int channels, double sampleRa
                           std::string* error) {
   path_ = path;
   encoder_.reset();
+  channels_ = channels;
   if (channels <= 0 || !(sampleRate >= 1.0) || sampleRate > 2147483647.0) {
     *error = "nothing to write to " + path;
     return false;
@@ -212,13 +213,10 @@ bool ReadAudioFile(const std::string& path, AudioBuffer* audio, std::string* err
   if (!reader.Open(path, error)) return false;
   const int channels = reader.ChannelCount();
   AudioBuffer result(channels, reader.Frames(), reader.SampleRate());
-  std::vector<double> interleaved(static_cast<size_t>(kChunkFrames) * channels);
   for (int64_t done = 0; done < reader.Frames();) {
     const int64_t n = std::min<int64_t>(kChunkFrames, reader.Frames() - done);
-    if (!reader.Read(interleaved.data(), n, error)) return false;
-    for (int64_t f = 0; f < n; ++f) {
-      for (int c = 0; c < channels; ++c) result.channels[c][done + f] = interleaved[f * channels + c];
-    }
+    const auto store = [&](int c, int64_t f, double value) { result.channels[c][done + f] = value; };
+    if (!reader.Read(n, store, error)) return false;
     done += n;
   }
   *audio = std::move(result);
@@ -231,13 +229,9 @@ bool WriteWavFile(const std::string& path, const AudioBuffer& audio, SampleForma
   WavFileWriter writer;
   if (!writer.Begin(path, channels, audio.sampleRate, format, error)) return false;
   const int64_t frames = audio.Frames();
-  std::vector<double> interleaved(static_cast<size_t>(kChunkFrames) * channels);
   for (int64_t done = 0; done < frames;) {
     const int64_t n = std::min<int64_t>(kChunkFrames, frames - done);
-    for (int64_t f = 0; f < n; ++f) {
-      for (int c = 0; c < channels; ++c) interleaved[f * channels + c] = audio.channels[c][done + f];
-    }
-    if (!writer.Write(interleaved.data(), n, error)) return false;
+    if (!writer.Write(n, [&](int c, int64_t f) { return audio.channels[c][done + f]; }, error)) return false;
     done += n;
   }
   return writer.Commit(error, notice);

@@ -29,6 +29,17 @@ class AudioFileReader {
   // The next frames (interleaved, frames * ChannelCount() values); false with a message when
   // the file ends before them or cannot be read.
   bool Read(double* interleaved, int64_t frames, std::string* error);
+  // The next frames handed on sample by sample, store(channel, frame, value) for each of the
+  // file's channels; false with a message as Read.
+  template <typename Store>
+  bool Read(int64_t frames, Store&& store, std::string* error) {
+    scratch_.resize(static_cast<size_t>(frames) * static_cast<size_t>(channels_));
+    if (!Read(scratch_.data(), frames, error)) return false;
+    for (int64_t f = 0; f < frames; ++f) {
+      for (int c = 0; c < channels_; ++c) store(c, f, scratch_[static_cast<size_t>(f * channels_ + c)]);
+    }
+    return true;
+  }
 
  private:
   struct Handle;
@@ -38,6 +49,7 @@ class AudioFileReader {
   int64_t frames_ = 0;
   int64_t done_ = 0;
   double sampleRate_ = 0.0;
+  std::vector<double> scratch_;
 };
 
 // A WAV file written block by block into a save (hostcli::OutputFile): put in place whole by
@@ -53,6 +65,16 @@ class WavFileWriter {
   bool Begin(const std::string& path, int channels, double sampleRate, SampleFormat format, std::string* error);
   // Appends frames (interleaved); false with a message when they cannot be written.
   bool Write(const double* interleaved, int64_t frames, std::string* error);
+  // Appends frames taken sample by sample, load(channel, frame) for each channel Begin gave;
+  // false with a message as Write.
+  template <typename Load>
+  bool Write(int64_t frames, Load&& load, std::string* error) {
+    scratch_.resize(static_cast<size_t>(frames) * static_cast<size_t>(channels_));
+    for (int64_t f = 0; f < frames; ++f) {
+      for (int c = 0; c < channels_; ++c) scratch_[static_cast<size_t>(f * channels_ + c)] = load(c, f);
+    }
+    return Write(scratch_.data(), frames, error);
+  }
   // The file whole and in place; false with a message when not. notice: as hostcli::OutputFile.
   bool Commit(std::string* error, std::string* notice = nullptr);
 
@@ -60,6 +82,8 @@ class WavFileWriter {
   struct Encoder;
   std::unique_ptr<Encoder> encoder_;
   std::string path_;
+  int channels_ = 0;
+  std::vector<double> scratch_;
 };
 
 // Any file libsndfile reads; false with a message when it cannot be read.

@@ -114,27 +114,16 @@ bool WriteState(HostedPlugin& plugin, const std::string& path, std::string* erro
   return hostcli::SaveFile(path, bytes.data(), bytes.size(), error, notice);
 }
 
-// The input file's blocks in, the output file's blocks out, interleaved as the files hold them.
-BlockStream FileStream(AudioFileReader& reader, WavFileWriter& writer, std::vector<double>& interleaved) {
+// The input file's blocks in, the output file's blocks out.
+BlockStream FileStream(AudioFileReader& reader, WavFileWriter& writer) {
   BlockStream stream;
   stream.channels = reader.ChannelCount();
   stream.frames = reader.Frames();
-  stream.read = [&reader, &interleaved](int64_t, int32_t frames, AudioBuffer& block, std::string* error) {
-    const size_t channels = block.channels.size();
-    interleaved.resize(static_cast<size_t>(frames) * channels);
-    if (!reader.Read(interleaved.data(), frames, error)) return false;
-    for (size_t c = 0; c < channels; ++c) {
-      for (int32_t f = 0; f < frames; ++f) block.channels[c][f] = interleaved[f * channels + c];
-    }
-    return true;
+  stream.read = [&reader](int64_t, int32_t frames, AudioBuffer& block, std::string* error) {
+    return reader.Read(frames, [&block](int c, int64_t f, double value) { block.channels[c][f] = value; }, error);
   };
-  stream.write = [&writer, &interleaved](int64_t, int32_t frames, const AudioBuffer& block, std::string* error) {
-    const size_t channels = block.channels.size();
-    interleaved.resize(static_cast<size_t>(frames) * channels);
-    for (size_t c = 0; c < channels; ++c) {
-      for (int32_t f = 0; f < frames; ++f) interleaved[f * channels + c] = block.channels[c][f];
-    }
-    return writer.Write(interleaved.data(), frames, error);
+  stream.write = [&writer](int64_t, int32_t frames, const AudioBuffer& block, std::string* error) {
+    return writer.Write(frames, [&block](int c, int64_t f) { return block.channels[c][f]; }, error);
   };
   return stream;
 }
@@ -201,8 +190,7 @@ int RunRender(const CommandLine& line, std::ostream& out, std::ostream& err) {
   {
     ProgressLine progress("rendering " + line.files[1]);
     auto report = [&progress](int64_t done, int64_t total) { progress.Update(done, total); };
-    std::vector<double> interleaved;
-    if (!session.AudioEngine().Render(FileStream(input, output, interleaved), points, report, &error)) {
+    if (!session.AudioEngine().Render(FileStream(input, output), points, report, &error)) {
       return Fail(err, error);
     }
   }

@@ -433,25 +433,17 @@ int RunRenderCommand(const CommandOptions& options, std::ostream& out, std::ostr
   }
   size_t next = 0;
   const int block = options.blockSize > 0 ? options.blockSize : kDefaultBlock;
-  std::vector<double> interleaved;
   const auto read = [&](int64_t, int32_t frames, float* const* inputs) {
-    const int channels = input.ChannelCount();
-    interleaved.resize(static_cast<size_t>(frames) * static_cast<size_t>(channels));
-    if (!input.Read(interleaved.data(), frames, &error)) return false;
-    for (int c = 0; c < std::min(channels, effect.Channels()); ++c) {
-      for (int32_t f = 0; f < frames; ++f) inputs[c][f] = static_cast<float>(interleaved[f * channels + c]);
-    }
-    return true;
+    const int channels = effect.Channels();
+    const auto store = [&](int c, int64_t f, double value) {
+      if (c < channels) inputs[c][f] = static_cast<float>(value);
+    };
+    return input.Read(frames, store, &error);
   };
   const auto write = [&](int64_t, int32_t frames, const float* const* outputs) {
-    const int channels = effect.Channels();
-    interleaved.resize(static_cast<size_t>(frames) * static_cast<size_t>(channels));
-    for (int c = 0; c < channels; ++c) {
-      for (int32_t f = 0; f < frames; ++f) interleaved[f * channels + c] = outputs[c][f];
-    }
     // Nothing of the blocks done is kept: the render holds one block, whatever its length.
     effect.ForgetRecords();
-    return output.Write(interleaved.data(), frames, &error);
+    return output.Write(frames, [&](int c, int64_t f) { return static_cast<double>(outputs[c][f]); }, &error);
   };
   const bool rendered = effect.RenderBlocks(input.Frames(), block, read, write, [&](int64_t frame) {
     for (; next < points.size() && points[next].frame < frame + block; ++next) {
