@@ -62,11 +62,13 @@ void VST3HostHearing::LatencyRead(int latency) {
 
 void VST3HostHearing::KeepRestart(int32 flags) { mKeptRestart.fetch_or(flags); }
 
+bool VST3HostHearing::HasHandler() const {
+  std::lock_guard<std::mutex> hold(mHandlerLock);
+  return mHandler != nullptr;
+}
+
 bool VST3HostHearing::Pending() const {
-  {
-    std::lock_guard<std::mutex> hold(mHandlerLock);
-    if (!mHandler) return false;
-  }
+  if (!HasHandler()) return false;
   return mKeptRestart.load() != 0 || LatencyOf(mLatencyLearned.load()) != mLatency.load();
 }
 
@@ -83,10 +85,7 @@ void VST3HostHearing::Deliver() {
 }
 
 void VST3HostHearing::DeliverLatencyChange() {
-  {
-    std::lock_guard<std::mutex> hold(mHandlerLock);
-    if (!mHandler) return;
-  }
+  if (!HasHandler()) return;
   KeepRestart(kLatencyChanged);
   Deliver();
 }

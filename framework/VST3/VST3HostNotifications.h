@@ -66,6 +66,8 @@ class VST3HostHearing {
     uint64_t learnedTold = 0;
   };
 
+  // Whether the host has given a handler it has not taken back.
+  bool HasHandler() const;
   bool Take(Taken& taken);
   void Tell(const Taken& taken);
   // A delivery that did not reach the handler it was taken for: it stays pending.
