@@ -84,7 +84,7 @@ class EditorDriver {
   // The editor window's pixels as a PNG file, saved as every file the tools write; false with
   // a message. notice: as hostcli::SaveFile.
   bool WritePng(const std::string& path, std::string* error, std::string* notice = nullptr) const;
-  // The 0xRRGGBB colour of an editor pixel; 0xFFFFFFFF outside the window.
+  // The 0xRRGGBB colour of a pixel of the editor window; 0xFFFFFFFF outside it.
   uint32_t EditorPixel(int x, int y) const;
 
   // What a person would have seen since the last call, one line each: message boxes, menus,
