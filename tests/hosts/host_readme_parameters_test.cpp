@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -476,6 +477,11 @@ std::vector<std::string> WithSetting(std::vector<std::string> args, const std::s
   return args;
 }
 
+std::vector<std::string> Plus(std::vector<std::string> args, std::initializer_list<std::string> more) {
+  args.insert(args.end(), more);
+  return args;
+}
+
 // The command's words as a shell hands them over: the README quotes "GUI Scale=1".
 std::vector<std::string> AsShellGives(const std::vector<std::string>& words) {
   std::vector<std::string> args;
@@ -557,31 +563,13 @@ TEST(ReadmeQualityWithoutEditor, TheCommandSavesADefaultPresetAtMaxOverAnyDefaul
       {"no default preset yet", false, command, "Latency:  6144 samples"},
       {"over a default preset at GUI Scale 2 and High", true, command, "Latency:  6144 samples"},
       {"saved again at Low", true, WithSetting(command, "Quality", "Low"), "Latency:  384 samples"},
-      {"at --scale 2 with the input for 840 x 800", true, [&] {
-         std::vector<std::string> args = WithInput(command, otherSize);
-         args.insert(args.end(), {"--scale", "2"});
-         return args;
-       }(), "Latency:  6144 samples"},
-      {"at --dpi 192 with the input for 840 x 800", true, [&] {
-         std::vector<std::string> args = WithInput(command, otherSize);
-         args.insert(args.end(), {"--dpi", "192"});
-         return args;
-       }(), "Latency:  6144 samples"},
-      {"at --scale 2 as written", true, [&] {
-         std::vector<std::string> args = command;
-         args.insert(args.end(), {"--scale", "2"});
-         return args;
-       }(), nullptr},
-      {"at --dpi 192 as written", true, [&] {
-         std::vector<std::string> args = command;
-         args.insert(args.end(), {"--dpi", "192"});
-         return args;
-       }(), nullptr},
-      {"at --scale 1.5 as written", true, [&] {
-         std::vector<std::string> args = command;
-         args.insert(args.end(), {"--scale", "1.5"});
-         return args;
-       }(), nullptr},
+      {"at --scale 2 with the input for 840 x 800", true, Plus(WithInput(command, otherSize), {"--scale", "2"}),
+       "Latency:  6144 samples"},
+      {"at --dpi 192 with the input for 840 x 800", true, Plus(WithInput(command, otherSize), {"--dpi", "192"}),
+       "Latency:  6144 samples"},
+      {"at --scale 2 as written", true, Plus(command, {"--scale", "2"}), nullptr},
+      {"at --dpi 192 as written", true, Plus(command, {"--dpi", "192"}), nullptr},
+      {"at --scale 1.5 as written", true, Plus(command, {"--scale", "1.5"}), nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
