@@ -19,7 +19,8 @@ constexpr double kHighestDpi = 480;
 bool IsFlag(const std::string& option) { return option == "--double" || option == "--help" || option == "-h"; }
 
 bool IsEditorInput(const std::string& option) {
-  return option == "--click" || option == "--drag" || option == "--key" || option == "--menu" || option == "--wait";
+  return option == "--click" || option == "--drag" || option == "--key" || option == "--menu" || option == "--wait" ||
+         option == "--expect-size";
 }
 
 std::string Trim(const std::string& text) {
@@ -182,7 +183,7 @@ bool ParseCommandLine(const ToolSyntax& syntax, const std::vector<std::string>& 
     return false;
   }
   if (editorOption && out->command != "editor") {
-    *error = "--scale, --dpi, --click, --drag, --key, --menu and --wait are only for editor";
+    *error = "--scale, --dpi, --click, --drag, --key, --menu, --wait and --expect-size are only for editor";
     return false;
   }
   if (!out->points.empty() && out->command != "render") {

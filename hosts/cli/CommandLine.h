@@ -45,7 +45,8 @@ struct CommandLine {
   bool help = false;
   std::string hostLoopMode;  // one of the tool's host-loop modes
   // editor: the host's content scale, the host window's DPI and the input in the order given
-  // (option, value: "--click", "--drag", "--key", "--menu", "--wait"). The DPI is the one given, else
+  // (option, value: "--click", "--drag", "--key", "--menu", "--wait", "--expect-size"). The DPI
+  // is the one given, else
   // the scale's (96 x the scale), as a Windows host's window has; 0 in a tool's defaults
   // stands for that.
   float scale = 1.f;

@@ -55,6 +55,7 @@ std::string TranscriptLine(const standin::Event& event) {
     return "menu at " + event.detail + ": " + event.text +
            (event.value ? " (chose #" + std::to_string(event.value) + ")" : " (nothing chosen)");
   }
+  if (event.kind == "Tooltip") return event.text.empty() ? "tooltip hidden" : "tooltip: " + event.text;
   if (event.kind == "ShellExecute") {
     const bool url = event.text.rfind("http", 0) == 0;
     return std::string(url ? "URL opened: " : "shell: ") + event.text;
@@ -273,9 +274,24 @@ bool EditorDriver::Apply(const EditorInput& input, std::string* error) {
     case EditorInput::kWait:
       Pump(input.waitMs);
       return WaitForAskedSize(error);
+    case EditorInput::kExpectSize:
+      return HasExpectedSize(input, error);
   }
   Pump(kInputPauseMs);
   return ok && WaitForAskedSize(error);
+}
+
+bool EditorDriver::HasExpectedSize(const EditorInput& input, std::string* error) const {
+  RECT client{};
+  GetClientRect(mHost, &client);
+  const int width = client.right - client.left;
+  const int height = client.bottom - client.top;
+  if (width == input.width && height == input.height) return true;
+  const std::string expected = std::to_string(input.width) + "x" + std::to_string(input.height);
+  *error = "--expect-size " + expected + ": the host window is " + std::to_string(width) + "x" +
+           std::to_string(height) + " pixels, where input written for " + expected +
+           " lands elsewhere; stopped there, nothing after it applied";
+  return false;
 }
 
 uint32_t EditorDriver::EditorPixel(int x, int y) const {

@@ -1,7 +1,8 @@
 // What a host tool does around a plug-in's editor, whatever the plug-in format: a stand-in
 // host window for the editor to open in, the UI thread's message loop run for a while, the
 // injected input applied in order, the editor's pixels written to a PNG file, and a
-// transcript of what the plug-in showed a person on the way (message boxes, menus, URLs).
+// transcript of what the plug-in showed a person on the way (message boxes, menus, URLs,
+// tooltips).
 // The format's own host part opens and closes the editor in HostWindow().
 #pragma once
 
@@ -71,7 +72,8 @@ class EditorDriver {
   // pause), then until the size the editor asked its host for last has reached the host
   // window and the editor's window (what the input did may have the editor ask for a new
   // size); false with a message when the editor window is missing, the window system refused
-  // the input or the size never came.
+  // the input, the size never came, or the host window has not the size an expected size
+  // names (checked at once, nothing run).
   bool Apply(const EditorInput& input, std::string* error);
   // Runs the loop until the editor's asked size, as the host gave it, has reached both
   // windows, and the host window has the editor's size at the scale held, or the clock has
@@ -82,10 +84,11 @@ class EditorDriver {
   // The editor window's pixels as a PNG file, saved as every file the tools write; false with
   // a message. notice: as hostcli::SaveFile.
   bool WritePng(const std::string& path, std::string* error, std::string* notice = nullptr) const;
-  // The 0xRRGGBB colour of an editor pixel; 0xFFFFFFFF outside the window.
+  // The 0xRRGGBB colour of a pixel of the editor window; 0xFFFFFFFF outside it.
   uint32_t EditorPixel(int x, int y) const;
 
-  // What a person would have seen since the last call, one line each.
+  // What a person would have seen since the last call, one line each: message boxes, menus,
+  // URLs and shell commands, and tooltips (a window of their own, not in the PNG file).
   std::vector<std::string> TakeTranscript();
 
   static constexpr unsigned kTickMs = 20;
@@ -109,6 +112,8 @@ class EditorDriver {
   // The modifier keys go down (or up) on the keyboard, as a person holds them.
   void HoldModifiers(unsigned modifiers, bool down);
   bool HasAskedSize() const;
+  // The host window has the size the input names; false with a message otherwise.
+  bool HasExpectedSize(const EditorInput& input, std::string* error) const;
   // The host window has the editor's size at the scale held: a scale the plug-in has told
   // its host (chosen from its menu) and not yet asked the window for is still to come.
   bool HasSizeOfHeldScale() const;

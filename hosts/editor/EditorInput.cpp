@@ -8,6 +8,9 @@ namespace hosteditor {
 
 namespace {
 
+// The largest window side --expect-size takes.
+constexpr int kLargestWindow = 100000;
+
 // Whole numbers only, at most six digits and a sign.
 bool ParseInt(const std::string& text, int* out) {
   if (text.empty() || text.size() > 7) return false;
@@ -115,7 +118,7 @@ bool ParseClick(const std::string& text, EditorInput* out, std::string* error) {
     point.resize(point.size() - rightSuffix.size());
   }
   if (held && ParsePair(point, &out->x, &out->y)) return true;
-  *error = "--click takes X,Y or X,Y,right in editor pixels, then any of ,shift ,ctrl ,alt for the keys "
+  *error = "--click takes X,Y or X,Y,right in the host window's pixels, then any of ,shift ,ctrl ,alt for the keys "
            "held, not " + text;
   return false;
 }
@@ -130,8 +133,8 @@ bool ParseDrag(const std::string& text, EditorInput* out, std::string* error) {
       ParsePair(shape.substr(colon + 1), &out->dx, &out->dy)) {
     return true;
   }
-  *error = "--drag takes X,Y:DX,DY in editor pixels, then any of ,shift ,ctrl ,alt for the keys held, not " +
-           text;
+  *error = "--drag takes X,Y:DX,DY in the host window's pixels, then any of ,shift ,ctrl ,alt for the keys "
+           "held, not " + text;
   return false;
 }
 
@@ -190,6 +193,20 @@ bool ParseWait(const std::string& text, EditorInput* out, std::string* error) {
   return false;
 }
 
+bool ParseExpectSize(const std::string& text, EditorInput* out, std::string* error) {
+  *out = EditorInput{};
+  out->kind = EditorInput::kExpectSize;
+  const size_t cross = text.find('x');
+  if (cross != std::string::npos && ParseInt(text.substr(0, cross), &out->width) &&
+      ParseInt(text.substr(cross + 1), &out->height) && out->width >= 1 && out->height >= 1 &&
+      out->width <= kLargestWindow && out->height <= kLargestWindow) {
+    return true;
+  }
+  *error = "--expect-size takes WxH, the host window's width and height in pixels from 1 to " +
+           std::to_string(kLargestWindow) + ", not " + text;
+  return false;
+}
+
 bool ParseInputs(const std::vector<std::pair<std::string, std::string>>& given,
                  std::vector<EditorInput>* inputs, std::string* error) {
   for (const auto& [option, value] : given) {
@@ -200,6 +217,7 @@ bool ParseInputs(const std::vector<std::pair<std::string, std::string>>& given,
     if (option == "--key") ok = ParseKey(value, &input, error);
     if (option == "--menu") ok = ParseMenuAnswer(value, &input, error);
     if (option == "--wait") ok = ParseWait(value, &input, error);
+    if (option == "--expect-size") ok = ParseExpectSize(value, &input, error);
     if (!ok) return false;
     inputs->push_back(input);
   }
@@ -226,6 +244,8 @@ std::string DescribeInput(const EditorInput& input) {
       return "menu " + (input.menuPath.empty() ? std::to_string(input.menuItem) : input.menuPath);
     case EditorInput::kWait:
       return "wait " + std::to_string(input.waitMs) + " ms";
+    case EditorInput::kExpectSize:
+      return "expect size " + std::to_string(input.width) + "x" + std::to_string(input.height);
   }
   return "";
 }

@@ -1,5 +1,7 @@
 // The injected input a host tool applies to an open editor, in the order given on its
-// command line: left or right clicks, drags, keys and the answer to the next menu.
+// command line: left or right clicks, drags, keys, the answer to the next menu, pauses, and
+// checks of the host window's size. Clicks and drags are in the host window's pixels, so
+// they land where meant only at the size they were written for.
 #pragma once
 
 #include <string>
@@ -9,11 +11,11 @@
 namespace hosteditor {
 
 struct EditorInput {
-  enum Kind { kClick, kRightClick, kDrag, kKey, kMenu, kWait };
+  enum Kind { kClick, kRightClick, kDrag, kKey, kMenu, kWait, kExpectSize };
   // The modifier keys held down through an input (bits).
   enum Modifier : unsigned { kShift = 1, kControl = 2, kAlt = 4 };
   Kind kind = kClick;
-  // Client pixels of the editor window; the drag's distance.
+  // Client pixels of the host window (the editor's window fills it); the drag's distance.
   int x = 0, y = 0, dx = 0, dy = 0;
   // kClick, kRightClick, kDrag: the modifier keys held from before the press until after the
   // release; kKey: the ones the character needs (Shift for 'A', '>', '_').
@@ -28,6 +30,8 @@ struct EditorInput {
   bool menuDismissed = false;
   // kWait: the pause, in milliseconds of the editor's clock.
   unsigned waitMs = 0;
+  // kExpectSize: the host window's client size (pixels) the input after it was written for.
+  int width = 0, height = 0;
 };
 
 // The longest pause --wait takes (a minute).
@@ -49,8 +53,12 @@ bool ParseMenuAnswer(const std::string& text, EditorInput* out, std::string* err
 // "MS": a pause of that many milliseconds, 0 to kLongestWaitMs.
 bool ParseWait(const std::string& text, EditorInput* out, std::string* error);
 
+// "WxH": the host window's size in pixels, each from 1 to 100000.
+bool ParseExpectSize(const std::string& text, EditorInput* out, std::string* error);
+
 // The input options as the command line gave them (option, value), in order: "--click",
-// "--drag", "--key", "--menu", "--wait". False with the message of the first one malformed.
+// "--drag", "--key", "--menu", "--wait", "--expect-size". False with the message of the first
+// one malformed.
 bool ParseInputs(const std::vector<std::pair<std::string, std::string>>& given,
                  std::vector<EditorInput>* inputs, std::string* error);
 

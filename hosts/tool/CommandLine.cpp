@@ -17,7 +17,8 @@ const hostcli::ToolSyntax& Syntax() {
         {"editor", 1, 1, "one PNG file"},
     };
     s.options = {"--bundle", "--host-name", "--state", "--set",   "--auto",  "--rate",  "--block", "--double",
-                 "--host-loop", "--scale", "--dpi",   "--click", "--drag", "--key",   "--menu", "--wait"};
+                 "--host-loop", "--scale", "--dpi",   "--click", "--drag", "--key",   "--menu", "--wait",
+                 "--expect-size"};
     for (HostLoopMode mode : {HostLoopMode::kNone, HostLoopMode::kRunLoop, HostLoopMode::kPump}) {
       s.hostLoopModes.push_back(HostLoopModeName(mode));
     }
@@ -52,7 +53,8 @@ commands:
   editor OUT.png          open the editor in a host window, apply the input options in
                           order and write what the editor shows to OUT.png; prints what
                           the plug-in asked of the host (resizes, context menus, message
-                          boxes, menus, URLs opened)
+                          boxes, menus, URLs opened) and the tooltips it showed (a window
+                          of their own, not in the picture)
 
 options:
   --bundle PATH           the plug-in bundle (default: the one built with this tool)
@@ -76,13 +78,15 @@ options:
   --dpi D                 editor: the DPI of the host window, 48 to 480 (default 96 x
                           the scale)
   --click X,Y[,right][,shift][,ctrl][,alt]
-                          editor: a left (or right) click at an editor pixel, with the
+                          editor: a left (or right) click at a pixel of the host window
+                          (not an editor unit: what lies there follows the window's
+                          size, which --scale, --dpi and the GUI Scale decide), with the
                           modifier keys named held (none unless named; an Alt-press
                           resets a control to its default: --click 85,282,alt);
                           repeatable
   --drag X,Y:DX,DY[,shift][,ctrl][,alt]
-                          editor: press at X,Y, move by DX,DY, release, with the keys
-                          named held; repeatable
+                          editor: press at X,Y, move by DX,DY, release (the host
+                          window's pixels), with the keys named held; repeatable
   --key K                 editor: a key through the view: one character, typed as a US
                           keyboard types it ('.' is the period key, 'A' Shift+A), or a key
                           name (space, return, escape, tab, left, ..., F1 to F12);
@@ -95,16 +99,21 @@ options:
                           The input runs on the editor's own clock, not the machine's:
                           after each input a person's pause of 400 ms passes on it (two
                           clicks at one place make a double-click; a menu has faded in or
-                          collapsed),
-                          then the UI loop runs until the editor has the size it asked
-                          for; the same input gives the same picture and values on a
-                          quiet or a busy machine
+                          collapsed; a tooltip shows where the pointer rests), then the
+                          UI loop runs until the editor has the size it asked for; the
+                          same input gives the same picture and values on a quiet or a
+                          busy machine
+  --expect-size WxH       editor: the host window is to be W x H pixels at this point, the
+                          size the clicks after it were written for; when it is not, the
+                          tool stops there (exit 1), applies nothing after it and writes
+                          no picture; repeatable
   --host-loop MODE        what the host's UI thread runs between its calls: "pump" the
                           Win32 message loop, as Windows hosts do (default); "runloop" a
                           Linux run loop offered to the plug-in; "none", as Linux hosts
                           without an open editor
 
-exit codes: 0 done, 1 the plug-in or a file failed, 2 bad arguments
+exit codes: 0 done, 1 the plug-in or a file failed, or the host window had not the size
+--expect-size gives, 2 bad arguments
 )";
 }
 

@@ -934,6 +934,10 @@ TEST_F(ToolsFolder, BothToolsRefuseTheSameInputOptions) {
       {"--wait -1", "--wait takes a whole number of milliseconds from 0 to 60000, not -1"},
       {"--wait 60001", "--wait takes a whole number of milliseconds from 0 to 60000, not 60001"},
       {"--wait 0.5", "--wait takes a whole number of milliseconds from 0 to 60000, not 0.5"},
+      {"--expect-size 420", "--expect-size takes WxH, the host window's width and height in pixels"},
+      {"--expect-size 0x400", "--expect-size takes WxH, the host window's width and height in pixels"},
+      {"--expect-size 420x400x2", "--expect-size takes WxH, the host window's width and height in pixels"},
+      {"--expect-size -420x400", "--expect-size takes WxH, the host window's width and height in pixels"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option);
@@ -949,6 +953,102 @@ TEST_F(ToolsFolder, BothToolsRefuseTheSameInputOptions) {
     EXPECT_EQ(messages[1], messages[0]);
     EXPECT_FALSE(std::filesystem::exists(folder + "/editor.png"));
   }
+}
+
+// Clicks and drags are the host window's pixels, not the editor's units: both tools' help and
+// their messages about a malformed click or drag say so, and neither calls them editor pixels.
+TEST_F(ToolsFolder, BothToolsSayClicksAreTheHostWindowsPixels) {
+  const struct {
+    const char* arguments;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"--help", 0, "host window"},
+      {"editor out.png --click 10", 2, "--click takes X,Y or X,Y,right in the host window's pixels"},
+      {"editor out.png --drag 10,20:5", 2, "--drag takes X,Y:DX,DY in the host window's pixels"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    for (const char* tool : {OMBREL_TEST_VST3_TOOL, OMBREL_TEST_AAX_TOOL}) {
+      const ToolRun run = RunTool(tool, c.arguments);
+      EXPECT_EQ(run.status, c.status) << tool;
+      EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+      EXPECT_EQ(run.output.find("editor pixel"), std::string::npos) << run.output;
+    }
+  }
+}
+
+// --expect-size names the host window's size the input after it was written for: where the
+// window has another (a GUI Scale, a host scale or a DPI that doubles it), both tools stop
+// there alike, with exit code 1 and a message naming both sizes, and apply nothing after it:
+// no default preset saved, no picture. At that size, or after input that made it, the input
+// runs on.
+TEST_F(ToolsFolder, BothToolsStopWhereTheHostWindowHasAnotherSize) {
+  const std::string saveToDefault = " --click 18,18 --click " + std::string(kSaveToDefaultRow);
+  const struct {
+    const char* name;
+    std::string options;
+    const char* stopped;  // null: the default preset saved
+  } cases[] = {
+      {"the size written for", "--expect-size 420x400" + saveToDefault, nullptr},
+      {"GUI Scale 2", "--set 'GUI Scale=2' --expect-size 420x400" + saveToDefault,
+       "--expect-size 420x400: the host window is 840x800 pixels"},
+      {"host scale 2", "--scale 2 --expect-size 420x400" + saveToDefault,
+       "--expect-size 420x400: the host window is 840x800 pixels"},
+      {"192 dpi", "--dpi 192 --expect-size 420x400" + saveToDefault,
+       "--expect-size 420x400: the host window is 840x800 pixels"},
+      {"after the input that made the size", "--click 18,18 --click 60,257 --click 220,333 --expect-size 1050x1000"
+       " --click 45,45 --click 150,705", nullptr},
+      {"before the input that made the size", "--expect-size 1050x1000 --click 18,18 --click 60,257 --click 220,333",
+       "--expect-size 1050x1000: the host window is 420x400 pixels"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string messages[2];
+    const char* tools[] = {OMBREL_TEST_VST3_TOOL, OMBREL_TEST_AAX_TOOL};
+    for (int t = 0; t < 2; ++t) {
+      const std::string dataHome = folder + "/" + std::to_string(t) + "-" + c.name;
+      const std::string png = folder + "/editor.png";
+      std::filesystem::create_directories(dataHome);
+      std::filesystem::remove(png);
+      const ToolRun run =
+          RunTool(tools[t], "editor " + Quoted(png) + " " + c.options, "XDG_DATA_HOME=" + Quoted(dataHome) + " ");
+      if (!c.stopped) {
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_FALSE(SavedDefaults(dataHome).empty()) << "no default preset saved\n" << run.output;
+        continue;
+      }
+      EXPECT_EQ(run.status, 1) << run.output;
+      const size_t at = run.output.find(c.stopped);
+      ASSERT_NE(at, std::string::npos) << run.output;
+      messages[t] = run.output.substr(at, run.output.find('\n', at) - at);
+      EXPECT_NE(messages[t].find("nothing after it applied"), std::string::npos) << messages[t];
+      EXPECT_TRUE(SavedDefaults(dataHome).empty()) << tools[t] << " saved a default preset";
+      EXPECT_FALSE(std::filesystem::exists(png)) << tools[t] << " wrote a picture";
+    }
+    EXPECT_EQ(messages[1], messages[0]);
+  }
+}
+
+// A tooltip is a window of its own, not in the picture: both tools print it as it shows, once
+// the pointer has rested on a control for the hover time (in the person's pause after a
+// click), and as it hides at the next press.
+TEST_F(ToolsFolder, BothToolsPrintTheTooltipsShown) {
+  std::string transcripts[2];
+  const char* tools[] = {OMBREL_TEST_VST3_TOOL, OMBREL_TEST_AAX_TOOL};
+  for (int t = 0; t < 2; ++t) {
+    const ToolRun run = RunTool(tools[t], "editor " + Quoted(folder + "/editor.png") +
+                                              " --click 210,260 --wait 2000 --click 47,246 --click 18,18");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const size_t from = run.output.find("click 210,260");
+    ASSERT_NE(from, std::string::npos) << run.output;
+    transcripts[t] = run.output.substr(from, run.output.find("Wrote ") - from);
+  }
+  EXPECT_NE(transcripts[0].find("click 210,260\n  tooltip: Slope\nwait 2000 ms\nclick 47,246\n  tooltip hidden\n"
+                                "  tooltip: Gain\nclick 18,18\n  tooltip hidden\n"),
+            std::string::npos)
+      << transcripts[0];
+  EXPECT_EQ(transcripts[1], transcripts[0]);
 }
 
 // The editor's host window has the DPI --dpi gives, else 96 x --scale, in both tools: the

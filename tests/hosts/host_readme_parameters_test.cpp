@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -425,18 +426,77 @@ TEST(ReadmeParameterTable, ReadsCellsAsMarkdownWritesThem) {
 
 // The README's way to choose Quality in a host that shows no editor: its command, run as
 // written (its picture to a folder of the test's), saves a default preset from which the next
-// instance reports the latency of LP at Max.
+// instance reports the latency of LP at Max, whatever default preset it replaces; run where
+// its clicks would land elsewhere, it saves nothing and says so.
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
 std::vector<std::string> ReadmeEditorCommand(const std::string& readme) {
   const std::string tool = "build/hosts/ombrel-vst3-host ";
   for (const std::string& line : Lines(readme)) {
     const std::string command = Trim(line);
-    if (command.rfind(tool + "editor ", 0) != 0) continue;
-    std::vector<std::string> args;
-    std::istringstream words(command.substr(tool.size()));
-    for (std::string word; words >> word;) args.push_back(word);
-    return args;
+    if (command.rfind(tool + "editor ", 0) == 0) return Words(command.substr(tool.size()));
   }
   return {};
+}
+
+// The README's input for a host window of another size: the code span (quoted in `) that
+// begins with --expect-size and holds clicks, as words; empty when there is none.
+std::vector<std::string> ReadmeOtherSizeInput(const std::string& readme) {
+  for (size_t open = readme.find('`'); open != std::string::npos; open = readme.find('`', open + 1)) {
+    const size_t close = readme.find('`', open + 1);
+    if (close == std::string::npos) break;
+    const std::string span = readme.substr(open + 1, close - open - 1);
+    open = close;
+    if (span.rfind("--expect-size ", 0) == 0 && span.find("--click") != std::string::npos) return Words(span);
+  }
+  return {};
+}
+
+// The command's words with its input (from --expect-size on) replaced by `input`.
+std::vector<std::string> WithInput(std::vector<std::string> args, const std::vector<std::string>& input) {
+  args.erase(std::find(args.begin(), args.end(), "--expect-size"), args.end());
+  args.insert(args.end(), input.begin(), input.end());
+  return args;
+}
+
+// The command's words with every --set of `name` given `value` instead.
+std::vector<std::string> WithSetting(std::vector<std::string> args, const std::string& name,
+                                     const std::string& value) {
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    const std::string setting = Trim(args[i + 1]);
+    if (args[i] != "--set") continue;
+    std::string unquoted = setting;
+    unquoted.erase(std::remove(unquoted.begin(), unquoted.end(), '"'), unquoted.end());
+    if (unquoted.rfind(name + "=", 0) == 0) args[i + 1] = name + "=" + value;
+  }
+  return args;
+}
+
+std::vector<std::string> Plus(std::vector<std::string> args, std::initializer_list<std::string> more) {
+  args.insert(args.end(), more);
+  return args;
+}
+
+// The command's words as a shell hands them over: the README quotes "GUI Scale=1".
+std::vector<std::string> AsShellGives(const std::vector<std::string>& words) {
+  std::vector<std::string> args;
+  bool quoted = false;
+  for (const std::string& word : words) {
+    std::string unquoted = word;
+    unquoted.erase(std::remove(unquoted.begin(), unquoted.end(), '"'), unquoted.end());
+    if (quoted) {
+      args.back() += " " + unquoted;
+    } else {
+      args.push_back(unquoted);
+    }
+    if (std::count(word.begin(), word.end(), '"') % 2 == 1) quoted = !quoted;
+  }
+  return args;
 }
 
 // Removes the default preset a test saved, so that the other tests meet a fresh instance.
@@ -452,20 +512,86 @@ class DefaultPresetRemover {
   std::filesystem::path path_;
 };
 
-TEST(ReadmeQualityWithoutEditor, TheCommandSavesADefaultPresetAtMax) {
-  std::vector<std::string> args = ReadmeEditorCommand(ReadmeText());
-  ASSERT_GE(args.size(), 2u) << "the README gives no editor command of the VST3 tool";
-  host_test::TempFolder folder;
-  args[1] = folder.File("editor.png");
+struct ToolRun {
+  int code = -1;
+  std::string out, err;
+};
+
+ToolRun RunTool(std::vector<std::string> args, const std::string& picture) {
+  if (args.size() >= 2 && args[0] == "editor") args[1] = picture;
   args.insert(args.end(), {"--bundle", host_test::BundlePath()});
-  DefaultPresetRemover preset;
+  ToolRun run;
   std::ostringstream out, err;
-  ASSERT_EQ(vst3host::tool::Run(args, out, err), 0) << err.str();
-  ASSERT_TRUE(std::filesystem::is_regular_file(preset.Path())) << out.str();
-  std::ostringstream latencyOut, latencyErr;
-  ASSERT_EQ(vst3host::tool::Run({"latency", "--bundle", host_test::BundlePath()}, latencyOut, latencyErr), 0)
-      << latencyErr.str();
-  EXPECT_NE(latencyOut.str().find("Latency:  6144 samples"), std::string::npos) << latencyOut.str();
+  run.code = vst3host::tool::Run(args, out, err);
+  run.out = out.str();
+  run.err = err.str();
+  return run;
+}
+
+std::string Latency() {
+  const ToolRun run = RunTool({"latency"}, "");
+  EXPECT_EQ(run.code, 0) << run.err;
+  return run.out.substr(0, run.out.find('\n'));
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+TEST(ReadmeQualityWithoutEditor, TheCommandSavesADefaultPresetAtMaxOverAnyDefaultPreset) {
+  const std::string readme = ReadmeText();
+  const std::vector<std::string> command = AsShellGives(ReadmeEditorCommand(readme));
+  ASSERT_GE(command.size(), 2u) << "the README gives no editor command of the VST3 tool";
+  const std::vector<std::string> otherSize = ReadmeOtherSizeInput(readme);
+  ASSERT_FALSE(otherSize.empty()) << "the README gives no input for a window of another size";
+  host_test::TempFolder folder;
+  const std::string picture = folder.File("editor.png");
+  DefaultPresetRemover preset;
+  // A default preset a user once saved at GUI Scale 2 and Quality High, through the README's
+  // input for a window of 840 x 800.
+  const std::vector<std::string> atGuiScale2 =
+      WithSetting(WithSetting(WithInput(command, otherSize), "GUI Scale", "2"), "Quality", "High");
+  const struct {
+    const char* what;
+    bool oldPreset;
+    std::vector<std::string> args;
+    const char* latency;  // of the next instance; null: nothing saved, the tool says so
+  } cases[] = {
+      {"no default preset yet", false, command, "Latency:  6144 samples"},
+      {"over a default preset at GUI Scale 2 and High", true, command, "Latency:  6144 samples"},
+      {"saved again at Low", true, WithSetting(command, "Quality", "Low"), "Latency:  384 samples"},
+      {"at --scale 2 with the input for 840 x 800", true, Plus(WithInput(command, otherSize), {"--scale", "2"}),
+       "Latency:  6144 samples"},
+      {"at --dpi 192 with the input for 840 x 800", true, Plus(WithInput(command, otherSize), {"--dpi", "192"}),
+       "Latency:  6144 samples"},
+      {"at --scale 2 as written", true, Plus(command, {"--scale", "2"}), nullptr},
+      {"at --dpi 192 as written", true, Plus(command, {"--dpi", "192"}), nullptr},
+      {"at --scale 1.5 as written", true, Plus(command, {"--scale", "1.5"}), nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(preset.Path());
+    if (c.oldPreset) {
+      const ToolRun saved = RunTool(atGuiScale2, picture);
+      ASSERT_EQ(saved.code, 0) << saved.err << saved.out;
+      ASSERT_NE(Latency().find("Latency:  3072 samples"), std::string::npos);
+    }
+    const std::string before = FileBytes(preset.Path());
+    const ToolRun run = RunTool(c.args, picture);
+    if (c.latency) {
+      EXPECT_EQ(run.code, 0) << run.err;
+      ASSERT_TRUE(std::filesystem::is_regular_file(preset.Path())) << run.out;
+      EXPECT_NE(Latency().find(c.latency), std::string::npos) << run.out;
+      continue;
+    }
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_NE(run.err.find("--expect-size 420x400: the host window is "), std::string::npos) << run.err;
+    EXPECT_EQ(FileBytes(preset.Path()), before) << "the default preset changed";
+    EXPECT_NE(Latency().find("Latency:  3072 samples"), std::string::npos);
+  }
 }
 
 }  // namespace

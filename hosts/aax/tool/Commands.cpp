@@ -42,11 +42,16 @@ const char kUsage[] =
     "  --drag X,Y:DX,DY, --key K (a character, typed as a US keyboard types it, or a key\n"
     "  name), --menu N|Sub/Item|dismiss; no modifier key is held unless a click or drag\n"
     "  ends with ,shift ,ctrl or ,alt (any of them): --click 85,282,alt (an Alt-press resets\n"
-    "  a control to its default), --drag 47,246:0,-40,shift, --wait MS (a pause, 0 to 60000);\n"
-    "  clicks and drags are in the host window's pixels; the input runs on the editor's own\n"
-    "  clock, not the machine's: after each input a person's pause of 400 ms passes on it\n"
-    "  (two clicks at one place make a double-click; a menu has faded in or collapsed), then\n"
-    "  the loop runs until the editor has the size it asked for; --wait adds a pause\n"
+    "  a control to its default), --drag 47,246:0,-40,shift, --wait MS (a pause, 0 to 60000),\n"
+    "  --expect-size WxH (the host window is to be W x H pixels there, the size the clicks\n"
+    "  after it were written for; when it is not, the tool stops, exit 1, no picture);\n"
+    "  clicks and drags are in the host window's pixels (not editor units: what lies there\n"
+    "  follows the window's size, which --scale, --dpi and the GUI Scale decide); the input\n"
+    "  runs on the editor's own clock, not the machine's: after each input a person's pause\n"
+    "  of 400 ms passes on it (two clicks at one place make a double-click; a menu has faded\n"
+    "  in or collapsed; a tooltip shows where the pointer rests), then the loop runs until\n"
+    "  the editor has the size it asked for; --wait adds a pause. It prints the tooltips\n"
+    "  shown (a window of their own, not in the picture)\n"
     "script rules make host objects answer otherwise, e.g. K.13=-20004, M.4#13=-20001,\n"
     "E.4=throw, R.0(IID_Factory)=absent, R.0(IID_Factory)=null, F.3(CLS_Coll)=absent\n";
 
@@ -184,7 +189,8 @@ hostcli::ToolSyntax Syntax(const std::string& defaultBundle) {
       {"editor", 1, 1, "one file: OUT.png"},
   };
   syntax.options = {"--bundle", "--script", "--state", "--set",   "--auto", "--rate", "--block",
-                    "--channels", "--scale", "--dpi",  "--click", "--drag", "--key",  "--menu", "--wait"};
+                    "--channels", "--scale", "--dpi",  "--click", "--drag", "--key",  "--menu", "--wait",
+                    "--expect-size"};
   syntax.defaults.bundle = defaultBundle;
   return syntax;
 }
