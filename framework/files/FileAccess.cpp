@@ -567,7 +567,7 @@ class AccessList {
   // The permissions of the named user's or group's entry; -1 when there is none.
   int Named(Tag tag, unsigned id) const {
     const int entry = FindNamed(tag, id);
-    return entry < mCount && TagOf(entry) == tag && Number(Entry(entry) + 4, 4) == id ? Entry(entry)[2] & 7 : -1;
+    return IsEntry(entry, tag, id) ? Entry(entry)[2] & 7 : -1;
   }
   // What the mask lets through: all where there is none.
   unsigned Mask() const { return Permissions(kMask) >= 0 ? static_cast<unsigned>(Permissions(kMask)) : 7u; }
@@ -581,7 +581,7 @@ class AccessList {
   bool Set(Tag tag, unsigned id, unsigned permissions) {
     if (tag == kMask) id = kNoId;
     const int entry = FindNamed(tag, id);
-    if (entry < mCount && TagOf(entry) == tag && Number(Entry(entry) + 4, 4) == id) {
+    if (IsEntry(entry, tag, id)) {
       Entry(entry)[2] = static_cast<unsigned char>(permissions & 7);
       return true;
     }
@@ -646,6 +646,9 @@ class AccessList {
       if (TagOf(i) == tag) return i;
     }
     return -1;
+  }
+  bool IsEntry(int index, unsigned tag, unsigned id) const {
+    return index < mCount && TagOf(index) == tag && Number(Entry(index) + 4, 4) == id;
   }
   // The entry of the tag and number, or where it would go.
   int FindNamed(unsigned tag, unsigned id) const {
