@@ -154,8 +154,10 @@ class SystemFile {
 #else
 // Largest process status text read, for the file creation mask.
 constexpr int kMaxStatusBytes = 16 * 1024;
-// The extended attribute that holds a file's access list (POSIX ACL), and the largest read.
+// The extended attributes that hold a file's access list (POSIX ACL) and a folder's default
+// list (what a new file in it takes), and the largest read.
 constexpr const char* kAccessListAttribute = "system.posix_acl_access";
+constexpr const char* kDefaultListAttribute = "system.posix_acl_default";
 constexpr int kMaxAccessListBytes = 64 * 1024;
 
 // An open file descriptor, closed when the object goes.
@@ -261,6 +263,7 @@ class SystemFile {
     return fremovexattr(mFd, kAccessListAttribute) == 0 || errno == ENODATA || IsUnsupported(errno);
   }
   static bool IsUnsupported(int error) { return error == EOPNOTSUPP || error == ENOTSUP; }
+  bool Stat(struct stat& info) const { return fstat(mFd, &info) == 0; }
   bool Sync() { return fsync(mFd) == 0; }
   bool Close() {
     if (mFd < 0) return false;
@@ -532,60 +535,138 @@ void RemovePartialFile(const SaveTarget& target, const plugfw::TextBuffer& parti
 }
 
 // An access list as the system keeps it in its attribute: a version, then entries of a tag,
-// permissions (read 4, write 2, run 1) and, for named users and groups, their number.
+// permissions (read 4, write 2, run 1) and, for named users and groups, their number, in the
+// order the system keeps them (by tag, then by number).
 class AccessList {
  public:
   enum Tag : unsigned { kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kGroup = 0x08, kMask = 0x10, kOther = 0x20 };
 
   // Takes the attribute's bytes; false when they are not a list of this form.
   bool Take(const void* bytes, int size) {
-    constexpr int kHeader = 4;
-    constexpr unsigned kVersion = 2;
-    if (size < kHeader || (size - kHeader) % kEntryBytes != 0) return false;
+    if (size < kHeaderBytes || (size - kHeaderBytes) % kEntryBytes != 0) return false;
     mBytes.Resize(size, false);
     if (mBytes.GetSize() != size) return false;
     std::memcpy(mBytes.Get(), bytes, static_cast<size_t>(size));
-    mCount = (size - kHeader) / kEntryBytes;
-    const unsigned char* data = Data();
-    const unsigned version = data[0] | data[1] << 8 | data[2] << 16 | static_cast<unsigned>(data[3]) << 24;
-    return version == kVersion && Find(kUserObj) >= 0 && Find(kGroupObj) >= 0 && Find(kOther) >= 0;
+    mCount = (size - kHeaderBytes) / kEntryBytes;
+    return Number(Data(), 4) == kVersion && Find(kUserObj) >= 0 && Find(kGroupObj) >= 0 && Find(kOther) >= 0;
+  }
+  // The list that stands for the mode alone: the owner's, the group's and others' entries.
+  bool TakeMode(unsigned mode) {
+    mBytes.Resize(kHeaderBytes, false);
+    if (mBytes.GetSize() != kHeaderBytes) return false;
+    mCount = 0;
+    PutNumber(static_cast<unsigned char*>(mBytes.Get()), kVersion, 4);
+    return Insert(0, kUserObj, mode >> 6 & 7, kNoId) && Insert(1, kGroupObj, mode >> 3 & 7, kNoId) &&
+           Insert(2, kOther, mode & 7, kNoId);
   }
   // The permissions of the first entry of the tag; -1 when there is none.
   int Permissions(Tag tag) const {
     const int entry = Find(tag);
     return entry < 0 ? -1 : Entry(entry)[2] & 7;
   }
+  // The permissions of the named user's or group's entry; -1 when there is none.
+  int Named(Tag tag, unsigned id) const {
+    const int entry = FindNamed(tag, id);
+    return IsEntry(entry, tag, id) ? Entry(entry)[2] & 7 : -1;
+  }
+  // What the mask lets through: all where there is none.
+  unsigned Mask() const { return Permissions(kMask) >= 0 ? static_cast<unsigned>(Permissions(kMask)) : 7u; }
   // Keeps of the entry's permissions only those given.
   void Narrow(Tag tag, unsigned kept) {
     const int entry = Find(tag);
     if (entry >= 0) Entry(entry)[2] = static_cast<unsigned char>(Entry(entry)[2] & kept);
   }
+  // Gives the named user's or group's entry (kUser, kGroup) or the mask (kMask) the
+  // permissions, adding the entry in its place where there is none; false when it cannot.
+  bool Set(Tag tag, unsigned id, unsigned permissions) {
+    if (tag == kMask) id = kNoId;
+    const int entry = FindNamed(tag, id);
+    if (IsEntry(entry, tag, id)) {
+      Entry(entry)[2] = static_cast<unsigned char>(permissions & 7);
+      return true;
+    }
+    return Insert(entry, tag, permissions & 7, id);
+  }
   // Whether it names users or groups besides the owner, the group and others.
   bool NamesAnyone() const { return Find(kUser) >= 0 || Find(kGroup) >= 0; }
+  // Whether it says no more than a mode does (the system then keeps no list).
+  bool IsMode() const { return !NamesAnyone() && Find(kMask) < 0; }
+  // What every entry of the tag gives in common (all where there is none), within the mask
+  // where withinMask.
+  unsigned Common(Tag tag, bool withinMask) const {
+    unsigned common = 7;
+    for (int i = 0; i < mCount; ++i) {
+      if (TagOf(i) == tag) common &= Entry(i)[2] & 7u;
+    }
+    return withinMask ? common & Mask() : common;
+  }
+  // What the named users' and groups' and the group's entries give together.
+  unsigned GroupClass() const {
+    unsigned all = 0;
+    for (int i = 0; i < mCount; ++i) {
+      if (TagOf(i) == kUser || TagOf(i) == kGroupObj || TagOf(i) == kGroup) all |= Entry(i)[2] & 7u;
+    }
+    return all;
+  }
   // The permission bits it gives as a mode: the mask stands for the group where there is one.
   unsigned Mode() const {
     const int group = Permissions(kMask) >= 0 ? Permissions(kMask) : Permissions(kGroupObj);
     return static_cast<unsigned>(Permissions(kUserObj) << 6 | group << 3 | Permissions(kOther));
   }
-  // The mode that gives no one more than the list did once only its owner, group and others
-  // are kept: the group what the list let the group itself (its entry within the mask).
-  unsigned ModeWithoutNames() const {
-    const int mask = Permissions(kMask) >= 0 ? Permissions(kMask) : 7;
-    return (Mode() & 0707u) | static_cast<unsigned>((Permissions(kGroupObj) & mask) << 3);
+  // What the system gives a file it creates with the mode in a folder with this default list:
+  // the owner's, the mask's (the group's where there is no mask) and others' entries keep only
+  // what the mode gives each.
+  void MaskForNewFile(unsigned mode) {
+    Narrow(kUserObj, mode >> 6 & 7);
+    Narrow(Find(kMask) >= 0 ? kMask : kGroupObj, mode >> 3 & 7);
+    Narrow(kOther, mode & 7);
   }
   const void* Bytes() const { return mBytes.Get(); }
   size_t Size() const { return static_cast<size_t>(mBytes.GetSize()); }
 
  private:
+  static constexpr unsigned kVersion = 2;
+  static constexpr unsigned kNoId = 0xFFFFFFFFu;
+  static constexpr int kHeaderBytes = 4;
   static constexpr int kEntryBytes = 8;
+  static unsigned Number(const unsigned char* bytes, int count) {
+    unsigned number = 0;
+    for (int i = count - 1; i >= 0; --i) number = number << 8 | bytes[i];
+    return number;
+  }
+  static void PutNumber(unsigned char* bytes, unsigned number, int count) {
+    for (int i = 0; i < count; ++i) bytes[i] = static_cast<unsigned char>(number >> (8 * i));
+  }
   const unsigned char* Data() const { return static_cast<const unsigned char*>(mBytes.Get()); }
-  unsigned char* Entry(int index) { return static_cast<unsigned char*>(mBytes.Get()) + 4 + index * kEntryBytes; }
-  const unsigned char* Entry(int index) const { return Data() + 4 + index * kEntryBytes; }
+  unsigned char* Entry(int index) { return static_cast<unsigned char*>(mBytes.Get()) + kHeaderBytes + index * kEntryBytes; }
+  const unsigned char* Entry(int index) const { return Data() + kHeaderBytes + index * kEntryBytes; }
+  unsigned TagOf(int index) const { return Number(Entry(index), 2); }
   int Find(Tag tag) const {
     for (int i = 0; i < mCount; ++i) {
-      if ((Entry(i)[0] | Entry(i)[1] << 8) == static_cast<int>(tag)) return i;
+      if (TagOf(i) == tag) return i;
     }
     return -1;
+  }
+  bool IsEntry(int index, unsigned tag, unsigned id) const {
+    return index < mCount && TagOf(index) == tag && Number(Entry(index) + 4, 4) == id;
+  }
+  // The entry of the tag and number, or where it would go.
+  int FindNamed(unsigned tag, unsigned id) const {
+    int at = 0;
+    while (at < mCount && (TagOf(at) < tag || (TagOf(at) == tag && Number(Entry(at) + 4, 4) < id))) ++at;
+    return at;
+  }
+  bool Insert(int at, unsigned tag, unsigned permissions, unsigned id) {
+    const int size = mBytes.GetSize();
+    mBytes.Resize(size + kEntryBytes, false);
+    if (mBytes.GetSize() != size + kEntryBytes) return false;
+    unsigned char* entry = Entry(at);
+    std::memmove(entry + kEntryBytes, entry, static_cast<size_t>(mCount - at) * kEntryBytes);
+    PutNumber(entry, tag, 2);
+    PutNumber(entry + 2, permissions, 2);
+    PutNumber(entry + 4, id, 4);
+    ++mCount;
+    return true;
   }
 
   plugfw::HeapBuffer mBytes;
@@ -604,22 +685,42 @@ struct TargetNow {
   unsigned saverAccess = 0;
 };
 
-// Reads the access list of the file open on fd (pathOnly: opened without reading, where the
-// system reads the attribute by the descriptor's link in /proc).
-void ReadAccessList(int fd, bool pathOnly, TargetNow& now) {
-  plugfw::HeapBuffer bytes;
+// Reads the attribute of what fd holds (pathOnly: opened without reading, such as a folder
+// held by the walk, where the system reads it by the descriptor's link in /proc) into the
+// buffer: its size, or -1 with errno telling why.
+ssize_t ReadAttribute(int fd, bool pathOnly, const char* name, plugfw::HeapBuffer& bytes) {
   bytes.Resize(kMaxAccessListBytes, false);
-  if (bytes.GetSize() != kMaxAccessListBytes) return;
+  if (bytes.GetSize() != kMaxAccessListBytes) {
+    errno = ENOMEM;
+    return -1;
+  }
+  if (!pathOnly) return fgetxattr(fd, name, bytes.Get(), kMaxAccessListBytes);
   char link[64];
   std::snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
-  const ssize_t size = pathOnly ? getxattr(link, kAccessListAttribute, bytes.Get(), kMaxAccessListBytes)
-                                : fgetxattr(fd, kAccessListAttribute, bytes.Get(), kMaxAccessListBytes);
+  return getxattr(link, name, bytes.Get(), kMaxAccessListBytes);
+}
+
+// Reads the access list of the file open on fd (pathOnly: opened without reading).
+void ReadAccessList(int fd, bool pathOnly, TargetNow& now) {
+  plugfw::HeapBuffer bytes;
+  const ssize_t size = ReadAttribute(fd, pathOnly, kAccessListAttribute, bytes);
   if (size < 0) {
     now.listKnown = errno == ENODATA || SystemFile::IsUnsupported(errno);
     return;
   }
   now.listKnown = now.list.Take(bytes.Get(), static_cast<int>(size));
   now.hasList = now.listKnown;
+}
+
+// Whether the folder held gives a new file a default access list (kList, in list), none
+// (kNone), or that could not be read (kUnknown).
+enum class FolderDefault { kNone, kList, kUnknown };
+FolderDefault ReadFolderDefault(const path_walk::Folder& folder, AccessList& list) {
+  plugfw::HeapBuffer bytes;
+  const ssize_t size = ReadAttribute(folder.Fd(), true, kDefaultListAttribute, bytes);
+  if (size < 0) return errno == ENODATA || SystemFile::IsUnsupported(errno) ? FolderDefault::kNone : FolderDefault::kUnknown;
+  if (size == 0) return FolderDefault::kNone;
+  return list.Take(bytes.Get(), static_cast<int>(size)) ? FolderDefault::kList : FolderDefault::kUnknown;
 }
 
 // Looks at the target just before its replacement takes its place: a regular file the saver
@@ -657,41 +758,146 @@ FileSaveResult LookAtTargetNow(const SaveTarget& target, TargetNow& now) {
   return FileSaveResult::kSaved;
 }
 
+// Gives the list to the file, with the mode it stands for (none where it says no more than
+// the mode). kNotKept on a volume that keeps no access lists.
+SystemFile::Taken TakeList(SystemFile& file, const AccessList& list) {
+  using Taken = SystemFile::Taken;
+  if (list.IsMode()) return file.DropAccessList() && file.TakePermissions(list.Mode()) ? Taken::kKept : Taken::kFailed;
+  if (!file.TakePermissions(list.Mode())) return Taken::kFailed;
+  return file.TakeAccessList(list.Bytes(), list.Size());
+}
+
+// A new file's permissions where there was no target, as the system gives a file it creates
+// in the folder with read and write for all (open with O_CREAT and 0666): with the folder's
+// default list, that list with the owner's, the mask's and others' entries within read and
+// write (the creation mask plays no part); otherwise what the creation mask leaves. Where the
+// folder's default list cannot be read, the file stays as it was created, the owner's only.
+bool GiveNewFileAccess(SystemFile& file, const SaveTarget& target) {
+  constexpr unsigned kReadWriteForAll = 0666;
+  AccessList list;
+  switch (ReadFolderDefault(target.end.folder, list)) {
+    case FolderDefault::kNone: return file.TakePermissions(target.permissions);
+    case FolderDefault::kUnknown: return true;
+    case FolderDefault::kList: break;
+  }
+  list.MaskForNewFile(kReadWriteForAll);
+  switch (TakeList(file, list)) {
+    case SystemFile::Taken::kKept: return true;
+    case SystemFile::Taken::kNotKept: return file.TakePermissions(list.Mode() & 0700u);
+    case SystemFile::Taken::kFailed: break;
+  }
+  return false;
+}
+
+// Who of the old file's classes moves to another when its replacement cannot keep its owner
+// (the saver owns it) or its group (it has the saver's).
+struct ClassMoves {
+  bool owner = false;
+  bool group = false;
+  unsigned saverAccess = 0;
+  unsigned long oldOwner = 0;
+  unsigned long oldGroup = 0;
+};
+
+// The old file's list given to the new file where the volume keeps access lists: whoever
+// moves from one class to another keeps, through an entry of their own, no more than the old
+// file gave them. The old owner gets a named entry with the owner's permissions, the saver
+// (now the owner) what the old file let them do within the owner's; the old group a named
+// entry with the group's, and the saver's group no more than others had, nor more than any
+// named group had (a member of both meets both). The mask stays where there was one, so no
+// one named gains; a list that had none gets one that narrows no one. The losses go to the
+// detail: what the mask cuts of the entries added, what the saver's group loses of others'.
+bool ListForMoves(const AccessList& old, const ClassMoves& moves, AccessList& list, FileSaveDetail& detail) {
+  const unsigned owner = static_cast<unsigned>(old.Permissions(AccessList::kUserObj));
+  const unsigned group = static_cast<unsigned>(old.Permissions(AccessList::kGroupObj));
+  const unsigned others = static_cast<unsigned>(old.Permissions(AccessList::kOther));
+  if (!list.Take(old.Bytes(), static_cast<int>(old.Size()))) return false;
+  if (moves.owner) {
+    list.Narrow(AccessList::kUserObj, moves.saverAccess);
+    if (!list.Set(AccessList::kUser, static_cast<unsigned>(moves.oldOwner), owner)) return false;
+  }
+  unsigned groupEntry = group;
+  if (moves.group) {
+    // A named entry the old group had beside its own stands too: the entry keeps the wider of
+    // the two where one holds the other, else the group's.
+    const int named = old.Named(AccessList::kGroup, static_cast<unsigned>(moves.oldGroup));
+    if (named >= 0 && (group & static_cast<unsigned>(named)) == group) groupEntry = static_cast<unsigned>(named);
+    if (!list.Set(AccessList::kGroup, static_cast<unsigned>(moves.oldGroup), groupEntry)) return false;
+    list.Narrow(AccessList::kGroupObj, others & old.Common(AccessList::kGroup, false));
+  }
+  if (old.Permissions(AccessList::kMask) < 0 && !list.IsMode() && !list.Set(AccessList::kMask, 0, list.GroupClass())) {
+    return false;
+  }
+  const unsigned mask = list.Mask();
+  if (moves.owner) detail.ownerLost = owner & ~mask;
+  if (moves.group) {
+    detail.groupLost = (group & old.Mask()) & ~(groupEntry & mask);
+    detail.newGroupLost = others & ~(static_cast<unsigned>(list.Permissions(AccessList::kGroupObj)) & mask);
+  }
+  return true;
+}
+
+// The mode given where the new file keeps no list (a volume that keeps none, or an old list
+// that could not be read): whoever may move to the group's or others' class (the old owner,
+// the old group's members, the users and groups a list named) bounds both, and the saver's
+// group gets no more than others had. What each class loses goes to the detail; the old
+// owner's loss is what neither class now gives.
+unsigned ModeForMoves(const AccessList& old, const ClassMoves& moves, bool listKnown, FileSaveDetail& detail) {
+  const unsigned owner = static_cast<unsigned>(old.Permissions(AccessList::kUserObj));
+  const unsigned group = static_cast<unsigned>(old.Permissions(AccessList::kGroupObj)) & old.Mask();
+  const unsigned others = static_cast<unsigned>(old.Permissions(AccessList::kOther));
+  const unsigned named = old.Common(AccessList::kUser, true) & old.Common(AccessList::kGroup, true);
+  const unsigned moved = named & (moves.owner ? owner : 7u);
+  const unsigned ownerAfter = moves.owner ? owner & moves.saverAccess : owner;
+  unsigned groupAfter = group & moved & (moves.group ? others : 7u);
+  const unsigned othersAfter = others & moved & (moves.group ? group : 7u);
+  if (!listKnown) groupAfter &= others;
+  if (moves.owner) detail.ownerLost = owner & ~(groupAfter | othersAfter);
+  detail.groupLost = group & ~(moves.group ? othersAfter : groupAfter);
+  if (moves.group) detail.newGroupLost = others & ~groupAfter;
+  detail.othersLost = others & ~othersAfter;
+  return ownerAfter << 6 | groupAfter << 3 | othersAfter;
+}
+
 // Gives the new file what the target has now (its owner and group each where the saver may,
 // its mode and access list), or a new file's permissions where there is no target. What
 // cannot be kept narrows the file: it grants no one what the target did not, and the
 // losses go to the detail. False when a step fails.
 bool GiveAccess(SystemFile& file, const SaveTarget& target, TargetNow& now, FileSaveDetail& detail) {
   using Taken = SystemFile::Taken;
-  if (!now.exists) return file.TakePermissions(target.permissions);
+  if (!now.exists) return GiveNewFileAccess(file, target);
   detail.oldOwner = now.info.st_uid;
   detail.oldGroup = now.info.st_gid;
   // The group first, while the file is still the saver's to give to a group they are in.
   const Taken group = file.TakeOwner(SystemFile::Who::kGroup, now.info.st_gid);
   const Taken user = file.TakeOwner(SystemFile::Who::kUser, now.info.st_uid);
-  if (group == Taken::kFailed || user == Taken::kFailed) return false;
-  unsigned mode = static_cast<unsigned>(now.info.st_mode & 0777);
-  const unsigned others = mode & 7;
-  if (user == Taken::kNotKept) {
-    detail.losses |= kOwnerNotKept;
-    // The saver, now the owner, keeps no more than the target let them.
-    mode &= 0077u | now.saverAccess << 6;
-    now.list.Narrow(AccessList::kUserObj, now.saverAccess);
+  struct stat made;
+  if (group == Taken::kFailed || user == Taken::kFailed || !file.Stat(made)) return false;
+  detail.newGroup = made.st_gid;
+  ClassMoves moves;
+  moves.owner = user == Taken::kNotKept;
+  moves.group = group == Taken::kNotKept;
+  moves.saverAccess = now.saverAccess;
+  moves.oldOwner = now.info.st_uid;
+  moves.oldGroup = now.info.st_gid;
+  if (moves.owner) detail.losses |= kOwnerNotKept;
+  if (moves.group) detail.losses |= kGroupNotKept;
+  if (!now.hasList && !now.list.TakeMode(static_cast<unsigned>(now.info.st_mode & 0777))) return false;
+  bool listRefused = false;
+  if (now.listKnown) {
+    AccessList list;
+    if (!ListForMoves(now.list, moves, list, detail)) return false;
+    // The system looks at no entry but the owner's of a file whose mode gives the group
+    // nothing (an empty mask): there the entries of those who moved would keep no one out.
+    if ((!moves.owner && !moves.group) || (list.Mode() & 070) != 0) {
+      const Taken taken = TakeList(file, list);
+      if (taken != Taken::kNotKept) return taken == Taken::kKept;
+      listRefused = true;
+    }
   }
-  if (group == Taken::kNotKept) {
-    detail.losses |= kGroupNotKept;
-    // The saver's group gets no more than others had.
-    mode &= 0707u | others << 3;
-    now.list.Narrow(AccessList::kGroupObj, now.list.Permissions(AccessList::kOther));
-  }
-  if (!now.listKnown) mode &= 0707u | others << 3;
-  if (!now.hasList) return file.DropAccessList() && file.TakePermissions(mode);
-  if (!file.TakePermissions(now.list.Mode())) return false;
-  const Taken list = file.TakeAccessList(now.list.Bytes(), now.list.Size());
-  if (list == Taken::kFailed) return false;
-  if (list == Taken::kKept) return true;
-  if (now.list.NamesAnyone()) detail.losses |= kAclNotKept;
-  return file.TakePermissions(now.list.ModeWithoutNames());
+  const unsigned mode = ModeForMoves(now.list, moves, now.listKnown, detail);
+  if (listRefused && now.list.NamesAnyone()) detail.losses |= kAclNotKept;
+  return file.DropAccessList() && file.TakePermissions(mode);
 }
 #endif
 
@@ -872,6 +1078,8 @@ FileSaveDetail& FreshDetail(FileSaveDetail* detail, FileSaveDetail& unused) {
   told.losses = 0;
   told.oldOwner = 0;
   told.oldGroup = 0;
+  told.newGroup = 0;
+  told.ownerLost = told.groupLost = told.newGroupLost = told.othersLost = 0;
   told.result = FileSaveResult::kFailed;
   return told;
 }
@@ -971,6 +1179,7 @@ FileSaveResult FileSave::Commit(FileSaveDetail* detail) {
     work->file.Close();
     RemovePartialFile(work->target, work->partial);
     told.losses = 0;
+    told.ownerLost = told.groupLost = told.newGroupLost = told.othersLost = 0;
   }
   return Told(result, told);
 }

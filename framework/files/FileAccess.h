@@ -59,16 +59,20 @@ const char* LinkRefusalReason(FileSaveResult result);
 // folder's path as the system names it, and its name). error: for kFailed, the system's
 // error number where there is one (ENAMETOOLONG for a path the system refuses by its
 // length, ENOSPC on a full volume), else 0.
-// What a save that replaced a file could not give the new file of the old one's access, each
-// a loss for someone (never a gain: what cannot be kept narrows the new file instead).
-// kOwnerNotKept: the file is the saver's, its old owner no longer owns it. kGroupNotKept: the
-// file has the saver's group, the old group no longer has the group's access. kAclNotKept: the
-// users and groups the old file's access list named lost what it gave them (a volume that
-// keeps no access lists).
+// What a save that replaced a file could not give the new file of the old one's: kOwnerNotKept,
+// the file is the saver's and its old owner no longer owns it; kGroupNotKept, it has the
+// saver's group (the old group's access then goes to a named entry of its access list where
+// the volume keeps them); kAclNotKept, the users and groups the old file's access list named
+// lost what it gave them (a volume that keeps no access lists). Nothing is ever gained: what
+// cannot be kept narrows the new file.
 enum FileSaveLoss : unsigned { kOwnerNotKept = 1u, kGroupNotKept = 2u, kAclNotKept = 4u };
 
 // losses: for a save that replaced a file (kSaved), the FileSaveLoss flags of what it could
-// not keep, with the old owner's and group's numbers (POSIX systems); 0 when it kept all.
+// not keep, with the old owner's and group's numbers and the group the file has now (POSIX
+// systems); 0 when it kept all. The access (read 4, write 2, run 1) each lost: ownerLost, the
+// old owner (what neither the group's nor others' class of the new file gives them, where no
+// entry of their own is kept); groupLost, the old group's members; newGroupLost, the members
+// of the file's new group who had others' access; othersLost, everyone else.
 struct FileSaveDetail {
   FileSaveResult result = FileSaveResult::kSaved;
   plugfw::TextBuffer link;
@@ -76,6 +80,11 @@ struct FileSaveDetail {
   unsigned losses = 0;
   unsigned long oldOwner = 0;
   unsigned long oldGroup = 0;
+  unsigned long newGroup = 0;
+  unsigned ownerLost = 0;
+  unsigned groupLost = 0;
+  unsigned newGroupLost = 0;
+  unsigned othersLost = 0;
 };
 
 // Makes the bytes the whole content of the file at the path. Every symbolic link the path
@@ -99,11 +108,15 @@ struct FileSaveDetail {
 // the target has at that moment, just before the rename: its owner and its group, each where
 // the saver may give it (the administrator; a group the saver is in), its permissions and its
 // access list (POSIX ACL; a target without one leaves the new file none, whatever the
-// folder's default list would add), or a new file's permissions where there is no target;
-// then the target's place. What cannot be kept narrows the new file so that it grants no
-// one what the old one did not: a saver who becomes the owner gets no more than the old file
-// let them, a group not kept no more than others had, and without the access list the group
-// only what the list let the group itself (detail->losses says what was lost). Saves of one file at once never
+// folder's default list would add), or, where there is no target, what the system gives a
+// file it creates in the folder with 0666 (the folder's default list within read and write,
+// else what the creation mask leaves); then the target's place. What cannot be kept narrows
+// the new file so that it grants no one what the old one did not, whoever moves from one
+// class to another: a saver who becomes the owner gets no more than the old file let them,
+// the old owner and group keep theirs through named entries of the access list where these
+// hold, a group not kept no more than others had, and otherwise the mode is narrowed for
+// each who may land in the group's or others' class (detail says what each lost). Saves of
+// one file at once never
 // touch each other's files: each that reports kSaved had its bytes put in place whole, and
 // one that fails leaves the file as it was or as another save made it, and no temporary
 // file. An existing target that is not a regular file (a folder, a device, a FIFO) is

@@ -1,6 +1,8 @@
 #include "hosts/cli/SaveFile.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace hostcli {
 
@@ -27,17 +29,40 @@ std::string FailureMessage(const std::string& path, const FileSaveDetail& detail
   return "cannot write " + path + why + "; a file there is kept as it was";
 }
 
-// What the saved file could not keep of the old one's access, each someone's loss; "" for none.
+// Access as words: "read", "read and write", "read, write and run".
+std::string AccessWords(unsigned access) {
+  std::vector<std::string> words;
+  if (access & 4) words.push_back("read");
+  if (access & 2) words.push_back("write");
+  if (access & 1) words.push_back("run");
+  std::string text;
+  for (size_t i = 0; i < words.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == words.size() ? " and " : ", ") + words[i];
+  }
+  return text;
+}
+
+// What the saved file could not keep of the old one's, and whose access it cost; "" for
+// nothing.
 std::string LossMessage(const std::string& path, const FileSaveDetail& detail) {
   std::string lost;
   const auto add = [&lost](const std::string& part) { lost += (lost.empty() ? "" : "; ") + part; };
+  const std::string oldGroup = "group " + std::to_string(detail.oldGroup);
+  const std::string newGroup = "group " + std::to_string(detail.newGroup);
   if (detail.losses & kOwnerNotKept) {
-    add("it is now the saver's file: user " + std::to_string(detail.oldOwner) + " no longer owns it");
+    add("it is now the saver's file: user " + std::to_string(detail.oldOwner) + " no longer owns it" +
+        (detail.ownerLost ? " and lost " + AccessWords(detail.ownerLost) + " access" : ""));
   }
   if (detail.losses & kGroupNotKept) {
-    add("it now has the saver's group: group " + std::to_string(detail.oldGroup) +
-        " no longer has the group's access");
+    add("it now has the saver's group, " + newGroup + ": " + oldGroup +
+        (detail.groupLost ? " lost " + AccessWords(detail.groupLost) + " access" : " keeps its access"));
+  } else if (detail.groupLost) {
+    add(oldGroup + " lost " + AccessWords(detail.groupLost) + " access");
   }
+  if (detail.newGroupLost) {
+    add("the members of " + newGroup + " lost the " + AccessWords(detail.newGroupLost) + " access others had");
+  }
+  if (detail.othersLost) add("others lost " + AccessWords(detail.othersLost) + " access");
   if (detail.losses & kAclNotKept) {
     add("the volume keeps no access list: the users and groups the old file's list named lost the access it gave");
   }

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1220,31 +1221,49 @@ TEST_F(ToolsFolder, ARenderKilledHalfWayKeepsTheOldFile) {
   }
 }
 
-// A save that cannot keep what the replaced file had says whose access was lost: a user's
-// own state file of a group they are not in becomes their group's, with none of the old
-// group's bits (no member of their group gains access), and the tool says the old group lost
-// its access.
+// A save that cannot keep what the replaced file had says whose access was lost, and only
+// that: a user's own state file of a group they are not in becomes their group's. Where the
+// old group could read, it keeps its read through an entry of its own (where the volume keeps
+// access lists; else it loses it), and no member of the user's group gains it. Where the old
+// group was denied, the mode cannot keep its members out of others' read, so others lose it.
 TEST_F(ToolsFolder, BothToolsSayWhatAReplacedFileCouldNotKeep) {
   const std::string user = AsOrdinaryUser(folder);
   if (user.empty()) GTEST_SKIP() << "another user's save needs the administrator, and a user who can run the tools";
+  const struct {
+    unsigned mode;
+    unsigned modeWithList;
+    unsigned modeWithout;
+    const char* withList;
+    const char* without;
+  } rows[] = {
+      {0640, 0640, 0600, "group 0 keeps its access (no one", "group 0 lost read access (no one"},
+      {0604, 0600, 0600,
+       "group 0 keeps its access; the members of group 65534 lost the read access others had; others lost read "
+       "access (no one",
+       "group 0 keeps its access; the members of group 65534 lost the read access others had; others lost read "
+       "access (no one"},
+  };
   for (const char* tool : {OMBREL_TEST_VST3_TOOL, OMBREL_TEST_AAX_TOOL}) {
-    SCOPED_TRACE(tool);
-    const std::string path = folder + "/kept.state";
-    std::filesystem::remove(path);
-    ASSERT_TRUE(WriteText(path, "old"));
-    ASSERT_EQ(chown(path.c_str(), 65534, 0), 0);
-    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
-    const ToolRun run = RunTool(tool, "save " + Quoted(path) + " --set 'Mix=42'", user);
-    ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("saved " + path + ", but it now has the saver's group: group 0 no longer has the "
-                              "group's access"),
-              std::string::npos)
-        << run.output;
-    struct stat info;
-    ASSERT_EQ(stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_uid, 65534u);
-    EXPECT_EQ(info.st_gid, 65534u);
-    EXPECT_EQ(info.st_mode & 07777, 0600u) << std::oct << (info.st_mode & 07777);
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(tool) + ", mode " + std::to_string(row.mode));
+      const std::string path = folder + "/kept.state";
+      std::filesystem::remove(path);
+      ASSERT_TRUE(WriteText(path, "old"));
+      ASSERT_EQ(chown(path.c_str(), 65534, 0), 0);
+      ASSERT_EQ(chmod(path.c_str(), row.mode), 0);
+      const ToolRun run = RunTool(tool, "save " + Quoted(path) + " --set 'Mix=42'", user);
+      ASSERT_EQ(run.status, 0) << run.output;
+      const bool listed = getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0) > 0;
+      EXPECT_NE(run.output.find("saved " + path + ", but it now has the saver's group, group 65534: " +
+                                (listed ? row.withList : row.without)),
+                std::string::npos)
+          << run.output;
+      struct stat info;
+      ASSERT_EQ(stat(path.c_str(), &info), 0);
+      EXPECT_EQ(info.st_uid, 65534u);
+      EXPECT_EQ(info.st_gid, 65534u);
+      EXPECT_EQ(info.st_mode & 07777, listed ? row.modeWithList : row.modeWithout) << std::oct << (info.st_mode & 07777);
+    }
   }
 }
 

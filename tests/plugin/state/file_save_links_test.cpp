@@ -8,6 +8,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -269,9 +270,10 @@ TEST_F(FileSaveLinks, AReplacedFileKeepsItsOwnerAndGroupWhereTheSaverMayGiveThem
       {"the administrator's own file", 0, 0, false, 0, 0, 0640},
       {"a user's own file of their group, saved by them", kOrdinaryUser, kOrdinaryGroup, true, kOrdinaryUser,
        kOrdinaryGroup, 0640},
-      // Their group gets no more than others had: the old group's read is not handed on.
+      // Their group gets no more than others had: the old group's read is not handed on to
+      // it, but kept by an entry of the old group's own where the volume keeps access lists.
       {"a user's own file of a group they are not in, saved by them", kOrdinaryUser, 0, true, kOrdinaryUser,
-       kOrdinaryGroup, 0600},
+       kOrdinaryGroup, 0640},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -291,7 +293,8 @@ TEST_F(FileSaveLinks, AReplacedFileKeepsItsOwnerAndGroupWhereTheSaverMayGiveThem
     EXPECT_EQ(ReadFile(file), "new");
     EXPECT_EQ(info.st_uid, row.ownerAfter);
     EXPECT_EQ(info.st_gid, row.groupAfter);
-    EXPECT_EQ(info.st_mode & 07777, row.modeAfter);
+    const bool listed = getxattr(file.c_str(), "system.posix_acl_access", nullptr, 0) > 0;
+    EXPECT_EQ(info.st_mode & 07777, listed || row.groupAfter == row.group ? row.modeAfter : 0600u);
     EXPECT_TRUE(PartialFilesIn(mHome.Path()).empty());
   }
 }
