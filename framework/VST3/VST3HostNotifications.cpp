@@ -73,37 +73,29 @@ bool VST3HostHearing::Pending() const {
 }
 
 void VST3HostHearing::Deliver() {
-  {
-    std::lock_guard<std::mutex> hold(mDeliveryLock);
-    if (mDelivering) {
-      mAsked = true;
-      return;
-    }
-    mDelivering = true;
-    mDeliverer = std::this_thread::get_id();
-  }
-  DeliverAsked();
+  if (BecomeDeliverer(false)) DeliverAsked();
 }
 
 void VST3HostHearing::DeliverLatencyChange() {
   if (!HasHandler()) return;
   KeepRestart(kLatencyChanged);
-  {
-    std::unique_lock<std::mutex> hold(mDeliveryLock);
-    if (mDelivering && mDeliverer != std::this_thread::get_id()) {
-      ++mWaitingAtOnce;
-      mDeliveryEnded.wait_for(hold, std::chrono::milliseconds(kLongestDeliveryWaitMs),
-                              [this] { return !mDelivering; });
-      --mWaitingAtOnce;
-    }
-    if (mDelivering) {
-      mAsked = true;
-      return;
-    }
-    mDelivering = true;
-    mDeliverer = std::this_thread::get_id();
+  if (BecomeDeliverer(true)) DeliverAsked();
+}
+
+bool VST3HostHearing::BecomeDeliverer(bool atOnce) {
+  std::unique_lock<std::mutex> hold(mDeliveryLock);
+  if (atOnce && mDelivering && mDeliverer != std::this_thread::get_id()) {
+    ++mWaitingAtOnce;
+    mDeliveryEnded.wait_for(hold, std::chrono::milliseconds(kLongestDeliveryWaitMs), [this] { return !mDelivering; });
+    --mWaitingAtOnce;
   }
-  DeliverAsked();
+  if (mDelivering) {
+    mAsked = true;
+    return false;
+  }
+  mDelivering = true;
+  mDeliverer = std::this_thread::get_id();
+  return true;
 }
 
 // A caller waiting to be told at once takes over what is asked: it takes all that is

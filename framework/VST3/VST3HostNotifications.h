@@ -77,6 +77,9 @@ class VST3HostHearing {
 
   // Whether the host has given a handler it has not taken back.
   bool HasHandler() const;
+  // True when the calling thread is now the one delivering; else what it asked is left to
+  // the thread delivering. Told `atOnce`, it first waits for another thread's delivery to end.
+  bool BecomeDeliverer(bool atOnce);
   // Delivers until no delivery is asked for, then lets a waiting caller in.
   void DeliverAsked();
   bool Take(Taken& taken);

@@ -46,6 +46,7 @@
 #include "hosts/vst3/ParameterChanges.h"
 #include "platform/win32/standin_test.h"
 #include "tests/hosts/host_plugin_support.h"
+#include "tests/support/loader_thread.h"
 
 namespace {
 
@@ -1020,47 +1021,7 @@ TEST(OneDeliverer, NoRestartBeginsWhileAnotherIsInProgress) {
   EXPECT_EQ(told, kRestores);
 }
 
-// The host's loader thread: runs what it is given, one thing at a time, and the caller waits
-// for it.
-class LoaderThread {
- public:
-  LoaderThread() : thread_([this] { Run(); }) {}
-  ~LoaderThread() {
-    {
-      std::lock_guard<std::mutex> hold(lock_);
-      stop_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-  }
-
-  void RunAndWait(std::function<void()> work) {
-    std::unique_lock<std::mutex> hold(lock_);
-    work_ = std::move(work);
-    changed_.notify_all();
-    changed_.wait(hold, [this] { return !work_; });
-  }
-
- private:
-  void Run() {
-    std::unique_lock<std::mutex> hold(lock_);
-    for (;;) {
-      changed_.wait(hold, [this] { return stop_ || work_; });
-      if (!work_) return;
-      hold.unlock();
-      work_();
-      hold.lock();
-      work_ = nullptr;
-      changed_.notify_all();
-    }
-  }
-
-  std::mutex lock_;
-  std::condition_variable changed_;
-  std::function<void()> work_;
-  bool stop_ = false;
-  std::thread thread_;
-};
+using loader_thread::LoaderThread;
 
 class RestartWaitsForLoader : public ::testing::TestWithParam<NamedHostCase> {};
 
@@ -1227,7 +1188,7 @@ TEST(ToldAtOnce, ARestoreWhileAnotherThreadIsInsideARestartIsToldInsideIt) {
     const LatencyRestartCount inside = LatencyRestartsSince(*plugin, from);
     if (inside.onUiThread > 0) {
       ++atOnce;
-    } else if (host_test::HostComesToHold(*plugin, two.latencies[to])) {
+    } else if (host_test::IdleUntil(*plugin, [&] { return LatencyRestartsSince(*plugin, from).all > 0; })) {
       ++toldElsewhere;
     } else {
       ++neverTold;
@@ -1333,8 +1294,10 @@ TEST_P(BrokenThreadRules, EveryLaterRestoreToAnotherLatencyIsTold) {
     EXPECT_TRUE(plugin->LoadState(*two.states[to], &error)) << error;
     if (LatencyRestartsSince(*plugin, from).onUiThread > 0) ++atOnce;
     if (!HostComesToHoldWithinSeconds(*plugin, two.latencies[to])) continue;
-    ++told;
     const LatencyRestartCount count = LatencyRestartsSince(*plugin, from);
+    // Held already, as the restore before this one was never told, is not told.
+    if (count.all == 0) continue;
+    ++told;
     if (count.all > 0 && count.onUiThread == count.all) ++toldOnUiThread;
   }
   std::printf("%s: of %d restores, told %d, at once %d, on the UI thread %d\n", Label(c).c_str(), kRestores, told,

@@ -11,10 +11,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,6 +26,7 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "public.sdk/source/common/memorystream.h"
 #include "reference_render.h"
+#include "tests/support/loader_thread.h"
 
 namespace {
 
@@ -253,45 +252,6 @@ std::string Label(const HostCase& c) {
   return std::string(broken) + "_" + c.name;
 }
 
-// A loader thread of the host's that runs what it is given and waits, never pumping, until
-// it is let go.
-class LivingLoader {
- public:
-  LivingLoader() : thread_([this] { Run(); }) {}
-  ~LivingLoader() {
-    {
-      std::lock_guard<std::mutex> hold(lock_);
-      stop_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-  }
-  void RunAndWait(std::function<void()> work) {
-    std::unique_lock<std::mutex> hold(lock_);
-    work_ = std::move(work);
-    changed_.notify_all();
-    changed_.wait(hold, [this] { return !work_; });
-  }
-
- private:
-  void Run() {
-    std::unique_lock<std::mutex> hold(lock_);
-    for (;;) {
-      changed_.wait(hold, [this] { return stop_ || work_; });
-      if (!work_) return;
-      work_();
-      work_ = nullptr;
-      changed_.notify_all();
-    }
-  }
-
-  std::mutex lock_;
-  std::condition_variable changed_;
-  std::function<void()> work_;
-  bool stop_ = false;
-  std::thread thread_;
-};
-
 class LoaderThreadHost : public ::testing::TestWithParam<HostCase> {};
 
 // Each restore to another latency on the UI thread is told. Where the thread the plug-in
@@ -315,8 +275,7 @@ TEST_P(LoaderThreadHost, EveryRestoreToAnotherLatencyIsTold) {
            instance.controller->setComponentHandler(&handler) == kResultOk;
   };
   bool made = false;
-  LivingLoader* living = nullptr;
-  std::unique_ptr<LivingLoader> keptAlive;
+  std::unique_ptr<loader_thread::LoaderThread> living;
   switch (c.broken) {
     case Broken::kMadeOnEndedThread:
       std::thread([&] { made = instance.Make(module.Factory(), cid); }).join();
@@ -332,8 +291,7 @@ TEST_P(LoaderThreadHost, EveryRestoreToAnotherLatencyIsTold) {
       std::thread([&] { made = makeAndInitialize(); }).join();
       break;
     case Broken::kInitializeOnThreadNeverPumped:
-      keptAlive = std::make_unique<LivingLoader>();
-      living = keptAlive.get();
+      living = std::make_unique<loader_thread::LoaderThread>();
       living->RunAndWait([&] { made = makeAndInitialize(); });
       break;
   }
