@@ -252,12 +252,14 @@ IPlugView* PLUGIN_API IPluginVST3::createView(FIDString name) try {
 void IPluginVST3::TakeEditor(IPluginVST3ViewBase* view) {
   if (mEditorView && mEditorView != view) mEditorView->EditorTaken();
   mEditorView = view;
+  mEditorShown.store(view != nullptr);
   ++mEditorGeneration;
 }
 
 void IPluginVST3::GiveUpEditor(IPluginVST3ViewBase* view) {
   if (mEditorView != view) return;
   mEditorView = nullptr;
+  mEditorShown.store(false);
   ++mEditorGeneration;
 }
 

@@ -160,6 +160,8 @@ class IPluginVST3 : public IPluginAPIBase,
   IPluginVST3ViewBase* GetCurrentView() const { return mCurrentView; }
   // The view whose window shows the editor; null while the editor is closed.
   IPluginVST3ViewBase* GetEditorView() const { return mEditorView; }
+  // A view shows the editor; safe to ask from any thread.
+  bool EditorShown() const { return mEditorShown.load(); }
   // The view about to open the editor; a view that showed it before loses it.
   void TakeEditor(IPluginVST3ViewBase* view);
   // The view has closed the editor.
@@ -220,6 +222,7 @@ class IPluginVST3 : public IPluginAPIBase,
 
   IPluginVST3ViewBase* mCurrentView = nullptr;
   IPluginVST3ViewBase* mEditorView = nullptr;
+  std::atomic<bool> mEditorShown{false};
   uint32_t mEditorGeneration = 0;
   // An accepted set-up has come: process may run.
   std::atomic<bool> mProcessingSetUp{false};

@@ -353,7 +353,9 @@ bool VST3HostLoop::HostServesIdle(uint64_t now) const {
 
 // A host that runs a loop (one seen pumping, one that offers a run loop, every Windows host)
 // is given kSilentLoopMs from when its loop last served, the home thread was chosen or the
-// run loop was offered; one seen running none is stood in for at once.
+// run loop was offered, and is not stood in for while the editor is shown (its window lives
+// on the UI thread, which the host's loop serves once it is back); one seen running none is
+// stood in for at once.
 uint64_t VST3HostLoop::StandInFrom() const {
   uint64_t from = std::max(mPumpServedAt.load(), mHomeSince.load());
   bool runsLoop = mHostPumps.load();
@@ -364,7 +366,8 @@ uint64_t VST3HostLoop::StandInFrom() const {
 #else
   runsLoop = true;
 #endif
-  return runsLoop ? from + kSilentLoopMs : 0;
+  if (!runsLoop) return 0;
+  return mPlugin.EditorShown() ? UINT64_MAX : from + kSilentLoopMs;
 }
 
 // Every tick hands out what the host is to hear, also of work that its calls on the UI

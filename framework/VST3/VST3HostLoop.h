@@ -53,9 +53,9 @@ class VST3HostCallFrame {
 //   the UI thread (IPluginVST3::FollowUiThreadIfEnded).
 // - Where nothing of the host's serves the idle timer (the UI thread ended, or it is never
 //   pumped, or its run loop calls on another thread), the module's idle thread stands in: on
-//   Linux at once for a host seen serving nothing that offers no run loop, else once the
-//   timer has gone unserved for kSilentLoopMs; on Windows once it has gone unserved for
-//   kSilentLoopMs. What it tells the host then comes from that thread, not the UI thread.
+//   Linux at once for a host seen serving nothing that offers no run loop; for any other
+//   host (every Windows host) once the timer has gone unserved for kSilentLoopMs while no
+//   editor is shown. What it tells the host then comes from that thread, not the UI thread.
 //
 // How the timer is served. It fires only when something retrieves the UI thread's (the "home"
 // thread's) messages:

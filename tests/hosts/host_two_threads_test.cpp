@@ -1134,8 +1134,9 @@ TEST(ToldAtOnce, ARestoreWhileAnotherThreadIsInsideARestartIsToldInsideIt) {
   constexpr auto kRestartTakes = std::chrono::milliseconds(20);
   constexpr auto kLongestWait = std::chrono::seconds(10);
   constexpr int kRestores = 200;
-  // Rounds whose restore may be told from the other thread: its 20 ms may run out before the
-  // restore ends on a machine that stops the UI thread that long.
+  // Rounds whose restore may be told from the other thread: the restore waits for that
+  // thread's restart to return for half a second at most, which a machine that stops that
+  // thread long enough may pass.
   constexpr int kToldElsewhereAllowed = 2;
   const TwoLatencies two = StatesOfTwoLatencies();
   std::unique_ptr<HostedPlugin> plugin = MakePlugin("Waveform", HostLoopMode::kNone, false);

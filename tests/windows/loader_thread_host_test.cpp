@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -251,6 +252,8 @@ std::string Label(const HostCase& c) {
                                                                        : "InitializeOnThreadNeverPumped";
   return std::string(broken) + "_" + c.name;
 }
+
+void PrintTo(const HostCase& c, std::ostream* os) { *os << Label(c); }
 
 class LoaderThreadHost : public ::testing::TestWithParam<HostCase> {};
 
