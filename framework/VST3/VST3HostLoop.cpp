@@ -516,11 +516,14 @@ void VST3HostLoop::UnregisterLoop() {
 
 #endif
 
-// A call on another thread while the home thread has ended makes it the home thread first
-// (before the guard: the registry's lock, which the new timer takes, comes first); never the
-// module's own idle thread (a host calling back in from a restart told there).
+// The thread's outermost host call while the home thread has ended makes its thread the home
+// thread first (before the guard, held by no outer call: the registry's lock, which the new
+// timer takes, comes first); never the module's own idle thread (a host calling back in from
+// a restart told there).
 VST3HostLoop::HostCall::HostCall(IPluginVST3& plugin) : mFrame(plugin), mLoop(plugin.mHostLoop), mLocked(true) {
-  if (!tAudioThread && !tModuleIdleThread && tInIdle == 0 && tServicing == 0) plugin.FollowUiThreadIfEnded();
+  if (mFrame.Outermost() && !tAudioThread && !tModuleIdleThread && tInIdle == 0 && tServicing == 0) {
+    plugin.FollowUiThreadIfEnded();
+  }
   mLocked = !tAudioThread || mLoop.IsHomeThread();
   if (mLocked) ++mLoop.mCallsInProgress;
 #if defined(__linux__)

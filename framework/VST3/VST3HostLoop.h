@@ -49,8 +49,9 @@ class VST3HostCallFrame {
 //   loader thread that then ends. The idle timer, a thread timer, is made again on it.
 // - A host that makes such a call on a thread that then ends (a loader thread) breaks the
 //   rules: that thread is not counted on once it has ended. The next call the host makes on
-//   a thread that is not one of its audio threads (one that calls process) makes that thread
-//   the UI thread (IPluginVST3::FollowUiThreadIfEnded).
+//   a thread that is not one of its audio threads (one that calls process), nor the module's
+//   idle thread, makes that thread the UI thread (IPluginVST3::FollowUiThreadIfEnded); a host
+//   told at once hears there what that call changed before it returns.
 // - Where nothing of the host's serves the idle timer (the UI thread ended, or it is never
 //   pumped, or its run loop calls on another thread), the module's idle thread stands in: on
 //   Linux at once for a host seen serving nothing that offers no run loop; for any other
@@ -96,7 +97,9 @@ class VST3HostLoop {
   // The idle timer's callback: the idle work under the guard.
   void OnIdleTimer(Timer& timer);
   // The home thread moves: `move` runs under the guard (no idle work meanwhile), and whether
-  // the new one is served is to be seen again. Not inside a host call of the object's.
+  // the new one is served is to be seen again. Not while the calling thread holds the guard
+  // already (an outer call of the object's): the new timer, made before, takes the registry's
+  // lock, which comes first.
   void MoveHome(const std::function<void()>& move);
 
   // initialize: the host context's run loop when it answers one (Linux); the idle thread.
