@@ -50,40 +50,41 @@ void ReadContextInt(IAttributeList& list, IAttributeList::AttrID key, int32_t& o
 IPluginVST3::IPluginVST3(const PluginConfig& config)
     : IPluginAPIBase(config, kApiVST3),
       IPluginVST3ProcessorBase(config, this),
-      mHomeThread(GetCurrentThreadId()) {
+      mHomeThread(GetCurrentThreadId()),
+      mHomeHandle(OpenThread(SYNCHRONIZE, FALSE, GetCurrentThreadId())) {
   SetParameterContainer(&parameters);
   mHearing = std::make_shared<VST3HostHearing>(GetLatency());
   ReplaceTimer(MakeIdleTimer());
 }
 
 std::unique_ptr<Timer> IPluginVST3::MakeIdleTimer() {
-#if defined(__linux__)
   return MakeTimer([this](Timer& timer) { mHostLoop.OnIdleTimer(timer); });
-#else
-  // The host's message loop calls the timer between its own calls.
-  return MakeTimer([this](Timer& timer) {
-    RunIdleWork(timer);
-    DeliverAfterCallbacks();
-  });
-#endif
 }
 
 // Made before the guard is taken and the old one stopped after it is left: the registry's
 // lock, which both take, comes before the guard.
 void IPluginVST3::FollowUiThread() {
   const DWORD caller = GetCurrentThreadId();
-  if (mHomeThread.load() == caller) return;
+  if (mHomeThread.load() == caller && !UiThreadEnded()) return;
+  HANDLE handle = OpenThread(SYNCHRONIZE, FALSE, caller);
   std::unique_ptr<Timer> timer = MakeIdleTimer();
-#if defined(__linux__)
   mHostLoop.MoveHome([&] {
     mHomeThread.store(caller);
     timer = ReplaceTimer(std::move(timer));
+    std::lock_guard<std::mutex> hold(mHomeHandleLock);
+    std::swap(mHomeHandle, handle);
   });
-#else
-  mHomeThread.store(caller);
-  timer = ReplaceTimer(std::move(timer));
-#endif
   timer.reset();
+  if (handle) CloseHandle(handle);
+}
+
+bool IPluginVST3::UiThreadEnded() const {
+  std::lock_guard<std::mutex> hold(mHomeHandleLock);
+  return mHomeHandle && WaitForSingleObject(mHomeHandle, 0) == WAIT_OBJECT_0;
+}
+
+void IPluginVST3::FollowUiThreadIfEnded() {
+  if (UiThreadEnded()) FollowUiThread();
 }
 
 // Work a host call ran waits for an idle call outside the host's calls.
@@ -92,20 +93,24 @@ void IPluginVST3::DeliverAfterCallbacks() {
   Timer::AfterCallbacks([hearing = mHearing] { hearing->Deliver(); });
 }
 
-IPluginVST3::~IPluginVST3() = default;
+IPluginVST3::~IPluginVST3() {
+  if (mHomeHandle) CloseHandle(mHomeHandle);
+}
 
-#if defined(__linux__)
 uint32 PLUGIN_API IPluginVST3::release() {
   // The last reference: no idle work may start while the plug-in's members go.
   if (refCount == 1) {
     mHostLoop.Detach();
+#if defined(__linux__)
     mHostLoop.SetFrame(nullptr);
+#endif
     mHearing->SetHandler(nullptr);
     WaitForHandlerCalls();
   }
   return SingleComponentEffect::release();
 }
 
+#if defined(__linux__)
 void IPluginVST3::SetViewFrame(FUnknown* frame) {
   VST3HostCall call(*this);
   mHostLoop.SetFrame(frame);
@@ -130,9 +135,7 @@ tresult PLUGIN_API IPluginVST3::initialize(FUnknown* context) try {
   // still to hear stays for it.)
   if (!mInitializedOnce) mHearing->LatencyRead(GetLatency());
   mInitializedOnce = true;
-#if defined(__linux__)
   mHostLoop.Attach(context);
-#endif
   return kResultOk;
 } catch (...) {
   return VST3HostEntryResult();
@@ -143,9 +146,7 @@ tresult PLUGIN_API IPluginVST3::terminate() try {
   tresult result = kResultFalse;
   {
     VST3HostCall call(*this);
-#if defined(__linux__)
     mHostLoop.Detach();
-#endif
     ForgetBypassParameter();
     mHearing->SetHandler(nullptr);
     result = SingleComponentEffect::terminate();
@@ -251,12 +252,14 @@ IPlugView* PLUGIN_API IPluginVST3::createView(FIDString name) try {
 void IPluginVST3::TakeEditor(IPluginVST3ViewBase* view) {
   if (mEditorView && mEditorView != view) mEditorView->EditorTaken();
   mEditorView = view;
+  mEditorShown.store(view != nullptr);
   ++mEditorGeneration;
 }
 
 void IPluginVST3::GiveUpEditor(IPluginVST3ViewBase* view) {
   if (mEditorView != view) return;
   mEditorView = nullptr;
+  mEditorShown.store(false);
   ++mEditorGeneration;
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "framework/IPluginAPIBase.h"
 #include "framework/PluginConfig.h"
@@ -141,6 +142,10 @@ class IPluginVST3 : public IPluginAPIBase,
   // On the host's UI thread (FollowUiThread), outside any block.
   bool OnUiThreadOutsideBlocks() const;
   bool OnUiThread() const { return GetCurrentThreadId() == mHomeThread.load(); }
+  // The host broke the thread rules: the UI thread has ended (VST3HostLoop says which thread
+  // is the UI thread). A host call on another thread that is not an audio thread then makes
+  // the calling thread the UI thread; false for an ended one.
+  void FollowUiThreadIfEnded();
   // The idle timer's work. A restart the plug-in asks for in it is kept for the host's next
   // hearing, once the work has left every lock.
   void RunIdleWork(Timer& timer);
@@ -155,6 +160,8 @@ class IPluginVST3 : public IPluginAPIBase,
   IPluginVST3ViewBase* GetCurrentView() const { return mCurrentView; }
   // The view whose window shows the editor; null while the editor is closed.
   IPluginVST3ViewBase* GetEditorView() const { return mEditorView; }
+  // A view shows the editor; safe to ask from any thread.
+  bool EditorShown() const { return mEditorShown.load(); }
   // The view about to open the editor; a view that showed it before loses it.
   void TakeEditor(IPluginVST3ViewBase* view);
   // The view has closed the editor.
@@ -177,16 +184,14 @@ class IPluginVST3 : public IPluginAPIBase,
     DEF_INTERFACE(Steinberg::Vst::ChannelContext::IInfoListener)
     DEF_INTERFACE(Presonus::IGainReductionInfo)
   END_DEFINE_INTERFACES(SingleComponentEffect)
-#if defined(__linux__)
   Steinberg::uint32 PLUGIN_API addRef() override { return SingleComponentEffect::addRef(); }
   // Leaves the host's run loop and the idle thread before the last reference destroys
   // the object.
   Steinberg::uint32 PLUGIN_API release() override;
+#if defined(__linux__)
   // A view attached to a plug frame (null when removed): the frame's run loop then serves
   // the idle work.
   void SetViewFrame(Steinberg::FUnknown* frame);
-#else
-  REFCOUNT_METHODS(SingleComponentEffect)
 #endif
 
  protected:
@@ -201,9 +206,11 @@ class IPluginVST3 : public IPluginAPIBase,
   // The handler the host gave, as IComponentHandler; null when none.
   Steinberg::IPtr<Steinberg::Vst::IComponentHandler> HostComponentHandler();
   // The thread of a host's UI-thread call (initialize, createView) is the UI thread from now
-  // on: the idle timer is made again on it when it is another (a thread timer fires only on
-  // the thread that made it; a host may make the object on a loader thread that then ends).
+  // on: the idle timer is made again on it when it is another, or the same id of a thread
+  // that has ended (a thread timer fires only on the thread that made it; a host may make
+  // the object on a loader thread that then ends).
   void FollowUiThread();
+  bool UiThreadEnded() const;
   std::unique_ptr<Timer> MakeIdleTimer();
   // The restored values told (TakeValuesToTell): what the controller shows, then the host's
   // edits.
@@ -215,6 +222,7 @@ class IPluginVST3 : public IPluginAPIBase,
 
   IPluginVST3ViewBase* mCurrentView = nullptr;
   IPluginVST3ViewBase* mEditorView = nullptr;
+  std::atomic<bool> mEditorShown{false};
   uint32_t mEditorGeneration = 0;
   // An accepted set-up has come: process may run.
   std::atomic<bool> mProcessingSetUp{false};
@@ -223,13 +231,14 @@ class IPluginVST3 : public IPluginAPIBase,
   // The first initialize has returned: the latency the host starts out with is set.
   bool mInitializedOnce = false;
   // The host's UI thread, whose idle timer serves it: the one that made the object until a
-  // UI-thread call of the host's comes from another (FollowUiThread).
+  // UI-thread call of the host's comes from another (FollowUiThread), and a handle to it that
+  // is signalled once it ends (null when none could be had), behind its own small lock.
   std::atomic<DWORD> mHomeThread;
+  HANDLE mHomeHandle = nullptr;
+  mutable std::mutex mHomeHandleLock;
   // A latency changed on the UI thread that a host told at once is still to hear.
   std::atomic<bool> mLatencyToTellAtOnce{false};
-#if defined(__linux__)
   VST3HostLoop mHostLoop{*this};
-#endif
 };
 
 }  // namespace plugfw

@@ -96,10 +96,20 @@ SMTG_EXPORT_SYMBOL Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory() try 
 
 SMTG_EXPORT_SYMBOL bool InitDll() {
   plugfw::gModuleForEditor = plugfw::gModuleAtAttach;
+#if defined(_WIN32)
+  plugfw::VST3HostLoop::AllowIdleThread();
+#endif
   return true;
 }
 
-SMTG_EXPORT_SYMBOL bool ExitDll() { return true; }
+// On Windows the module's idle thread ends here, before the module unloads: the statics'
+// destructors run under the loader lock, which an ending thread takes.
+SMTG_EXPORT_SYMBOL bool ExitDll() {
+#if defined(_WIN32)
+  plugfw::VST3HostLoop::StopIdleThread();
+#endif
+  return true;
+}
 
 SMTG_EXPORT_SYMBOL bool ModuleEntry(void*) { return InitDll(); }
 

@@ -1,5 +1,12 @@
 #include "framework/VST3/VST3HostLoop.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
 #include "framework/VST3/IPluginVST3.h"
 
 namespace plugfw {
@@ -29,28 +36,18 @@ void VST3HostCallFrame::End() {
 
 bool VST3HostCallFrame::InsideHostCall() { return tInnermostCall != nullptr; }
 
-}  // namespace plugfw
-
-#if defined(__linux__)
-
-#include <algorithm>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-#include <utility>
-#include <vector>
-
-namespace plugfw {
-
 using namespace Steinberg;
 
 namespace {
 
-// Per thread: inside our own retrieval of the home thread's messages, inside idle work.
+// Per thread: inside our own retrieval of the home thread's messages, inside idle work; the
+// thread calls process; the thread is the module's idle thread.
 thread_local int tServicing = 0;
 thread_local int tInIdle = 0;
 thread_local bool tAudioThread = false;
+thread_local bool tModuleIdleThread = false;
 
+#if defined(__linux__)
 // Bounds one pass, so a message that posts itself again cannot keep the host waiting.
 constexpr int kMessagesPerPass = 256;
 
@@ -102,6 +99,7 @@ void DispatchDueMessagesButThreadTimers() {
     Dispatch(msg);
   }
 }
+#endif
 
 }  // namespace
 
@@ -111,6 +109,14 @@ struct VST3HostLoop::IdleEntry {
 };
 
 namespace {
+
+#if defined(_WIN32)
+// Windows runs the statics' destructors under its loader lock, which an ending thread takes:
+// the module's exit call joins the thread; past that, it is left to end on its own.
+constexpr bool kJoinAtStaticsEnd = false;
+#else
+constexpr bool kJoinAtStaticsEnd = true;
+#endif
 
 // Set once the idle thread's record is gone (the module unloads or the process ends); an
 // object released after that finds no thread to leave.
@@ -129,8 +135,14 @@ class IdleThread {
   }
 
   ~IdleThread() {
-    StopForUnload();
+    StopForUnload(kJoinAtStaticsEnd);
     gIdleThreadGone.store(true);
+  }
+
+  // The module is entered again after its exit call: objects may start the thread again.
+  void Allow() {
+    std::lock_guard<std::mutex> hold(mLock);
+    mStopping = false;
   }
 
   void Add(const std::shared_ptr<VST3HostLoop::IdleEntry>& entry) {
@@ -165,7 +177,8 @@ class IdleThread {
     }
   }
 
-  void StopForUnload() {
+  // Joins the thread when `join`, else lets it end on its own.
+  void StopForUnload(bool join = true) {
     std::lock_guard<std::mutex> starting(mStartLock);
     std::thread running;
     {
@@ -174,7 +187,7 @@ class IdleThread {
       if (mThreadId != 0) PostThreadMessageA(mThreadId, WM_QUIT, 0, 0);
       running = std::move(mThread);
     }
-    if (running.joinable() && running.get_id() != std::this_thread::get_id()) running.join();
+    if (join && running.joinable() && running.get_id() != std::this_thread::get_id()) running.join();
     if (running.joinable()) running.detach();
   }
 
@@ -187,6 +200,7 @@ class IdleThread {
     tServicing = 0;
     tInIdle = 0;
     tAudioThread = false;
+    tModuleIdleThread = true;
     {
       std::lock_guard<std::mutex> hold(mLock);
       mThreadId = GetCurrentThreadId();
@@ -240,6 +254,7 @@ class IdleThread {
 
 }  // namespace
 
+#if defined(__linux__)
 // The handler the host's run loop calls; it outlives the loop object when the host keeps a
 // reference after unregistering.
 class VST3HostLoop::RunLoopTimer : public Linux::ITimerHandler {
@@ -271,21 +286,27 @@ class VST3HostLoop::RunLoopTimer : public Linux::ITimerHandler {
   std::atomic<VST3HostLoop*> mOwner;
   std::atomic<uint32> mReferences{1};
 };
+#endif
 
-VST3HostLoop::VST3HostLoop(IPluginVST3& plugin) : mPlugin(plugin), mLastIdle(GetTickCount64()) {}
+VST3HostLoop::VST3HostLoop(IPluginVST3& plugin)
+    : mPlugin(plugin), mLastIdle(GetTickCount64()), mHomeSince(GetTickCount64()) {}
 
 VST3HostLoop::~VST3HostLoop() {
   mAttached = false;
+#if defined(__linux__)
   if (mFrameLoop) mFrameLoop->release();
   if (mContextLoop) mContextLoop->release();
   mFrameLoop = nullptr;
   mContextLoop = nullptr;
-  UpdateService();
+  UpdateRunLoop();
+#endif
   LeaveIdleThread();
+#if defined(__linux__)
   if (mRunLoopTimer) {
     mRunLoopTimer->Disconnect();
     mRunLoopTimer->release();
   }
+#endif
 }
 
 bool VST3HostLoop::IsHomeThread() const { return mPlugin.OnUiThread(); }
@@ -293,17 +314,23 @@ bool VST3HostLoop::IsHomeThread() const { return mPlugin.OnUiThread(); }
 void VST3HostLoop::MoveHome(const std::function<void()>& move) {
   MutexLock lock(&mGuard);
   move();
-  mHomePumps.store(false);
-  mLastIdle.store(GetTickCount64());
+  const uint64_t now = GetTickCount64();
+  mPumpServedAt.store(0);
+  mHomeSince.store(now);
+  mLastIdle.store(now);
 }
 
 void VST3HostLoop::OnIdleTimer(Timer& timer) {
   {
     // Under the timer registry's lock: the registry's lock comes first, then the guard.
     MutexLock lock(&mGuard);
+    const uint64_t now = GetTickCount64();
     // Fired by the home thread's own loop rather than by us: that thread pumps.
-    if (tServicing == 0 && IsHomeThread()) mHomePumps.store(true);
-    mLastIdle.store(GetTickCount64());
+    if (tServicing == 0 && IsHomeThread()) {
+      mPumpServedAt.store(std::max<uint64_t>(now, 1));
+      mHostPumps.store(true);
+    }
+    mLastIdle.store(now);
     ++tInIdle;
     mPlugin.RunIdleWork(timer);
     --tInIdle;
@@ -311,7 +338,119 @@ void VST3HostLoop::OnIdleTimer(Timer& timer) {
   mPlugin.DeliverAfterCallbacks();
 }
 
-bool VST3HostLoop::HostServesIdle() const { return mHomePumps.load() || mLoopRuns.load(); }
+namespace {
+
+bool Recent(uint64_t at, uint64_t now) { return at != 0 && now < at + VST3HostLoop::kSilentLoopMs; }
+
+}  // namespace
+
+bool VST3HostLoop::HostServesIdle(uint64_t now) const {
+#if defined(__linux__)
+  if (Recent(mLoopServedAt.load(), now)) return true;
+#endif
+  return Recent(mPumpServedAt.load(), now);
+}
+
+// A host that runs a loop (one seen pumping, one that offers a run loop, every Windows host)
+// is given kSilentLoopMs from when its loop last served, the home thread was chosen or the
+// run loop was offered, and is not stood in for while the editor is shown (its window lives
+// on the UI thread, which the host's loop serves once it is back); one seen running none is
+// stood in for at once.
+uint64_t VST3HostLoop::StandInFrom() const {
+  uint64_t from = std::max(mPumpServedAt.load(), mHomeSince.load());
+  bool runsLoop = mHostPumps.load();
+#if defined(__linux__)
+  const uint64_t offeredAt = mLoopOfferedAt.load();
+  runsLoop = runsLoop || offeredAt != 0;
+  from = std::max({from, offeredAt, mLoopServedAt.load()});
+#else
+  runsLoop = true;
+#endif
+  if (!runsLoop) return 0;
+  return mPlugin.EditorShown() ? UINT64_MAX : from + kSilentLoopMs;
+}
+
+// Every tick hands out what the host is to hear, also of work that its calls on the UI
+// thread ran: for a host that serves no loop this is its one idle call outside its calls.
+std::shared_ptr<VST3HostHearing> VST3HostLoop::RunOverdueIdle(uint64_t now) {
+  if (mCallsInProgress.load() > 0 || HostServesIdle(now) || now < StandInFrom()) return nullptr;
+  // A host call holds the guard: all waits for the next tick.
+  if (!mGuard.TryEnter()) return nullptr;
+  if (now >= mLastIdle.load() + kOverdueMs) {
+    if (Timer* timer = mPlugin.IdleTimer()) {
+      ++tInIdle;
+      mPlugin.RunIdleWork(*timer);
+      --tInIdle;
+    }
+    mLastIdle.store(now);
+  }
+  // Decided under the guard: work left pending then is none of a host call's.
+  const bool pending = mPlugin.Hearing()->Pending();
+  mGuard.Leave();
+  return pending ? mPlugin.Hearing() : nullptr;
+}
+
+// Until the host is seen serving the idle work, the idle thread stands by.
+void VST3HostLoop::Attach(FUnknown* hostContext) {
+  mAttached = true;
+#if defined(__linux__)
+  if (mContextLoop) mContextLoop->release();
+  mContextLoop = nullptr;
+  Linux::IRunLoop* loop = nullptr;
+  if (hostContext && hostContext->queryInterface(Linux::IRunLoop::iid,
+                                                 reinterpret_cast<void**>(&loop)) == kResultOk) {
+    mContextLoop = loop;
+  }
+  UpdateRunLoop();
+#else
+  (void)hostContext;
+#endif
+  JoinIdleThread();
+}
+
+void VST3HostLoop::Detach() {
+  mAttached = false;
+#if defined(__linux__)
+  if (mContextLoop) mContextLoop->release();
+  mContextLoop = nullptr;
+  UpdateRunLoop();
+#endif
+  LeaveIdleThread();
+}
+
+void VST3HostLoop::JoinIdleThread() {
+  if (mIdleEntry) return;
+  // The idle thread waits a whole overdue time before it steps in.
+  mLastIdle.store(GetTickCount64());
+  mIdleEntry = std::make_shared<IdleEntry>();
+  mIdleEntry->owner = this;
+  if (IdleThread* thread = IdleThread::Get()) thread->Add(mIdleEntry);
+}
+
+void VST3HostLoop::LeaveIdleThread() {
+  if (!mIdleEntry) return;
+  {
+    // Waits for a run of this object's idle work on the idle thread to end.
+    std::lock_guard<std::mutex> hold(mIdleEntry->lock);
+    mIdleEntry->owner = nullptr;
+  }
+  if (IdleThread* thread = IdleThread::Get()) thread->Remove(mIdleEntry);
+  mIdleEntry.reset();
+}
+
+void VST3HostLoop::StopIdleThread() {
+  if (IdleThread* thread = IdleThread::Get()) thread->StopForUnload();
+}
+
+void VST3HostLoop::AllowIdleThread() {
+  if (IdleThread* thread = IdleThread::Get()) thread->Allow();
+}
+
+void VST3HostLoop::MarkAudioThread() { tAudioThread = true; }
+
+bool VST3HostLoop::OnAudioThread() { return tAudioThread; }
+
+#if defined(__linux__)
 
 void VST3HostLoop::ServiceHomeThread() {
   ++tServicing;
@@ -335,49 +474,8 @@ void VST3HostLoop::OnRunLoopTimer() {
   // A host's run loop calls on its UI thread; only there are our timers. A loop the timer
   // was taken from serves nothing any more.
   if (!IsHomeThread() || tInIdle > 0 || tServicing > 0 || mLoopOfferedAt.load() == 0) return;
-  mLoopRuns.store(true);
+  mLoopServedAt.store(std::max<uint64_t>(GetTickCount64(), 1));
   ServiceHomeThread();
-}
-
-// Every tick hands out what the host is to hear, also of work that its calls on the UI
-// thread ran: for a host that serves no loop this is its one idle call outside its calls.
-std::shared_ptr<VST3HostHearing> VST3HostLoop::RunOverdueIdle(uint64_t now) {
-  if (HostServesIdle() || mCallsInProgress.load() > 0) return nullptr;
-  const uint64_t offeredAt = mLoopOfferedAt.load();
-  if (offeredAt != 0 && now < offeredAt + kSilentLoopMs) return nullptr;
-  // A host call holds the guard: all waits for the next tick.
-  if (!mGuard.TryEnter()) return nullptr;
-  if (now >= mLastIdle.load() + kOverdueMs) {
-    if (Timer* timer = mPlugin.IdleTimer()) {
-      ++tInIdle;
-      mPlugin.RunIdleWork(*timer);
-      --tInIdle;
-    }
-    mLastIdle.store(now);
-  }
-  // Decided under the guard: work left pending then is none of a host call's.
-  const bool pending = mPlugin.Hearing()->Pending();
-  mGuard.Leave();
-  return pending ? mPlugin.Hearing() : nullptr;
-}
-
-void VST3HostLoop::Attach(FUnknown* hostContext) {
-  mAttached = true;
-  if (mContextLoop) mContextLoop->release();
-  mContextLoop = nullptr;
-  Linux::IRunLoop* loop = nullptr;
-  if (hostContext && hostContext->queryInterface(Linux::IRunLoop::iid,
-                                                 reinterpret_cast<void**>(&loop)) == kResultOk) {
-    mContextLoop = loop;
-  }
-  UpdateService();
-}
-
-void VST3HostLoop::Detach() {
-  mAttached = false;
-  if (mContextLoop) mContextLoop->release();
-  mContextLoop = nullptr;
-  UpdateService();
 }
 
 void VST3HostLoop::SetFrame(FUnknown* frame) {
@@ -388,21 +486,14 @@ void VST3HostLoop::SetFrame(FUnknown* frame) {
                    kResultOk) {
     mFrameLoop = loop;
   }
-  UpdateService();
+  UpdateRunLoop();
 }
 
-void VST3HostLoop::UpdateService() {
+void VST3HostLoop::UpdateRunLoop() {
   Linux::IRunLoop* wanted = mFrameLoop ? mFrameLoop : (mAttached ? mContextLoop : nullptr);
-  if (wanted != mRegisteredLoop) {
-    UnregisterLoop();
-    if (wanted) RegisterLoop(wanted);
-  }
-  // Until the host is seen serving the idle work, the idle thread stands by.
-  if (mAttached) {
-    JoinIdleThread();
-  } else {
-    LeaveIdleThread();
-  }
+  if (wanted == mRegisteredLoop) return;
+  UnregisterLoop();
+  if (wanted) RegisterLoop(wanted);
 }
 
 void VST3HostLoop::RegisterLoop(Linux::IRunLoop* loop) {
@@ -417,45 +508,36 @@ void VST3HostLoop::RegisterLoop(Linux::IRunLoop* loop) {
 void VST3HostLoop::UnregisterLoop() {
   if (!mRegisteredLoop) return;
   mLoopOfferedAt.store(0);
-  mLoopRuns.store(false);
+  mLoopServedAt.store(0);
   mRegisteredLoop->unregisterTimer(mRunLoopTimer);
   mRegisteredLoop->release();
   mRegisteredLoop = nullptr;
 }
 
-void VST3HostLoop::JoinIdleThread() {
-  if (mIdleEntry) return;
-  // The idle thread waits a whole overdue time before it steps in.
-  mLastIdle.store(GetTickCount64());
-  mIdleEntry = std::make_shared<IdleEntry>();
-  mIdleEntry->owner = this;
-  if (IdleThread* thread = IdleThread::Get()) thread->Add(mIdleEntry);
-}
+#endif
 
-void VST3HostLoop::LeaveIdleThread() {
-  if (!mIdleEntry) return;
-  {
-    // Waits for a run of this object's idle work on the idle thread to end.
-    std::lock_guard<std::mutex> hold(mIdleEntry->lock);
-    mIdleEntry->owner = nullptr;
+// The thread's outermost host call while the home thread has ended makes its thread the home
+// thread first (before the guard, held by no outer call: the registry's lock, which the new
+// timer takes, comes first); never the module's own idle thread (a host calling back in from
+// a restart told there).
+VST3HostLoop::HostCall::HostCall(IPluginVST3& plugin) : mFrame(plugin), mLoop(plugin.mHostLoop), mLocked(true) {
+  if (mFrame.Outermost() && !tAudioThread && !tModuleIdleThread && tInIdle == 0 && tServicing == 0) {
+    plugin.FollowUiThreadIfEnded();
   }
-  if (IdleThread* thread = IdleThread::Get()) thread->Remove(mIdleEntry);
-  mIdleEntry.reset();
-}
-
-void VST3HostLoop::MarkAudioThread() { tAudioThread = true; }
-
-VST3HostLoop::HostCall::HostCall(IPluginVST3& plugin)
-    : mFrame(plugin), mLoop(plugin.mHostLoop), mLocked(!tAudioThread || mLoop.IsHomeThread()) {
+  mLocked = !tAudioThread || mLoop.IsHomeThread();
   if (mLocked) ++mLoop.mCallsInProgress;
+#if defined(__linux__)
   // Only for a host not seen serving a loop: any other runs the idle work at its idle calls.
   const bool service = mFrame.Outermost() && tServicing == 0 && tInIdle == 0 && mLoop.IsHomeThread() &&
-                       !mLoop.HostServesIdle();
+                       !mLoop.HostServesIdle(GetTickCount64());
   // The idle timers first, before the guard: their procedure holds the timer registry's
   // lock while the idle work takes the guard.
   if (service) mLoop.ServiceHomeThreadTimers();
   if (mLocked) mLoop.mGuard.Enter();
   if (service) mLoop.ServiceHomeThreadMessages();
+#else
+  if (mLocked) mLoop.mGuard.Enter();
+#endif
 }
 
 // The idle thread stays out until the call has told what it was to tell at once: nothing
@@ -467,5 +549,3 @@ VST3HostLoop::HostCall::~HostCall() {
 }
 
 }  // namespace plugfw
-
-#endif

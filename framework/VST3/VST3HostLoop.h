@@ -1,21 +1,17 @@
-// How the idle work of a VST3 plug-in object reaches the host's UI thread on Linux, where
-// no host runs a Win32 message loop. On Windows the host's loop services the idle timer and
-// none of this exists: the host-call guard is empty there.
+// How the idle work of a VST3 plug-in object reaches the host's UI thread, and the module's
+// own idle thread that stands in where nothing of the host's comes by.
 #pragma once
 
-#include "framework/Timer.h"
-#include "pluginterfaces/base/funknown.h"
-
-#if defined(__linux__)
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "framework/Mutex.h"
+#include "framework/Timer.h"
 #include "framework/VST3/VST3HostNotifications.h"
+#include "pluginterfaces/base/funknown.h"
 #include "pluginterfaces/gui/iplugview.h"
-#endif
 
 namespace plugfw {
 
@@ -46,31 +42,40 @@ class VST3HostCallFrame {
   bool mEnded = false;
 };
 
-#if defined(__linux__)
-
-// Design. The idle timer is a thread timer of the host's UI thread (the "home" thread: the one
-// its UI-thread calls come from, IPluginVST3::FollowUiThread) and fires only when something
-// retrieves that thread's messages:
-// - a host that offers Steinberg::Linux::IRunLoop (plug frame of an attached view, or the host
-//   context) calls our run-loop timer on its UI thread, and each call services the home
-//   thread's due timers and posted messages;
-// - a host that pumps the home thread's messages itself fires it from its own loop;
-// - for a host that is not seen serving either, every host call the wrapper takes on the
-//   home thread services what is due first, and the process's idle thread runs the idle work
-//   once it is overdue by a few periods (when the host offers a run loop, only once the loop
-//   has stayed silent for long). The wrapper's guard, held by the idle timer's callback, by
-//   the idle thread's run and by the host's UI-thread calls, keeps that work and those calls
-//   apart. A host seen pumping the home thread is never served this way again; one seen
-//   running its run loop is not while that loop stays registered (a loop taken back, with
-//   its view or by terminate, serves nothing until a loop is seen running again).
+// Which thread is the host's UI thread, and what happens when the host breaks the thread
+// rules. This is the one place that says it.
+// - The UI thread is the thread of the host's latest UI-thread call (initialize, createView;
+//   IPluginVST3::FollowUiThread), not the one that made the object: a host may make it on a
+//   loader thread that then ends. The idle timer, a thread timer, is made again on it.
+// - A host that makes such a call on a thread that then ends (a loader thread) breaks the
+//   rules: that thread is not counted on once it has ended. The next call the host makes on
+//   a thread that is not one of its audio threads (one that calls process), nor the module's
+//   idle thread, makes that thread the UI thread (IPluginVST3::FollowUiThreadIfEnded); a host
+//   told at once hears there what that call changed before it returns.
+// - Where nothing of the host's serves the idle timer (the UI thread ended, or it is never
+//   pumped, or its run loop calls on another thread), the module's idle thread stands in: on
+//   Linux at once for a host seen serving nothing that offers no run loop; for any other
+//   host (every Windows host) once the timer has gone unserved for kSilentLoopMs while no
+//   editor is shown. What it tells the host then comes from that thread, not the UI thread.
+//
+// How the timer is served. It fires only when something retrieves the UI thread's (the "home"
+// thread's) messages:
+// - a Windows host's message loop, or a Linux host that pumps the home thread's messages;
+// - on Linux, a host that offers Steinberg::Linux::IRunLoop (plug frame of an attached view,
+//   or the host context) calls our run-loop timer on its UI thread, and each call services
+//   the home thread's due timers and posted messages;
+// - on Linux, for a host not seen serving either, every host call the wrapper takes on the
+//   home thread services what is due first;
+// - the module's idle thread, as above. The wrapper's guard, held by the idle timer's
+//   callback, by the idle thread's run and by the host's calls, keeps that work and those
+//   calls apart.
 // The host hears of what the idle work asked for (restarts, a changed latency) only where it
 // may call back in, through the object's one deliverer (VST3HostHearing::Deliver): at an idle
 // call outside every call of the host's, once the guard, the timer registry's lock and every
 // lock of the plug-in are left. That is right after the timer's callback has returned
-// (Timer::AfterCallbacks) at the run loop's or the host's own loop's call; for idle work a
-// host call ran, at the next such call, or for a host that serves no loop, at the idle
-// thread's next tick, which is not the UI thread. Never from inside a host call: a host may
-// hold its own locks around it, which its restart takes again.
+// (Timer::AfterCallbacks) at the host's loop's call; for idle work a host call ran, at the
+// next such call, or where the idle thread stands in, at its next tick. Never from inside a
+// host call: a host may hold its own locks around it, which its restart takes again.
 // Lock order: the timer registry's lock (held while a timer's callback runs) before the
 // guard. A host call on the home thread therefore dispatches the thread's due timers before
 // it takes the guard, and its other due messages under the guard.
@@ -79,8 +84,9 @@ class VST3HostLoop {
   static constexpr uint32_t kRunLoopIntervalMs = 10;
   // How long the idle work may be overdue before the idle thread runs it.
   static constexpr uint64_t kOverdueMs = 40;
-  // How long a run loop the host offers may stay silent before the idle thread stands in
-  // for it: far longer than a busy UI thread keeps its loop waiting.
+  // How long the host's loop may leave the idle timer unserved (and a run loop offered may
+  // stay silent) before the idle thread stands in for it: far longer than a busy UI thread
+  // keeps its loop waiting.
   static constexpr uint64_t kSilentLoopMs = 1000;
 
   explicit VST3HostLoop(IPluginVST3& plugin);
@@ -91,22 +97,29 @@ class VST3HostLoop {
   // The idle timer's callback: the idle work under the guard.
   void OnIdleTimer(Timer& timer);
   // The home thread moves: `move` runs under the guard (no idle work meanwhile), and whether
-  // the new one pumps is to be seen again. Not inside a host call of the object's.
+  // the new one is served is to be seen again. Not while the calling thread holds the guard
+  // already (an outer call of the object's): the new timer, made before, takes the registry's
+  // lock, which comes first.
   void MoveHome(const std::function<void()>& move);
 
-  // initialize: the host context's run loop when it answers one, else the idle thread.
+  // initialize: the host context's run loop when it answers one (Linux); the idle thread.
   void Attach(Steinberg::FUnknown* hostContext);
   // terminate: leaves the run loop and the idle thread.
   void Detach();
+#if defined(__linux__)
   // A view attached to a plug frame: its run loop is used while it is there; null detaches.
   void SetFrame(Steinberg::FUnknown* frame);
+#endif
 
   // Called at each process call: the calling thread is one of the host's audio threads.
   static void MarkAudioThread();
+  // The calling thread has called process.
+  static bool OnAudioThread();
 
-  // Held for a host call: keeps the idle work out, and on the home thread first services
-  // what is due. An audio thread of the host (one that calls process) takes no lock here,
-  // whatever it calls. As it ends, with the guard left, the call leaves its frame
+  // Held for a host call: keeps the idle work out, and on Linux on the home thread first
+  // services what is due. An audio thread of the host (one that calls process) takes no lock
+  // here, whatever it calls. A call on another thread while the home thread has ended makes
+  // it the home thread first. As it ends, with the guard left, the call leaves its frame
   // (VST3HostCallFrame).
   class HostCall {
    public:
@@ -126,50 +139,59 @@ class VST3HostLoop {
   // The object's deliverer when the host is to be told what is pending now (once every lock
   // is left), else null.
   std::shared_ptr<VST3HostHearing> RunOverdueIdle(uint64_t now);
+  // Stops the idle thread as the module is about to unload (its exit call), and lets it start
+  // again when the module is entered again.
+  static void StopIdleThread();
+  static void AllowIdleThread();
 
  private:
   class RunLoopTimer;
 
   bool IsHomeThread() const;
-  // The host's run loop or its own message loop has been seen serving the home thread.
-  bool HostServesIdle() const;
+  // The host's loop (its run loop or its own message loop) has served the home thread within
+  // kSilentLoopMs.
+  bool HostServesIdle(uint64_t now) const;
+  // From when the idle thread may stand in for the host's loop.
+  uint64_t StandInFrom() const;
+  void JoinIdleThread();
+  void LeaveIdleThread();
+#if defined(__linux__)
   void ServiceHomeThread();
   // The two halves of it for a host call: the thread timers, then everything else.
   void ServiceHomeThreadTimers();
   void ServiceHomeThreadMessages();
   void OnRunLoopTimer();
-  // Registers with the run loop that should serve now, or with the idle thread.
-  void UpdateService();
+  // Registers with the run loop that should serve now.
+  void UpdateRunLoop();
   void RegisterLoop(Steinberg::Linux::IRunLoop* loop);
   void UnregisterLoop();
-  void JoinIdleThread();
-  void LeaveIdleThread();
 
-  IPluginVST3& mPlugin;
-  Mutex mGuard;
-  bool mAttached = false;
   Steinberg::Linux::IRunLoop* mContextLoop = nullptr;
   Steinberg::Linux::IRunLoop* mFrameLoop = nullptr;
   Steinberg::Linux::IRunLoop* mRegisteredLoop = nullptr;
   RunLoopTimer* mRunLoopTimer = nullptr;
-  std::shared_ptr<IdleEntry> mIdleEntry;
-  std::atomic<uint64_t> mLastIdle;
-  std::atomic<bool> mHomePumps{false};
-  // Host calls that keep the idle work out, from their start to their end.
-  std::atomic<int> mCallsInProgress{0};
-  // The run loop the host offers has called us: the host runs it.
-  std::atomic<bool> mLoopRuns{false};
+  // When the run loop the host offers last called us on the home thread; 0 once it is taken
+  // back.
+  std::atomic<uint64_t> mLoopServedAt{0};
   // When the run loop now registered was registered (never 0); 0 while none is.
   std::atomic<uint64_t> mLoopOfferedAt{0};
+#endif
+
+  IPluginVST3& mPlugin;
+  Mutex mGuard;
+  bool mAttached = false;
+  std::shared_ptr<IdleEntry> mIdleEntry;
+  std::atomic<uint64_t> mLastIdle;
+  // When the home thread was last chosen.
+  std::atomic<uint64_t> mHomeSince;
+  // When the host's own message loop last fired the idle timer on the home thread (0: not
+  // since the home thread was chosen), and whether it ever did.
+  std::atomic<uint64_t> mPumpServedAt{0};
+  std::atomic<bool> mHostPumps{false};
+  // Host calls that keep the idle work out, from their start to their end.
+  std::atomic<int> mCallsInProgress{0};
 };
 
 using VST3HostCall = VST3HostLoop::HostCall;
-
-#else
-
-// Windows hosts run the UI thread's message loop; a host call only keeps its frame.
-using VST3HostCall = VST3HostCallFrame;
-
-#endif
 
 }  // namespace plugfw

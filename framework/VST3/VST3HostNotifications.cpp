@@ -73,21 +73,46 @@ bool VST3HostHearing::Pending() const {
 }
 
 void VST3HostHearing::Deliver() {
-  if (mDeliveries.fetch_add(1) > 0) return;
-  int asked = 1;
-  for (;;) {
-    Taken taken;
-    if (Take(taken)) Tell(taken);
-    const int left = mDeliveries.fetch_sub(asked) - asked;
-    if (left == 0) return;
-    asked = left;
-  }
+  if (BecomeDeliverer(false)) DeliverAsked();
 }
 
 void VST3HostHearing::DeliverLatencyChange() {
   if (!HasHandler()) return;
   KeepRestart(kLatencyChanged);
-  Deliver();
+  if (BecomeDeliverer(true)) DeliverAsked();
+}
+
+bool VST3HostHearing::BecomeDeliverer(bool atOnce) {
+  std::unique_lock<std::mutex> hold(mDeliveryLock);
+  if (atOnce && mDelivering && mDeliverer != std::this_thread::get_id()) {
+    ++mWaitingAtOnce;
+    mDeliveryEnded.wait_for(hold, std::chrono::milliseconds(kLongestDeliveryWaitMs), [this] { return !mDelivering; });
+    --mWaitingAtOnce;
+  }
+  if (mDelivering) {
+    mAsked = true;
+    return false;
+  }
+  mDelivering = true;
+  mDeliverer = std::this_thread::get_id();
+  return true;
+}
+
+// A caller waiting to be told at once takes over what is asked: it takes all that is
+// pending, on its own thread.
+void VST3HostHearing::DeliverAsked() {
+  for (;;) {
+    Taken taken;
+    if (Take(taken)) Tell(taken);
+    std::lock_guard<std::mutex> hold(mDeliveryLock);
+    if (!mAsked || mWaitingAtOnce > 0) {
+      mDelivering = false;
+      mDeliverer = std::thread::id();
+      mDeliveryEnded.notify_all();
+      return;
+    }
+    mAsked = false;
+  }
 }
 
 bool VST3HostHearing::Take(Taken& taken) {

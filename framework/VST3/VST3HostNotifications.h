@@ -7,9 +7,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "pluginterfaces/base/funknown.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
@@ -21,6 +23,10 @@ class VST3HostHearing {
   // How long a host taking its handler back waits for a call into it to return: a host may
   // hold, around that, a lock its handler waits for.
   static constexpr int kLongestCallWaitMs = 100;
+  // How long a host told at once waits, at the end of its call, for a delivery another thread
+  // has begun to return before it is told itself: far longer than a host's restart takes.
+  // Past it, what the call changed is left to that thread.
+  static constexpr int kLongestDeliveryWaitMs = 500;
 
   // The host starts out knowing the latency the plug-in starts with.
   explicit VST3HostHearing(int latency);
@@ -50,8 +56,11 @@ class VST3HostHearing {
   // its restart, after that restart has returned).
   void Deliver();
   // Deliver, with latency changed among what is told whether or not the host has read the
-  // latency since it changed: a host told at once hears of every change its call made.
-  // Nothing without a handler.
+  // latency since it changed, on the calling thread: a host told at once hears of every
+  // change its call made before the call returns. While another thread delivers, it waits
+  // for that delivery to return (at most kLongestDeliveryWaitMs), then tells what is left;
+  // inside a restart on this thread, the restart's delivery tells it once the restart has
+  // returned. Nothing without a handler.
   void DeliverLatencyChange();
 
  private:
@@ -68,6 +77,11 @@ class VST3HostHearing {
 
   // Whether the host has given a handler it has not taken back.
   bool HasHandler() const;
+  // True when the calling thread is now the one delivering; else what it asked is left to
+  // the thread delivering. Told `atOnce`, it first waits for another thread's delivery to end.
+  bool BecomeDeliverer(bool atOnce);
+  // Delivers until no delivery is asked for, then lets a waiting caller in.
+  void DeliverAsked();
   bool Take(Taken& taken);
   void Tell(const Taken& taken);
   // A delivery that did not reach the handler it was taken for: it stays pending.
@@ -86,8 +100,16 @@ class VST3HostHearing {
   std::atomic<int> mLatency;
   // What the host learned of the latency: a count of what it learned, then the latency.
   std::atomic<uint64_t> mLatencyLearned;
-  // Deliveries asked for and not yet done: the first asker delivers them all.
-  std::atomic<int> mDeliveries{0};
+  // Who delivers. Guards only these; never held across a call into the host.
+  std::mutex mDeliveryLock;
+  std::condition_variable mDeliveryEnded;
+  // A thread is delivering; which one.
+  bool mDelivering = false;
+  std::thread::id mDeliverer;
+  // A delivery was asked for while one was in progress: the deliverer takes it before it ends.
+  bool mAsked = false;
+  // Callers told at once waiting for the delivery in progress to end.
+  int mWaitingAtOnce = 0;
 };
 
 }  // namespace plugfw

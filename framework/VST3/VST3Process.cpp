@@ -251,9 +251,7 @@ void IPluginVST3ProcessorBase::SilenceMissingInputs(int first, const AudioBusBuf
 // ---- The block ----
 
 tresult PLUGIN_API IPluginVST3::process(ProcessData& data) try {
-#if defined(__linux__)
   VST3HostLoop::MarkAudioThread();
-#endif
   const BlockScope block;
   // A call that cannot be processed changes nothing: no transport, no parameter, no audio.
   if (!mProcessingSetUp.load(std::memory_order_acquire)) return kNotInitialized;

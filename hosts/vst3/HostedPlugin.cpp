@@ -113,9 +113,14 @@ std::unique_ptr<HostedPlugin> HostedPlugin::Create(std::shared_ptr<PluginModule>
     return nullptr;
   }
   std::unique_ptr<HostedPlugin> plugin(new HostedPlugin(std::move(module), options));
-  const bool made = options.makeOnLoaderThread ? plugin->CreateInstanceOnLoaderThread(error)
-                                                : plugin->CreateInstance(error);
-  if (!made || !plugin->Initialize(error)) return nullptr;
+  HostedPlugin& made = *plugin;
+  if (options.initializeOnLoaderThread) {
+    if (!OnLoaderThread([&] { return made.CreateInstance(error) && made.Initialize(error); })) return nullptr;
+  } else {
+    const bool created = options.makeOnLoaderThread ? OnLoaderThread([&] { return made.CreateInstance(error); })
+                                                    : plugin->CreateInstance(error);
+    if (!created || !plugin->Initialize(error)) return nullptr;
+  }
   plugin->ReadParameters();
   return plugin;
 }
@@ -187,11 +192,11 @@ bool HostedPlugin::CreateInstance(std::string* error) {
   return true;
 }
 
-bool HostedPlugin::CreateInstanceOnLoaderThread(std::string* error) {
-  bool made = false;
-  std::thread loader([&] { made = CreateInstance(error); });
+bool HostedPlugin::OnLoaderThread(const std::function<bool()>& step) {
+  bool done = false;
+  std::thread loader([&] { done = step(); });
   loader.join();
-  return made;
+  return done;
 }
 
 bool HostedPlugin::Initialize(std::string* error) {

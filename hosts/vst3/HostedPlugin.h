@@ -83,6 +83,9 @@ class HostedPlugin {
     // The component is made on a loader thread of the host's that ends before the calling
     // thread (the UI thread) initialises it and makes every other call.
     bool makeOnLoaderThread = false;
+    // The component is made and initialised (its handler given) on a loader thread that ends
+    // before the calling thread (the UI thread) makes every other call.
+    bool initializeOnLoaderThread = false;
   };
 
   // Creates and initialises an instance; null with a message on failure.
@@ -163,8 +166,8 @@ class HostedPlugin {
  private:
   HostedPlugin(std::shared_ptr<PluginModule> module, const Options& options);
   bool CreateInstance(std::string* error);
-  // CreateInstance on a thread that has ended once this returns.
-  bool CreateInstanceOnLoaderThread(std::string* error);
+  // `step` on a thread that has ended once this returns.
+  static bool OnLoaderThread(const std::function<bool()>& step);
   // Takes the factory's first audio effect class.
   bool ReadFactory(Steinberg::int32* chosen, std::string* error);
   bool Initialize(std::string* error);

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <unordered_map>
 
 #include "faults.h"
 #include "kernel_objects.h"
@@ -24,6 +26,8 @@ struct ProcessState {
   FaultTable faults;
   ResourceRegistry resources;
   MessageQueues queues;
+  // Every thread's kernel object while the thread runs, by id (OpenThread).
+  std::unordered_map<DWORD, std::weak_ptr<ThreadObject>> threads;
 };
 
 ProcessState& Process();

@@ -15,10 +15,13 @@ namespace {
 
 std::atomic<DWORD> nextThreadId{1};
 
-// A thread's queue and timers go with it; mutexes it still owns become abandoned.
-void ReleaseThreadState(DWORD threadId) {
+// A thread's queue and timers go with it; mutexes it still owns become abandoned; its object
+// is signalled.
+void ReleaseThreadState(DWORD threadId, const std::shared_ptr<ThreadObject>& object) {
   ProcessState& state = Process();
   std::lock_guard<std::mutex> hold(state.lock);
+  if (object) object->MarkExited();
+  state.threads.erase(threadId);
   state.queues.Remove(threadId);
   state.handles.ForEach([threadId](KernelObject& object) {
     if (auto* mutex = dynamic_cast<MutexObject*>(&object)) mutex->AbandonIfOwnedBy(threadId);
@@ -32,7 +35,7 @@ struct ThreadContext {
   std::shared_ptr<ThreadObject> object;
 
   ~ThreadContext() {
-    if (id != 0) ReleaseThreadState(id);
+    if (id != 0) ReleaseThreadState(id, object);
   }
 };
 
@@ -43,11 +46,7 @@ void RunThread(std::shared_ptr<ThreadObject> object, LPTHREAD_START_ROUTINE star
   currentThread.id = object->id();
   currentThread.object = object;
   start(parameter);
-  ReleaseThreadState(object->id());
-  ProcessState& state = Process();
-  std::lock_guard<std::mutex> hold(state.lock);
-  object->MarkExited();
-  state.changed.notify_all();
+  ReleaseThreadState(object->id(), object);
 }
 
 bool IsPriority(int priority) {
@@ -80,8 +79,13 @@ DWORD CurrentThreadId() {
 }
 
 std::shared_ptr<ThreadObject> CurrentThreadObject() {
-  if (!currentThread.object)
-    currentThread.object = std::make_shared<ThreadObject>(CurrentThreadId());
+  if (!currentThread.object) {
+    auto object = std::make_shared<ThreadObject>(CurrentThreadId());
+    ProcessState& state = Process();
+    std::lock_guard<std::mutex> hold(state.lock);
+    state.threads[object->id()] = object;
+    currentThread.object = object;
+  }
   return currentThread.object;
 }
 
@@ -111,12 +115,14 @@ HANDLE CreateThread(void* security, SIZE_T, LPTHREAD_START_ROUTINE start, LPVOID
   {
     std::lock_guard<std::mutex> hold(state.lock);
     handle = state.handles.Add(object);
+    state.threads[object->id()] = object;
   }
   try {
     std::thread(RunThread, object, start, parameter).detach();
   } catch (const std::system_error&) {
     std::lock_guard<std::mutex> hold(state.lock);
     state.handles.Remove(handle);
+    state.threads.erase(object->id());
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
@@ -125,6 +131,25 @@ HANDLE CreateThread(void* security, SIZE_T, LPTHREAD_START_ROUTINE start, LPVOID
 }
 
 HANDLE GetCurrentThread(void) { return CurrentThreadPseudoHandle(); }
+
+HANDLE OpenThread(DWORD access, BOOL inheritHandle, DWORD threadId) {
+  constexpr DWORD kOffered = SYNCHRONIZE | THREAD_QUERY_LIMITED_INFORMATION;
+  if (inheritHandle || (access & ~kOffered) != 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  // The calling thread gets its object here if it has none yet.
+  if (threadId == CurrentThreadId()) CurrentThreadObject();
+  ProcessState& state = Process();
+  std::lock_guard<std::mutex> hold(state.lock);
+  auto found = state.threads.find(threadId);
+  std::shared_ptr<ThreadObject> object = found == state.threads.end() ? nullptr : found->second.lock();
+  if (!object) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return state.handles.Add(object);
+}
 
 DWORD GetCurrentThreadId(void) { return CurrentThreadId(); }
 

@@ -139,6 +139,11 @@ WIN32_API DWORD GetCurrentThreadId(void);
 WIN32_API DWORD GetCurrentProcessId(void);
 WIN32_API BOOL SetThreadPriority(HANDLE thread, int priority);
 WIN32_API int GetThreadPriority(HANDLE thread);
+// A handle to a thread of the process that has not ended, signalled once it ends; only
+// SYNCHRONIZE and the query rights are offered.
+WIN32_API HANDLE OpenThread(DWORD access, BOOL inheritHandle, DWORD threadId);
+#define SYNCHRONIZE 0x00100000L
+#define THREAD_QUERY_LIMITED_INFORMATION 0x0800
 #define CREATE_SUSPENDED 0x00000004
 #define STACK_SIZE_PARAM_IS_A_RESERVATION 0x00010000
 #define THREAD_PRIORITY_IDLE (-15)

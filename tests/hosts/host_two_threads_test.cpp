@@ -19,7 +19,9 @@
 // when it is told at once), on its UI thread when it runs a loop; a restart never begins
 // while another is in progress; a restart that waits for the host's loader thread while that
 // thread makes another instance returns; and a restore of one instance inside another's
-// leaves nothing for a later save to tell.
+// leaves nothing for a later save to tell. A host told at once hears its restore inside it
+// while the plug-in's own thread is inside a slow restart; a host that breaks the thread rules
+// with a thread that ends, or one it never pumps, hears every later restore.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,7 +44,9 @@
 
 #include "hosts/state/StateValues.h"
 #include "hosts/vst3/ParameterChanges.h"
+#include "platform/win32/standin_test.h"
 #include "tests/hosts/host_plugin_support.h"
+#include "tests/support/loader_thread.h"
 
 namespace {
 
@@ -1017,47 +1021,7 @@ TEST(OneDeliverer, NoRestartBeginsWhileAnotherIsInProgress) {
   EXPECT_EQ(told, kRestores);
 }
 
-// The host's loader thread: runs what it is given, one thing at a time, and the caller waits
-// for it.
-class LoaderThread {
- public:
-  LoaderThread() : thread_([this] { Run(); }) {}
-  ~LoaderThread() {
-    {
-      std::lock_guard<std::mutex> hold(lock_);
-      stop_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-  }
-
-  void RunAndWait(std::function<void()> work) {
-    std::unique_lock<std::mutex> hold(lock_);
-    work_ = std::move(work);
-    changed_.notify_all();
-    changed_.wait(hold, [this] { return !work_; });
-  }
-
- private:
-  void Run() {
-    std::unique_lock<std::mutex> hold(lock_);
-    for (;;) {
-      changed_.wait(hold, [this] { return stop_ || work_; });
-      if (!work_) return;
-      hold.unlock();
-      work_();
-      hold.lock();
-      work_ = nullptr;
-      changed_.notify_all();
-    }
-  }
-
-  std::mutex lock_;
-  std::condition_variable changed_;
-  std::function<void()> work_;
-  bool stop_ = false;
-  std::thread thread_;
-};
+using loader_thread::LoaderThread;
 
 class RestartWaitsForLoader : public ::testing::TestWithParam<NamedHostCase> {};
 
@@ -1156,5 +1120,210 @@ TEST(OneDeliverer, ARestoreInsideAnotherInstancesRestoreLeavesNothingForASave) {
   EXPECT_EQ(held, kRounds);
   EXPECT_EQ(savesTelling, 0);
 }
+
+
+// ---- A host told at once, while the plug-in's own thread is inside a restart ----
+
+// A host told at once with no loop (the plug-in's own thread serves its idle work), whose
+// restartComponent takes 20 ms. Each round it sends a Quality it may not set, which the idle
+// work restates to it from the plug-in's thread; once that restart has begun, and is held
+// until the restore is telling the host its values, the host restores a state of another
+// latency on its UI thread. The restore's latency reaches it inside the restore, on its UI
+// thread.
+TEST(ToldAtOnce, ARestoreWhileAnotherThreadIsInsideARestartIsToldInsideIt) {
+  constexpr auto kRestartTakes = std::chrono::milliseconds(20);
+  constexpr auto kLongestWait = std::chrono::seconds(10);
+  constexpr int kRestores = 200;
+  // Rounds whose restore may be told from the other thread: the restore waits for that
+  // thread's restart to return for half a second at most, which a machine that stops that
+  // thread long enough may pass.
+  constexpr int kToldElsewhereAllowed = 2;
+  const TwoLatencies two = StatesOfTwoLatencies();
+  std::unique_ptr<HostedPlugin> plugin = MakePlugin("Waveform", HostLoopMode::kNone, false);
+  ASSERT_TRUE(plugin);
+  const vst3host::ParameterInfo* quality = plugin->FindParameter("Quality");
+  ASSERT_TRUE(quality);
+  std::string error;
+  ASSERT_TRUE(plugin->LoadState(*two.states[0], &error)) << error;
+  ASSERT_TRUE(host_test::HostComesToHold(*plugin, two.latencies[0]));
+
+  std::mutex lock;
+  std::condition_variable changed;
+  bool restating = false;
+  bool restoring = false;
+  const std::thread::id ui = std::this_thread::get_id();
+  plugin->Handler().OnRestart([&](const vst3host::RestartRecord& restart) {
+    if (restart.thread == ui || (restart.flags & Steinberg::Vst::kLatencyChanged)) return;
+    std::unique_lock<std::mutex> hold(lock);
+    restating = true;
+    changed.notify_all();
+    changed.wait_for(hold, kLongestWait, [&] { return restoring; });
+    hold.unlock();
+    std::this_thread::sleep_for(kRestartTakes);
+  });
+  plugin->Handler().OnPerformEdit([&](const ParameterEdit&) {
+    if (std::this_thread::get_id() != ui) return;
+    std::lock_guard<std::mutex> hold(lock);
+    restoring = true;
+    changed.notify_all();
+  });
+  const Watchdog watchdog("restores while the idle thread is inside a restart");
+  int overlapped = 0;
+  int atOnce = 0;
+  int toldElsewhere = 0;
+  int neverTold = 0;
+  for (int i = 0; i < kRestores; ++i) {
+    const int to = (i + 1) % 2;
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      restating = false;
+      restoring = false;
+    }
+    EXPECT_EQ(plugin->SetParamNormalized(quality->id, 1.0), Steinberg::kResultOk);
+    {
+      std::unique_lock<std::mutex> hold(lock);
+      if (changed.wait_for(hold, kLongestWait, [&] { return restating; })) ++overlapped;
+    }
+    const size_t from = plugin->Handler().RestartRecords().size();
+    EXPECT_TRUE(plugin->LoadState(*two.states[to], &error)) << error;
+    const LatencyRestartCount inside = LatencyRestartsSince(*plugin, from);
+    if (inside.onUiThread > 0) {
+      ++atOnce;
+    } else if (host_test::IdleUntil(*plugin, [&] { return LatencyRestartsSince(*plugin, from).all > 0; })) {
+      ++toldElsewhere;
+    } else {
+      ++neverTold;
+    }
+  }
+  plugin->Handler().OnRestart(nullptr);
+  plugin->Handler().OnPerformEdit(nullptr);
+  std::printf("%d restores, %d begun inside the idle thread's restart: told inside the restore on the UI thread %d, "
+              "after it from another thread %d, never %d\n",
+              kRestores, overlapped, atOnce, toldElsewhere, neverTold);
+  EXPECT_EQ(overlapped, kRestores) << "the idle thread did not restate the Quality sent";
+  EXPECT_EQ(neverTold, 0);
+  EXPECT_LE(toldElsewhere, kToldElsewhereAllowed);
+}
+
+// ---- Hosts that break the thread rules with a thread that ends, or is never pumped ----
+
+// How the host breaks the rules before its restores on its UI thread.
+enum class Broken {
+  // initialize on the UI thread, then createView once on a loader thread that ends (the view
+  // released there at once).
+  kViewOnEndedThread,
+  // The component made and initialised on a loader thread that ends; no editor.
+  kInitializeOnEndedThread,
+  // createView once on a loader thread that goes on living and is never pumped.
+  kViewOnThreadNeverPumped,
+};
+
+struct BrokenRulesCase {
+  const char* hostName;
+  bool toldAtOnce;
+  HostLoopMode loop;
+  Broken broken;
+};
+
+std::string Label(const BrokenRulesCase& c) {
+  const char* broken = c.broken == Broken::kViewOnEndedThread          ? "ViewOnEndedThread"
+                       : c.broken == Broken::kInitializeOnEndedThread ? "InitializeOnEndedThread"
+                                                                       : "ViewOnThreadNeverPumped";
+  return std::string(broken) + "_" + HostLabel(c.hostName, c.loop);
+}
+
+void PrintTo(const BrokenRulesCase& c, std::ostream* os) { *os << Label(c); }
+
+// Lets the host idle until it holds the latency: a few idle periods, then up to a few seconds
+// of the host's time (real time for a host without a loop), each step waiting for the
+// plug-in's own thread to have done what that time made due.
+bool HostComesToHoldWithinSeconds(HostedPlugin& plugin, Steinberg::uint32 expected) {
+  constexpr int kSteps = 40;
+  constexpr unsigned kStepMs = 100;
+  if (host_test::HostComesToHold(plugin, expected)) return true;
+  for (int step = 0; step < kSteps && plugin.HeldLatency() != expected; ++step) {
+    plugin.Loop().Wait(kStepMs);
+    EXPECT_TRUE(standin::Settle()) << "the plug-in's idle thread did not come back";
+  }
+  return plugin.HeldLatency() == expected;
+}
+
+class BrokenThreadRules : public ::testing::TestWithParam<BrokenRulesCase> {};
+
+// Every later restore to another latency is told. Where the thread counted on has ended, the
+// host's next call on its UI thread makes that the UI thread again: a host told at once hears
+// it inside the restore, and a host that runs a run loop on its UI thread there. Where the
+// thread lives but is never pumped, the plug-in's own thread tells it (within about a second
+// of the host's time).
+TEST_P(BrokenThreadRules, EveryLaterRestoreToAnotherLatencyIsTold) {
+  const BrokenRulesCase& c = GetParam();
+  const TwoLatencies two = StatesOfTwoLatencies();
+  const host_test::HeldClock clock(host_test::LoopServesIdle(c.loop));
+  HostedPlugin::Options options;
+  options.hostName = c.hostName;
+  options.loop = c.loop;
+  options.initializeOnLoaderThread = c.broken == Broken::kInitializeOnEndedThread;
+  std::string error;
+  std::unique_ptr<HostedPlugin> plugin = HostedPlugin::Create(host_test::SharedModule(), options, &error);
+  ASSERT_TRUE(plugin) << error;
+  vst3host::ProcessSettings settings;
+  settings.sampleRate = kRate;
+  settings.maxBlockSize = kBlock;
+  ASSERT_TRUE(plugin->Start(settings, 2, &error)) << error;
+  plugin->Loop().Wait(LockingHost::kIdleMs);
+  ASSERT_TRUE(plugin->LoadState(*two.states[0], &error)) << error;
+  ASSERT_TRUE(HostComesToHoldWithinSeconds(*plugin, two.latencies[0]));
+
+  Steinberg::Vst::IEditController* controller = plugin->Controller();
+  const auto makeView = [controller] {
+    if (Steinberg::IPlugView* view = controller->createView(Steinberg::Vst::ViewType::kEditor)) view->release();
+  };
+  std::unique_ptr<LoaderThread> living;
+  if (c.broken == Broken::kViewOnEndedThread) std::thread(makeView).join();
+  if (c.broken == Broken::kViewOnThreadNeverPumped) {
+    living = std::make_unique<LoaderThread>();
+    living->RunAndWait(makeView);
+  }
+
+  constexpr int kRestores = 6;
+  int atOnce = 0;
+  int told = 0;
+  int toldOnUiThread = 0;
+  for (int i = 0; i < kRestores; ++i) {
+    const int to = (i + 1) % 2;
+    const size_t from = plugin->Handler().RestartRecords().size();
+    EXPECT_TRUE(plugin->LoadState(*two.states[to], &error)) << error;
+    if (LatencyRestartsSince(*plugin, from).onUiThread > 0) ++atOnce;
+    if (!HostComesToHoldWithinSeconds(*plugin, two.latencies[to])) continue;
+    const LatencyRestartCount count = LatencyRestartsSince(*plugin, from);
+    // Held already, as the restore before this one was never told, is not told.
+    if (count.all == 0) continue;
+    ++told;
+    if (count.all > 0 && count.onUiThread == count.all) ++toldOnUiThread;
+  }
+  std::printf("%s: of %d restores, told %d, at once %d, on the UI thread %d\n", Label(c).c_str(), kRestores, told,
+              atOnce, toldOnUiThread);
+  EXPECT_EQ(told, kRestores);
+  if (c.broken == Broken::kViewOnThreadNeverPumped) return;
+  EXPECT_EQ(atOnce, c.toldAtOnce ? kRestores : 0);
+  if (c.toldAtOnce || c.loop != HostLoopMode::kNone) {
+    EXPECT_EQ(toldOnUiThread, kRestores);
+  }
+}
+
+std::vector<BrokenRulesCase> BrokenRulesCases() {
+  std::vector<BrokenRulesCase> cases;
+  for (Broken broken : {Broken::kViewOnEndedThread, Broken::kInitializeOnEndedThread, Broken::kViewOnThreadNeverPumped}) {
+    for (HostLoopMode loop : {HostLoopMode::kNone, HostLoopMode::kRunLoop}) {
+      cases.push_back(BrokenRulesCase{"Waveform", true, loop, broken});
+      cases.push_back(BrokenRulesCase{"Cubase", false, loop, broken});
+    }
+  }
+  cases.push_back(BrokenRulesCase{"Ardour", false, HostLoopMode::kRunLoop, Broken::kViewOnEndedThread});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, BrokenThreadRules, ::testing::ValuesIn(BrokenRulesCases()),
+                         [](const ::testing::TestParamInfo<BrokenRulesCase>& info) { return Label(info.param); });
 
 }  // namespace

@@ -297,6 +297,58 @@ TEST(standin_Mutex, OwnerEndingWithoutReleaseAbandonsIt) {
   CloseHandle(mutex);
 }
 
+// A thread's own handle, opened by its id, is signalled once the thread ends, for threads of
+// std::thread and of CreateThread alike; an ended thread's id opens nothing.
+TEST_F(standin_Threads, AnOpenedThreadIsSignalledOnceItEnds) {
+  HANDLE self = OpenThread(SYNCHRONIZE, FALSE, GetCurrentThreadId());
+  ASSERT_NE(self, nullptr);
+  EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(self, 0)) << "the calling thread runs";
+  EXPECT_TRUE(CloseHandle(self));
+
+  std::mutex lock;
+  std::condition_variable changed;
+  bool opened = false;
+  bool release = false;
+  DWORD id = 0;
+  HANDLE handle = nullptr;
+  std::thread worker([&] {
+    std::unique_lock<std::mutex> hold(lock);
+    id = GetCurrentThreadId();
+    handle = OpenThread(SYNCHRONIZE, FALSE, id);
+    opened = true;
+    changed.notify_all();
+    changed.wait(hold, [&] { return release; });
+  });
+  {
+    std::unique_lock<std::mutex> hold(lock);
+    changed.wait(hold, [&] { return opened; });
+  }
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(handle, 0)) << "the worker runs";
+  HANDLE byOther = OpenThread(SYNCHRONIZE, FALSE, id);
+  EXPECT_NE(byOther, nullptr) << "a running thread opens from another thread";
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    release = true;
+  }
+  changed.notify_all();
+  worker.join();
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(handle, 0));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(byOther, 0));
+  EXPECT_EQ(OpenThread(SYNCHRONIZE, FALSE, id), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  CloseHandle(handle);
+  CloseHandle(byOther);
+
+  DWORD createdId = 0;
+  HANDLE created = CreateThread(nullptr, 0, [](LPVOID) -> DWORD { return 0; }, nullptr, 0, &createdId);
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(created, 10000));
+  EXPECT_EQ(OpenThread(SYNCHRONIZE, FALSE, createdId), nullptr) << "a thread of CreateThread that has ended";
+  CloseHandle(created);
+  EXPECT_EQ(OpenThread(SYNCHRONIZE | 0x1, FALSE, GetCurrentThreadId()), nullptr) << "a right not offered";
+}
+
 TEST(standin_Handles, StaleAndWrongHandlesFail) {
   HANDLE event = CreateEventA(nullptr, TRUE, TRUE, nullptr);
   ASSERT_TRUE(CloseHandle(event));

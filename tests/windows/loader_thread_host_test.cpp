@@ -1,8 +1,10 @@
-// The Windows bundle in a host that makes the component on a loader thread that then ends and
-// makes every other call on its UI thread, which pumps its messages between its calls (as a
-// Windows host's UI thread does). Each restore to another latency is told: inside the restore,
-// on the UI thread, to a host told at once; at the host's next idle time on the UI thread to
-// any other. The idle timer works on the UI thread, not on the ended loader thread.
+// The Windows bundle in a host that breaks the thread rules with a loader thread (the component
+// made there, or initialised there, or its view made there; a thread that ends, or one that
+// lives and is never pumped) and makes its restores on its UI thread, which pumps its messages
+// between its calls (as a Windows host's UI thread does). Each restore to another latency is
+// told: where the loader thread has ended, inside the restore on the UI thread to a host told
+// at once and at the host's next idle time on the UI thread to any other; where it lives and
+// is never pumped, from the plug-in's own thread.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,17 +13,21 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "pluginterfaces/base/ipluginbase.h"
+#include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "public.sdk/source/common/memorystream.h"
 #include "reference_render.h"
+#include "tests/support/loader_thread.h"
 
 namespace {
 
@@ -218,13 +224,43 @@ bool MakeTwoStates(IPluginFactory* factory, const TUID cid, TwoStates& two) {
   return !two.states[0].empty() && two.latencies[0] != two.latencies[1];
 }
 
+// How the host breaks the thread rules before its restores on its UI thread.
+enum class Broken {
+  // The component made on a loader thread that ends; initialize and every other call on the
+  // UI thread.
+  kMadeOnEndedThread,
+  // Everything on the UI thread but createView, made once on a loader thread that ends (the
+  // view released there at once).
+  kViewOnEndedThread,
+  // The component made and initialised (its handler given) on a loader thread that ends; no
+  // editor.
+  kInitializeOnEndedThread,
+  // The same on a loader thread that goes on living and never pumps its messages.
+  kInitializeOnThreadNeverPumped,
+};
+
 struct HostCase {
   const char* name;
   bool toldAtOnce;
+  Broken broken;
 };
+
+std::string Label(const HostCase& c) {
+  const char* broken = c.broken == Broken::kMadeOnEndedThread          ? "MadeOnEndedThread"
+                       : c.broken == Broken::kViewOnEndedThread       ? "ViewOnEndedThread"
+                       : c.broken == Broken::kInitializeOnEndedThread ? "InitializeOnEndedThread"
+                                                                       : "InitializeOnThreadNeverPumped";
+  return std::string(broken) + "_" + c.name;
+}
+
+void PrintTo(const HostCase& c, std::ostream* os) { *os << Label(c); }
 
 class LoaderThreadHost : public ::testing::TestWithParam<HostCase> {};
 
+// Each restore to another latency on the UI thread is told. Where the thread the plug-in
+// counted on has ended, the UI thread's next call makes it the UI thread again: inside the
+// restore to a host told at once, at the host's next idle time on the UI thread to any other.
+// Where it lives and is never pumped, the plug-in's own thread tells it within about a second.
 TEST_P(LoaderThreadHost, EveryRestoreToAnotherLatencyIsTold) {
   const HostCase& c = GetParam();
   Module module;
@@ -234,15 +270,35 @@ TEST_P(LoaderThreadHost, EveryRestoreToAnotherLatencyIsTold) {
   TwoStates two;
   ASSERT_TRUE(MakeTwoStates(module.Factory(), cid, two)) << "no two states of different latencies";
 
-  Instance instance;
-  bool made = false;
-  std::thread loader([&] { made = instance.Make(module.Factory(), cid); });
-  loader.join();
-  ASSERT_TRUE(made);
   reference_render::NamedHost host(c.name);
-  ASSERT_TRUE(instance.Initialize(host));
   Handler handler(GetCurrentThreadId());
-  ASSERT_EQ(instance.controller->setComponentHandler(&handler), kResultOk);
+  Instance instance;
+  const auto makeAndInitialize = [&] {
+    return instance.Make(module.Factory(), cid) && instance.Initialize(host) &&
+           instance.controller->setComponentHandler(&handler) == kResultOk;
+  };
+  bool made = false;
+  std::unique_ptr<loader_thread::LoaderThread> living;
+  switch (c.broken) {
+    case Broken::kMadeOnEndedThread:
+      std::thread([&] { made = instance.Make(module.Factory(), cid); }).join();
+      made = made && instance.Initialize(host) && instance.controller->setComponentHandler(&handler) == kResultOk;
+      break;
+    case Broken::kViewOnEndedThread:
+      made = makeAndInitialize();
+      std::thread([&] {
+        if (IPlugView* view = instance.controller->createView(ViewType::kEditor)) view->release();
+      }).join();
+      break;
+    case Broken::kInitializeOnEndedThread:
+      std::thread([&] { made = makeAndInitialize(); }).join();
+      break;
+    case Broken::kInitializeOnThreadNeverPumped:
+      living = std::make_unique<loader_thread::LoaderThread>();
+      living->RunAndWait([&] { made = makeAndInitialize(); });
+      break;
+  }
+  ASSERT_TRUE(made);
   ASSERT_TRUE(instance.Restore(two.states[0]));
   // The host reads the latency it starts from: nothing of it is left to tell.
   instance.processor->getLatencySamples();
@@ -256,17 +312,25 @@ TEST_P(LoaderThreadHost, EveryRestoreToAnotherLatencyIsTold) {
     if (handler.LatencyRestarts() > before) ++atOnce;
     if (PumpUntil([&] { return handler.LatencyRestarts() > before; })) ++told;
   }
-  std::printf("[ loader   ] %s, made on a loader thread: of %d restores, told %d, at once %d, off the UI thread %d\n",
-              c.name, kRestores, told, atOnce, handler.OffTheUiThread());
+  std::printf("[ loader   ] %s: of %d restores, told %d, at once %d, off the UI thread %d\n", Label(c).c_str(),
+              kRestores, told, atOnce, handler.OffTheUiThread());
   EXPECT_EQ(told, kRestores);
+  if (c.broken == Broken::kInitializeOnThreadNeverPumped) return;
   EXPECT_EQ(atOnce, c.toldAtOnce ? kRestores : 0);
   EXPECT_EQ(handler.OffTheUiThread(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, LoaderThreadHost,
-                         ::testing::Values(HostCase{"Waveform", true}, HostCase{"Cubase", false}),
-                         [](const ::testing::TestParamInfo<HostCase>& info) {
-                           return std::string(info.param.name);
-                         });
+std::vector<HostCase> HostCases() {
+  std::vector<HostCase> cases;
+  for (Broken broken : {Broken::kMadeOnEndedThread, Broken::kViewOnEndedThread, Broken::kInitializeOnEndedThread,
+                        Broken::kInitializeOnThreadNeverPumped}) {
+    cases.push_back(HostCase{"Waveform", true, broken});
+    cases.push_back(HostCase{"Cubase", false, broken});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, LoaderThreadHost, ::testing::ValuesIn(HostCases()),
+                         [](const ::testing::TestParamInfo<HostCase>& info) { return Label(info.param); });
 
 }  // namespace
