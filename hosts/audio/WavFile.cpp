@@ -62,8 +62,11 @@ struct WavChunks {
 // audio library rather than walked for long.
 constexpr int kMostChunksWalked = 4096;
 
+// The chunks of a regular file (anything else, such as a FIFO, is not opened again).
 WavChunks ReadWavChunks(const std::string& path) {
   WavChunks found;
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return found;
   std::ifstream file(path, std::ios::binary);
   unsigned char header[12];
   if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return found;
@@ -133,6 +136,7 @@ std::string UnreadableMessage(const std::string& path) {
   if (S_ISDIR(info.st_mode)) return "cannot read " + path + ": it is a folder";
   if (S_ISREG(info.st_mode)) {
     if (access(path.c_str(), R_OK) != 0) return "cannot read " + path + ": " + std::strerror(errno);
+    if (info.st_size == 0) return "cannot read " + path + ": it is empty";
     const std::string fault = WavFault(ReadWavChunks(path));
     if (!fault.empty()) return "cannot read " + path + ": " + fault;
   }
