@@ -15,7 +15,7 @@ cd "$(dirname "$0")"
 PACKAGES=(build-essential cmake ninja-build pkg-config locales ccache python3 libgtest-dev libgmock-dev libbenchmark-dev
           libtinyxml-dev libfftw3-dev juce-modules-source libsndfile1-dev
           libcairo2-dev libfreetype-dev libstb-dev fonts-roboto fonts-dejavu-core
-          acl)
+          acl sox)
 # The Windows build: the cross compilers, Wine, and what cross-building the dependencies from
 # Debian's source packages takes (tools/mingw-deps.sh).
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64 binutils-mingw-w64-x86-64

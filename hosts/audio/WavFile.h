@@ -1,4 +1,5 @@
-// Reading and writing audio files through libsndfile.
+// Audio files: any kind libsndfile reads, read block by block; WAV files of float samples
+// written block by block into a save.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,8 @@ class AudioFileReader {
   AudioFileReader(const AudioFileReader&) = delete;
   AudioFileReader& operator=(const AudioFileReader&) = delete;
 
-  // False with a message when it cannot be read (no audio in it, a WAV file cut short).
+  // False with a message that says what is wrong with the file when it cannot be read (no
+  // audio in it, a WAV file without a format chunk, a WAV or RF64 file cut short).
   bool Open(const std::string& path, std::string* error);
   int ChannelCount() const { return channels_; }
   int64_t Frames() const { return frames_; }
@@ -52,8 +54,10 @@ class AudioFileReader {
   std::vector<double> scratch_;
 };
 
-// A WAV file written block by block into a save (hostcli::OutputFile): put in place whole by
-// Commit; one not committed keeps the file that was there.
+// A WAV file of 32- or 64-bit float samples written block by block into a save
+// (hostcli::OutputFile): put in place whole by Commit; one not committed keeps the file that
+// was there. A file whose sizes fit RIFF's 32 bits is a plain RIFF file, a larger one an
+// RF64 file, so that a render of any length reads back whole.
 class WavFileWriter {
  public:
   WavFileWriter();

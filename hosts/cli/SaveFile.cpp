@@ -8,6 +8,11 @@ namespace hostcli {
 
 namespace {
 
+// What a save that failed left at the path: the file that was there, as it was, or none.
+std::string WhatIsLeft(const std::string& path) {
+  return PathExists(path.c_str()) ? "; a file there is kept as it was" : "; no file is made";
+}
+
 // Why the save of the path did not save, naming it.
 std::string FailureMessage(const std::string& path, const FileSaveDetail& detail) {
   const FileSaveResult result = detail.result;
@@ -26,7 +31,7 @@ std::string FailureMessage(const std::string& path, const FileSaveDetail& detail
     case FileSaveResult::kFailed: break;
   }
   const std::string why = detail.error != 0 ? std::string(": ") + std::strerror(detail.error) : std::string();
-  return "cannot write " + path + why + "; a file there is kept as it was";
+  return "cannot write " + path + why + WhatIsLeft(path);
 }
 
 // Access as words: "read", "read and write", "read, write and run".
@@ -100,7 +105,7 @@ std::string OutputFile::Abandon(const std::string& otherwise) {
 bool SaveFile(const std::string& path, const void* bytes, size_t size, std::string* error, std::string* notice) {
   if (notice) notice->clear();
   if (!bytes && size > 0) {
-    *error = "cannot write " + path + "; a file there is kept as it was";
+    *error = "cannot write " + path + WhatIsLeft(path);
     return false;
   }
   OutputFile file;

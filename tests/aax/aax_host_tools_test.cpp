@@ -32,6 +32,7 @@
 #include "aax_bundle_support.h"
 #include "hosts/audio/WavFile.h"
 #include "tests/support/bounded_wait.h"
+#include "tests/support/wav_files.h"
 
 namespace {
 
@@ -420,15 +421,15 @@ TEST_F(ToolsFolder, BothToolsSaveNoFileWhereThePathNamesAFolder) {
     const char* saved;  // in the folder
     const char* refusal;
   } cases[] = {
-      {"file.state/.", "a file there is kept as it was"},
-      {"file.state/", "a file there is kept as it was"},
-      {"new/", "a file there is kept as it was"},
-      {"new/.", "a file there is kept as it was"},
+      {"file.state/.", "no file is made"},
+      {"file.state/", "no file is made"},
+      {"new/", "no file is made"},
+      {"new/.", "no file is made"},
       {"dir/", "it is not a regular file"},
       {"dir/.", "it is not a regular file"},
-      {"to-file-slash", "a file there is kept as it was"},
-      {"to-file-slash-dot", "a file there is kept as it was"},
-      {"to-new-slash", "a file there is kept as it was"},
+      {"to-file-slash", "no file is made"},
+      {"to-file-slash-dot", "no file is made"},
+      {"to-new-slash", "no file is made"},
   };
   const struct {
     const char* tool;
@@ -452,7 +453,8 @@ TEST_F(ToolsFolder, BothToolsSaveNoFileWhereThePathNamesAFolder) {
 
 // Every file a tool writes is written as a save: a render's output and a state file alike.
 // Over an existing file whose new bytes cannot be written, the file stays as it was and no
-// temporary file is left, and the tool says so with the system's reason; the owner and
+// temporary file is left, and the tool says so with the system's reason; where there was no
+// file, none is made and the message says that instead; the owner and
 // group of a file replaced stay (for the administrator); a link another user planted in a
 // shared folder, and /proc/self/fd/0 of a file given as the tool's input, are refused with a
 // message that names the link; a path the system refuses by its length is refused with the
@@ -493,7 +495,9 @@ TEST_F(ToolsFolder, BothToolsWriteRendersAndStatesAsEverySaveIs) {
       {"to /proc/self/fd/0 of a file given as input", false, "/proc/self/fd/0", target, "",
        " < " + Quoted(target), "it goes through a link of the system's to something a process holds open",
        "/fd/0"},
-      {"to a path of PATH_MAX bytes", false, tooLong, deepest + "/f", "", "", "a file there is kept as it was",
+      {"a new file, with writes that fail", false, folder + "/new", folder + "/new", kFailingWrites, "",
+       "no file is made", "File too large"},
+      {"to a path of PATH_MAX bytes", false, tooLong, deepest + "/f", "", "", "no file is made",
        "File name too long"},
   };
   const struct {
@@ -1264,6 +1268,126 @@ TEST_F(ToolsFolder, BothToolsSayWhatAReplacedFileCouldNotKeep) {
       EXPECT_EQ(info.st_gid, 65534u);
       EXPECT_EQ(info.st_mode & 07777, listed ? row.modeWithList : row.modeWithout) << std::oct << (info.st_mode & 07777);
     }
+  }
+}
+
+// An input neither tool can take is refused by both alike, with the failure code, a message
+// that names it and says what is wrong with it in the tools' words, and no output: a WAV
+// file without a format chunk or with a rate of 0, and an RF64 file whose ds64 chunk gives
+// more audio than the file holds, as for a RIFF file cut short.
+TEST_F(ToolsFolder, BothToolsRefuseABrokenOrCutInputInTheirOwnWords) {
+  using namespace wav_files;
+  std::vector<char> half;  // 2,400 stereo frames of 32-bit floats of 0.25
+  for (int i = 0; i < 2400 * 2; ++i) Put(half, 0x3E800000u, 4);
+  const std::vector<char> fmt = Chunk("fmt ", Format(3, 2, 48000, 32));
+  std::vector<char> cutRf64 = Rf64(4800 * 8, 4800, {fmt, DataHeader(0xFFFFFFFFu)});
+  cutRf64.insert(cutRf64.end(), half.begin(), half.end());
+  const struct {
+    const char* file;
+    std::vector<char> bytes;
+    const char* reason;
+  } cases[] = {
+      {"cut.wav", cutRf64, " is cut short: its audio data ends before the length its header gives"},
+      {"cut-riff.wav", Riff({fmt, Chunk("data", half, 4800 * 8)}), " is cut short"},
+      {"no-format.wav", Riff({Chunk("data", half)}), ": it has no format chunk"},
+      {"rate-0.wav", Riff({Chunk("fmt ", Format(3, 2, 0, 32)), Chunk("data", half)}),
+       ": its format chunk gives a sample rate of 0 Hz"},
+  };
+  const std::string out = folder + "/out.wav";
+  for (const char* tool : {OMBREL_TEST_VST3_TOOL, OMBREL_TEST_AAX_TOOL}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(tool) + " " + c.file);
+      const std::string in = folder + "/" + c.file;
+      std::ofstream(in, std::ios::binary).write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+      const ToolRun run = RunTool(tool, "render " + Quoted(in) + " " + Quoted(out));
+      EXPECT_EQ(run.status, 1) << run.output;
+      EXPECT_NE(run.output.find(in + c.reason), std::string::npos) << run.output;
+      for (const char* library : {"chunk marker", "SF_INFO", "Error in", "internal error"}) {
+        EXPECT_EQ(run.output.find(library), std::string::npos) << run.output;
+      }
+      EXPECT_FALSE(std::filesystem::exists(out));
+    }
+  }
+}
+
+// Each tool's float render (the VST3 tool's 64-bit one too) has a format chunk sox reads
+// without a warning, and sox reads every sample of it.
+TEST_F(ToolsFolder, SoxReadsEveryToolsRenderWithoutAWarning) {
+  ASSERT_TRUE(wav_files::SoxInstalled()) << "sox is not installed (build.sh installs it)";
+  const std::string in = folder + "/in.wav";
+  std::string error;
+  ASSERT_TRUE(vst3host::WriteWavFile(in, vst3host::AudioBuffer(2, 4800, 48000.0), vst3host::SampleFormat::kFloat32,
+                                     &error))
+      << error;
+  const std::pair<const char*, const char*> renders[] = {
+      {OMBREL_TEST_VST3_TOOL, ""}, {OMBREL_TEST_VST3_TOOL, " --double"}, {OMBREL_TEST_AAX_TOOL, ""}};
+  for (const auto& [tool, option] : renders) {
+    SCOPED_TRACE(std::string(tool) + option);
+    const std::string out = folder + "/out.wav";
+    const ToolRun run = RunTool(tool, "render " + Quoted(in) + " " + Quoted(out) + option);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const wav_files::SoxRead read = wav_files::ReadWithSox(out);
+    EXPECT_FALSE(read.warned) << read.output;
+    EXPECT_EQ(read.samples, 4800 * 2) << read.output;
+  }
+}
+
+// A render whose output passes RIFF's 4 GiB (three hours and six minutes of stereo at
+// 48 kHz in 32-bit floats) is written by each tool as an RF64 file that reads back whole:
+// sox and the tools' reader find every frame in its header, and the input's last tone is at
+// the end of the output, where a file whose sizes wrapped would have lost it.
+// The input takes no room: its silence is a hole in the file, its tone the last frames.
+TEST_F(ToolsFolder, BothToolsWriteARenderPastFourGiBThatReadsBackWhole) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "two renders of 4 GiB through the sanitizer take many minutes; the plain build runs them";
+#endif
+  ASSERT_TRUE(wav_files::SoxInstalled()) << "sox is not installed (build.sh installs it)";
+  constexpr int64_t kFrames = (int64_t{1} << 29) + 48000;  // 4 GiB and 375 KiB of output
+  constexpr int64_t kToneFrames = 4800;
+  if (!wav_files::VolumeHasRoom(folder, static_cast<uint64_t>(kFrames) * 8u)) {
+    GTEST_SKIP() << "a render past 4 GiB needs 5 GiB free where the temporary folder is: " << folder;
+  }
+  std::vector<int16_t> tone;
+  for (int64_t i = 0; i < kToneFrames; ++i) {
+    const auto value = static_cast<int16_t>(16384.0 * std::sin(kTwoPi * 1000.0 * static_cast<double>(i) / 48000.0));
+    tone.insert(tone.end(), {value, value});
+  }
+  const std::string in = folder + "/long.wav";
+  ASSERT_TRUE(wav_files::WriteSparsePcm16(in, 2, 48000, kFrames, tone));
+  for (const char* tool : {OMBREL_TEST_VST3_TOOL, OMBREL_TEST_AAX_TOOL}) {
+    SCOPED_TRACE(tool);
+    const std::string out = folder + "/out.wav";
+    const ToolRun run = RunTool(tool, "render " + Quoted(in) + " " + Quoted(out) + " --block 4096");
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<char> header(128);
+    std::ifstream file(out, std::ios::binary);
+    file.read(header.data(), static_cast<std::streamsize>(header.size()));
+    const std::string text(header.begin(), header.end());
+    EXPECT_EQ(text.substr(0, 4), "RF64");
+    EXPECT_EQ(wav_files::SoxHeaderFrames(out), kFrames);
+    vst3host::AudioFileReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.Open(out, &error)) << error;
+    EXPECT_EQ(reader.Frames(), kFrames);
+    // The last frames as stored, 32-bit floats after the data chunk's header: silence, then
+    // the tone delayed by the latency.
+    const size_t data = text.find("data");
+    ASSERT_NE(data, std::string::npos);
+    constexpr int64_t kFirst = kFrames - 2 * kToneFrames;
+    std::vector<float> last(2 * 2 * kToneFrames);
+    file.seekg(static_cast<std::streamoff>(data + 8 + kFirst * 8));
+    ASSERT_TRUE(file.read(reinterpret_cast<char*>(last.data()), static_cast<std::streamsize>(last.size() * 4)));
+    EXPECT_FALSE(file.read(header.data(), 1));
+    double beforeTone = 0.0;  // the largest magnitude before the last tone
+    double toneEnergy = 0.0;  // over the output's last half of the tone's length
+    for (int64_t frame = kFirst; frame < kFrames; ++frame) {
+      const double sample = last[static_cast<size_t>(2 * (frame - kFirst))];
+      if (frame < kFrames - kToneFrames) beforeTone = std::max(beforeTone, std::fabs(sample));
+      if (frame >= kFrames - kToneFrames / 2) toneEnergy += sample * sample;
+    }
+    EXPECT_LT(beforeTone, 1e-6);
+    EXPECT_GT(std::sqrt(toneEnergy / (kToneFrames / 2)), 0.1);
+    std::filesystem::remove(out);
   }
 }
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hosts/audio/WavFile.h"
@@ -12,6 +16,7 @@
 #include "hosts/vst3/Utf16.h"
 #include "tests/hosts/host_test_support.h"
 #include "tests/support/bounded_wait.h"
+#include "tests/support/wav_files.h"
 
 namespace {
 
@@ -178,6 +183,174 @@ TEST(HostWavFile, BadFilesGiveAMessage) {
                                       vst3host::SampleFormat::kFloat32, &error));
   EXPECT_FALSE(vst3host::WriteWavFile(folder.File("empty.wav"), vst3host::AudioBuffer(),
                                       vst3host::SampleFormat::kFloat32, &error));
+}
+
+// A float file that fits RIFF's sizes is a plain RIFF file whose float format chunk carries
+// its extension size (0), as readers of float files expect: sox reads every sample of it
+// without a warning.
+TEST(HostWavFile, FloatFilesHaveAFormatChunkSoxReadsWithoutAWarning) {
+  ASSERT_TRUE(wav_files::SoxInstalled()) << "sox is not installed (build.sh installs it)";
+  host_test::TempFolder folder;
+  const vst3host::AudioBuffer audio = host_test::MakeNoise(2, 10000, 44100.0, 0.5, 4);
+  for (const auto format : {vst3host::SampleFormat::kFloat32, vst3host::SampleFormat::kFloat64}) {
+    const int bytesPerSample = format == vst3host::SampleFormat::kFloat64 ? 8 : 4;
+    SCOPED_TRACE(bytesPerSample * 8);
+    const std::string path = folder.File("float.wav");
+    std::string error;
+    ASSERT_TRUE(vst3host::WriteWavFile(path, audio, format, &error)) << error;
+    const std::vector<char> bytes = host_test::ReadBytes(path);
+    const std::string text(bytes.begin(), bytes.end());
+    ASSERT_EQ(text.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav_files::At(bytes, 4, 4), bytes.size() - 8);
+    const size_t fmt = text.find("fmt ");
+    ASSERT_NE(fmt, std::string::npos);
+    EXPECT_EQ(wav_files::At(bytes, fmt + 4, 4), 18u);
+    EXPECT_EQ(wav_files::At(bytes, fmt + 8, 2), 3u);  // IEEE float
+    EXPECT_EQ(wav_files::At(bytes, fmt + 10, 2), 2u);
+    EXPECT_EQ(wav_files::At(bytes, fmt + 12, 4), 44100u);
+    EXPECT_EQ(wav_files::At(bytes, fmt + 22, 2), static_cast<uint64_t>(bytesPerSample * 8));
+    EXPECT_EQ(wav_files::At(bytes, fmt + 24, 2), 0u);
+    const size_t data = text.find("data");
+    ASSERT_NE(data, std::string::npos);
+    EXPECT_EQ(wav_files::At(bytes, data + 4, 4), 10000u * 2u * static_cast<unsigned>(bytesPerSample));
+    EXPECT_EQ(data + 8 + wav_files::At(bytes, data + 4, 4), bytes.size());
+    const wav_files::SoxRead read = wav_files::ReadWithSox(path);
+    EXPECT_FALSE(read.warned) << read.output;
+    EXPECT_EQ(read.samples, 20000) << read.output;
+  }
+}
+
+// A WAV file the tools cannot take is refused with a message that names it and says what is
+// wrong with it, in the tools' words rather than the audio library's (which spoke of a
+// missing data chunk where the format chunk was missing, and of its own structure for a rate
+// of 0); an RF64 file whose ds64 chunk gives more audio than the file holds is cut short, as
+// a RIFF file is, and the same file whole reads back every frame.
+TEST(HostWavFile, BrokenAndCutFilesAreRefusedInWordsThatSayWhatIsWrong) {
+  using namespace wav_files;
+  host_test::TempFolder folder;
+  constexpr int64_t kFrames = 48000;
+  std::vector<char> half;  // 24,000 stereo frames of 32-bit floats of 0.25
+  for (int64_t i = 0; i < kFrames / 2 * 2; ++i) Put(half, 0x3E800000u, 4);
+  std::vector<char> whole = half;
+  whole.insert(whole.end(), half.begin(), half.end());
+  const std::vector<char> fmt = Chunk("fmt ", Format(3, 2, 48000, 32));
+  const auto followed = [](std::vector<char> bytes, const std::vector<char>& samples) {
+    bytes.insert(bytes.end(), samples.begin(), samples.end());
+    return bytes;
+  };
+  const std::vector<char> rf64Start = Rf64(kFrames * 8, kFrames, {fmt, Chunk("fact", {-1, -1, -1, -1}),
+                                                                   DataHeader(0xFFFFFFFFu)});
+  std::vector<char> rf64WithoutDs64 = followed(Riff({fmt, DataHeader(0xFFFFFFFFu)}), whole);
+  std::memcpy(rf64WithoutDs64.data(), "RF64", 4);
+  std::vector<char> shortFormat = Format(3, 2, 48000, 32);
+  shortFormat.resize(10);
+  const struct {
+    const char* name;
+    std::vector<char> bytes;
+    const char* reason;
+  } cases[] = {
+      {"no format chunk", Riff({Chunk("data", whole)}), ": it has no format chunk"},
+      {"a rate of 0", Riff({Chunk("fmt ", Format(3, 2, 0, 32)), Chunk("data", whole)}),
+       ": its format chunk gives a sample rate of 0 Hz"},
+      {"no channels", Riff({Chunk("fmt ", Format(3, 0, 48000, 32)), Chunk("data", whole)}),
+       ": its format chunk gives no channels"},
+      {"a format chunk cut short", Riff({Chunk("fmt ", shortFormat), Chunk("data", whole)}),
+       ": its format chunk is cut short"},
+      {"no data chunk", Riff({fmt}), ": it has no data chunk"},
+      {"a RIFF file cut short", Riff({fmt, Chunk("data", half, kFrames * 8)}), " is cut short"},
+      {"an RF64 file cut short", followed(rf64Start, half), " is cut short"},
+      {"an RF64 file without its ds64 chunk", rf64WithoutDs64, ": its RF64 header has no ds64 chunk"},
+      {"not audio", std::vector<char>(100, 'x'), ": it is not an audio file of a kind the tool reads"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.File("broken.wav");
+    host_test::WriteBytes(path, c.bytes);
+    vst3host::AudioBuffer audio;
+    std::string error;
+    EXPECT_FALSE(vst3host::ReadAudioFile(path, &audio, &error));
+    EXPECT_NE(error.find(path + c.reason), std::string::npos) << error;
+    for (const char* library : {"chunk marker", "SF_INFO", "Error in", "internal error"}) {
+      EXPECT_EQ(error.find(library), std::string::npos) << error;
+    }
+  }
+  const std::pair<std::string, const char*> places[] = {{folder.Path().string(), ": it is a folder"},
+                                                       {folder.File("missing.wav"), ": No such file"}};
+  for (const auto& [path, reason] : places) {
+    vst3host::AudioBuffer audio;
+    std::string error;
+    EXPECT_FALSE(vst3host::ReadAudioFile(path, &audio, &error));
+    EXPECT_NE(error.find("cannot read " + path + reason), std::string::npos) << error;
+  }
+  const std::string path = folder.File("whole.wav");
+  host_test::WriteBytes(path, followed(rf64Start, whole));
+  vst3host::AudioBuffer audio;
+  std::string error;
+  ASSERT_TRUE(vst3host::ReadAudioFile(path, &audio, &error)) << error;
+  ASSERT_EQ(audio.Frames(), kFrames);
+  EXPECT_EQ(audio.channels[1][kFrames - 1], 0.25);
+}
+
+// A file past RIFF's 4 GiB (a float render of a few hours) is an RF64 file: its ds64 chunk
+// gives its sizes, and the tools' reader and sox read back every frame of it, the last ones
+// where they were written.
+TEST(HostWavFile, AFilePastFourGiBIsAnRf64FileThatReadsBackWhole) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "4 GiB through the sanitizer takes minutes; the plain build writes and reads it";
+#endif
+  ASSERT_TRUE(wav_files::SoxInstalled()) << "sox is not installed (build.sh installs it)";
+  host_test::TempFolder folder;
+  constexpr int64_t kFrames = (int64_t{1} << 29) + 4096;  // mono, 64-bit: 4 GiB and 32 KiB of audio
+  constexpr uint64_t kDataBytes = static_cast<uint64_t>(kFrames) * 8u;
+  if (!wav_files::VolumeHasRoom(folder.Path().string(), kDataBytes)) {
+    GTEST_SKIP() << "a file past 4 GiB needs 5 GiB free where the temporary folder is: " << folder.Path();
+  }
+  const auto sample = [](int64_t frame) { return static_cast<double>(frame % 4093) / 4096.0 - 0.5; };
+  const std::string path = folder.File("long.wav");
+  std::string error;
+  {
+    vst3host::WavFileWriter writer;
+    ASSERT_TRUE(writer.Begin(path, 1, 48000.0, vst3host::SampleFormat::kFloat64, &error)) << error;
+    std::vector<double> block(1 << 16);
+    for (int64_t done = 0; done < kFrames;) {
+      const int64_t n = std::min<int64_t>(static_cast<int64_t>(block.size()), kFrames - done);
+      for (int64_t i = 0; i < n; ++i) block[static_cast<size_t>(i)] = sample(done + i);
+      ASSERT_TRUE(writer.Write(block.data(), n, &error)) << error;
+      done += n;
+    }
+    ASSERT_TRUE(writer.Commit(&error)) << error;
+  }
+  std::vector<char> header(128);
+  {
+    std::ifstream file(path, std::ios::binary);
+    file.read(header.data(), static_cast<std::streamsize>(header.size()));
+  }
+  const std::string text(header.begin(), header.end());
+  const uint64_t size = std::filesystem::file_size(path);
+  ASSERT_EQ(text.substr(0, 4), "RF64");
+  EXPECT_EQ(wav_files::At(header, 4, 4), 0xFFFFFFFFu);
+  ASSERT_EQ(text.substr(12, 4), "ds64");
+  EXPECT_EQ(wav_files::At(header, 20, 8), size - 8);
+  EXPECT_EQ(wav_files::At(header, 28, 8), kDataBytes);
+  EXPECT_EQ(wav_files::At(header, 36, 8), static_cast<uint64_t>(kFrames));
+  const size_t data = text.find("data");
+  ASSERT_NE(data, std::string::npos);
+  EXPECT_EQ(wav_files::At(header, data + 4, 4), 0xFFFFFFFFu);
+  EXPECT_EQ(data + 8 + kDataBytes, size);
+  EXPECT_EQ(wav_files::SoxHeaderFrames(path), kFrames);
+
+  vst3host::AudioFileReader reader;
+  ASSERT_TRUE(reader.Open(path, &error)) << error;
+  ASSERT_EQ(reader.Frames(), kFrames);
+  std::vector<double> block(1 << 16);
+  int64_t wrong = 0;
+  for (int64_t done = 0; done < kFrames;) {
+    const int64_t n = std::min<int64_t>(static_cast<int64_t>(block.size()), kFrames - done);
+    ASSERT_TRUE(reader.Read(block.data(), n, &error)) << error;
+    for (int64_t i = 0; i < n; ++i) wrong += block[static_cast<size_t>(i)] != sample(done + i);
+    done += n;
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
