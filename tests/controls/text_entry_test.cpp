@@ -314,9 +314,9 @@ TEST(TextEntryTest, AnEndedEditLeavesNoCaretBehind) {
 
 // The cursor shows for the first half of each second and hides for the second; the entry is
 // redrawn when it shows or hides, not at every frame in between. Once the edit has ended the
-// blink stops within its cycle, and nothing is drawn for it any more. (Windows' clock runs on:
-// a late frame there may take a show and a hide at once.)
+// blink stops within its cycle, and nothing is drawn for it any more.
 TEST(TextEntryTest, TheBlinkRedrawsOnlyWhenTheCursorShowsOrHidesAndEndsWithTheEdit) {
+  PLATFORM_TEST_REQUIRE_STANDIN("held clock (the frames fall at known times of the blink)");
   platform_test::HoldClock();
   EntryEditor e(0);
   e.Open("12.5");
@@ -332,23 +332,16 @@ TEST(TextEntryTest, TheBlinkRedrawsOnlyWhenTheCursorShowsOrHidesAndEndsWithTheEd
     return drawn;
   };
   bool shown = e.entry->GetCursorVisible();
-  int showsAndHides = 0, drawn = 0;
-  for (int t = 0; t < 2100; t += 50) {
+  int showsAndHides = 0;
+  for (int t = 50; t <= 2100; t += 50) {
     platform_test::LetTimePass(50);
     const bool drew = e.editor.gfx->Tick().Size() > 0;
     const bool changed = e.entry->GetCursorVisible() != shown;
     shown = e.entry->GetCursorVisible();
     showsAndHides += changed ? 1 : 0;
-    drawn += drew ? 1 : 0;
-    if (platform_test::kHasStandInHooks) {
-      EXPECT_EQ(drew, changed) << "at " << t + 50 << " ms";
-    }
+    EXPECT_EQ(drew, changed) << "at " << t << " ms";
   }
-  EXPECT_GE(drawn, 1) << "the cursor blinks";
-  EXPECT_LE(drawn, 6) << "frames drawn of 42";
-  if (platform_test::kHasStandInHooks) {
-    EXPECT_EQ(showsAndHides, 4) << "hidden at 550 and 1600 ms, shown again at 1050 and 2100 ms";
-  }
+  EXPECT_EQ(showsAndHides, 4) << "hidden at 550 and 1600 ms, shown again at 1050 and 2100 ms";
   e.Key("\r", 0x0D);
   ASSERT_FALSE(e.entry->EditInProgress());
   e.editor.gfx->Tick();
