@@ -206,6 +206,10 @@ class IControl {
   bool HasGestureHandlers() const { return !mGestureFuncs.empty(); }
   int32_t GetLastGesture() const { return mLastGesture; }
 
+ protected:
+  // The dirty flag alone: set by a change that asked for a redraw, animating or not.
+  bool DirtyFlag() const { return mDirty; }
+
  private:
   struct GestureHash {
     size_t operator()(int32_t type) const;

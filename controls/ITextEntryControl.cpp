@@ -444,12 +444,18 @@ void ITextEntryControl::SelectAll() {
   });
 }
 
+bool ITextEntryControl::IsDirty() { return DirtyFlag(); }
+
 void ITextEntryControl::OnAnimationEnd() {
-  if (mEditing) SetDirty(true, -1);
+  if (mEditing) {
+    SetDirty(true, -1);
+    return;
+  }
+  IControl::OnAnimationEnd();
 }
 
 // Only an edit in progress is drawn: once it has ended the control has no area, and its
-// caret, still blinking, would be drawn at the editor's corner.
+// caret, blinking until the cycle ends, would be drawn at the editor's corner.
 void ITextEntryControl::Draw(IGfx& graphics) {
   if (!mEditing) return;
   const IRect& r = GetRECT();

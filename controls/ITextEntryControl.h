@@ -26,6 +26,10 @@ class ITextEntryControl : public IControl {
   void OnMouseDoubleClick(float x, float y, const IMouseModifiers& mod) override;
   bool OnKeyDown(float x, float y, const IKeyPress& key) override;
   void Draw(IGfx& graphics) override;
+  // Dirty only when something drawn changed: the blink's animation redraws the entry when the
+  // cursor shows or hides, not at every frame in between.
+  bool IsDirty() override;
+  // Starts the next blink while an edit is in progress; ends the blink once it has closed.
   void OnAnimationEnd() override;
   // The choice of the cut, copy and paste menu.
   void OnPopupMenuSelection(IPopupMenu* selectedMenu, int valIdx) override;

@@ -168,54 +168,62 @@ int GetRgnBox(HRGN region, LPRECT rect) {
   return RegionType(source->rects);
 }
 
+namespace {
+
+// Where a blit lands: the window point of the source's origin and the size of the source's
+// part that is there.
+struct BlitPlacement {
+  int64_t x, y;
+  int64_t width, height;
+  int sourceX, sourceY;
+};
+
+// Copies the part of the placed source that falls in the rectangle (window pixels, cut to
+// the client area), opaque; returns the pixels copied.
+uint64_t CopyInto(Window& w, const BitmapObject& bitmap, const BlitPlacement& at, RECT t) {
+  t.left = LONG(std::max({int64_t(t.left), at.x, int64_t(0)}));
+  t.top = LONG(std::max({int64_t(t.top), at.y, int64_t(0)}));
+  t.right = LONG(std::min({int64_t(t.right), at.x + at.width, int64_t(w.Width())}));
+  t.bottom = LONG(std::min({int64_t(t.bottom), at.y + at.height, int64_t(w.Height())}));
+  if (t.right <= t.left || t.bottom <= t.top) return 0;
+  const auto* rows = reinterpret_cast<const uint8_t*>(bitmap.pixels());
+  for (LONG py = t.top; py < t.bottom; ++py) {
+    const auto* line = reinterpret_cast<const uint32_t*>(rows + size_t(py - at.y + at.sourceY) * size_t(bitmap.stride()));
+    const uint32_t* from = line + (t.left - at.x + at.sourceX);
+    uint32_t* to = w.pixels.data() + size_t(py) * size_t(w.Width()) + size_t(t.left);
+    for (LONG px = t.left; px < t.right; ++px) *to++ = *from++ | 0xFF000000u;
+  }
+  return uint64_t(t.right - t.left) * uint64_t(t.bottom - t.top);
+}
+
+}  // namespace
+
 // Copies 32-bit pixels of the source's bitmap into a window, clipped to the client area and,
 // for a paint context, to the update region it was made for; the window shows opaque pixels.
+// Only the pixels that land in the window are read, straight from the bitmap: a paint costs
+// what it shows, whatever the size of the window or of the rectangle asked for.
 BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
             DWORD rop) {
   if (rop != SRCCOPY) return FailWith(ERROR_INVALID_PARAMETER);
-  HWND window = nullptr;
-  std::vector<RECT> clip;
-  bool clipped = false;
-  std::vector<uint32_t> copy;
-  int copyWidth = 0, copyHeight = 0;
-  {
-    GdiState& gdi = Gdi();
-    std::lock_guard<std::mutex> hold(gdi.lock);
-    auto dst = gdi.table.Find<DcObject>(destination);
-    auto src = gdi.table.Find<DcObject>(source);
-    if (!dst || !src) return FailWith(ERROR_INVALID_HANDLE);
-    auto bitmap = gdi.table.Find<BitmapObject>(src->bitmap);
-    if (!dst->window || !bitmap) return FailWith(ERROR_INVALID_HANDLE);
-    window = dst->window;
-    clipped = dst->paint;
-    clip = dst->clip;
-    copyWidth = std::max(0, std::min(width, bitmap->width() - sourceX));
-    copyHeight = std::max(0, std::min(height, bitmap->height() - sourceY));
-    if (sourceX < 0 || sourceY < 0) copyWidth = copyHeight = 0;
-    copy.resize(size_t(copyWidth) * size_t(copyHeight));
-    for (int row = 0; row < copyHeight; ++row) {
-      const auto* line = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(bitmap->pixels()) +
-                                                            size_t(row + sourceY) * size_t(bitmap->stride()));
-      std::copy_n(line + sourceX, copyWidth, copy.begin() + ptrdiff_t(row) * copyWidth);
-    }
-  }
   ProcessState& state = Process();
   std::lock_guard<std::mutex> hold(state.lock);
-  Window* w = Windows().Find(window);
+  GdiState& gdi = Gdi();
+  std::lock_guard<std::mutex> holdGdi(gdi.lock);
+  auto dst = gdi.table.Find<DcObject>(destination);
+  auto src = gdi.table.Find<DcObject>(source);
+  if (!dst || !src) return FailWith(ERROR_INVALID_HANDLE);
+  auto bitmap = gdi.table.Find<BitmapObject>(src->bitmap);
+  if (!dst->window || !bitmap) return FailWith(ERROR_INVALID_HANDLE);
+  Window* w = Windows().Find(dst->window);
   if (!w) return FailWith(ERROR_INVALID_WINDOW_HANDLE);
-  // The copied area in window pixels, cut to the client area and to each clip rectangle.
-  std::vector<RECT> targets = clipped ? clip : std::vector<RECT>{RECT{0, 0, w->Width(), w->Height()}};
-  for (RECT t : targets) {
-    t.left = std::max({t.left, LONG(x), LONG(0)});
-    t.top = std::max({t.top, LONG(y), LONG(0)});
-    t.right = std::min({t.right, LONG(x + copyWidth), LONG(w->Width())});
-    t.bottom = std::min({t.bottom, LONG(y + copyHeight), LONG(w->Height())});
-    for (LONG py = t.top; py < t.bottom; ++py) {
-      const uint32_t* from = copy.data() + size_t(py - y) * size_t(copyWidth) + size_t(t.left - x);
-      uint32_t* to = w->pixels.data() + size_t(py) * size_t(w->Width()) + size_t(t.left);
-      for (LONG px = t.left; px < t.right; ++px) *to++ = *from++ | 0xFF000000u;
-    }
+  if (sourceX < 0 || sourceY < 0) return TRUE;
+  const BlitPlacement at{x, y, std::max(0, std::min(width, bitmap->width() - sourceX)),
+                         std::max(0, std::min(height, bitmap->height() - sourceY)), sourceX, sourceY};
+  if (!dst->paint) {
+    w->pixelsBlitted += CopyInto(*w, *bitmap, at, ClientRect(*w));
+    return TRUE;
   }
+  for (const RECT& t : dst->clip) w->pixelsBlitted += CopyInto(*w, *bitmap, at, t);
   return TRUE;
 }
 
@@ -260,4 +268,11 @@ standin::Pixels standin::ReadPixels(HWND window) {
   out.height = w->Height();
   out.argb = w->pixels;
   return out;
+}
+
+uint64_t standin::PixelsBlitted(HWND window) {
+  ProcessState& state = Process();
+  std::lock_guard<std::mutex> hold(state.lock);
+  Window* w = Windows().Find(window);
+  return w ? w->pixelsBlitted : 0;
 }

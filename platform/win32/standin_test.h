@@ -98,5 +98,8 @@ STANDIN_API bool Input(const InputEvent& event);
 
 // ---- The pixels a window shows, as blitted: 0xAARRGGBB with alpha 255.
 STANDIN_API Pixels ReadPixels(HWND window);
+// The pixels BitBlt has written into the window since it was made (a pixel written twice counts
+// twice); 0 for an unknown window.
+STANDIN_API uint64_t PixelsBlitted(HWND window);
 
 }  // namespace standin

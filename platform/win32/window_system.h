@@ -60,6 +60,7 @@ struct Window {
   bool destroying = false;
   Region update;
   std::vector<uint32_t> pixels;  // 0xAARRGGBB, client size
+  uint64_t pixelsBlitted = 0;    // written by BitBlt since the window was made
   HDC ownDC = nullptr;
   // The "EDIT" class's state.
   std::wstring text;

@@ -312,5 +312,44 @@ TEST(TextEntryTest, AnEndedEditLeavesNoCaretBehind) {
   }
 }
 
+// The cursor shows for the first half of each second and hides for the second; the entry is
+// redrawn when it shows or hides, not at every frame in between. Once the edit has ended the
+// blink stops within its cycle, and nothing is drawn for it any more.
+TEST(TextEntryTest, TheBlinkRedrawsOnlyWhenTheCursorShowsOrHidesAndEndsWithTheEdit) {
+  PLATFORM_TEST_REQUIRE_STANDIN("held clock (the frames fall at known times of the blink)");
+  platform_test::HoldClock();
+  EntryEditor e(0);
+  e.Open("12.5");
+  e.Key(nullptr, kVkEnd);
+  e.editor.gfx->Tick();
+  // Frames 50 ms apart for the time given; the count of those that drew anything.
+  auto framesDrawn = [&e](int ms) {
+    int drawn = 0;
+    for (int t = 0; t < ms; t += 50) {
+      platform_test::LetTimePass(50);
+      drawn += e.editor.gfx->Tick().Size() > 0 ? 1 : 0;
+    }
+    return drawn;
+  };
+  bool shown = e.entry->GetCursorVisible();
+  int showsAndHides = 0;
+  for (int t = 50; t <= 2100; t += 50) {
+    platform_test::LetTimePass(50);
+    const bool drew = e.editor.gfx->Tick().Size() > 0;
+    const bool changed = e.entry->GetCursorVisible() != shown;
+    shown = e.entry->GetCursorVisible();
+    showsAndHides += changed ? 1 : 0;
+    EXPECT_EQ(drew, changed) << "at " << t << " ms";
+  }
+  EXPECT_EQ(showsAndHides, 4) << "hidden at 550 and 1600 ms, shown again at 1050 and 2100 ms";
+  e.Key("\r", 0x0D);
+  ASSERT_FALSE(e.entry->EditInProgress());
+  e.editor.gfx->Tick();
+  framesDrawn(1100);  // the cycle the edit ended in runs out
+  EXPECT_FALSE(e.entry->GetAnimationFunction()) << "the blink goes on after the edit";
+  EXPECT_EQ(framesDrawn(1000), 0);
+  platform_test::ReleaseClock();
+}
+
 }  // namespace
 }  // namespace gfxtest

@@ -1,8 +1,11 @@
 // The editor at the highest display scales: above 4.17 the window is at scale 5, where the
 // knobs' film strips are too tall to be copied at that scale. The editor still shows every
 // control as it does at scale 1, and painting it again and again leaves memory where it was.
+// At the largest size a text entry's blinking cursor repaints the entry alone, when it shows
+// or hides.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +21,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "editor_support.h"
+#include "graphics/IGfxWin.h"
 
 namespace editor_test {
 namespace {
@@ -161,6 +165,72 @@ TEST_P(EditorAtHighScale, PaintingAgainLeavesMemoryFlat) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, EditorAtHighScale, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
+
+// The window pixels of an editor rectangle, with edges moved outwards to whole pixels.
+RECT WindowPixels(const IRect& r, float s) {
+  return RECT{LONG(std::floor(r.L * s)), LONG(std::floor(r.T * s)), LONG(std::ceil(r.R * s)), LONG(std::ceil(r.B * s))};
+}
+
+// A digest of what the window shows in the rectangle.
+uint64_t Digest(const platform_test::Pixels& pixels, const RECT& r) {
+  uint64_t digest = 1469598103934665603ull;
+  for (LONG y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, pixels.height); ++y) {
+    for (LONG x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, pixels.width); ++x) {
+      digest = (digest ^ pixels.argb[size_t(y) * size_t(pixels.width) + size_t(x)]) * 1099511628211ull;
+    }
+  }
+  return digest;
+}
+
+// At host scale 3 and GUI Scale 2.5 (3150 x 3000 pixels), a text entry in the frequency field
+// costs what it shows: its cursor blinks (shows for half of each second), each show and hide
+// repaints the entry alone and copies only the entry's pixels into the window, and nothing is
+// drawn in between; once the entry is closed the editor draws nothing more.
+TEST(EditorLargest, ATextEntrysBlinkRepaintsOnlyTheEntryWhenTheCursorShowsOrHides) {
+  PLATFORM_TEST_REQUIRE_STANDIN("count of pixels blitted into a window");
+  EditorFixture f(288);
+  EDITOR_TEST_REQUIRE_DPI(f);
+  f.rig->Set(P::kGuiScale, 2.5);
+  ASSERT_NE(f.Open(), nullptr);
+  ASSERT_FLOAT_EQ(f.Scale(), 7.5f);
+  ASSERT_EQ(f.Pixels().width, 3150);
+  f.Click(114, 73);
+  f.Click(114, 73);
+  ASSERT_EQ(f.Gfx()->GetControlInTextEntry(), f.Gfx()->GetControl(15));
+  f.Type("1234");
+  f.Pump(100);
+  auto* gfx = static_cast<plugfw::gfx::IGfxWin*>(f.Gfx());
+  int drawn = 0;
+  gfx->SetTickHook([&drawn](int32_t, bool didDraw) { drawn += didDraw ? 1 : 0; });
+  const RECT entry = WindowPixels(f.Gfx()->GetTextEntryControl()->GetRECT().GetPadded(0.75f), f.Scale());
+  const uint64_t entryPixels = uint64_t(entry.right - entry.left) * uint64_t(entry.bottom - entry.top);
+  const uint64_t blittedBefore = platform_test::PixelsBlitted(f.Editor());
+  // Two seconds in steps of 100 ms: the entry's picture changes at each show and hide.
+  int changes = 0;
+  uint64_t shown = Digest(f.Pixels(), entry);
+  for (int step = 0; step < 20; ++step) {
+    f.Pump(100);
+    const uint64_t now = Digest(f.Pixels(), entry);
+    changes += now != shown ? 1 : 0;
+    shown = now;
+  }
+  const uint64_t blitted = platform_test::PixelsBlitted(f.Editor()) - blittedBefore;
+  EXPECT_GE(changes, 3) << "the cursor blinks";
+  EXPECT_GE(drawn, changes);
+  EXPECT_LE(drawn, 5) << "frames drawn in two seconds of blinking";
+  EXPECT_LE(blitted, uint64_t(drawn) * entryPixels) << "pixels copied for " << drawn << " frames";
+  f.WritePng("largest_text_entry.png");
+
+  f.Key(VK_RETURN);
+  f.Idle();
+  EXPECT_EQ(f.Gfx()->GetControlInTextEntry(), nullptr);
+  EXPECT_NEAR(f.Effect().GetParam(P::kCenterFrequency)->Value(), 1234.0, 1e-9);
+  f.Pump(1000);  // the blink's last cycle ends
+  drawn = 0;
+  f.Pump(1000);
+  EXPECT_EQ(drawn, 0) << "frames drawn in a second after the entry closed";
+  gfx->SetTickHook(nullptr);
+}
 
 }  // namespace
 }  // namespace editor_test

@@ -1,5 +1,6 @@
 // The stand-in's window system: message order, regions and blits, input conversions, the
 // things a person answers, and failures for dead handles.
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <time.h>
 
@@ -9,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/cairo_win32.h"
 #include "platform/win32/standin_test.h"
 
 namespace {
@@ -125,6 +127,94 @@ TEST_F(StandinWindows, ManySmallInvalidationsMakeALargeRegion) {
   GetRgnBox(region, &box);
   EXPECT_EQ(box.right, 69 * 5 + 3);
   DeleteObject(region);
+}
+
+// A source bitmap whose every pixel says where it is, with alpha 0 (the window shows it opaque).
+class NumberedSource {
+ public:
+  NumberedSource(int width, int height)
+      : surface_(cairo_win32_surface_create_with_ddb(nullptr, CAIRO_FORMAT_ARGB32, width, height)) {
+    cairo_surface_flush(surface_);
+    auto* rows = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    for (int y = 0; y < height; ++y) {
+      auto* line = reinterpret_cast<uint32_t*>(rows + size_t(y) * size_t(stride));
+      for (int x = 0; x < width; ++x) line[x] = Numbered(x, y);
+    }
+    cairo_surface_mark_dirty(surface_);
+  }
+  ~NumberedSource() { cairo_surface_destroy(surface_); }
+  NumberedSource(const NumberedSource&) = delete;
+  NumberedSource& operator=(const NumberedSource&) = delete;
+  static uint32_t Numbered(int x, int y) { return uint32_t(y) << 12 | uint32_t(x); }
+  HDC dc() const { return cairo_win32_surface_get_dc(surface_); }
+
+ private:
+  cairo_surface_t* surface_;
+};
+
+bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+// A blit lands where the source is, within the client area and, from a paint context, only in
+// the update region; nothing else of the window changes, and only what lands is copied: the
+// count of copied pixels follows the region, not the window or the size asked for.
+TEST_F(StandinWindows, ABlitCopiesOnlyWhatLandsInTheWindowAndItsUpdateRegion) {
+  struct Case {
+    const char* name;
+    bool paint;                    // a BeginPaint context, else the window's own
+    std::vector<RECT> invalid;     // the update region for the paint
+    int x, y, width, height, sourceX, sourceY;
+  };
+  const Case cases[] = {
+      {"paint of two small rectangles, the whole window asked", true, {{10, 20, 30, 25}, {100, 100, 104, 110}},
+       0, 0, 400, 300, 0, 0},
+      {"paint where the source ends", true, {{110, 70, 140, 90}}, 0, 0, 400, 300, 0, 0},
+      {"paint of a shifted source", true, {{0, 0, 400, 300}}, 30, -5, 50, 40, 7, 2},
+      {"own context, source partly left of and below the window", false, {}, -20, 280, 400, 300, 0, 0},
+      {"own context, offset into the source", false, {}, 5, 6, 400, 300, 100, 70},
+      {"own context, a source point left of the bitmap", false, {}, 0, 0, 400, 300, -1, 0},
+  };
+  const int sourceWidth = 120, sourceHeight = 80;
+  NumberedSource source(sourceWidth, sourceHeight);
+  ASSERT_NE(source.dc(), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND window = CreateWindowExA(0, "Recorder", "w", WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, module, nullptr);
+    ASSERT_NE(window, nullptr);
+    const standin::Pixels before = standin::ReadPixels(window);
+    const uint64_t copiedBefore = standin::PixelsBlitted(window);
+    ValidateRect(window, nullptr);
+    for (const RECT& r : c.invalid) InvalidateRect(window, &r, FALSE);
+    PAINTSTRUCT paint{};
+    HDC dc = c.paint ? BeginPaint(window, &paint) : GetDC(window);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_TRUE(BitBlt(dc, c.x, c.y, c.width, c.height, source.dc(), c.sourceX, c.sourceY, SRCCOPY));
+    if (c.paint) EndPaint(window, &paint);
+    const standin::Pixels after = standin::ReadPixels(window);
+    ASSERT_EQ(after.argb.size(), size_t(400 * 300));
+    uint64_t landed = 0;
+    int wrong = 0;
+    for (int y = 0; y < 300; ++y) {
+      for (int x = 0; x < 400; ++x) {
+        const int sx = x - c.x + c.sourceX, sy = y - c.y + c.sourceY;
+        bool lands = c.sourceX >= 0 && c.sourceY >= 0 && x >= c.x && y >= c.y && x - c.x < c.width &&
+                     y - c.y < c.height && sx < sourceWidth && sy < sourceHeight;
+        if (c.paint) {
+          bool invalid = false;
+          for (const RECT& r : c.invalid) invalid = invalid || Inside(r, x, y);
+          lands = lands && invalid;
+        }
+        const size_t i = size_t(y) * 400 + size_t(x);
+        const uint32_t expected = lands ? NumberedSource::Numbered(sx, sy) | 0xFF000000u : before.argb[i];
+        landed += lands ? 1 : 0;
+        if (after.argb[i] != expected && ++wrong <= 3) ADD_FAILURE() << "pixel " << x << "," << y;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(standin::PixelsBlitted(window) - copiedBefore, landed);
+    DestroyWindow(window);
+  }
+  EXPECT_EQ(standin::PixelsBlitted(nullptr), 0u);
 }
 
 TEST_F(StandinWindows, InputConversions) {

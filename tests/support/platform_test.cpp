@@ -378,6 +378,8 @@ Pixels ReadPixels(HWND window) {
   return out;
 }
 
+uint64_t PixelsBlitted(HWND) { return 0; }
+
 bool Set(Setting setting, int value, HWND window) {
   switch (setting) {
     case Setting::OsVersion:
@@ -437,6 +439,8 @@ HMODULE ModuleOf(const void* address) { return standin::ModuleOf(address); }
 
 bool Input(const InputEvent& event) { return standin::Input(event); }
 Pixels ReadPixels(HWND window) { return standin::ReadPixels(window); }
+
+uint64_t PixelsBlitted(HWND window) { return standin::PixelsBlitted(window); }
 
 bool Set(Setting setting, int value, HWND window) {
   standin::Set(setting, value, window);

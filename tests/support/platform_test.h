@@ -106,6 +106,9 @@ bool Input(const InputEvent& event);
 // The client area of a window as it shows (on Windows: copied from the window's device
 // context into a 32-bit DIB section, once per call).
 Pixels ReadPixels(HWND window);
+// The pixels blitted into the window since it was made (the stand-in's count); 0 on Windows,
+// which does not count them.
+uint64_t PixelsBlitted(HWND window);
 
 // Sets a setting of the simulated system; true. Real Windows cannot be set: true when the
 // system has the value already (the OS version as the window code asks it: 6.2 or later, or
