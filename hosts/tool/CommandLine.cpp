@@ -112,8 +112,8 @@ options:
                           Linux run loop offered to the plug-in; "none", as Linux hosts
                           without an open editor
 
-exit codes: 0 done, 1 the plug-in or a file failed, or the host window had not the size
---expect-size gives, 2 bad arguments
+exit codes: 0 done, 1 the plug-in or a file failed, or the host window did not have
+the size --expect-size gives, 2 bad arguments
 )";
 }
 
