@@ -144,7 +144,7 @@ class IPluginVST3 : public IPluginAPIBase,
   bool OnUiThread() const { return GetCurrentThreadId() == mHomeThread.load(); }
   // The host broke the thread rules: the UI thread has ended (VST3HostLoop says which thread
   // is the UI thread). A host call on another thread that is not an audio thread then makes
-  // the calling thread the UI thread; false for an ended one.
+  // the calling thread the UI thread.
   void FollowUiThreadIfEnded();
   // The idle timer's work. A restart the plug-in asks for in it is kept for the host's next
   // hearing, once the work has left every lock.

@@ -448,8 +448,6 @@ void VST3HostLoop::AllowIdleThread() {
 
 void VST3HostLoop::MarkAudioThread() { tAudioThread = true; }
 
-bool VST3HostLoop::OnAudioThread() { return tAudioThread; }
-
 #if defined(__linux__)
 
 void VST3HostLoop::ServiceHomeThread() {

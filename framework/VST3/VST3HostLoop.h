@@ -113,8 +113,6 @@ class VST3HostLoop {
 
   // Called at each process call: the calling thread is one of the host's audio threads.
   static void MarkAudioThread();
-  // The calling thread has called process.
-  static bool OnAudioThread();
 
   // Held for a host call: keeps the idle work out, and on Linux on the home thread first
   // services what is due. An audio thread of the host (one that calls process) takes no lock

@@ -116,12 +116,11 @@ struct FileSaveDetail {
 // the old owner and group keep theirs through named entries of the access list where these
 // hold, a group not kept no more than others had, and otherwise the mode is narrowed for
 // each who may land in the group's or others' class (detail says what each lost). Saves of
-// one file at once never
-// touch each other's files: each that reports kSaved had its bytes put in place whole, and
-// one that fails leaves the file as it was or as another save made it, and no temporary
-// file. An existing target that is not a regular file (a folder, a device, a FIFO) is
-// neither replaced nor written: kNotRegularFile; one its user may not write (read-only) is
-// left alone: kNotWritable. detail, when given, receives what stopped the save.
+// one file at once never touch each other's files: each that reports kSaved had its bytes put
+// in place whole, and one that fails leaves the file as it was or as another save made it, and
+// no temporary file. An existing target that is not a regular file (a folder, a device, a
+// FIFO) is neither replaced nor written: kNotRegularFile; one its user may not write
+// (read-only) is left alone: kNotWritable. detail, when given, receives what stopped the save.
 FileSaveResult SaveWholeFile(const char* utf8Path, const void* bytes, size_t size,
                              FileSaveDetail* detail = nullptr);
 

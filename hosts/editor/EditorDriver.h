@@ -72,7 +72,7 @@ class EditorDriver {
   // pause), then until the size the editor asked its host for last has reached the host
   // window and the editor's window (what the input did may have the editor ask for a new
   // size); false with a message when the editor window is missing, the window system refused
-  // the input, the size never came, or the host window has not the size an expected size
+  // the input, the size never came, or the host window does not have the size an expected size
   // names (checked at once, nothing run).
   bool Apply(const EditorInput& input, std::string* error);
   // Runs the loop until the editor's asked size, as the host gave it, has reached both
